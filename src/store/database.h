@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+// The invoice database, an SQLite file kept under the historical name DataBase.mdb. Opening a file
+// that does not exist creates and seeds it; an older file of ours is migrated forward; a file that
+// is not one of our databases is refused and left untouched.
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static Result<std::shared_ptr<Database>> open(const QString& path);
+
+    QSqlDatabase connection() const;
+    const QString& path() const { return m_path; }
+
+private:
+    Database(QString path, QString connectionName);
+
+    QString m_path;
+    QString m_connectionName;
+};

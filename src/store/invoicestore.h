@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/records.h"
+
+#include <QVector>
+#include <optional>
+
+// The sums of an invoice's stored lines; `any` is false when it has none (SQL's sum() is Null).
+struct LineSums {
+    bool any = false;
+    double net = 0; // sum(金额)
+    double tax = 0; // sum(税额)
+};
+
+// Invoice headers (主信息), their cipher rows (密码区) and their goods lines (开出商品明细).
+// Reads return std::nullopt when no row matches; every action that writes several statements runs
+// in one transaction.
+class InvoiceStore {
+public:
+    explicit InvoiceStore(const Database& db) : m_db(db.connection()) {}
+
+    // The latest invoice: the greatest 发票号 in text order.
+    Result<std::optional<InvoiceHeader>> latest() const;
+    Result<std::optional<InvoiceHeader>> byNumber(const QString& number) const;
+    // The last entered invoice: the greatest ID.
+    Result<std::optional<InvoiceHeader>> lastEntered() const;
+    // The nearest invoice entered before / after the one with key `id`.
+    Result<std::optional<InvoiceHeader>> previous(qint64 id) const;
+    Result<std::optional<InvoiceHeader>> next(qint64 id) const;
+    Result<bool> exists(const QString& number) const;
+
+    // Inserts header and cipher row together; returns the new ID.
+    Result<qint64> insert(const InvoiceHeader& header, const CipherArea& cipher);
+    // Rewrites header and cipher row of the invoice `header.number`; returns how many headers
+    // matched (0 when the number is not stored).
+    Result<int> update(const InvoiceHeader& header, const CipherArea& cipher);
+    // Removes header, cipher row and lines of the invoice, so a later invoice that reuses the number
+    // never inherits old lines.
+    Status remove(const QString& number);
+
+    Result<std::optional<CipherArea>> cipher(const QString& number) const;
+    // The invoice's lines in order of entry.
+    Result<QVector<InvoiceLine>> lines(const QString& number) const;
+    Result<LineSums> lineSums(const QString& number) const;
+
+    // Adds a line and rewrites its invoice's totals; returns the line's new ID.
+    Result<qint64> addLine(const InvoiceLine& line);
+    // Rewrites the line with key `line.id` (its 发票号 is kept) and the totals of `invoiceNumber`.
+    Status updateLine(const InvoiceLine& line, const QString& invoiceNumber);
+    // Deletes the line and rewrites the totals of `invoiceNumber` (zero when no line is left).
+    Status deleteLine(qint64 lineId, const QString& invoiceNumber);
+
+private:
+    Result<std::optional<InvoiceHeader>> headerWhere(const QString& tail, const QVariantList& values) const;
+    Status writeTotals(const QString& number);
+
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,84 @@
+#include "store/printsettingsstore.h"
+
+#include "store/sqlquery.h"
+#include "store/transaction.h"
+
+Result<QString> PrintSettingsStore::optionString() const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
+        return s;
+    return q.next() ? sql::text(q.value(0)) : QString();
+}
+
+Status PrintSettingsStore::setOptionString(const QString& value)
+{
+    Transaction tx(m_db);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("UPDATE 打印选项 SET 打印选项 = ?"), {value}); !s)
+        return s;
+    if (q.numRowsAffected() == 0) {
+        if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"), {value}); !s)
+            return s;
+    }
+    return tx.commit();
+}
+
+Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称, 是否选择 FROM 模板路径 ORDER BY rowid")); !s)
+        return s;
+    QVector<TemplateFolder> rows;
+    while (q.next())
+        rows.append({sql::text(q.value(0)), sql::text(q.value(1)).trimmed() == QLatin1String("1")});
+    return rows;
+}
+
+Result<QString> PrintSettingsStore::selectedFolder() const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
+        !s)
+        return s;
+    return q.next() ? sql::text(q.value(0)) : QString();
+}
+
+Status PrintSettingsStore::addFolder(const QString& name)
+{
+    QSqlQuery q(m_db);
+    return sql::exec(q, QStringLiteral("INSERT INTO 模板路径(模板名称,是否选择) VALUES(?,'0')"), {name});
+}
+
+Status PrintSettingsStore::removeFolder(const QString& name, const QString& defaultFolder)
+{
+    Transaction tx(m_db);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 模板路径 WHERE 模板名称 = ? AND 是否选择 = '1'"), {name}); !s)
+        return s;
+    if (q.next()) {
+        if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {defaultFolder});
+            !s)
+            return s;
+    }
+    if (Status s = sql::exec(q, QStringLiteral("DELETE FROM 模板路径 WHERE 模板名称 = ?"), {name}); !s)
+        return s;
+    return tx.commit();
+}
+
+Status PrintSettingsStore::selectFolder(const QString& name)
+{
+    Transaction tx(m_db);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {name}); !s)
+        return s;
+    if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '0' WHERE 模板名称 <> ?"), {name}); !s)
+        return s;
+    return tx.commit();
+}

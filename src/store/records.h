@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// Plain rows of the invoice database. Decimal values are carried as text, as the windows show them;
+// a value read back as Null is empty text.
+
+struct InvoiceHeader { // 主信息
+    qint64 id = 0;
+    QString number;       // 发票号
+    QString checkCode;    // 校验码
+    QString date;         // 开票日期, yyyy-MM-dd
+    QString areaCode;     // 地区代码
+    QString totalNet;     // 不含税总额
+    QString totalTax;     // 总税额
+    QString total;        // 总金额
+    QString sellerId;     // 销货ID
+    QString buyerId;      // 购货ID
+    QString version;      // 版本号
+    QString payee;        // X_收款人
+    QString reviewer;     // X_复核
+    QString drawer;       // X_开票人
+    std::array<QString, 4> remarks; // X_备注1 … X_备注4
+};
+
+struct CipherArea { // 密码区
+    std::array<QString, 4> lines;
+};
+
+struct InvoiceLine { // 开出商品明细
+    qint64 id = 0;
+    QString invoiceNumber;    // 发票号
+    QString goodsName;        // 商品名称
+    QString spec;             // 规格型号
+    QString unit;             // 单位
+    QString quantity;         // 数量
+    QString unitPrice;        // 单价
+    QString unitPriceWithTax; // 含税单价
+    QString amount;           // 金额
+    QString taxRate;          // 税率
+    QString tax;              // 税额
+    QString totalWithTax;     // 含税总额
+};
+
+// A buyer (购货单位, columns G_…) or a seller (销货单位, columns X_…); the payee, reviewer and drawer
+// exist for sellers only.
+struct Party {
+    qint64 id = 0;
+    QString name;         // _名称
+    QString taxId;        // _识别号
+    QString addressPhone; // _地址电话
+    QString bank;         // _开户行
+    QString payee;        // X_收款人
+    QString reviewer;     // X_复核
+    QString drawer;       // X_开票人
+};
+
+struct Goods { // 商品信息
+    qint64 id = 0;
+    QString name;          // 商品名称
+    QString spec;          // 规格型号
+    QString unit;          // 单位
+    QString priceWithTax;  // 含税单价
+    QString priceNet;      // 不含税单价
+    QString taxRate;       // 税率
+};
+
+struct User { // 用户表
+    qint64 id = 0;
+    QString name;         // 用户名
+    QString passwordHash; // 密码: a salted hash, never the password itself
+};
+
+struct TemplateFolder { // 模板路径
+    QString name;     // 模板名称
+    bool selected = false; // 是否选择 = "1"
+};

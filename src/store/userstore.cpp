@@ -1,0 +1,66 @@
+#include "store/userstore.h"
+
+#include "store/sqlquery.h"
+
+namespace {
+User userFrom(const QSqlQuery& q)
+{
+    return User{q.value(0).toLongLong(), sql::text(q.value(1)), sql::text(q.value(2))};
+}
+} // namespace
+
+Result<QVector<User>> UserStore::list() const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID")); !s)
+        return s;
+    QVector<User> rows;
+    while (q.next())
+        rows.append(userFrom(q));
+    return rows;
+}
+
+Result<int> UserStore::count() const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 用户表")); !s)
+        return s;
+    q.next();
+    return q.value(0).toInt();
+}
+
+Result<std::optional<User>> UserStore::byName(const QString& name) const
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE 用户名 = ? COLLATE NOCASE "
+                                            "ORDER BY ID LIMIT 1"),
+                             {name});
+        !s)
+        return s;
+    if (!q.next())
+        return std::optional<User>();
+    return std::optional<User>(userFrom(q));
+}
+
+Result<qint64> UserStore::insert(const User& user)
+{
+    QSqlQuery q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名,密码) VALUES(?,?)"), {user.name, user.passwordHash});
+        !s)
+        return s;
+    return q.lastInsertId().toLongLong();
+}
+
+Status UserStore::update(const User& user)
+{
+    QSqlQuery q(m_db);
+    return sql::exec(q, QStringLiteral("UPDATE 用户表 SET 用户名=?,密码=? WHERE ID=?"),
+                     {user.name, user.passwordHash, user.id});
+}
+
+Status UserStore::remove(qint64 id)
+{
+    QSqlQuery q(m_db);
+    return sql::exec(q, QStringLiteral("DELETE FROM 用户表 WHERE ID=?"), {id});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/records.h"
+
+#include <QVector>
+#include <optional>
+
+// Operator accounts (用户表). Passwords are kept as salted hashes made by the users subsystem.
+class UserStore {
+public:
+    explicit UserStore(const Database& db) : m_db(db.connection()) {}
+
+    Result<QVector<User>> list() const;
+    Result<int> count() const;
+    // The first account whose name matches without regard to letter case.
+    Result<std::optional<User>> byName(const QString& name) const;
+    Result<qint64> insert(const User& user);
+    Status update(const User& user);
+    Status remove(qint64 id);
+
+private:
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,320 @@
+#include "store/database.h"
+#include "store/goodsstore.h"
+#include "store/invoicestore.h"
+#include "store/partystore.h"
+#include "store/printsettingsstore.h"
+#include "store/schema.h"
+#include "store/userstore.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+InvoiceHeader header(const QString& number, const QString& date = QStringLiteral("2026-05-09"))
+{
+    InvoiceHeader h;
+    h.number = number;
+    h.date = date;
+    h.areaCode = QStringLiteral("4400");
+    h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+    h.version = QStringLiteral("84");
+    return h;
+}
+
+CipherArea cipher(const QString& first = QStringLiteral("0123456789/*-+<>01234"))
+{
+    CipherArea c;
+    c.lines = {first, first, first, first};
+    return c;
+}
+
+InvoiceLine line(const QString& number, const QString& amount, const QString& tax)
+{
+    InvoiceLine l;
+    l.invoiceNumber = number;
+    l.goodsName = QStringLiteral("办公椅");
+    l.amount = amount;
+    l.tax = tax;
+    l.unitPrice = QStringLiteral("100.00000000");
+    l.unitPriceWithTax = QStringLiteral("117");
+    l.taxRate = QStringLiteral("0.17");
+    return l;
+}
+
+int rowCount(const Database& db, const QString& table)
+{
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    q.next();
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+
+    std::shared_ptr<Database> openFresh()
+    {
+        static int n = 0;
+        Result<std::shared_ptr<Database>> r = Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
+        if (!r)
+            qFatal("open failed: %s", qPrintable(r.error()));
+        return r.value();
+    }
+
+private slots:
+    void init() { m_db = openFresh(); }
+    void cleanup() { m_db.reset(); }
+
+    void newDatabaseHasTablesAndDefaultContent()
+    {
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")));
+        q.next();
+        QCOMPARE(q.value(0).toInt(), 9);
+        QCOMPARE(PrintSettingsStore(*m_db).optionString().value(), QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0"));
+        const auto folders = PrintSettingsStore(*m_db).folders().value();
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(folders[0].name, QStringLiteral("默认模板"));
+        QVERIFY(folders[0].selected);
+        QCOMPARE(UserStore(*m_db).count().value(), 0);
+        // Column names match without regard to letter case.
+        QVERIFY(q.exec(QStringLiteral("SELECT id, Id, ID FROM 主信息")));
+    }
+
+    void reopeningKeepsData()
+    {
+        const QString path = m_db->path();
+        InvoiceStore(*m_db).insert(header(QStringLiteral("00000001")), cipher());
+        m_db.reset();
+        auto again = Database::open(path);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QVERIFY(InvoiceStore(*again.value()).exists(QStringLiteral("00000001")).value());
+        QCOMPARE(rowCount(*again.value(), QStringLiteral("打印选项")), 1);
+    }
+
+    void foreignFilesAreRefusedAndLeftUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("Standard Jet DB\0 not ours", 25);
+        QTest::newRow("other sqlite") << QByteArray("sqlite");
+        QTest::newRow("newer version") << QByteArray("newer");
+    }
+    void foreignFilesAreRefusedAndLeftUntouched()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(QStringLiteral("foreign-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag())));
+        if (content == "sqlite" || content == "newer") {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE t(x)")));
+                if (content == "newer") {
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId)));
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion + 1)));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        auto r = Database::open(path);
+        QVERIFY(!r.ok());
+        QVERIFY(!r.error().isEmpty());
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
+
+    void textIsStoredAsTyped()
+    {
+        const QString tricky = QStringLiteral("O'Brien \"公司\"; DROP TABLE 主信息; --");
+        PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
+        Party buyer;
+        buyer.name = buyer.taxId = tricky;
+        buyer.bank = QStringLiteral(" ");
+        const qint64 id = buyers.insert(buyer).value();
+        auto found = buyers.byName(tricky).value();
+        QVERIFY(found.has_value());
+        QCOMPARE(found->id, id);
+        QCOMPARE(found->taxId, tricky);
+        QCOMPARE(found->bank, QStringLiteral(" "));
+
+        InvoiceStore invoices(*m_db);
+        InvoiceHeader h = header(tricky);
+        h.remarks[0] = tricky;
+        QVERIFY(invoices.insert(h, cipher()).ok());
+        QCOMPARE(invoices.byNumber(tricky).value()->remarks[0], tricky);
+    }
+
+    void latestIsByNumberTextLastEnteredIsById()
+    {
+        InvoiceStore s(*m_db);
+        for (const char* n : {"00000005", "00000009", "00000007"})
+            QVERIFY(s.insert(header(QString::fromLatin1(n)), cipher()).ok());
+        QCOMPARE(s.latest().value()->number, QStringLiteral("00000009"));
+        QCOMPARE(s.lastEntered().value()->number, QStringLiteral("00000007"));
+    }
+
+    void navigationSkipsGapsAndKeysAreNeverReused()
+    {
+        InvoiceStore s(*m_db);
+        QVector<qint64> ids;
+        for (int i = 1; i <= 4; ++i)
+            ids << s.insert(header(QStringLiteral("0000000%1").arg(i)), cipher()).value();
+        QVERIFY(s.remove(QStringLiteral("00000002")).ok());
+        QCOMPARE(s.next(ids[0]).value()->number, QStringLiteral("00000003"));
+        QCOMPARE(s.previous(ids[2]).value()->number, QStringLiteral("00000001"));
+        QVERIFY(!s.previous(ids[0]).value().has_value());
+        QVERIFY(!s.next(ids[3]).value().has_value());
+
+        QVERIFY(s.remove(QStringLiteral("00000004")).ok());
+        const qint64 again = s.insert(header(QStringLiteral("00000004")), cipher()).value();
+        QVERIFY(again > ids[3]);
+    }
+
+    void insertIsAllOrNothing()
+    {
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE 密码区")));
+        InvoiceStore s(*m_db);
+        auto r = s.insert(header(QStringLiteral("00000001")), cipher());
+        QVERIFY(!r.ok());
+        QVERIFY(r.error().contains(QStringLiteral("密码区")));
+        QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 0);
+    }
+
+    void updateReportsWhenNoInvoiceMatches()
+    {
+        InvoiceStore s(*m_db);
+        QVERIFY(s.insert(header(QStringLiteral("00000001")), cipher()).ok());
+        InvoiceHeader h = header(QStringLiteral("00000001"));
+        h.checkCode = QStringLiteral("12345678901234567890");
+        QCOMPARE(s.update(h, cipher(QStringLiteral("x"))).value(), 1);
+        QCOMPARE(s.byNumber(QStringLiteral("00000001")).value()->checkCode, h.checkCode);
+        QCOMPARE(s.cipher(QStringLiteral("00000001")).value()->lines[3], QStringLiteral("x"));
+        h.number = QStringLiteral("00000099");
+        QCOMPARE(s.update(h, cipher()).value(), 0);
+        QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 1);
+    }
+
+    void lineChangesRewriteTotalsUnrounded()
+    {
+        InvoiceStore s(*m_db);
+        const QString n = QStringLiteral("00000001");
+        QVERIFY(s.insert(header(n), cipher()).ok());
+        QVERIFY(!s.lineSums(n).value().any); // sum over no rows
+        const qint64 first = s.addLine(line(n, QStringLiteral("1000.00"), QStringLiteral("170.00"))).value();
+        const qint64 second = s.addLine(line(n, QStringLiteral("25.64"), QStringLiteral("4.36"))).value();
+        auto h = s.byNumber(n).value();
+        QCOMPARE(h->totalNet, QStringLiteral("1025.64"));
+        QCOMPARE(h->totalTax, QStringLiteral("174.36"));
+        QCOMPARE(h->total, QStringLiteral("1200"));
+        const auto lines = s.lines(n).value();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].unitPrice, QStringLiteral("100")); // a number column reads back as its number text
+
+        InvoiceLine changed = lines[1];
+        changed.amount = QStringLiteral("30.333");
+        QVERIFY(s.updateLine(changed, n).ok());
+        QCOMPARE(s.byNumber(n).value()->totalNet, QStringLiteral("1030.333"));
+
+        QVERIFY(s.deleteLine(first, n).ok());
+        QVERIFY(s.deleteLine(second, n).ok());
+        h = s.byNumber(n).value();
+        QCOMPARE(h->totalNet, QStringLiteral("0"));
+        QCOMPARE(h->total, QStringLiteral("0"));
+    }
+
+    void removingAnInvoiceRemovesItsLines()
+    {
+        InvoiceStore s(*m_db);
+        const QString n = QStringLiteral("00000001");
+        QVERIFY(s.insert(header(n), cipher()).ok());
+        QVERIFY(s.addLine(line(n, QStringLiteral("1"), QStringLiteral("0.17"))).ok());
+        QVERIFY(s.remove(n).ok());
+        QVERIFY(s.insert(header(n), cipher()).ok());
+        QVERIFY(s.lines(n).value().isEmpty());
+        QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 1);
+    }
+
+    void datesCompareAsText()
+    {
+        InvoiceStore s(*m_db);
+        QVERIFY(s.insert(header(QStringLiteral("1"), QStringLiteral("2026-01-31")), cipher()).ok());
+        QVERIFY(s.insert(header(QStringLiteral("2"), QStringLiteral("2026-02-01")), cipher()).ok());
+        QVERIFY(s.insert(header(QStringLiteral("3"), QStringLiteral("2026-12-01")), cipher()).ok());
+        QSqlQuery q(m_db->connection());
+        q.prepare(QStringLiteral("SELECT count(*) FROM 主信息 WHERE 开票日期 >= ? AND 开票日期 <= ?"));
+        q.addBindValue(QStringLiteral("2026-02-01"));
+        q.addBindValue(QStringLiteral("2026-11-30"));
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void partiesSellersAndUsage()
+    {
+        PartyStore sellers(*m_db, PartyStore::Kind::Seller);
+        Party p{0, QStringLiteral("甲公司"), QStringLiteral("91"), QString(), QString(), QStringLiteral("张三"),
+                QStringLiteral("李四"), QStringLiteral("王五")};
+        const qint64 first = sellers.insert(p).value();
+        const qint64 second = sellers.insert(p).value();
+        QCOMPARE(sellers.byName(p.name).value()->id, first); // same name: the first entered wins
+        QCOMPARE(sellers.byId(second).value()->drawer, QStringLiteral("王五"));
+        QCOMPARE(sellers.list(PartyStore::Order::NewestFirst).value().first().id, second);
+
+        InvoiceHeader h = header(QStringLiteral("1"));
+        h.sellerId = QString::number(second);
+        QVERIFY(InvoiceStore(*m_db).insert(h, cipher()).ok());
+        QCOMPARE(sellers.invoicesUsing(second).value(), 1);
+        QCOMPARE(sellers.invoicesUsing(first).value(), 0);
+    }
+
+    void goodsAndUsers()
+    {
+        GoodsStore goods(*m_db);
+        const qint64 id = goods.insert({0, QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("把"),
+                                        QStringLiteral("117"), QStringLiteral("100"), QStringLiteral("0.17")})
+                              .value();
+        QCOMPARE(goods.byId(id).value()->taxRate, QStringLiteral("0.17"));
+        QVERIFY(goods.remove(id).ok());
+        QVERIFY(!goods.byId(id).value().has_value());
+
+        UserStore users(*m_db);
+        QVERIFY(users.insert({0, QStringLiteral("Admin"), QStringLiteral("hash")}).ok());
+        QCOMPARE(users.byName(QStringLiteral("admin")).value()->name, QStringLiteral("Admin"));
+        QVERIFY(!users.byName(QStringLiteral("admin2")).value().has_value());
+    }
+
+    void templateFolders()
+    {
+        PrintSettingsStore s(*m_db);
+        QVERIFY(s.addFolder(QStringLiteral("我的模板")).ok());
+        QVERIFY(s.selectFolder(QStringLiteral("我的模板")).ok());
+        QCOMPARE(s.selectedFolder().value(), QStringLiteral("我的模板"));
+        QVERIFY(s.removeFolder(QStringLiteral("我的模板"), QStringLiteral("默认模板")).ok());
+        QCOMPARE(s.selectedFolder().value(), QStringLiteral("默认模板"));
+        QVERIFY(s.setOptionString(QStringLiteral("1,0")).ok());
+        QCOMPARE(s.optionString().value(), QStringLiteral("1,0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
