@@ -1,0 +1,42 @@
+#include "users/accounts.h"
+
+#include "store/userstore.h"
+#include "users/passwordhash.h"
+
+namespace accounts {
+
+QString normalise(const QString& typed)
+{
+    QString text = typed;
+    text.remove(QLatin1Char('\''));
+    return text.trimmed();
+}
+
+Result<User> make(const QString& typedName, const QString& typedPassword)
+{
+    Result<QString> hashed = passwordhash::hash(normalise(typedPassword));
+    if (!hashed)
+        return hashed.status();
+    User user;
+    user.name = normalise(typedName);
+    user.passwordHash = *hashed;
+    return user;
+}
+
+Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword)
+{
+    Result<QVector<User>> all = users.list();
+    if (!all)
+        return all.status();
+    const QString name = normalise(typedName);
+    const QString password = normalise(typedPassword);
+    // Every account whose name matches is tried: two names that differ only in letter case may
+    // carry different passwords.
+    for (const User& user : *all) {
+        if (user.name.compare(name, Qt::CaseInsensitive) == 0 && passwordhash::verify(user.passwordHash, password))
+            return true;
+    }
+    return false;
+}
+
+} // namespace accounts

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/records.h"
+#include "store/result.h"
+
+#include <QString>
+
+class UserStore;
+
+// Operator accounts: how a typed user name and password become what is stored and what is
+// compared. The login and the account windows both go through here, so a password that was set
+// can always log in.
+namespace accounts {
+
+// Single quotes removed, then blanks trimmed at both ends: the login has always done this to what
+// is typed, so setting a password does the same.
+QString normalise(const QString& typed);
+
+// A new account row: the normalised name and the hash of the normalised password.
+Result<User> make(const QString& typedName, const QString& typedPassword);
+
+// True when some account has the normalised name (without regard to letter case) and exactly the
+// normalised password.
+Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword);
+
+} // namespace accounts

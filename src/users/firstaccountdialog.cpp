@@ -1,0 +1,87 @@
+#include "users/firstaccountdialog.h"
+
+#include "store/userstore.h"
+#include "ui/dialogs.h"
+#include "users/accounts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("创建用户"));
+    setWindowTitle(QStringLiteral("创建用户"));
+
+    auto* intro = new QLabel(QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码前后的空格及单引号不会保存。"), this);
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("用户名"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("密码"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_repeat = new QLineEdit(this);
+    m_repeat->setObjectName(QStringLiteral("确认密码"));
+    m_repeat->setEchoMode(QLineEdit::Password);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("用户名(&U)："), m_name);
+    form->addRow(QStringLiteral("密  码(&P)："), m_password);
+    form->addRow(QStringLiteral("确认密码(&R)："), m_repeat);
+
+    auto* ok = new QPushButton(QStringLiteral("创建(&O)"), this);
+    ok->setObjectName(QStringLiteral("CmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("退出(&C)"), this);
+    cancel->setObjectName(QStringLiteral("CmdCancel"));
+    cancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ok, &QPushButton::clicked, this, &FirstAccountDialog::create);
+    connect(cancel, &QPushButton::clicked, this, &FirstAccountDialog::reject);
+}
+
+void FirstAccountDialog::create()
+{
+    const QString name = accounts::normalise(m_name->text());
+    const QString password = accounts::normalise(m_password->text());
+    if (name.isEmpty()) {
+        showInfo(this, QStringLiteral("用户名不能为空！"));
+        m_name->setFocus();
+        return;
+    }
+    if (password.isEmpty()) {
+        showInfo(this, QStringLiteral("请输入用户密码！"));
+        m_password->setFocus();
+        return;
+    }
+    if (accounts::normalise(m_repeat->text()) != password) {
+        showInfo(this, QStringLiteral("两次输入的密码不一致，请重新输入！"));
+        m_repeat->clear();
+        m_repeat->setFocus();
+        return;
+    }
+    Result<User> user = accounts::make(name, password);
+    if (!user) {
+        showDatabaseError(this, user.error());
+        return;
+    }
+    if (Result<qint64> id = UserStore(m_db).insert(*user); !id) {
+        showDatabaseError(this, id.error());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,170 @@
+#include "users/loginwindow.h"
+
+#include "store/userstore.h"
+#include "ui/dialogs.h"
+#include "users/accounts.h"
+#include "users/apptitles.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kBalloonName = QStringLiteral("test");
+}
+
+LoginWindow::LoginWindow(const Database& db, const QString& versionNow, QWidget* parent)
+    : QDialog(parent), m_db(db), m_versionNow(versionNow)
+{
+    setObjectName(QStringLiteral("First"));
+    buildUi();
+    setWindowTitle(apptitles::loginTitle(m_versionNow));
+    fillUserNames();
+    updateBalloon();
+}
+
+void LoginWindow::buildUi()
+{
+    auto* banner = new QLabel(QStringLiteral("Hemlun票据打印管理系统"), this);
+    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setMinimumHeight(72);
+    banner->setStyleSheet(QStringLiteral(
+        "QLabel#Image1 { color: #ffffff; font-size: 18pt; font-weight: bold; border-radius: 4px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f5d8a, stop:1 #5b8fc4); }"));
+
+    m_userName = new QComboBox(this);
+    m_userName->setObjectName(QStringLiteral("用户名"));
+    m_userName->setEditable(true);
+    m_userName->setInsertPolicy(QComboBox::NoInsert);
+    m_userName->setMinimumWidth(200);
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("密码"));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    m_balloon = new QLabel(QStringLiteral("本软件没有默认账户和密码，\n请使用首次启动时创建的账户登录。"), this);
+    m_balloon->setObjectName(QStringLiteral("Image2"));
+    m_balloon->setStyleSheet(QStringLiteral("QLabel#Image2 { background: #fff8d6; border: 1px solid #d9c36a;"
+                                            " border-radius: 8px; padding: 4px 8px; color: #5a4a00; }"));
+
+    auto* loginButton = new QPushButton(QStringLiteral("用户登陆"), this);
+    loginButton->setObjectName(QStringLiteral("CmbCheck"));
+    loginButton->setDefault(true);
+    auto* exitButton = new QPushButton(QStringLiteral("退出登陆"), this);
+    exitButton->setObjectName(QStringLiteral("Command1"));
+    exitButton->setAutoDefault(false);
+
+    auto* current = new QLabel(m_versionNow, this);
+    current->setObjectName(QStringLiteral("当前版本"));
+    m_latestLabel = new QLabel(m_versionNew, this);
+    m_latestLabel->setObjectName(QStringLiteral("最新版本"));
+
+    auto* nameLabel = new QLabel(QStringLiteral("用户名："), this);
+    nameLabel->setBuddy(m_userName);
+    auto* passwordLabel = new QLabel(QStringLiteral("密  码："), this);
+    passwordLabel->setBuddy(m_password);
+
+    auto* form = new QGridLayout;
+    form->addWidget(nameLabel, 0, 0);
+    form->addWidget(m_userName, 0, 1);
+    form->addWidget(passwordLabel, 1, 0);
+    form->addWidget(m_password, 1, 1);
+    form->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(loginButton);
+    buttons->addWidget(exitButton);
+
+    auto* versions = new QHBoxLayout;
+    versions->addWidget(new QLabel(QStringLiteral("当前版本："), this));
+    versions->addWidget(current);
+    versions->addSpacing(24);
+    versions->addWidget(new QLabel(QStringLiteral("最新版本："), this));
+    versions->addWidget(m_latestLabel);
+    versions->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner);
+    layout->addLayout(form);
+    layout->addWidget(m_balloon);
+    layout->addLayout(buttons);
+    layout->addLayout(versions);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(m_userName, m_password);
+    setTabOrder(m_password, loginButton);
+    setTabOrder(loginButton, exitButton);
+
+    connect(m_userName, &QComboBox::currentTextChanged, this, &LoginWindow::updateBalloon);
+    connect(loginButton, &QPushButton::clicked, this, &LoginWindow::login);
+    connect(exitButton, &QPushButton::clicked, this, &LoginWindow::reject);
+}
+
+void LoginWindow::fillUserNames()
+{
+    Result<QVector<User>> users = UserStore(m_db).list();
+    if (!users) {
+        showDatabaseError(this, users.error());
+        return;
+    }
+    QStringList names;
+    for (const User& user : *users)
+        names << user.name;
+    m_userName->addItems(names);
+    m_userName->setCurrentText(names.value(0));
+}
+
+void LoginWindow::updateBalloon()
+{
+    // The balloon once told the default account; there is none any more, so it says so instead.
+    m_balloon->setVisible(m_userName->currentText() == kBalloonName);
+}
+
+void LoginWindow::setLatestVersion(const QString& fetched)
+{
+    // A late answer after the operator is already in has nothing left to show.
+    if (m_loggedIn)
+        return;
+    m_versionNew = fetched.isEmpty() ? QStringLiteral("0") : fetched;
+    m_latestLabel->setText(m_versionNew);
+    if (!fetched.isEmpty() && fetched != m_versionNow) {
+        Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("软件更新提示"),
+                                   QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：") + m_versionNew);
+    }
+}
+
+void LoginWindow::login()
+{
+    if (m_password->text().isEmpty()) {
+        Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("登陆提示"),
+                                   QStringLiteral("请输入用户密码！"));
+        return;
+    }
+    Result<bool> matched = accounts::check(UserStore(m_db), m_userName->currentText(), m_password->text());
+    if (!matched) {
+        showDatabaseError(this, matched.error());
+        return;
+    }
+    if (!*matched) {
+        Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("系统登陆"),
+                                   QStringLiteral("用户名或密码错误，请重新检查！"));
+        m_password->setFocus();
+        return;
+    }
+    m_loggedIn = true;
+    emit loggedIn();
+    accept();
+}
+
+void LoginWindow::done(int result)
+{
+    QDialog::done(result);
+    if (!m_loggedIn)
+        emit exitRequested();
+}
