@@ -1,23 +1,8 @@
 #include "store/sqlquery.h"
 
-#include <QSqlError>
+#include "pricing/numberrules.h"
 
-namespace {
-// Plain decimal text of a stored number, 15 significant digits, no exponent, no trailing zeros.
-QString plainNumber(double v)
-{
-    QString t = QString::number(v, 'g', 15);
-    if (t.contains(QLatin1Char('e')))
-        t = QString::number(v, 'f', 15);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
-}
-} // namespace
+#include <QSqlError>
 
 namespace sql {
 
@@ -38,7 +23,7 @@ QString text(const QVariant& value)
         return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
-        return plainNumber(value.toDouble());
+        return hemlun::numberText(value.toDouble());
     case QMetaType::LongLong:
     case QMetaType::Int:
         return QString::number(value.toLongLong());
