@@ -1,0 +1,118 @@
+#include "amountincapitals.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+namespace hemlun {
+
+namespace {
+
+const QString kDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾");
+const QString kUnits = QStringLiteral("分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
+const QString kZeroUnits = QStringLiteral("分角圆拾佰仟万拾佰仟亿拾佰仟");
+
+constexpr int kMaxIntegerDigits = 13;
+constexpr int kWanPosition = 7;
+
+std::optional<double> amountFromText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    return trimmed.toDouble();
+}
+
+std::optional<double> amountFromVariant(const QVariant& amount) {
+    switch (amount.typeId()) {
+    case QMetaType::QString:
+        return amountFromText(amount.toString());
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return amount.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A zero at the 万 place carries its unit only when some digit of the 万 group (places 7 to 10,
+// 万 to 仟万) is not zero: 100000000 is 壹亿圆整, not 壹亿万圆整.
+bool wanGroupIsZero(const QString& cents) {
+    const int n = int(cents.size());
+    for (int place = kWanPosition; place <= kWanPosition + 3 && place <= n; ++place) {
+        if (cents.at(n - place) != QLatin1Char('0'))
+            return false;
+    }
+    return true;
+}
+
+QString capitalsOfCents(const QString& cents) {
+    const int n = int(cents.size());
+    QString result;
+    bool pendingZero = false;
+    for (int k = 0; k < n; ++k) {
+        const int place = n - k; // 1 = 分, 2 = 角, 3 = 圆 …
+        const int digit = cents.at(k).digitValue();
+        if (digit != 0) {
+            if (pendingZero)
+                result += kDigits.at(0);
+            result += kDigits.at(digit);
+            result += kUnits.at(place - 1);
+            pendingZero = false;
+        } else if (place == 1) {
+            result += QStringLiteral("整");
+            if (cents == QLatin1String("0"))
+                result.clear();
+            break;
+        } else {
+            const bool groupUnit = place % 4 == 3 && place <= kZeroUnits.size();
+            if (groupUnit && !(place == kWanPosition && wanGroupIsZero(cents)))
+                result += kZeroUnits.at(place - 1);
+            pendingZero = true;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+CapitalsResult AmountInCapitals(const QVariant& amount) {
+    if (amount.isNull())
+        return {};
+    const std::optional<double> value = amountFromVariant(amount);
+    if (!value || std::isnan(*value))
+        return {QString(), CapitalsResult::Error::NotANumber};
+
+    const bool negative = *value < 0;
+    // The negative branch keeps the historical formula: -1.234 gives 123 cents.
+    double cents = std::floor((*value + 0.005) * 100.0);
+    if (negative)
+        cents = -cents;
+    // Judged on the rounded cents, so 9999999999999.999 (14 digits once rounded) is refused too.
+    if (!(std::fabs(cents) < std::pow(10.0, kMaxIntegerDigits + 2)))
+        return {QString(), CapitalsResult::Error::OutOfRange};
+
+    const QString text = capitalsOfCents(QString::number(static_cast<qint64>(cents)));
+    return {negative ? QStringLiteral("负-") + text : text, CapitalsResult::Error::None};
+}
+
+QString amountOutOfRangeTitle() {
+    return QStringLiteral("警告");
+}
+
+QString amountOutOfRangeMessage() {
+    return QStringLiteral("对不起 ！！！") + QStringLiteral("\r") + QStringLiteral("您输入的数值必须是:") +
+           QStringLiteral("\r\n") + QStringLiteral("整数位不超过 13 位。");
+}
+
+} // namespace hemlun

@@ -1,0 +1,114 @@
+#include "amountincapitals.h"
+
+#include <QtTest>
+
+using namespace hemlun;
+
+class TestAmountInCapitals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertsAmounts_data();
+    void convertsAmounts();
+    void refusesWhatIsNoAmount_data();
+    void refusesWhatIsNoAmount();
+    void nullGivesEmptyText();
+    void outOfRangeMessage();
+};
+
+void TestAmountInCapitals::convertsAmounts_data() {
+    QTest::addColumn<QVariant>("amount");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("0") << QVariant(0.0) << QString();
+    QTest::newRow("0.004") << QVariant(0.004) << QString();
+    QTest::newRow("0.05") << QVariant(0.05) << QStringLiteral("伍分");
+    QTest::newRow("0.5") << QVariant(0.5) << QStringLiteral("伍角整");
+    QTest::newRow("1") << QVariant(1.0) << QStringLiteral("壹圆整");
+    QTest::newRow("1.05") << QVariant(1.05) << QStringLiteral("壹圆零伍分");
+    QTest::newRow("10.05") << QVariant(10.05) << QStringLiteral("壹拾圆零伍分");
+    QTest::newRow("100.5") << QVariant(100.5) << QStringLiteral("壹佰圆零伍角整");
+    QTest::newRow("1234.56") << QVariant(1234.56) << QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分");
+    QTest::newRow("10000.01") << QVariant(10000.01) << QStringLiteral("壹万圆零壹分");
+    QTest::newRow("100000") << QVariant(100000.0) << QStringLiteral("壹拾万圆整");
+    QTest::newRow("1005000.3") << QVariant(1005000.3) << QStringLiteral("壹佰万零伍仟圆零叁角整");
+    QTest::newRow("2.675") << QVariant(2.675) << QStringLiteral("贰圆陆角捌分");
+    QTest::newRow("-5") << QVariant(-5.0) << QStringLiteral("负-伍圆整");
+    QTest::newRow("-1.234") << QVariant(-1.234) << QStringLiteral("负-壹圆贰角叁分");
+    QTest::newRow("13 integer digits")
+        << QVariant(1234567890123.45)
+        << QStringLiteral("壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁圆肆角伍分");
+    QTest::newRow("largest accepted") << QVariant(9999999999999.99)
+                                      << QStringLiteral("玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万"
+                                                        "玖仟玖佰玖拾玖圆玖角玖分");
+
+    // The 万 group (万 to 仟万) carries its unit only when one of its digits is not zero.
+    QTest::newRow("100000000") << QVariant(100000000.0) << QStringLiteral("壹亿圆整");
+    QTest::newRow("100000001") << QVariant(100000001.0) << QStringLiteral("壹亿零壹圆整");
+    QTest::newRow("100010000") << QVariant(100010000.0) << QStringLiteral("壹亿零壹万圆整");
+    QTest::newRow("100100000") << QVariant(100100000.0) << QStringLiteral("壹亿零壹拾万圆整");
+    QTest::newRow("1000000000000") << QVariant(1000000000000.0) << QStringLiteral("壹万亿圆整");
+    QTest::newRow("-100000000") << QVariant(-100000000.0) << QStringLiteral("负-壹亿圆整");
+
+    // Negative amounts take their magnitude from floor((amount + 0.005) × 100).
+    QTest::newRow("-0.003") << QVariant(-0.003) << QStringLiteral("负-");
+    QTest::newRow("-0.005") << QVariant(-0.005) << QStringLiteral("负-");
+    QTest::newRow("-0.006") << QVariant(-0.006) << QStringLiteral("负-壹分");
+
+    QTest::newRow("text") << QVariant(QStringLiteral("1234.56"))
+                          << QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分");
+    QTest::newRow("text with blanks") << QVariant(QStringLiteral(" 1 ")) << QStringLiteral("壹圆整");
+    QTest::newRow("integer") << QVariant(qint64(5)) << QStringLiteral("伍圆整");
+}
+
+void TestAmountInCapitals::convertsAmounts() {
+    QFETCH(QVariant, amount);
+    QFETCH(QString, expected);
+    const CapitalsResult result = AmountInCapitals(amount);
+    QVERIFY(result.ok());
+    QCOMPARE(result.text, expected);
+}
+
+void TestAmountInCapitals::refusesWhatIsNoAmount_data() {
+    QTest::addColumn<QVariant>("amount");
+    QTest::addColumn<CapitalsResult::Error>("error");
+
+    const auto outOfRange = CapitalsResult::Error::OutOfRange;
+    const auto notANumber = CapitalsResult::Error::NotANumber;
+    QTest::newRow("14 integer digits") << QVariant(12345678901234.0) << outOfRange;
+    QTest::newRow("14 digits once rounded") << QVariant(9999999999999.999) << outOfRange;
+    QTest::newRow("negative 14 digits") << QVariant(-12345678901234.0) << outOfRange;
+    QTest::newRow("14 digits as text") << QVariant(QStringLiteral("12345678901234")) << outOfRange;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << outOfRange;
+    QTest::newRow("empty text") << QVariant(QString()) << notANumber;
+    QTest::newRow("letters") << QVariant(QStringLiteral("abc")) << notANumber;
+    QTest::newRow("grouped digits") << QVariant(QStringLiteral("1,000")) << notANumber;
+    QTest::newRow("nan text") << QVariant(QStringLiteral("nan")) << notANumber;
+    QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN()) << notANumber;
+}
+
+void TestAmountInCapitals::refusesWhatIsNoAmount() {
+    QFETCH(QVariant, amount);
+    QFETCH(CapitalsResult::Error, error);
+    const CapitalsResult result = AmountInCapitals(amount);
+    QCOMPARE(result.error, error);
+    QVERIFY(result.text.isEmpty());
+}
+
+void TestAmountInCapitals::nullGivesEmptyText() {
+    // A database NULL arrives as a null variant that still carries its column type.
+    for (const QVariant& null : {QVariant(), QVariant(QMetaType::fromType<double>())}) {
+        const CapitalsResult result = AmountInCapitals(null);
+        QVERIFY(result.ok());
+        QVERIFY(result.text.isEmpty());
+    }
+}
+
+void TestAmountInCapitals::outOfRangeMessage() {
+    QCOMPARE(amountOutOfRangeTitle(), QStringLiteral("警告"));
+    QCOMPARE(amountOutOfRangeMessage(),
+             QStringLiteral("对不起 ！！！\r您输入的数值必须是:\r\n整数位不超过 13 位。"));
+}
+
+QTEST_GUILESS_MAIN(TestAmountInCapitals)
+#include "tst_amountincapitals.moc"
