@@ -42,6 +42,21 @@ Result<QVector<Party>> PartyStore::list(Order order) const
     return rows;
 }
 
+Result<PartyNames> PartyStore::names(Order order) const
+{
+    sql::Query q(m_db);
+    const QString name = m_kind == Kind::Buyer ? QStringLiteral("G_名称") : QStringLiteral("X_名称");
+    const QString orderBy = order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ID,") + name + QStringLiteral(" FROM ") + table() + orderBy); !s)
+        return s;
+    PartyNames rows;
+    while (q.next()) {
+        rows.ids.append(q.value(0).toLongLong());
+        rows.names.append(sql::text(q.value(1)));
+    }
+    return rows;
+}
+
 Result<std::optional<Party>> PartyStore::one(const QString& where, const QVariant& value) const
 {
     sql::Query q(m_db);

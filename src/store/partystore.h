@@ -3,12 +3,19 @@
 #include "store/database.h"
 #include "store/records.h"
 
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
 namespace sql {
 class Query;
 }
+
+// The names of every party with their keys, side by side: what a name list needs and no more.
+struct PartyNames {
+    QVector<qint64> ids;
+    QStringList names;
+};
 
 // Buyers (购货单位, columns G_…) and sellers (销货单位, columns X_… with payee, reviewer and drawer).
 class PartyStore {
@@ -19,6 +26,8 @@ public:
     PartyStore(const Database& db, Kind kind) : m_db(db.connection()), m_kind(kind) {}
 
     Result<QVector<Party>> list(Order order = Order::Entry) const;
+    // Keys and names only, for the name lists that hold every party.
+    Result<PartyNames> names(Order order = Order::Entry) const;
     // The first party (in order of entry) with exactly this name.
     Result<std::optional<Party>> byName(const QString& name) const;
     Result<std::optional<Party>> byId(qint64 id) const;

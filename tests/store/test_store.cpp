@@ -287,6 +287,25 @@ private slots:
         QCOMPARE(sellers.invoicesUsing(first).value(), 0);
     }
 
+    void partyNamesInBothOrders()
+    {
+        PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
+        auto named = [](const QString& name) {
+            Party p;
+            p.name = name;
+            return p;
+        };
+        const qint64 a = buyers.insert(named(QStringLiteral("甲"))).value();
+        const qint64 b = buyers.insert(named(QString())).value();
+        const qint64 c = buyers.insert(named(QStringLiteral("O'Neil"))).value();
+        QVERIFY(buyers.remove(b).ok());
+        PartyNames newest = buyers.names(PartyStore::Order::NewestFirst).value();
+        QCOMPARE(newest.ids, (QVector<qint64>{c, a}));
+        QCOMPARE(newest.names, (QStringList{QStringLiteral("O'Neil"), QStringLiteral("甲")}));
+        QCOMPARE(buyers.names().value().ids, (QVector<qint64>{a, c}));
+        QVERIFY(PartyStore(*m_db, PartyStore::Kind::Seller).names().value().names.isEmpty());
+    }
+
     void goodsAndUsers()
     {
         GoodsStore goods(*m_db);
