@@ -1,30 +1,96 @@
 #include "app/datafolder.h"
+#include "codes/randomsource.h"
+#include "shell/stylesheet.h"
 #include "store/database.h"
+#include "store/userstore.h"
 #include "ui/dialogs.h"
+#include "users/apptitles.h"
+#include "users/firstaccountdialog.h"
+#include "users/loginwindow.h"
+#include "users/singleinstance.h"
+#include "users/versioncheck.h"
+#include "workbench/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
+#include <QFont>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+void fail(const QString& text)
+{
+    Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, text);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
     QApplication::setOrganizationName(QStringLiteral("Hemlun"));
+    QApplication::setApplicationDisplayName(kAppTitle);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSize(10);
+    QApplication::setFont(font);
 
     const QString home = datafolder::chooseForProcess(QApplication::arguments());
+    if (!QDir().mkpath(home)) {
+        fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));
+        return 1;
+    }
+    SingleInstance instance(home);
+    if (!instance.acquire()) {
+        Dialogs::current().message(nullptr, Dialogs::Icon::Information, QStringLiteral("系统提示"),
+                                   QStringLiteral("系统不允许程序运行多次，请关闭后再试。"));
+        return 1;
+    }
     if (Status s = datafolder::seed(home); !s) {
-        Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, s.error());
+        fail(s.error());
         return 1;
     }
-    auto db = Database::open(QDir(home).filePath(datafolder::kDatabaseFile));
+    applyStyleSheet(app, home);
+
+    const QString databasePath = QDir(home).filePath(datafolder::kDatabaseFile);
+    auto db = Database::open(databasePath);
     if (!db) {
-        Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, db.error());
+        fail(QStringLiteral("无法打开数据库“%1”：%2\n文件未作任何改动。").arg(QDir::toNativeSeparators(databasePath), db.error()));
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(kAppTitle);
-    window.resize(1024, 700);
-    window.show();
+    const Database& database = **db;
+
+    // No built-in account: the first start asks for one before anyone can log in.
+    Result<int> accounts = UserStore(database).count();
+    if (!accounts) {
+        showDatabaseError(nullptr, accounts.error());
+        return 1;
+    }
+    if (*accounts == 0) {
+        FirstAccountDialog first(database);
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+    }
+
+    const QSettings settings(QDir(home).filePath(datafolder::kSettingsFile), QSettings::IniFormat);
+    const QString homepage = settings.value(QStringLiteral("web/homepage")).toString();
+    const QString contact = settings.value(QStringLiteral("web/contact")).toString();
+
+    // The main window is made, and shows the latest invoice, while the login window is up; it
+    // appears only after a successful login.
+    hemlun::ClockRandomSource random;
+    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage});
+    mainWindow.setWindowTitle(apptitles::mainWindowTitle(apptitles::kVersionNow, homepage, contact));
+
+    LoginWindow login(database, apptitles::kVersionNow);
+    QObject::connect(&login, &LoginWindow::loggedIn, &mainWindow, &QWidget::show);
+    QObject::connect(&login, &LoginWindow::exitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    login.show();
+
+    VersionCheck versionCheck;
+    QObject::connect(&versionCheck, &VersionCheck::finished, &login, &LoginWindow::setLatestVersion);
+    versionCheck.start(QUrl(settings.value(QStringLiteral("web/versionUrl")).toString()));
+
     return app.exec();
 }

@@ -32,7 +32,7 @@ void LoginWindow::buildUi()
     auto* banner = new QLabel(QStringLiteral("Hemlun票据打印管理系统"), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAlignment(Qt::AlignCenter);
-    banner->setMinimumHeight(72);
+    banner->setMinimumSize(440, 84);
     banner->setStyleSheet(QStringLiteral(
         "QLabel#Image1 { color: #ffffff; font-size: 18pt; font-weight: bold; border-radius: 4px;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f5d8a, stop:1 #5b8fc4); }"));

@@ -1,0 +1,174 @@
+#include "workbench/mainwindow.h"
+
+#include "codes/cipher.h"
+#include "printing/printoptionsdialog.h"
+#include "ui/dialogs.h"
+#include "workbench/linerows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+MainWindowUi builtUi(QMainWindow* window)
+{
+    MainWindowUi ui;
+    ui.setup(window);
+    return ui;
+}
+} // namespace
+
+MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup, QWidget* parent)
+    : QMainWindow(parent), m_db(db), m_random(random), m_setup(std::move(setup)), m_ui(builtUi(this)),
+      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName)
+{
+    connectActions();
+    resize(1260, 760);
+    reload();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::connectActions()
+{
+    // Watched fields: what the operator types there is a change to save.
+    for (QLineEdit* watched : {m_ui.areaCode, m_ui.checkCode, m_ui.payee, m_ui.reviewer, m_ui.drawer, m_ui.remarks[0],
+                               m_ui.remarks[1], m_ui.remarks[2], m_ui.remarks[3]})
+        connect(watched, &QLineEdit::textEdited, this, [this] { m_changed = true; });
+    // The date is stored with the invoice too; the program sets it with signals blocked.
+    connect(m_ui.date, &QDateEdit::dateChanged, this, [this] { m_changed = true; });
+
+    // `activated` comes from the operator only, never from the program's own selection.
+    connect(m_ui.buyerName, &QComboBox::activated, this, &MainWindow::chooseBuyer);
+    connect(m_ui.sellerName, &QComboBox::activated, this, &MainWindow::chooseSeller);
+
+    connect(m_ui.newInvoice, &QPushButton::clicked, this, &MainWindow::startNewInvoice);
+    connect(m_ui.cancelNew, &QPushButton::clicked, this, &MainWindow::cancelNewInvoice);
+    connect(m_ui.saveInvoice, &QPushButton::clicked, this, &MainWindow::saveInvoice);
+    connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &MainWindow::deleteInvoice);
+    connect(m_ui.previous, &QPushButton::clicked, this, &MainWindow::showPrevious);
+    connect(m_ui.next, &QPushButton::clicked, this, &MainWindow::showNext);
+    connect(m_ui.search, &QPushButton::clicked, this, &MainWindow::searchInvoice);
+    connect(m_ui.searchNumber, &QLineEdit::returnPressed, this, &MainWindow::searchInvoice);
+
+    connect(m_ui.write84, &QPushButton::clicked, this, [this] { generateCipher(hemlun::CipherVersion::V84); });
+    connect(m_ui.write108, &QPushButton::clicked, this, [this] { generateCipher(hemlun::CipherVersion::V108); });
+    connect(m_ui.makeCheckCode, &QPushButton::clicked, this, &MainWindow::generateCheckCode);
+
+    connect(m_ui.addLine, &QPushButton::clicked, this, &MainWindow::addLine);
+    connect(m_ui.deleteLine, &QPushButton::clicked, this, &MainWindow::deleteSelectedLine);
+
+    // A press on a version option switches the version; the click into the search field empties
+    // it; a double-click anywhere in the line list, rows or not, opens a line window.
+    m_ui.version84->installEventFilter(this);
+    m_ui.version108->installEventFilter(this);
+    m_ui.searchNumber->installEventFilter(this);
+    m_ui.lines->viewport()->installEventFilter(this);
+
+    const QString fontHint = QStringLiteral("不同的区域使用不同的号码字体请视具体的情况来选择所需字体！");
+    connect(m_ui.fontNew, &QRadioButton::clicked, this, [this, fontHint] { setHint(fontHint); });
+    connect(m_ui.fontOld, &QRadioButton::clicked, this, [this, fontHint] { setHint(fontHint); });
+
+    connect(m_ui.printOptions, &QAction::triggered, this, [this] {
+        setHint(QStringLiteral("可设置某些项目是否打印"));
+        PrintOptionsDialog options(m_db, m_setup.dataFolder, this);
+        options.exec();
+        m_templateFolder = options.selectedFolder();
+    });
+
+    // Windows that come with later work: present, not yet usable.
+    for (QAction* later : {m_ui.buyers, m_ui.sellers, m_ui.goods, m_ui.userManagement, m_ui.issuedInvoices, m_ui.help,
+                           m_ui.newInvoiceTutorial, m_ui.templateTutorial, m_ui.taxRateCalculator,
+                           m_ui.reverseCalculator, m_ui.agreement, m_ui.feedback, m_ui.updateNotes, m_ui.backup,
+                           m_ui.printPreview, m_ui.samplePreview, m_ui.listPreview})
+        later->setEnabled(false);
+    for (QAction* edit : m_ui.templateEdits)
+        edit->setEnabled(false);
+    m_ui.fastPrint->setEnabled(false);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == m_ui.version84)
+            switchVersion(hemlun::CipherVersion::V84);
+        else if (watched == m_ui.version108)
+            switchVersion(hemlun::CipherVersion::V108);
+        else if (watched == m_ui.searchNumber)
+            m_ui.searchNumber->clear();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_ui.lines->viewport()) {
+        linesDoubleClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_changed && !askYesNo(this, QStringLiteral("有数据未保存，是否直接退出？"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::tell(const QString& text)
+{
+    Dialogs::current().message(this, Dialogs::Icon::None, kSoftwareHint, text);
+}
+
+void MainWindow::openThenReload(QDialog& window)
+{
+    window.exec();
+    reload();
+}
+
+void MainWindow::setHint(const QString& text)
+{
+    m_ui.hint->setText(text);
+}
+
+QString MainWindow::hint() const
+{
+    return m_ui.hint->text();
+}
+
+ShownInvoice MainWindow::shownInvoice() const
+{
+    ShownInvoice shown;
+    shown.number = m_ui.number->text();
+    shown.areaCode = m_ui.areaCode->text();
+    shown.checkCode = m_ui.checkCode->text();
+    shown.date = m_ui.date->date();
+    shown.dateText = shown.date.toString(QStringLiteral("yyyy-MM-dd"));
+    for (int i = 0; i < 4; ++i) {
+        shown.cipher[i] = m_ui.cipher[i]->text();
+        shown.remarks[i] = m_ui.remarks[i]->text();
+    }
+    shown.storedVersion = m_ui.storedVersion->text();
+    shown.selectedVersion = m_ui.version84->isChecked() ? QStringLiteral("84") : QStringLiteral("108");
+    shown.buyer = {m_ui.buyerName->currentText(), m_ui.buyerTaxId->text(), m_ui.buyerAddressPhone->text(),
+                   m_ui.buyerBank->text()};
+    shown.seller = {m_ui.sellerName->currentText(), m_ui.sellerTaxId->text(), m_ui.sellerAddressPhone->text(),
+                    m_ui.sellerBank->text()};
+    shown.payee = m_ui.payee->text();
+    shown.reviewer = m_ui.reviewer->text();
+    shown.drawer = m_ui.drawer->text();
+    shown.totalNet = m_ui.totalNet->text();
+    shown.totalTax = m_ui.totalTax->text();
+    shown.total = m_ui.total->text();
+    shown.totalInCapitals = m_ui.totalInCapitals->text();
+    for (int row = 0; row < m_ui.lines->topLevelItemCount(); ++row)
+        shown.lines << lineFromRow(*m_ui.lines->topLevelItem(row));
+    shown.newNumberFont = m_ui.fontNew->isChecked();
+    shown.printBackground = m_ui.printPic1->isChecked();
+    return shown;
+}

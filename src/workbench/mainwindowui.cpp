@@ -1,0 +1,407 @@
+#include "workbench/mainwindowui.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const QString& name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    return r;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QGroupBox* group(QWidget* parent, const QString& title, const QString& name = QString())
+{
+    auto* g = new QGroupBox(title, parent);
+    if (!name.isEmpty())
+        g->setObjectName(name);
+    return g;
+}
+
+QAction* action(QMenu* menu, const QString& name, const QString& text)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    return a;
+}
+
+// Tight layouts: the whole invoice has to fit on a 1280×800 screen.
+template <typename Layout>
+Layout* tight(Layout* layout)
+{
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    return layout;
+}
+
+} // namespace
+
+void MainWindowUi::setup(QMainWindow* window)
+{
+    window->setObjectName(QStringLiteral("主界面"));
+    auto* central = new QWidget(window);
+    window->setCentralWidget(central);
+
+    // 发票信息
+    invoiceFrame = group(central, QStringLiteral("发票信息"), QStringLiteral("Frame2"));
+    number = field(invoiceFrame, QStringLiteral("发票号"));
+    areaCode = field(invoiceFrame, QStringLiteral("地区代码"));
+    checkCode = field(invoiceFrame, QStringLiteral("校验码"));
+    makeCheckCode = button(invoiceFrame, QStringLiteral("Command1"), QStringLiteral("生成校验"));
+    date = new QDateEdit(invoiceFrame);
+    date->setObjectName(QStringLiteral("开票日期"));
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    {
+        auto* grid = tight(new QGridLayout(invoiceFrame));
+        grid->addWidget(caption(invoiceFrame, QStringLiteral("发票号码："), number), 0, 0);
+        grid->addWidget(number, 0, 1);
+        grid->addWidget(caption(invoiceFrame, QStringLiteral("地区代码："), areaCode), 0, 2);
+        grid->addWidget(areaCode, 0, 3, 1, 2);
+        grid->addWidget(caption(invoiceFrame, QStringLiteral("开票日期："), date), 1, 0);
+        grid->addWidget(date, 1, 1);
+        grid->addWidget(caption(invoiceFrame, QStringLiteral("校验码："), checkCode), 1, 2);
+        grid->addWidget(checkCode, 1, 3);
+        grid->addWidget(makeCheckCode, 1, 4);
+        grid->setColumnStretch(1, 2);
+        grid->setColumnStretch(3, 3);
+    }
+
+    // 密码区部分 with the version beside it
+    auto* cipherFrame = group(central, QStringLiteral("密码区部分"), QStringLiteral("Frame3"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans Mono"),
+                      QStringLiteral("DejaVu Sans Mono")});
+    mono.setStyleHint(QFont::Monospace);
+    write84 = button(cipherFrame, QStringLiteral("write84"), QStringLiteral("生成84位密码"));
+    write108 = button(cipherFrame, QStringLiteral("write108"), QStringLiteral("生成108位密码"));
+    version84 = option(cipherFrame, QStringLiteral("版本84"), QStringLiteral("84位"));
+    version108 = option(cipherFrame, QStringLiteral("版本108"), QStringLiteral("108位"));
+    storedVersion = new QLabel(cipherFrame);
+    storedVersion->setObjectName(QStringLiteral("版本号"));
+    storedVersion->setMinimumWidth(36);
+    {
+        auto* grid = tight(new QGridLayout(cipherFrame));
+        for (int i = 0; i < 4; ++i) {
+            cipher[i] = field(cipherFrame, QStringLiteral("密码区%1").arg(i + 1));
+            cipher[i]->setFont(mono);
+            grid->addWidget(cipher[i], i, 0);
+        }
+        auto* versionRow = new QHBoxLayout;
+        versionRow->addWidget(version84);
+        versionRow->addWidget(version108);
+        versionRow->addStretch();
+        auto* versionText = new QHBoxLayout;
+        versionText->addWidget(new QLabel(QStringLiteral("当前发票软件版本为"), cipherFrame));
+        versionText->addWidget(storedVersion);
+        versionText->addStretch();
+        grid->addWidget(write84, 0, 1);
+        grid->addWidget(write108, 1, 1);
+        grid->addLayout(versionRow, 2, 1);
+        grid->addLayout(versionText, 3, 1);
+        grid->setColumnStretch(0, 1);
+    }
+
+    // 购货单位 and 销货单位 side by side
+    auto* buyerFrame = group(central, QStringLiteral("购货单位"), QStringLiteral("Frame4"));
+    buyerName = new QComboBox(buyerFrame);
+    buyerName->setObjectName(QStringLiteral("G_名称"));
+    buyerTaxId = field(buyerFrame, QStringLiteral("G_识别号"));
+    buyerAddressPhone = field(buyerFrame, QStringLiteral("G_地址电话"));
+    buyerBank = field(buyerFrame, QStringLiteral("G_开户行"));
+    newBuyer = button(buyerFrame, QStringLiteral("Command2"), QStringLiteral("新增购货单位"));
+    auto* sellerFrame = group(central, QStringLiteral("销货单位"), QStringLiteral("Frame5"));
+    sellerName = new QComboBox(sellerFrame);
+    sellerName->setObjectName(QStringLiteral("X_名称"));
+    sellerTaxId = field(sellerFrame, QStringLiteral("X_识别号"));
+    sellerAddressPhone = field(sellerFrame, QStringLiteral("X_地址电话"));
+    sellerBank = field(sellerFrame, QStringLiteral("X_开户行"));
+    newSeller = button(sellerFrame, QStringLiteral("Command3"), QStringLiteral("新增销货单位"));
+    for (auto [frame, name, taxId, addressPhone, bank, add] :
+         {std::tuple{buyerFrame, buyerName, buyerTaxId, buyerAddressPhone, buyerBank, newBuyer},
+          std::tuple{sellerFrame, sellerName, sellerTaxId, sellerAddressPhone, sellerBank, newSeller}}) {
+        // Ten thousand names: the popup must not measure every one of them to size itself.
+        name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        name->setMinimumContentsLength(12);
+        name->setMaxVisibleItems(20);
+        auto* grid = tight(new QGridLayout(frame));
+        grid->addWidget(caption(frame, QStringLiteral("名称："), name), 0, 0);
+        grid->addWidget(name, 0, 1);
+        grid->addWidget(add, 0, 2);
+        grid->addWidget(caption(frame, QStringLiteral("纳税人识别号："), taxId), 1, 0);
+        grid->addWidget(taxId, 1, 1, 1, 2);
+        grid->addWidget(caption(frame, QStringLiteral("地址、电话："), addressPhone), 2, 0);
+        grid->addWidget(addressPhone, 2, 1, 1, 2);
+        grid->addWidget(caption(frame, QStringLiteral("开户行及帐号："), bank), 3, 0);
+        grid->addWidget(bank, 3, 1, 1, 2);
+        grid->setColumnStretch(1, 1);
+    }
+
+    // 备注 with the people below
+    auto* remarkFrame = group(central, QStringLiteral("备注"), QStringLiteral("Frame6"));
+    payee = field(remarkFrame, QStringLiteral("X_收款人"));
+    reviewer = field(remarkFrame, QStringLiteral("X_复核"));
+    drawer = field(remarkFrame, QStringLiteral("X_开票人"));
+    {
+        const QStringList captions = {QStringLiteral("备注一："), QStringLiteral("备注二："), QStringLiteral("备注三："),
+                                      QStringLiteral("备注四：")};
+        auto* grid = tight(new QGridLayout(remarkFrame));
+        for (int i = 0; i < 4; ++i) {
+            remarks[i] = field(remarkFrame, QStringLiteral("X_备注%1").arg(i + 1));
+            grid->addWidget(caption(remarkFrame, captions[i], remarks[i]), i / 2, (i % 2) * 2);
+            grid->addWidget(remarks[i], i / 2, (i % 2) * 2 + 1, 1, i % 2 ? 3 : 1);
+        }
+        auto* people = new QHBoxLayout;
+        people->addWidget(caption(remarkFrame, QStringLiteral("收款人："), payee));
+        people->addWidget(payee);
+        people->addWidget(caption(remarkFrame, QStringLiteral("复核："), reviewer));
+        people->addWidget(reviewer);
+        people->addWidget(caption(remarkFrame, QStringLiteral("开票人："), drawer));
+        people->addWidget(drawer);
+        grid->addLayout(people, 2, 0, 1, 6);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+    }
+
+    // Actions, search, navigation and printing on the right
+    auto* actionFrame = group(central, QStringLiteral("发票操作"), QStringLiteral("Frame7"));
+    newInvoice = button(actionFrame, QStringLiteral("新增发票"), QStringLiteral("新增发票&A"));
+    saveInvoice = button(actionFrame, QStringLiteral("保存发票"), QStringLiteral("保存发票&S"));
+    deleteInvoice = button(actionFrame, QStringLiteral("删除发票"), QStringLiteral("删除发票&D"));
+    cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
+    searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
+    searchNumber->setText(QStringLiteral("发票号"));
+    search = button(actionFrame, QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"));
+    previous = button(actionFrame, QStringLiteral("上一条"), QStringLiteral("上一条"));
+    next = button(actionFrame, QStringLiteral("下一条"), QStringLiteral("下一条"));
+    {
+        auto* grid = tight(new QGridLayout(actionFrame));
+        grid->addWidget(newInvoice, 0, 0);
+        grid->addWidget(saveInvoice, 0, 1);
+        grid->addWidget(deleteInvoice, 1, 0);
+        grid->addWidget(cancelNew, 1, 1);
+        grid->addWidget(searchNumber, 2, 0);
+        grid->addWidget(search, 2, 1);
+        grid->addWidget(previous, 3, 0);
+        grid->addWidget(next, 3, 1);
+    }
+    cancelNew->hide();
+
+    auto* printFrame = group(central, QStringLiteral("打印"), QStringLiteral("Frame8"));
+    fastPrint = button(printFrame, QStringLiteral("FastPrint"), QStringLiteral("快速打印"));
+    fontNew = option(printFrame, QStringLiteral("FontNew"), QStringLiteral("新版"));
+    fontOld = option(printFrame, QStringLiteral("FontOld"), QStringLiteral("老版"));
+    printPic0 = option(printFrame, QStringLiteral("PrintPic0"), QStringLiteral("不打印背景"));
+    printPic1 = option(printFrame, QStringLiteral("PrintPic1"), QStringLiteral("打印背景"));
+    {
+        // Two independent pairs of options: each pair gets a group of its own.
+        auto* fonts = new QButtonGroup(printFrame);
+        fonts->addButton(fontNew);
+        fonts->addButton(fontOld);
+        auto* background = new QButtonGroup(printFrame);
+        background->addButton(printPic0);
+        background->addButton(printPic1);
+        fontOld->setChecked(true);
+        printPic0->setChecked(true);
+        auto* grid = tight(new QGridLayout(printFrame));
+        grid->addWidget(fastPrint, 0, 0, 1, 2);
+        grid->addWidget(fontNew, 1, 0);
+        grid->addWidget(fontOld, 1, 1);
+        grid->addWidget(printPic0, 2, 0);
+        grid->addWidget(printPic1, 2, 1);
+    }
+
+    auto* totalsFrame = group(central, QStringLiteral("金额合计"), QStringLiteral("Frame9"));
+    totalNet = field(totalsFrame, QStringLiteral("不含税总额"));
+    totalTax = field(totalsFrame, QStringLiteral("总税额"));
+    total = field(totalsFrame, QStringLiteral("总金额"));
+    totalInCapitals = field(totalsFrame, QStringLiteral("大写金额"));
+    {
+        auto* grid = tight(new QGridLayout(totalsFrame));
+        int row = 0;
+        for (auto [text, edit] : {std::pair{QStringLiteral("不含税总额："), totalNet},
+                                  std::pair{QStringLiteral("总税额："), totalTax}, std::pair{QStringLiteral("总金额："), total}}) {
+            // The totals follow from the lines; the line windows rewrite them.
+            edit->setReadOnly(true);
+            grid->addWidget(caption(totalsFrame, text, edit), row, 0);
+            grid->addWidget(edit, row, 1);
+            ++row;
+        }
+        // Thirty characters for the largest amounts: the capitals get the group's whole width.
+        totalInCapitals->setReadOnly(true);
+        auto* capitalsCaption = new QLabel(QStringLiteral("大写金额："), totalsFrame);
+        capitalsCaption->setBuddy(totalInCapitals);
+        grid->addWidget(capitalsCaption, row, 0, 1, 2);
+        grid->addWidget(totalInCapitals, row + 1, 0, 1, 2);
+    }
+
+    hint = new QLabel(central);
+    hint->setObjectName(QStringLiteral("小贴士"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setFrameShape(QFrame::StyledPanel);
+    hint->setMargin(6);
+    hint->setStyleSheet(QStringLiteral("QLabel#小贴士 { background: #fffbe6; border: 1px solid #e6d9a2; color: #5a4a00; }"));
+
+    // Lines
+    auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
+    lines = new QTreeWidget(lineFrame);
+    lines->setObjectName(QStringLiteral("ListView1"));
+    lines->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("发票号"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+                            QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("含税单价"), QStringLiteral("单价"),
+                            QStringLiteral("金额"), QStringLiteral("税率"), QStringLiteral("税额")});
+    lines->setRootIsDecorated(false);
+    lines->setUniformRowHeights(true);
+    lines->setAlternatingRowColors(true);
+    lines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines->setAllColumnsShowFocus(true);
+    {
+        const int widths[] = {50, 90, 200, 110, 50, 70, 100, 110, 100, 60, 90};
+        for (int c = 0; c < 11; ++c)
+            lines->setColumnWidth(c, widths[c]);
+    }
+    addLine = button(lineFrame, QStringLiteral("Command4"), QStringLiteral("添加行"));
+    deleteLine = button(lineFrame, QStringLiteral("Command5"), QStringLiteral("删除行"));
+    {
+        auto* row = tight(new QHBoxLayout(lineFrame));
+        row->addWidget(lines, 1);
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(addLine);
+        buttons->addWidget(deleteLine);
+        buttons->addStretch();
+        row->addLayout(buttons);
+    }
+
+    // Hidden keys of the shown invoice and its parties
+    id = field(central, QStringLiteral("ID"));
+    buyerId = field(central, QStringLiteral("购货ID"));
+    sellerId = field(central, QStringLiteral("销货ID"));
+    for (QLineEdit* hidden : {id, buyerId, sellerId})
+        hidden->hide();
+
+    // Arrangement
+    auto* parties = new QHBoxLayout;
+    parties->addWidget(buyerFrame);
+    parties->addWidget(sellerFrame);
+    auto* left = new QVBoxLayout;
+    left->addWidget(invoiceFrame);
+    left->addWidget(cipherFrame);
+    left->addLayout(parties);
+    left->addWidget(remarkFrame);
+    auto* right = new QVBoxLayout;
+    right->addWidget(actionFrame);
+    right->addWidget(printFrame);
+    right->addWidget(totalsFrame);
+    right->addWidget(hint, 1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->addLayout(top);
+    outer->addWidget(lineFrame, 1);
+    for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
+        g->setFixedWidth(330);
+    hint->setFixedWidth(330);
+    lineFrame->setMinimumHeight(170);
+
+    // Menus
+    QMenuBar* bar = window->menuBar();
+    QMenu* basic = bar->addMenu(QStringLiteral("基本信息[&B]"));
+    basic->setObjectName(QStringLiteral("menuBasic"));
+    buyers = action(basic, QStringLiteral("buyers"), QStringLiteral("购货单位"));
+    sellers = action(basic, QStringLiteral("sellers"), QStringLiteral("销货单位"));
+    goods = action(basic, QStringLiteral("goods"), QStringLiteral("商品信息"));
+    userManagement = action(basic, QStringLiteral("usermanage"), QStringLiteral("用户管理"));
+    issuedInvoices = action(basic, QStringLiteral("issuedinvoices"), QStringLiteral("已开发票信息"));
+
+    QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助工具[&H]"));
+    helpMenu->setObjectName(QStringLiteral("menuHelp"));
+    help = action(helpMenu, QStringLiteral("help"), QStringLiteral("帮助文档"));
+    newInvoiceTutorial = action(helpMenu, QStringLiteral("addnewcap"), QStringLiteral("新增发票-视频教程"));
+    templateTutorial = action(helpMenu, QStringLiteral("tempcap"), QStringLiteral("模板修改打印设置-视频教程"));
+    helpMenu->addSeparator();
+    taxRateCalculator = action(helpMenu, QStringLiteral("taxcalc"), QStringLiteral("税率计算器"));
+    reverseCalculator = action(helpMenu, QStringLiteral("reversecalc"), QStringLiteral("反推计算器"));
+    helpMenu->addSeparator();
+    agreement = action(helpMenu, QStringLiteral("userform"), QStringLiteral("使用协议"));
+
+    QMenu* feedbackMenu = bar->addMenu(QStringLiteral("问题反馈[&F]"));
+    feedbackMenu->setObjectName(QStringLiteral("menuFeedback"));
+    feedback = action(feedbackMenu, QStringLiteral("onlineask"), QStringLiteral("在线反馈"));
+    updateNotes = action(feedbackMenu, QStringLiteral("updatelist"), QStringLiteral("更新明细"));
+
+    // A menu that acts when clicked. No mnemonic: Alt+D belongs to 删除发票&D.
+    backup = bar->addAction(QStringLiteral("数据备份[D]"));
+    backup->setObjectName(QStringLiteral("backup"));
+
+    QMenu* printMenu = bar->addMenu(QStringLiteral("打印发票[&P]"));
+    printMenu->setObjectName(QStringLiteral("menuPrint"));
+    printOptions = action(printMenu, QStringLiteral("PrintSelect"), QStringLiteral("打印选项"));
+    printMenu->addSeparator();
+    printPreview = action(printMenu, QStringLiteral("PrintOne"), QStringLiteral("发票打印预览"));
+    samplePreview = action(printMenu, QStringLiteral("ListPiao"), QStringLiteral("清单票样预览"));
+    listPreview = action(printMenu, QStringLiteral("PrintList"), QStringLiteral("打印清单预览"));
+    printMenu->addSeparator();
+    templateEdits = {action(printMenu, QStringLiteral("PrintOneMod"), QStringLiteral("84位(一行校验码)模板修改")),
+                     action(printMenu, QStringLiteral("PrintListMod"), QStringLiteral("84位(二行校验码)模板修改")),
+                     action(printMenu, QStringLiteral("a108"), QStringLiteral("108位(一行校验码)模板修改")),
+                     action(printMenu, QStringLiteral("a108t"), QStringLiteral("108位(二行校验码)模板修改")),
+                     action(printMenu, QStringLiteral("qindan"), QStringLiteral("发票清单模板修改"))};
+
+    // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.
+    QList<QWidget*> order = {number, areaCode, date, checkCode, makeCheckCode};
+    for (QLineEdit* c : cipher)
+        order << c;
+    order << write84 << write108 << version84 << version108 << buyerName << newBuyer << buyerTaxId
+          << buyerAddressPhone << buyerBank << sellerName << newSeller << sellerTaxId << sellerAddressPhone
+          << sellerBank;
+    for (QLineEdit* r : remarks)
+        order << r;
+    order << payee << reviewer << drawer << newInvoice << saveInvoice << deleteInvoice << cancelNew << searchNumber
+          << search << previous << next << fastPrint << fontNew << fontOld << printPic0 << printPic1 << totalNet
+          << totalTax << total << totalInCapitals << lines << addLine << deleteLine;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+// The controls of the main window, each named (objectName) as the system names it, laid out to
+// fit a 1280×800 screen, tab order following the form.
+struct MainWindowUi {
+    // 发票信息
+    QGroupBox* invoiceFrame = nullptr; // Frame2
+    QLineEdit* number = nullptr;       // 发票号
+    QLineEdit* areaCode = nullptr;     // 地区代码
+    QLineEdit* checkCode = nullptr;    // 校验码
+    QPushButton* makeCheckCode = nullptr; // Command1 生成校验
+    QDateEdit* date = nullptr;         // 开票日期
+
+    // 密码区部分 and the version
+    std::array<QLineEdit*, 4> cipher{}; // 密码区1 … 密码区4
+    QPushButton* write84 = nullptr;
+    QPushButton* write108 = nullptr;
+    QRadioButton* version84 = nullptr;  // 版本84
+    QRadioButton* version108 = nullptr; // 版本108
+    QLabel* storedVersion = nullptr;    // 版本号
+
+    // 购货单位 / 销货单位
+    QComboBox* buyerName = nullptr; // G_名称
+    QLineEdit* buyerTaxId = nullptr;
+    QLineEdit* buyerAddressPhone = nullptr;
+    QLineEdit* buyerBank = nullptr;
+    QPushButton* newBuyer = nullptr; // Command2
+    QComboBox* sellerName = nullptr; // X_名称
+    QLineEdit* sellerTaxId = nullptr;
+    QLineEdit* sellerAddressPhone = nullptr;
+    QLineEdit* sellerBank = nullptr;
+    QPushButton* newSeller = nullptr; // Command3
+
+    // 备注 and the people
+    std::array<QLineEdit*, 4> remarks{}; // X_备注1 … X_备注4
+    QLineEdit* payee = nullptr;          // X_收款人
+    QLineEdit* reviewer = nullptr;       // X_复核
+    QLineEdit* drawer = nullptr;         // X_开票人
+
+    // totals
+    QLineEdit* totalNet = nullptr;        // 不含税总额
+    QLineEdit* totalTax = nullptr;        // 总税额
+    QLineEdit* total = nullptr;           // 总金额
+    QLineEdit* totalInCapitals = nullptr; // 大写金额
+
+    // lines
+    QTreeWidget* lines = nullptr;     // ListView1
+    QPushButton* addLine = nullptr;    // Command4
+    QPushButton* deleteLine = nullptr; // Command5
+
+    // actions, search and navigation
+    QPushButton* newInvoice = nullptr;    // 新增发票
+    QPushButton* saveInvoice = nullptr;   // 保存发票
+    QPushButton* deleteInvoice = nullptr; // 删除发票
+    QPushButton* cancelNew = nullptr;     // DelAdd
+    QLineEdit* searchNumber = nullptr;    // 搜索发票号
+    QPushButton* search = nullptr;        // 搜索发票
+    QPushButton* previous = nullptr;      // 上一条
+    QPushButton* next = nullptr;          // 下一条
+
+    // printing
+    QPushButton* fastPrint = nullptr; // FastPrint
+    QRadioButton* fontNew = nullptr;  // FontNew
+    QRadioButton* fontOld = nullptr;  // FontOld
+    QRadioButton* printPic0 = nullptr;
+    QRadioButton* printPic1 = nullptr;
+
+    QLabel* hint = nullptr; // 小贴士
+
+    // hidden keys
+    QLineEdit* id = nullptr;       // ID
+    QLineEdit* buyerId = nullptr;  // 购货ID
+    QLineEdit* sellerId = nullptr; // 销货ID
+
+    // menus
+    QAction* buyers = nullptr;         // 购货单位
+    QAction* sellers = nullptr;        // 销货单位
+    QAction* goods = nullptr;          // 商品信息
+    QAction* userManagement = nullptr; // 用户管理
+    QAction* issuedInvoices = nullptr; // 已开发票信息
+    QAction* help = nullptr;
+    QAction* newInvoiceTutorial = nullptr; // addnewcap
+    QAction* templateTutorial = nullptr;   // tempcap
+    QAction* taxRateCalculator = nullptr;
+    QAction* reverseCalculator = nullptr;
+    QAction* agreement = nullptr;  // userform
+    QAction* feedback = nullptr;   // onlineask
+    QAction* updateNotes = nullptr; // updatelist
+    QAction* backup = nullptr;     // 数据备份
+    QAction* printOptions = nullptr; // PrintSelect
+    QAction* printPreview = nullptr; // PrintOne
+    QAction* samplePreview = nullptr; // ListPiao
+    QAction* listPreview = nullptr;   // PrintList
+    std::array<QAction*, 5> templateEdits{}; // PrintOneMod, PrintListMod, a108, a108t, qindan
+
+    void setup(QMainWindow* window);
+};

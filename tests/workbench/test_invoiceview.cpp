@@ -1,0 +1,337 @@
+// The invoice view: every field of a stored invoice, the party lists, the reload other windows ask
+// for, what counts as an unsaved change and the close guard.
+#include "workbenchfixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+class TestInvoiceView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkbenchFixture> f;
+
+private slots:
+    void init() { f = std::make_unique<WorkbenchFixture>(); }
+    void cleanup()
+    {
+        QCOMPARE(f->dialogs().finish(), QString());
+        f.reset();
+    }
+
+    void showsEveryFieldOfTheLatestInvoice()
+    {
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"), QStringLiteral("91B"), QStringLiteral("广州 1"),
+                                         QStringLiteral("工行 2"));
+        f->addBuyer(QStringLiteral("购货乙"));
+        f->addSeller(QStringLiteral("销货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货乙"), QStringLiteral("91S"));
+        f->addInvoice(QStringLiteral("00000009"), buyer, seller); // entered first, greatest number
+        f->addInvoice(QStringLiteral("00000002"), buyer, seller);
+        f->addLine(QStringLiteral("00000009"), QStringLiteral("办公椅"), QStringLiteral("200"), QStringLiteral("34"));
+        f->addLine(QStringLiteral("00000009"), QStringLiteral(" 桌子 "), QStringLiteral("1234.56"),
+                   QStringLiteral("209.88"));
+
+        MainWindow& w = f->open();
+        QCOMPARE(w.objectName(), QStringLiteral("主界面"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000009"));
+        QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000009"));
+        QCOMPARE(f->text(QStringLiteral("ID")), QStringLiteral("1"));
+        QCOMPARE(f->text(QStringLiteral("校验码")), QStringLiteral("01234567890123456789"));
+        QCOMPARE(f->find<QDateEdit>(QStringLiteral("开票日期"))->date(), QDate(2026, 3, 15));
+        QCOMPARE(f->text(QStringLiteral("地区代码")), QStringLiteral("4400"));
+        QCOMPARE(f->text(QStringLiteral("不含税总额")), QStringLiteral("1434.56"));
+        QCOMPARE(f->text(QStringLiteral("总税额")), QStringLiteral("243.88"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("1678.44"));
+        QCOMPARE(f->text(QStringLiteral("大写金额")), QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分"));
+        QCOMPARE(f->text(QStringLiteral("X_收款人")), QStringLiteral("票面收款")); // the invoice's own, not the seller's
+        QCOMPARE(f->text(QStringLiteral("X_复核")), QStringLiteral("票面复核"));
+        QCOMPARE(f->text(QStringLiteral("X_开票人")), QStringLiteral("票面开票"));
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(f->text(QStringLiteral("X_备注%1").arg(i)), QStringLiteral("备注%1").arg(i));
+            QCOMPARE(f->text(QStringLiteral("密码区%1").arg(i)), WorkbenchFixture::cipher().lines[i - 1]);
+        }
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("84"));
+        QCOMPARE(w.templateFolder(), QStringLiteral("默认模板"));
+
+        QComboBox* buyers = f->combo(QStringLiteral("G_名称"));
+        QCOMPARE(buyers->count(), 2);
+        QCOMPARE(buyers->itemText(0), QStringLiteral("购货乙")); // newest first
+        QCOMPARE(buyers->currentText(), QStringLiteral("购货甲"));
+        QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("91B"));
+        QCOMPARE(f->text(QStringLiteral("G_地址电话")), QStringLiteral("广州 1"));
+        QCOMPARE(f->text(QStringLiteral("G_开户行")), QStringLiteral("工行 2"));
+        QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(buyer));
+        QCOMPARE(f->combo(QStringLiteral("X_名称"))->currentText(), QStringLiteral("销货乙"));
+        QCOMPARE(f->text(QStringLiteral("X_识别号")), QStringLiteral("91S"));
+        QCOMPARE(f->text(QStringLiteral("X_开户行")), QStringLiteral("建行 6217"));
+        QCOMPARE(f->text(QStringLiteral("销货ID")), QString::number(seller));
+
+        QTreeWidget* lines = f->lines();
+        QCOMPARE(lines->columnCount(), 11);
+        QCOMPARE(lines->headerItem()->text(6), QStringLiteral("含税单价"));
+        QCOMPARE(lines->topLevelItemCount(), 2);
+        const QStringList second = {QStringLiteral("2"),   QStringLiteral("00000009"), QStringLiteral("桌子"),
+                                    QStringLiteral("A-1"), QStringLiteral("个"),       QStringLiteral("2"),
+                                    QStringLiteral("117"), QStringLiteral("100"),      QStringLiteral("1234.56"),
+                                    QStringLiteral("0.17"), QStringLiteral("209.88")};
+        for (int c = 0; c < 11; ++c)
+            QCOMPARE(lines->topLevelItem(1)->text(c), second[c]);
+        QCOMPARE(lines->currentItem(), lines->topLevelItem(0));
+        QVERIFY(lines->topLevelItem(0)->isSelected());
+
+        QVERIFY(!w.isChanged());
+        QVERIFY(!w.isAddingNew());
+        QCOMPARE(w.hint(), QStringLiteral("欢迎使用Hemlun软件！\n\n网址：www.example.cn"));
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+
+        const ShownInvoice shown = w.shownInvoice();
+        QCOMPARE(shown.number, QStringLiteral("00000009"));
+        QCOMPARE(shown.dateText, QStringLiteral("2026-03-15"));
+        QCOMPARE(shown.buyer.name, QStringLiteral("购货甲"));
+        QCOMPARE(shown.seller.taxId, QStringLiteral("91S"));
+        QCOMPARE(shown.totalInCapitals, QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分"));
+        QCOMPARE(shown.selectedVersion, QStringLiteral("84"));
+        QCOMPARE(shown.lines.size(), 2);
+        QCOMPARE(shown.lines[1].goodsName, QStringLiteral("桌子"));
+        QVERIFY(!shown.newNumberFont);
+        QVERIFY(!shown.printBackground);
+    }
+
+    void totalsAndCapitals_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("capitals");
+        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0.00") << QString();
+        QTest::newRow("unrounded sum") << QStringLiteral("1678.4400000000001") << QStringLiteral("1678.44")
+                                       << QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分");
+        QTest::newRow("rounds half up") << QStringLiteral("2.675") << QStringLiteral("2.68")
+                                        << QStringLiteral("贰圆陆角捌分");
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+    void totalsAndCapitals()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, shown);
+        QFETCH(QString, capitals);
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000001"));
+        h.total = total;
+        f->addInvoice(h);
+        f->open();
+        QCOMPARE(f->text(QStringLiteral("总金额")), shown);
+        QCOMPARE(f->text(QStringLiteral("大写金额")), capitals);
+    }
+
+    void versionDecidesOptionAndButtons_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("is84");
+        QTest::newRow("84") << QStringLiteral("84") << true;
+        QTest::newRow("84 as a number text") << QStringLiteral("84.0") << true;
+        QTest::newRow("108") << QStringLiteral("108") << false;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("not a number") << QStringLiteral("abc") << true;
+    }
+    void versionDecidesOptionAndButtons()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, is84);
+        InvoiceHeader old = WorkbenchFixture::header(QStringLiteral("00000001"));
+        old.version = is84 ? QStringLiteral("108") : QStringLiteral("84"); // shown first, then left
+        f->addInvoice(old);
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000002"));
+        h.version = version;
+        f->addInvoice(h);
+        MainWindow& w = f->open();
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.viewInvoice(QStringLiteral("00000002")));
+        QCOMPARE(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked(), is84);
+        QCOMPARE(f->find<QRadioButton>(QStringLiteral("版本108"))->isChecked(), !is84);
+        QCOMPARE(f->find<QPushButton>(QStringLiteral("write84"))->isEnabled(), is84);
+        QCOMPARE(f->find<QPushButton>(QStringLiteral("write108"))->isEnabled(), !is84);
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), version);
+        QVERIFY(f->dialogs().shown().isEmpty()); // selecting by program is no version switch
+        QVERIFY(!w.isChanged());
+    }
+
+    void emptyDatabaseShowsAnEmptyInvoice()
+    {
+        f->addBuyer(QStringLiteral("购货甲"));
+        MainWindow& w = f->open();
+        for (const char* name : {"发票号", "ID", "校验码", "地区代码", "不含税总额", "总金额", "大写金额", "G_识别号", "购货ID"})
+            QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
+        QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->count(), 1);
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentIndex(), -1);
+        QCOMPARE(f->lines()->topLevelItemCount(), 0);
+        QVERIFY(w.shownNumber().isEmpty());
+        QVERIFY(!w.isChanged());
+    }
+
+    void partyThatNoLongerExistsShowsNoParty()
+    {
+        const qint64 kept = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 gone = f->addBuyer(QStringLiteral("购货乙"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
+        f->addInvoice(QStringLiteral("00000001"), gone, seller);
+        QVERIFY(PartyStore(f->db(), PartyStore::Kind::Buyer).remove(gone).ok());
+        MainWindow& w = f->open();
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentIndex(), -1);
+        QVERIFY(f->combo(QStringLiteral("G_名称"))->currentText().isEmpty());
+        QVERIFY(f->text(QStringLiteral("G_识别号")).isEmpty());
+        QVERIFY(f->text(QStringLiteral("G_开户行")).isEmpty());
+        QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(gone));
+
+        // Saving other changes keeps the stored key; choosing a party replaces it.
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("改"));
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("修改发票数据成功！"));
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->buyerId, QString::number(gone));
+        f->choose(QStringLiteral("G_名称"), 0);
+        QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(kept));
+        QVERIFY(w.isChanged());
+    }
+
+    void choosingPartiesFillsDetailsAndKeys()
+    {
+        const qint64 first = f->addBuyer(QStringLiteral("同名"), QStringLiteral("111"));
+        const qint64 second = f->addBuyer(QStringLiteral("同名"), QStringLiteral("222"), QStringLiteral("地址"), QString());
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"), QStringLiteral("91S"), QStringLiteral("收"),
+                                           QStringLiteral("复"), QStringLiteral("开"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        QVERIFY(!w.isChanged());
+
+        // Two parties of one name: each entry stands for its own party.
+        f->choose(QStringLiteral("G_名称"), 1);
+        QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("111"));
+        QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(first));
+        f->choose(QStringLiteral("G_名称"), 0);
+        QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("222"));
+        QVERIFY(f->text(QStringLiteral("G_开户行")).isEmpty());
+        QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(second));
+        QVERIFY(w.isChanged());
+
+        f->choose(QStringLiteral("X_名称"), 0);
+        QCOMPARE(f->text(QStringLiteral("X_识别号")), QStringLiteral("91S"));
+        QCOMPARE(f->text(QStringLiteral("X_收款人")), QStringLiteral("收"));
+        QCOMPARE(f->text(QStringLiteral("X_复核")), QStringLiteral("复"));
+        QCOMPARE(f->text(QStringLiteral("X_开票人")), QStringLiteral("开"));
+        QCOMPARE(f->text(QStringLiteral("销货ID")), QString::number(seller));
+
+        // A name whose party went away after the list was filled leaves no key.
+        QVERIFY(PartyStore(f->db(), PartyStore::Kind::Buyer).remove(first).ok());
+        f->choose(QStringLiteral("G_名称"), 1);
+        QVERIFY(f->text(QStringLiteral("G_识别号")).isEmpty());
+        QVERIFY(f->text(QStringLiteral("购货ID")).isEmpty());
+    }
+
+    void reloadStaysOnTheShownInvoice()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        MainWindow& w = f->open();
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        const qint64 buyer = f->addBuyer(QStringLiteral("新购货"));
+        w.reload();
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(f->lines()->topLevelItemCount(), 1);
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("新购货"));
+        Q_UNUSED(buyer);
+        QVERIFY(!w.isChanged());
+
+        // Gone since: the latest is shown.
+        QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000001")).ok());
+        w.reload();
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
+    }
+
+    void reloadKeepsWhatTheOperatorTyped()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->type(QStringLiteral("X_备注2"), QStringLiteral("未保存的备注"));
+        QVERIFY(w.isChanged());
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        w.reload();
+        QCOMPARE(f->text(QStringLiteral("X_备注2")), QStringLiteral("未保存的备注"));
+        QCOMPARE(f->lines()->topLevelItemCount(), 1);
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
+        QVERIFY(w.isChanged());
+
+        // A new invoice keeps every field through a reload.
+        f->click(QStringLiteral("新增发票"));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("新票备注"));
+        w.reload();
+        QVERIFY(w.isAddingNew());
+        QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000002"));
+        QCOMPARE(f->text(QStringLiteral("X_备注1")), QStringLiteral("新票备注"));
+        QCOMPARE(f->lines()->topLevelItemCount(), 0);
+    }
+
+    void changeFlagFollowsTheOperator_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("next") << QStringLiteral("next") << false;
+        QTest::newRow("search") << QStringLiteral("search") << false;
+        QTest::newRow("typing a remark") << QStringLiteral("remark") << true;
+        QTest::newRow("typing the area code") << QStringLiteral("area") << true;
+        QTest::newRow("typing into the number") << QStringLiteral("number") << false;
+        QTest::newRow("changing the date") << QStringLiteral("date") << true;
+        QTest::newRow("check code") << QStringLiteral("checkcode") << true;
+        QTest::newRow("cipher") << QStringLiteral("cipher") << true;
+    }
+    void changeFlagFollowsTheOperator()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, changed);
+        f->addInvoice(QStringLiteral("00000002"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        if (action == QLatin1String("next")) {
+            f->click(QStringLiteral("下一条"));
+            QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        } else if (action == QLatin1String("search")) {
+            f->find<QLineEdit>(QStringLiteral("搜索发票号"))->setText(QStringLiteral("00000001"));
+            f->click(QStringLiteral("搜索发票"));
+            QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        } else if (action == QLatin1String("remark")) {
+            f->type(QStringLiteral("X_备注3"), QStringLiteral("x"));
+        } else if (action == QLatin1String("area")) {
+            f->type(QStringLiteral("地区代码"), QStringLiteral("1100"));
+        } else if (action == QLatin1String("number")) {
+            f->type(QStringLiteral("发票号"), QStringLiteral("12"));
+        } else if (action == QLatin1String("date")) {
+            f->find<QDateEdit>(QStringLiteral("开票日期"))->setDate(QDate(2026, 4, 1));
+        } else if (action == QLatin1String("checkcode")) {
+            f->click(QStringLiteral("Command1"));
+        } else if (action == QLatin1String("cipher")) {
+            f->click(QStringLiteral("write84"));
+        }
+        QCOMPARE(w.isChanged(), changed);
+        QVERIFY(f->dialogs().shown().isEmpty());
+
+        // The close guard asks exactly when something is unsaved; No keeps the window.
+        w.show();
+        if (changed) {
+            f->dialogs().answerQuestion(false);
+            QVERIFY(!w.close());
+            QVERIFY(w.isVisible());
+            QCOMPARE(f->dialogs().shown().last().icon, Dialogs::Icon::Question);
+            QCOMPARE(f->dialogs().lastText(), QStringLiteral("有数据未保存，是否直接退出？"));
+            f->dialogs().answerQuestion(true);
+        }
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(f->dialogs().shown().size(), changed ? 2 : 0);
+    }
+};
+
+QTEST_MAIN(TestInvoiceView)
+#include "test_invoiceview.moc"
