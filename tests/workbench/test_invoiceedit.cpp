@@ -1,0 +1,347 @@
+// New, cancel new, save (insert and update), delete, and the codes on screen.
+#include "workbenchfixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+class TestInvoiceEdit : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkbenchFixture> f;
+
+    // A new invoice with everything the insert checks for.
+    void fillNewInvoice(const QString& number)
+    {
+        f->click(QStringLiteral("新增发票"));
+        f->type(QStringLiteral("发票号"), number);
+        f->type(QStringLiteral("地区代码"), QStringLiteral("4400"));
+        f->choose(QStringLiteral("G_名称"), 0);
+        f->choose(QStringLiteral("X_名称"), 0);
+        f->click(QStringLiteral("write84"));
+    }
+
+    void pressOption(const QString& name)
+    {
+        QTest::mousePress(f->find<QRadioButton>(name), Qt::LeftButton);
+        QTest::mouseRelease(f->find<QRadioButton>(name), Qt::LeftButton);
+    }
+
+private slots:
+    void init() { f = std::make_unique<WorkbenchFixture>(); }
+    void cleanup()
+    {
+        QCOMPARE(f->dialogs().finish(), QString());
+        f.reset();
+    }
+
+    void newOnAnEmptyTableStartsClean()
+    {
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("新增发票"));
+        QVERIFY(w.isAddingNew());
+        QVERIFY(!w.isChanged());
+        QVERIFY(f->text(QStringLiteral("发票号")).isEmpty());
+        QVERIFY(f->text(QStringLiteral("地区代码")).isEmpty());
+        QCOMPARE(f->find<QDateEdit>(QStringLiteral("开票日期"))->date(), QDate::currentDate());
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0"));
+        QVERIFY(f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+        for (const char* name : {"新增发票", "删除发票", "Command2", "Command3", "Command4", "Command5"})
+            QVERIFY2(!f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
+        QCOMPARE(w.hint(), QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2.点击保存发票！\n\n3."
+                                          "点击添加商品信息！"));
+    }
+
+    void newProposesFromTheLastEnteredInvoice_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("carry") << QStringList{QStringLiteral("00000099")} << QStringLiteral("00000100");
+        QTest::newRow("past eight digits") << QStringList{QStringLiteral("99999999")} << QStringLiteral("100000000");
+        QTest::newRow("order of entry, not of number")
+            << QStringList{QStringLiteral("00000050"), QStringLiteral("00000007")} << QStringLiteral("00000008");
+        QTest::newRow("not a number") << QStringList{QStringLiteral("NO.12")} << QString();
+    }
+    void newProposesFromTheLastEnteredInvoice()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, proposed);
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
+        for (const QString& n : numbers) {
+            InvoiceHeader h = WorkbenchFixture::header(n, buyer, seller);
+            h.areaCode = QStringLiteral("3100");
+            f->addInvoice(h);
+            f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        }
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("新增发票"));
+        QCOMPARE(f->text(QStringLiteral("发票号")), proposed);
+        QCOMPARE(f->text(QStringLiteral("地区代码")), QStringLiteral("3100"));
+        for (const char* name : {"校验码", "购货ID", "销货ID", "G_识别号", "G_开户行", "X_识别号", "X_地址电话", "密码区1",
+                                 "密码区4", "X_备注1", "X_备注4", "X_收款人", "X_复核", "X_开票人", "大写金额"})
+            QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentText(), QStringLiteral("购货甲")); // the lists keep theirs
+        QCOMPARE(f->lines()->topLevelItemCount(), 0);
+        QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
+        QVERIFY(!w.isChanged());
+    }
+
+    void insertChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("everything empty") << QStringLiteral("all")
+                                          << QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！")
+                                          << QStringLiteral("发票号");
+        QTest::newRow("area code") << QStringLiteral("地区代码") << QStringLiteral("地区代码不能为空！")
+                                   << QStringLiteral("地区代码");
+        QTest::newRow("buyer before cipher") << QStringLiteral("G_识别号+密码区1") << QStringLiteral("购货单位不能为空！")
+                                             << QStringLiteral("G_名称");
+        QTest::newRow("cipher before seller") << QStringLiteral("密码区1+X_识别号")
+                                              << QStringLiteral("密码区字符串不能为空！") << QString();
+        QTest::newRow("seller") << QStringLiteral("X_识别号") << QStringLiteral("销货单位不能为空！")
+                                << QStringLiteral("X_名称");
+        QTest::newRow("duplicate number") << QStringLiteral("duplicate")
+                                          << QStringLiteral("发票号不能重复，请重新输入发票号！") << QStringLiteral("发票号");
+    }
+    void insertChecksInOrder()
+    {
+        QFETCH(QString, emptied);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        f->addBuyer(QStringLiteral("购货甲"));
+        f->addSeller(QStringLiteral("销货甲"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        fillNewInvoice(QStringLiteral("00000002"));
+        if (emptied == QLatin1String("all")) {
+            for (const char* name : {"发票号", "地区代码", "G_识别号", "密码区1", "X_识别号"})
+                f->type(QString::fromUtf8(name), QString());
+        } else if (emptied == QLatin1String("duplicate")) {
+            f->type(QStringLiteral("发票号"), QStringLiteral("00000001"));
+        } else {
+            for (const QString& name : emptied.split(QLatin1Char('+')))
+                f->type(name, QString());
+        }
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{message});
+        QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::None);
+        if (!focus.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(w.isAddingNew());
+        QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
+    }
+
+    void insertStoresTheNewInvoice()
+    {
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
+        MainWindow& w = f->open();
+        fillNewInvoice(QStringLiteral("00000001"));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("O'Neil \"引号\""));
+        f->find<QDateEdit>(QStringLiteral("开票日期"))->setDate(QDate(2026, 5, 9));
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("发票信息添加成功！")});
+
+        const std::optional<InvoiceHeader> h = f->stored(QStringLiteral("00000001"));
+        QVERIFY(h.has_value());
+        QCOMPARE(h->areaCode, QStringLiteral("4400"));
+        QCOMPARE(h->date, QStringLiteral("2026-05-09"));
+        QCOMPARE(h->buyerId, QString::number(buyer));
+        QCOMPARE(h->sellerId, QString::number(seller));
+        QCOMPARE(h->version, QStringLiteral("84"));
+        QCOMPARE(h->payee, QStringLiteral("收款甲"));
+        QCOMPARE(h->remarks[0], QStringLiteral("O'Neil \"引号\""));
+        QVERIFY(h->checkCode.isEmpty());
+        QCOMPARE(h->total, QStringLiteral("0"));
+        const std::optional<CipherArea> c = InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value();
+        QVERIFY(c.has_value());
+        QCOMPARE(c->lines[3], f->text(QStringLiteral("密码区4")));
+
+        QVERIFY(!w.isAddingNew());
+        QVERIFY(!w.isChanged());
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0.00"));
+        for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
+            QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+    }
+
+    void cancelNewShowsTheLatestAgain()
+    {
+        f->addInvoice(QStringLiteral("00000003"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("下一条"));
+        f->click(QStringLiteral("新增发票"));
+        f->click(QStringLiteral("DelAdd"));
+        QVERIFY(!w.isAddingNew());
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
+        QVERIFY(w.isChanged());
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+        QVERIFY(f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
+        QVERIFY(f->find<QPushButton>(QStringLiteral("Command4"))->isEnabled());
+    }
+
+    void updateSavesWhatIsShown()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->type(QStringLiteral("X_复核"), QStringLiteral("新复核"));
+        f->type(QStringLiteral("校验码"), QString());
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->reviewer, QStringLiteral("新复核"));
+        QVERIFY(f->stored(QStringLiteral("00000001"))->checkCode.isEmpty());
+        QVERIFY(!w.isChanged());
+    }
+
+    void updateThatReachesNoInvoiceSavesNothing_data()
+    {
+        QTest::addColumn<QString>("typedNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number of another invoice") << QStringLiteral("00000002")
+                                                   << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
+        QTest::newRow("number nobody has") << QStringLiteral("00000077")
+                                           << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
+        QTest::newRow("invoice deleted meanwhile") << QString()
+                                                   << QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！");
+    }
+    void updateThatReachesNoInvoiceSavesNothing()
+    {
+        QFETCH(QString, typedNumber);
+        QFETCH(QString, message);
+        f->addInvoice(QStringLiteral("00000002"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("改过"));
+        if (typedNumber.isEmpty())
+            QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000001")).ok());
+        else
+            f->type(QStringLiteral("发票号"), typedNumber);
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{message});
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("备注1"));
+        QVERIFY(!f->stored(QStringLiteral("00000077")).has_value());
+        QVERIFY(w.isChanged());
+    }
+
+    void deleteRemovesHeaderCipherAndLines()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        MainWindow& w = f->open();
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
+
+        f->dialogs().answerQuestion(false);
+        f->click(QStringLiteral("删除发票"));
+        QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::Question);
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("确定要删除此项开票信息吗？")});
+        QVERIFY(f->stored(QStringLiteral("00000002")).has_value());
+
+        f->dialogs().clearShown();
+        f->type(QStringLiteral("发票号"), QStringLiteral("00000001")); // the invoice on screen is meant
+        f->dialogs().answerQuestion(true);
+        f->click(QStringLiteral("删除发票"));
+        QCOMPARE(f->dialogs().texts(),
+                 (QStringList{QStringLiteral("确定要删除此项开票信息吗？"), QStringLiteral("此开票信息删除成功！")}));
+        QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
+        QVERIFY(f->stored(QStringLiteral("00000001")).has_value());
+        QVERIFY(!InvoiceStore(f->db()).cipher(QStringLiteral("00000002")).value().has_value());
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QVERIFY(!w.isChanged());
+
+        // The number comes back for the next invoice, without the old lines.
+        f->click(QStringLiteral("新增发票"));
+        QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000002"));
+        QVERIFY(InvoiceStore(f->db()).lines(QStringLiteral("00000002")).value().isEmpty());
+    }
+
+    void deletingTheOnlyInvoiceLeavesAnEmptyWindow()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->dialogs().answerQuestion(true);
+        f->click(QStringLiteral("删除发票"));
+        QVERIFY(w.shownNumber().isEmpty());
+        QVERIFY(f->text(QStringLiteral("发票号")).isEmpty());
+        QVERIFY(f->text(QStringLiteral("ID")).isEmpty());
+        f->dialogs().clearShown();
+        f->click(QStringLiteral("删除发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("没有可删除的开票信息！")});
+    }
+
+    void cipherAndCheckCodeChangeOnlyTheScreen()
+    {
+        f->random() = hemlun::ScriptedRandomSource({0.99, 0.0});
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("write84"));
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(f->text(QStringLiteral("密码区%1").arg(i)).size(), 21);
+        QCOMPARE(f->text(QStringLiteral("密码区4")).mid(17, 2), QStringLiteral(">>"));
+        f->click(QStringLiteral("Command1"));
+        const QString code = f->text(QStringLiteral("校验码"));
+        QCOMPARE(code.size(), 20);
+        QVERIFY(code.contains(QRegularExpression(QStringLiteral("^[0-9]{20}$"))));
+        QVERIFY(w.isChanged());
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->checkCode, QStringLiteral("01234567890123456789"));
+        QCOMPARE(InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value()->lines[0],
+                 WorkbenchFixture::cipher().lines[0]);
+    }
+
+    void versionSwitchSavesASavedInvoice()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        pressOption(QStringLiteral("版本108"));
+        QVERIFY(f->find<QRadioButton>(QStringLiteral("版本108"))->isChecked());
+        QVERIFY(f->find<QPushButton>(QStringLiteral("write108"))->isEnabled());
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("write84"))->isEnabled());
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("108"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("108"));
+        const CipherArea stored = *InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(stored.lines[i].size(), 27);
+        QVERIFY(!w.isChanged());
+        QCOMPARE(w.hint(), QStringLiteral("切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
+                                          "打印发票预览"));
+
+        // Pressing the option already selected switches again: a new 84 cipher, saved.
+        pressOption(QStringLiteral("版本84"));
+        pressOption(QStringLiteral("版本84"));
+        QCOMPARE(f->dialogs().texts().size(), 3);
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("84"));
+        QCOMPARE(InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value()->lines[3].mid(17, 2),
+                 QStringLiteral(">>"));
+    }
+
+    void versionSwitchOfANewInvoiceWaitsForItsInsert()
+    {
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("新增发票"));
+        pressOption(QStringLiteral("版本108"));
+        QVERIFY(f->dialogs().shown().isEmpty());
+        QCOMPARE(f->text(QStringLiteral("密码区1")).size(), 27);
+        QVERIFY(w.isAddingNew());
+        QVERIFY(w.isChanged());
+    }
+
+    void keyboardSelectionOfAVersionSwitchesNothing()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->open();
+        f->find<QRadioButton>(QStringLiteral("版本108"))->setChecked(true);
+        QCOMPARE(f->text(QStringLiteral("密码区1")), WorkbenchFixture::cipher().lines[0]);
+        QVERIFY(f->dialogs().shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestInvoiceEdit)
+#include "test_invoiceedit.moc"

@@ -1,0 +1,131 @@
+// Previous and next in the order of entry, and the search by number.
+#include "workbenchfixture.h"
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkbenchFixture> f;
+
+private slots:
+    void init() { f = std::make_unique<WorkbenchFixture>(); }
+    void cleanup()
+    {
+        QCOMPARE(f->dialogs().finish(), QString());
+        f.reset();
+    }
+
+    void followsTheOrderOfEntryOverGaps()
+    {
+        // Entered in this order; numbers out of order; the second one deleted.
+        f->addInvoice(QStringLiteral("00000003"));
+        f->addInvoice(QStringLiteral("00000009"));
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000005"));
+        QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000009")).ok());
+        MainWindow& w = f->open();
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000005")); // the latest by number
+
+        f->click(QStringLiteral("下一条"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("此条记录已是最后一条记录！")});
+        QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::None);
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000005"));
+
+        f->click(QStringLiteral("上一条"));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        f->click(QStringLiteral("上一条"));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
+        QCOMPARE(f->text(QStringLiteral("ID")), QStringLiteral("1"));
+        f->click(QStringLiteral("上一条"));
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("此条记录已是第一条记录！"));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
+        f->click(QStringLiteral("下一条"));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(f->dialogs().shown().size(), 2);
+        QVERIFY(!w.isChanged());
+    }
+
+    void nothingShownGivesTheEndMessages()
+    {
+        f->open();
+        f->click(QStringLiteral("上一条"));
+        f->click(QStringLiteral("下一条"));
+        QCOMPARE(f->dialogs().texts(), (QStringList{QStringLiteral("此条记录已是第一条记录！"),
+                                                    QStringLiteral("此条记录已是最后一条记录！")}));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number") << QStringLiteral("00000002") << QStringLiteral("00000002") << QString();
+        QTest::newRow("number whose value is one") << QStringLiteral("00000001") << QStringLiteral("00000001")
+                                                   << QString();
+        QTest::newRow("blanks around") << QStringLiteral(" 00000002 ") << QStringLiteral("00000002") << QString();
+        QTest::newRow("unknown number stays") << QStringLiteral("00000077") << QStringLiteral("00000003") << QString();
+        QTest::newRow("one is just a number") << QStringLiteral("1") << QStringLiteral("00000003") << QString();
+        QTest::newRow("letters") << QStringLiteral("NO0002") << QStringLiteral("00000003")
+                                 << QStringLiteral("请输入正确的发票号查询！");
+        QTest::newRow("empty") << QString() << QStringLiteral("00000003") << QStringLiteral("请输入正确的发票号查询！");
+    }
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        f->addInvoice(QStringLiteral("00000003"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* field = f->find<QLineEdit>(QStringLiteral("搜索发票号"));
+        QCOMPARE(field->text(), QStringLiteral("发票号"));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->text().isEmpty());
+        QTest::keyClicks(field, typed);
+        f->click(QStringLiteral("搜索发票"));
+        QCOMPARE(w.shownNumber(), shown);
+        QCOMPARE(f->text(QStringLiteral("发票号")), shown);
+        if (message.isEmpty()) {
+            QVERIFY(f->dialogs().shown().isEmpty());
+            QCOMPARE(field->text(), typed);
+        } else {
+            QCOMPARE(f->dialogs().texts(), QStringList{message});
+            QVERIFY(field->text().isEmpty());
+            QTRY_VERIFY(field->hasFocus());
+        }
+        QVERIFY(!w.isChanged());
+    }
+
+    void enterInTheSearchFieldSearches()
+    {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        MainWindow& w = f->open();
+        QLineEdit* field = f->find<QLineEdit>(QStringLiteral("搜索发票号"));
+        field->setText(QStringLiteral("00000001"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+    }
+
+    void navigatingDuringNewKeepsTheNewMode()
+    {
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
+        f->addInvoice(QStringLiteral("00000001"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000002"), buyer, seller);
+        MainWindow& w = f->open();
+        f->click(QStringLiteral("新增发票"));
+        f->click(QStringLiteral("上一条"));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QVERIFY(w.isAddingNew());
+        // Saving now would insert a copy of a stored invoice: the duplicate check refuses it.
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("发票号不能重复，请重新输入发票号！")});
+        QCOMPARE(InvoiceStore(f->db()).lastEntered().value()->number, QStringLiteral("00000002"));
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "test_navigation.moc"
