@@ -12,11 +12,11 @@
 namespace {
 QString captionOf(const QString& name)
 {
-    if (name == QLatin1String("新增"))
+    if (name == u"新增")
         return QStringLiteral("新增&N");
-    if (name == QLatin1String("修改"))
+    if (name == u"修改")
         return QStringLiteral("修改&E");
-    if (name == QLatin1String("删除"))
+    if (name == u"删除")
         return QStringLiteral("删除&D");
     return QStringLiteral("导入&R");
 }
@@ -52,11 +52,11 @@ MasterListDialog::MasterListDialog(const QString& title, const QStringList& head
         if (name == importButton) {
             button->setEnabled(false);
             button->setToolTip(QStringLiteral("表格导入尚未提供"));
-        } else if (name == QLatin1String("新增")) {
+        } else if (name == u"新增") {
             connect(button, &QPushButton::clicked, this, &MasterListDialog::addRecord);
-        } else if (name == QLatin1String("修改")) {
+        } else if (name == u"修改") {
             connect(button, &QPushButton::clicked, this, &MasterListDialog::modifyRecord);
-        } else if (name == QLatin1String("删除")) {
+        } else if (name == u"删除") {
             connect(button, &QPushButton::clicked, this, &MasterListDialog::deleteRecord);
         }
     }

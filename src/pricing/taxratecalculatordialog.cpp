@@ -25,13 +25,13 @@ TaxRateCalculatorDialog::TaxRateCalculatorDialog(QWidget* parent) : QDialog(pare
         auto* button = new QPushButton(name);
         button->setObjectName(name);
         buttons->addWidget(button);
-        if (name == QLatin1String("计算")) {
+        if (name == u"计算") {
             button->setDefault(true);
             connect(button, &QPushButton::clicked, this, &TaxRateCalculatorDialog::calculate);
         } else {
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this,
-                    name == QLatin1String("重置") ? &TaxRateCalculatorDialog::reset : &TaxRateCalculatorDialog::copy);
+                    name == u"重置" ? &TaxRateCalculatorDialog::reset : &TaxRateCalculatorDialog::copy);
         }
     }
 
