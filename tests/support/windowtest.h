@@ -49,28 +49,46 @@ inline void click(const QWidget* window, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Replaces the field's text by typing, so the key handlers run for every character.
+// Types `text` key by key, so the key handlers run for every character; Chinese characters too,
+// which QTest::keyClicks does not take.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Replaces the field's text by typing.
 inline void retype(QLineEdit* f, const QString& text)
 {
     f->clear();
-    QTest::keyClicks(f, text);
+    typeText(f, text);
 }
 
-// Runs `action` on the modal window of type T that the next step opens. A window still open after
-// the action is rejected so the test never hangs; `*handled` tells whether one came.
+// Runs `trigger`, and `action` on the modal window of type T that the trigger opens. A window still
+// open after the action is rejected, so the test never hangs. True when such a window came.
 template <typename T>
-void onNextModal(std::function<void(T*)> action, bool* handled)
+bool withModal(const std::function<void()>& trigger, const std::function<void(T*)>& action)
 {
-    *handled = false;
-    QTimer::singleShot(0, [action, handled] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (T* window = qobject_cast<T*>(modal)) {
-            *handled = true;
+    bool fired = false;
+    bool handled = false;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        if (T* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            handled = true;
             action(window);
         }
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible())
             dialog->reject();
     });
+    trigger();
+    // Wait for the timer even when no window came, so it never fires into a later test.
+    if (!QTest::qWaitFor([&] { return fired; }))
+        qWarning("the modal window timer never fired");
+    return handled;
 }
 
 } // namespace windowtest
