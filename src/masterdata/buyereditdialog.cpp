@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 BuyerEditDialog::BuyerEditDialog(const Database& db, std::optional<Party> buyer, QWidget* parent)
-    : QDialog(parent), m_store(db, PartyStore::Kind::Buyer)
-{
+    : QDialog(parent), m_store(db, PartyStore::Kind::Buyer) {
     setObjectName(QStringLiteral("购货单位修改"));
     setWindowTitle(QStringLiteral("购货单位修改"));
 
@@ -54,8 +53,7 @@ BuyerEditDialog::BuyerEditDialog(const Database& db, std::optional<Party> buyer,
     }
 }
 
-Party BuyerEditDialog::fieldValues() const
-{
+Party BuyerEditDialog::fieldValues() const {
     Party p;
     p.name = m_name->text();
     p.taxId = m_taxId->text();
@@ -64,8 +62,7 @@ Party BuyerEditDialog::fieldValues() const
     return p;
 }
 
-void BuyerEditDialog::save()
-{
+void BuyerEditDialog::save() {
     Party buyer = fieldValues();
     if (m_id) {
         buyer.id = *m_id;

@@ -6,8 +6,7 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Party& p, bool trimmed)
-{
+QStringList rowOf(const Party& p, bool trimmed) {
     QStringList row{QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank};
     if (trimmed) {
         for (QString& text : row)
@@ -16,8 +15,7 @@ QStringList rowOf(const Party& p, bool trimmed)
     return row;
 }
 
-Party buyerOf(const QStringList& row)
-{
+Party buyerOf(const QStringList& row) {
     Party p;
     p.id = row.value(0).toLongLong();
     p.name = row.value(1);
@@ -33,10 +31,10 @@ BuyerListDialog::BuyerListDialog(const Database& db, QWidget* parent)
                        {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("识别号"),
                         QStringLiteral("地址电话"), QStringLiteral("开户行")},
                        {60, 200, 160, 200},
-                       {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("新增")},
+                       {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("删除"),
+                        QStringLiteral("新增")},
                        QStringLiteral("Command1"), parent),
-      m_db(db), m_store(db, PartyStore::Kind::Buyer)
-{
+      m_db(db), m_store(db, PartyStore::Kind::Buyer) {
     const Result<QVector<Party>> buyers = m_store.list();
     if (!buyers) {
         showDatabaseError(this, buyers.error());
@@ -49,8 +47,7 @@ BuyerListDialog::BuyerListDialog(const Database& db, QWidget* parent)
     showRows(std::move(rows));
 }
 
-void BuyerListDialog::openEditor(std::optional<int> row)
-{
+void BuyerListDialog::openEditor(std::optional<int> row) {
     std::optional<Party> buyer;
     if (row)
         buyer = buyerOf(model()->row(*row));
@@ -64,12 +61,10 @@ void BuyerListDialog::openEditor(std::optional<int> row)
         showAddedRow(rowOf(editor.saved(), false));
 }
 
-QString BuyerListDialog::deleteQuestion(const QString& id) const
-{
+QString BuyerListDialog::deleteQuestion(const QString& id) const {
     return partyDeleteQuestion(m_store, id, QStringLiteral("购货单位"));
 }
 
-Status BuyerListDialog::removeRecord(qint64 id)
-{
+Status BuyerListDialog::removeRecord(qint64 id) {
     return m_store.remove(id);
 }

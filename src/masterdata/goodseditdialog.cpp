@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-Goods trimmed(Goods g, bool rateToo)
-{
+Goods trimmed(Goods g, bool rateToo) {
     g.name = g.name.trimmed();
     g.spec = g.spec.trimmed();
     g.unit = g.unit.trimmed();
@@ -27,8 +26,7 @@ Goods trimmed(Goods g, bool rateToo)
     return g;
 }
 
-QPushButton* button(const QString& name, const QString& caption)
-{
+QPushButton* button(const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
     b->setAutoDefault(false);
@@ -37,8 +35,7 @@ QPushButton* button(const QString& name, const QString& caption)
 } // namespace
 
 GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods, QWidget* parent)
-    : QDialog(parent), m_store(db)
-{
+    : QDialog(parent), m_store(db) {
     setObjectName(QStringLiteral("商品信息修改"));
     setWindowTitle(QStringLiteral("商品信息修改"));
 
@@ -93,8 +90,7 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
     }
 }
 
-void GoodsEditDialog::derivePriceNet()
-{
+void GoodsEditDialog::derivePriceNet() {
     if (!hemlun::isNumeric(m_priceWithTax->text())) {
         showInfo(this, kNotNumeric);
         m_priceWithTax->clear();
@@ -110,8 +106,7 @@ void GoodsEditDialog::derivePriceNet()
     m_priceNet->setText(*priceNet);
 }
 
-void GoodsEditDialog::rateChanged()
-{
+void GoodsEditDialog::rateChanged() {
     // Emptying the field is a change as well, so the message shows a second time; the next key in
     // 含税单价 derives with the new rate.
     if (hemlun::isNumeric(m_rate->text()))
@@ -120,14 +115,12 @@ void GoodsEditDialog::rateChanged()
     m_rate->clear();
 }
 
-void GoodsEditDialog::setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice)
-{
+void GoodsEditDialog::setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice) {
     m_priceWithTax->setText(taxIncludedPrice);
     m_priceNet->setText(taxExcludedPrice);
 }
 
-Goods GoodsEditDialog::fieldValues() const
-{
+Goods GoodsEditDialog::fieldValues() const {
     Goods g;
     g.name = m_name->text();
     g.spec = m_spec->text();
@@ -138,8 +131,7 @@ Goods GoodsEditDialog::fieldValues() const
     return g;
 }
 
-void GoodsEditDialog::save()
-{
+void GoodsEditDialog::save() {
     // Only empty texts are refused; the prices and the rate are stored as they stand.
     if (m_name->text().isEmpty()) {
         showInfo(this, QStringLiteral("请输入商品名称！"));

@@ -5,13 +5,11 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Goods& g)
-{
+QStringList rowOf(const Goods& g) {
     return {QString::number(g.id), g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
 }
 
-Goods goodsOf(const QStringList& row)
-{
+Goods goodsOf(const QStringList& row) {
     Goods g;
     g.id = row.value(0).toLongLong();
     g.name = row.value(1);
@@ -25,15 +23,15 @@ Goods goodsOf(const QStringList& row)
 } // namespace
 
 GoodsListDialog::GoodsListDialog(const Database& db, QWidget* parent)
-    : MasterListDialog(QStringLiteral("商品信息"),
-                       {QStringLiteral("序列"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
-                        QStringLiteral("单位"), QStringLiteral("含税单价"), QStringLiteral("不含税单价"),
-                        QStringLiteral("税率")},
-                       {60, 200, 120, 60, 110, 110},
-                       {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导出")},
-                       QStringLiteral("导出"), parent),
-      m_db(db), m_store(db)
-{
+    : MasterListDialog(
+          QStringLiteral("商品信息"),
+          {QStringLiteral("序列"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+           QStringLiteral("单位"), QStringLiteral("含税单价"), QStringLiteral("不含税单价"),
+           QStringLiteral("税率")},
+          {60, 200, 120, 60, 110, 110},
+          {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导出")},
+          QStringLiteral("导出"), parent),
+      m_db(db), m_store(db) {
     const Result<QVector<Goods>> goods = m_store.list();
     if (!goods) {
         showDatabaseError(this, goods.error());
@@ -50,8 +48,7 @@ GoodsListDialog::GoodsListDialog(const Database& db, QWidget* parent)
     showRows(std::move(rows));
 }
 
-void GoodsListDialog::openEditor(std::optional<int> row)
-{
+void GoodsListDialog::openEditor(std::optional<int> row) {
     std::optional<Goods> goods;
     if (row)
         goods = goodsOf(model()->row(*row));
@@ -64,12 +61,10 @@ void GoodsListDialog::openEditor(std::optional<int> row)
         showAddedRow(rowOf(editor.listed()));
 }
 
-QString GoodsListDialog::deleteQuestion(const QString& id) const
-{
+QString GoodsListDialog::deleteQuestion(const QString& id) const {
     return QStringLiteral("确认删除第[%1]条商品信息吗?").arg(id);
 }
 
-Status GoodsListDialog::removeRecord(qint64 id)
-{
+Status GoodsListDialog::removeRecord(qint64 id) {
     return m_store.remove(id);
 }

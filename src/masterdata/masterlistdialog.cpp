@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString captionOf(const QString& name)
-{
+QString captionOf(const QString& name) {
     if (name == u"新增")
         return QStringLiteral("新增&N");
     if (name == u"修改")
@@ -25,8 +24,7 @@ QString captionOf(const QString& name)
 MasterListDialog::MasterListDialog(const QString& title, const QStringList& headers,
                                    const QList<int>& columnWidths, const QStringList& buttons,
                                    const QString& importButton, QWidget* parent)
-    : QDialog(parent), m_model(new RowTableModel(headers, this)), m_list(new QTreeView)
-{
+    : QDialog(parent), m_model(new RowTableModel(headers, this)), m_list(new QTreeView) {
     setObjectName(title);
     setWindowTitle(title);
 
@@ -67,38 +65,33 @@ MasterListDialog::MasterListDialog(const QString& title, const QStringList& head
     resize(820, 480);
 }
 
-QPushButton* MasterListDialog::makeButton(const QString& name)
-{
+QPushButton* MasterListDialog::makeButton(const QString& name) {
     auto* button = new QPushButton(captionOf(name));
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
 }
 
-void MasterListDialog::showRows(QVector<QStringList> rows)
-{
+void MasterListDialog::showRows(QVector<QStringList> rows) {
     m_model->setRows(std::move(rows));
     selectFirstRow();
 }
 
-void MasterListDialog::showAddedRow(const QStringList& row)
-{
+void MasterListDialog::showAddedRow(const QStringList& row) {
     m_model->appendRow(row);
     const QModelIndex last = m_model->index(m_model->rowCount() - 1, 0);
     m_list->setCurrentIndex(last);
     m_list->scrollTo(last);
 }
 
-std::optional<int> MasterListDialog::selectedRow() const
-{
+std::optional<int> MasterListDialog::selectedRow() const {
     const QModelIndex current = m_list->selectionModel()->currentIndex();
     if (!current.isValid() || !m_list->selectionModel()->isRowSelected(current.row(), QModelIndex()))
         return std::nullopt;
     return current.row();
 }
 
-void MasterListDialog::selectFirstRow()
-{
+void MasterListDialog::selectFirstRow() {
     if (m_model->rowCount() == 0)
         return;
     const QModelIndex first = m_model->index(0, 0);
@@ -106,19 +99,16 @@ void MasterListDialog::selectFirstRow()
     m_list->scrollTo(first);
 }
 
-void MasterListDialog::addRecord()
-{
+void MasterListDialog::addRecord() {
     openEditor(std::nullopt);
 }
 
-void MasterListDialog::modifyRecord()
-{
+void MasterListDialog::modifyRecord() {
     if (const std::optional<int> row = selectedRow())
         openEditor(row);
 }
 
-void MasterListDialog::deleteRecord()
-{
+void MasterListDialog::deleteRecord() {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;

@@ -4,8 +4,7 @@
 
 #include <QLineEdit>
 
-bool fillFirstEmpty(QWidget* parent, const QList<RequiredField>& fields)
-{
+bool fillFirstEmpty(QWidget* parent, const QList<RequiredField>& fields) {
     for (const RequiredField& required : fields) {
         if (!required.field->text().isEmpty())
             continue;

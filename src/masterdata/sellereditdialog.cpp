@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 SellerEditDialog::SellerEditDialog(const Database& db, std::optional<Party> seller, QWidget* parent)
-    : QDialog(parent), m_store(db, PartyStore::Kind::Seller)
-{
+    : QDialog(parent), m_store(db, PartyStore::Kind::Seller) {
     setObjectName(QStringLiteral("销货单位修改"));
     setWindowTitle(QStringLiteral("销货单位修改"));
 
@@ -61,8 +60,7 @@ SellerEditDialog::SellerEditDialog(const Database& db, std::optional<Party> sell
     }
 }
 
-Party SellerEditDialog::fieldValues() const
-{
+Party SellerEditDialog::fieldValues() const {
     Party p;
     p.name = m_name->text();
     p.taxId = m_taxId->text();
@@ -74,8 +72,7 @@ Party SellerEditDialog::fieldValues() const
     return p;
 }
 
-void SellerEditDialog::save()
-{
+void SellerEditDialog::save() {
     if (m_name->text().isEmpty()) {
         showInfo(this, QStringLiteral("销货单位名称不能为空，请输入名称！"));
         m_name->setFocus();

@@ -6,9 +6,9 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Party& p, bool trimmed)
-{
-    QStringList row{QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
+QStringList rowOf(const Party& p, bool trimmed) {
+    QStringList row{
+        QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
     if (trimmed) {
         for (QString& text : row)
             text = text.trimmed();
@@ -16,8 +16,7 @@ QStringList rowOf(const Party& p, bool trimmed)
     return row;
 }
 
-Party sellerOf(const QStringList& row)
-{
+Party sellerOf(const QStringList& row) {
     Party p;
     p.id = row.value(0).toLongLong();
     p.name = row.value(1);
@@ -37,10 +36,10 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
                         QStringLiteral("地址电话"), QStringLiteral("开户行"), QStringLiteral("收款人"),
                         QStringLiteral("复核"), QStringLiteral("开票人")},
                        {60, 180, 150, 180, 180, 70, 70},
-                       {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("新增"), QStringLiteral("删除")},
+                       {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("新增"),
+                        QStringLiteral("删除")},
                        QStringLiteral("Command1"), parent),
-      m_db(db), m_store(db, PartyStore::Kind::Seller)
-{
+      m_db(db), m_store(db, PartyStore::Kind::Seller) {
     resize(960, 480);
     const Result<QVector<Party>> sellers = m_store.list();
     if (!sellers) {
@@ -54,8 +53,7 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
     showRows(std::move(rows));
 }
 
-void SellerListDialog::openEditor(std::optional<int> row)
-{
+void SellerListDialog::openEditor(std::optional<int> row) {
     std::optional<Party> seller;
     if (row)
         seller = sellerOf(model()->row(*row));
@@ -69,12 +67,10 @@ void SellerListDialog::openEditor(std::optional<int> row)
         showAddedRow(rowOf(editor.saved(), false));
 }
 
-QString SellerListDialog::deleteQuestion(const QString& id) const
-{
+QString SellerListDialog::deleteQuestion(const QString& id) const {
     return partyDeleteQuestion(m_store, id, QStringLiteral("销货单位"));
 }
 
-Status SellerListDialog::removeRecord(qint64 id)
-{
+Status SellerListDialog::removeRecord(qint64 id) {
     return m_store.remove(id);
 }

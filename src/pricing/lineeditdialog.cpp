@@ -17,8 +17,7 @@ constexpr hemlun::LadderKind kLadder = hemlun::LadderKind::NoFiveDigitRow;
 } // namespace
 
 LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> line, QWidget* parent)
-    : QDialog(parent), m_store(db), m_name(new QLineEdit)
-{
+    : QDialog(parent), m_store(db), m_name(new QLineEdit) {
     setObjectName(QStringLiteral("开出商品信息修改"));
     setWindowTitle(QStringLiteral("开出商品信息修改"));
 
@@ -81,8 +80,7 @@ LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> li
     m_fields.tax->setText(line->tax);
 }
 
-void LineEditDialog::save()
-{
+void LineEditDialog::save() {
     if (!m_lineId)
         return;
     if (m_fields.priceWithTax->text().isEmpty()) {

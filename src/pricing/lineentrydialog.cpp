@@ -16,16 +16,14 @@
 using hemlun::isNumeric;
 using hemlun::LadderKind;
 
-QString LineEntryDialog::goodsEntryText(const Goods& goods)
-{
+QString LineEntryDialog::goodsEntryText(const Goods& goods) {
     return goods.name + QLatin1Char('{') + goods.spec + QStringLiteral("}-<") + QString::number(goods.id) +
            QLatin1Char('>');
 }
 
 LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumber, QWidget* parent)
-    : QDialog(parent), m_store(db), m_invoiceNumber(invoiceNumber),
-      m_entries(new QStringListModel(this)), m_name(new QComboBox)
-{
+    : QDialog(parent), m_store(db), m_invoiceNumber(invoiceNumber), m_entries(new QStringListModel(this)),
+      m_name(new QComboBox) {
     setObjectName(QStringLiteral("开出商品信息添加"));
     setWindowTitle(QStringLiteral("开出商品信息添加"));
 
@@ -86,8 +84,7 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
     }
 }
 
-void LineEntryDialog::showGoods(int index)
-{
+void LineEntryDialog::showGoods(int index) {
     if (index < 0 || index >= m_goods.size())
         return;
     // 数量, 金额 and 税额 stay as they are; the catalogue's price without tax shows in 单价 until
@@ -100,8 +97,7 @@ void LineEntryDialog::showGoods(int index)
     m_fields.unitPrice->setText(g.priceNet);
 }
 
-void LineEntryDialog::save()
-{
+void LineEntryDialog::save() {
     if (m_fields.priceWithTax->text().isEmpty()) {
         showInfo(this, QStringLiteral("含税单价不能为空！"));
         return;

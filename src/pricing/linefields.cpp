@@ -12,8 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f)
-{
+QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
     auto* frame = new QGroupBox(QStringLiteral("商品信息修改"));
     auto* form = new QFormLayout(frame);
     nameField->setObjectName(QStringLiteral("商品名称"));
@@ -43,8 +42,7 @@ QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f)
     return frame;
 }
 
-QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save)
-{
+QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save) {
     *save = new QPushButton(QStringLiteral("保存&S"));
     (*save)->setObjectName(QStringLiteral("Command3"));
     (*save)->setDefault(true);
@@ -58,8 +56,7 @@ QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save)
     return buttons;
 }
 
-bool deriveLine(QWidget* parent, const LineFields& f, hemlun::LadderKind ladder)
-{
+bool deriveLine(QWidget* parent, const LineFields& f, hemlun::LadderKind ladder) {
     const hemlun::LineDerivation derived =
         hemlun::CountNewAll({f.priceWithTax->text(), f.taxRate->text(), f.quantity->text()}, ladder);
     if (!derived.ok()) {

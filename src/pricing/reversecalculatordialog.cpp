@@ -12,8 +12,7 @@
 #include <QVBoxLayout>
 
 ReverseCalculatorDialog::ReverseCalculatorDialog(QWidget* parent, GoodsPriceTarget* target)
-    : QDialog(parent), m_target(target)
-{
+    : QDialog(parent), m_target(target) {
     setObjectName(QStringLiteral("反推计算器"));
     setWindowTitle(QStringLiteral("反推计算器"));
 
@@ -51,8 +50,7 @@ ReverseCalculatorDialog::ReverseCalculatorDialog(QWidget* parent, GoodsPriceTarg
     connect(m_total, &QLineEdit::textChanged, this, &ReverseCalculatorDialog::totalChanged);
 }
 
-void ReverseCalculatorDialog::quantityChanged()
-{
+void ReverseCalculatorDialog::quantityChanged() {
     if (!hemlun::isNumeric(m_quantity->text())) {
         m_priceWithTax->clear();
         m_priceNet->clear();
@@ -63,13 +61,13 @@ void ReverseCalculatorDialog::quantityChanged()
         return;
     }
     // Results stay empty while the total is no number or the quantity is zero.
-    const std::optional<hemlun::ReversePrices> prices = hemlun::reversePrices(m_total->text(), m_quantity->text());
+    const std::optional<hemlun::ReversePrices> prices =
+        hemlun::reversePrices(m_total->text(), m_quantity->text());
     m_priceWithTax->setText(prices ? prices->taxIncludedPrice : QString());
     m_priceNet->setText(prices ? prices->taxExcludedPrice : QString());
 }
 
-void ReverseCalculatorDialog::totalChanged()
-{
+void ReverseCalculatorDialog::totalChanged() {
     // A valid total waits for the next change of 数量 to recalculate.
     if (hemlun::isNumeric(m_total->text()))
         return;
@@ -78,16 +76,14 @@ void ReverseCalculatorDialog::totalChanged()
     m_total->setFocus();
 }
 
-void ReverseCalculatorDialog::confirm()
-{
+void ReverseCalculatorDialog::confirm() {
     if (!m_target)
         return;
     m_target->setGoodsPrices(m_priceWithTax->text(), m_priceNet->text());
     accept();
 }
 
-void ReverseCalculatorDialog::reset()
-{
+void ReverseCalculatorDialog::reset() {
     m_total->clear();
     m_quantity->clear();
     m_priceWithTax->clear();

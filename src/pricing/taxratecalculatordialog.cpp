@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TaxRateCalculatorDialog::TaxRateCalculatorDialog(QWidget* parent) : QDialog(parent)
-{
+TaxRateCalculatorDialog::TaxRateCalculatorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("税率计算器"));
     setWindowTitle(QStringLiteral("税率计算器"));
 
@@ -41,8 +40,7 @@ TaxRateCalculatorDialog::TaxRateCalculatorDialog(QWidget* parent) : QDialog(pare
     setMinimumWidth(340);
 }
 
-void TaxRateCalculatorDialog::calculate()
-{
+void TaxRateCalculatorDialog::calculate() {
     if (m_priceNet->text().isEmpty()) {
         showInfo(this, QStringLiteral("请输入不含税单价！"));
         return;
@@ -55,16 +53,14 @@ void TaxRateCalculatorDialog::calculate()
     m_priceWithTax->setText(*price);
 }
 
-void TaxRateCalculatorDialog::copy()
-{
+void TaxRateCalculatorDialog::copy() {
     Dialogs& dialogs = Dialogs::current();
     dialogs.setClipboardText(m_priceWithTax->text());
     if (!dialogs.clipboardText().isEmpty())
         showInfo(this, QStringLiteral("复制成功"));
 }
 
-void TaxRateCalculatorDialog::reset()
-{
+void TaxRateCalculatorDialog::reset() {
     m_priceWithTax->clear();
     m_priceNet->clear();
 }

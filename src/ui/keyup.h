@@ -9,14 +9,13 @@
 // or close the window arrive at the field they land in; they do not count as typing there.
 class KeyUpFilter : public QObject {
 public:
-    KeyUpFilter(QObject* field, std::function<void()> handler) : QObject(field), m_handler(std::move(handler))
-    {
+    KeyUpFilter(QObject* field, std::function<void()> handler)
+        : QObject(field), m_handler(std::move(handler)) {
         field->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat() && !isNavigationOrModifier(key->key()))
@@ -26,8 +25,7 @@ protected:
     }
 
 private:
-    static bool isNavigationOrModifier(int key)
-    {
+    static bool isNavigationOrModifier(int key) {
         switch (key) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -48,7 +46,6 @@ private:
     std::function<void()> m_handler;
 };
 
-inline void onKeyUp(QObject* field, std::function<void()> handler)
-{
+inline void onKeyUp(QObject* field, std::function<void()> handler) {
     new KeyUpFilter(field, std::move(handler));
 }

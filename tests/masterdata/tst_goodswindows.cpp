@@ -12,8 +12,7 @@ using namespace windowtest;
 namespace {
 const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
 
-Goods goods(const QString& name, const QString& rate = QStringLiteral("0.17"))
-{
+Goods goods(const QString& name, const QString& rate = QStringLiteral("0.17")) {
     Goods g;
     g.name = name;
     g.spec = QStringLiteral("A-3");
@@ -35,32 +34,38 @@ class TestGoodsWindows : public QObject {
     GoodsStore store() { return GoodsStore(*m_db); }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_db = freshDatabase(m_dir);
         m_dialogs = std::make_unique<ScriptedDialogs>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         const QString problems = m_dialogs->finish();
         m_dialogs.reset();
         m_db.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    void priceWithoutTaxFollowsTheTypedPrice_data()
-    {
+    void priceWithoutTaxFollowsTheTypedPrice_data() {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("net");
-        QTest::newRow("117") << "0.17" << "117" << "100";
-        QTest::newRow("10") << "0.17" << "10" << "8.54700855";
-        QTest::newRow("five digits") << "0.17" << "12345.67" << "10551.854701";
-        QTest::newRow("six digits") << "0.17" << "234000" << "200000";
-        QTest::newRow("rate 0.13") << "0.13" << "113" << "100";
+        QTest::newRow("117") << "0.17"
+                             << "117"
+                             << "100";
+        QTest::newRow("10") << "0.17"
+                            << "10"
+                            << "8.54700855";
+        QTest::newRow("five digits") << "0.17"
+                                     << "12345.67"
+                                     << "10551.854701";
+        QTest::newRow("six digits") << "0.17"
+                                    << "234000"
+                                    << "200000";
+        QTest::newRow("rate 0.13") << "0.13"
+                                   << "113"
+                                   << "100";
     }
-    void priceWithoutTaxFollowsTheTypedPrice()
-    {
+    void priceWithoutTaxFollowsTheTypedPrice() {
         QFETCH(QString, rate);
         QFETCH(QString, price);
         QFETCH(QString, net);
@@ -72,8 +77,7 @@ private slots:
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
-    void priceThatIsNoNumberIsEmptied()
-    {
+    void priceThatIsNoNumberIsEmptied() {
         GoodsEditDialog w(*m_db, std::nullopt);
         QLineEdit* price = field(&w, QStringLiteral("含税单价"));
         typeText(price, QStringLiteral("1"));
@@ -87,8 +91,7 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("1.70940171"));
     }
 
-    void rateThatIsNoNumberIsReportedTwiceAndEmptied()
-    {
+    void rateThatIsNoNumberIsReportedTwiceAndEmptied() {
         GoodsEditDialog w(*m_db, std::nullopt);
         typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("117"));
         typeText(field(&w, QStringLiteral("税率")), QStringLiteral("a"));
@@ -108,25 +111,31 @@ private slots:
         QCOMPARE(store().list()->value(0).taxRate, QString());
     }
 
-    void openingARecordWithoutARateSaysSoOnce()
-    {
+    void openingARecordWithoutARateSaysSoOnce() {
         GoodsEditDialog w(*m_db, goods(QStringLiteral("办公椅"), QString()));
         QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
         QCOMPARE(field(&w, QStringLiteral("商品名称"))->text(), QStringLiteral("办公椅"));
     }
 
-    void saveChecksInOrder_data()
-    {
+    void saveChecksInOrder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name") << "" << "" << "" << "请输入商品名称！";
-        QTest::newRow("price") << "椅" << "" << "" << "请输入含税单价！";
-        QTest::newRow("price without tax") << "椅" << "117" << "" << "请输入不含税单价！";
+        QTest::newRow("name") << ""
+                              << ""
+                              << ""
+                              << "请输入商品名称！";
+        QTest::newRow("price") << "椅"
+                               << ""
+                               << ""
+                               << "请输入含税单价！";
+        QTest::newRow("price without tax") << "椅"
+                                           << "117"
+                                           << ""
+                                           << "请输入不含税单价！";
     }
-    void saveChecksInOrder()
-    {
+    void saveChecksInOrder() {
         QFETCH(QString, name);
         QFETCH(QString, price);
         QFETCH(QString, net);
@@ -142,8 +151,7 @@ private slots:
         QVERIFY(store().list()->isEmpty());
     }
 
-    void addStoresTrimmedTextsAtTheDefaultRate()
-    {
+    void addStoresTrimmedTextsAtTheDefaultRate() {
         GoodsListDialog w(*m_db);
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(list->model()->rowCount(), 0);
@@ -168,8 +176,7 @@ private slots:
         QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 0);
     }
 
-    void modifyStoresTrimmedTextsAndListsThemAsTyped()
-    {
+    void modifyStoresTrimmedTextsAndListsThemAsTyped() {
         const qint64 first = store().insert(goods(QStringLiteral("办公椅"))).value();
         const qint64 second = store().insert(goods(QStringLiteral("书桌"))).value();
         GoodsListDialog w(*m_db);
@@ -206,8 +213,7 @@ private slots:
         QCOMPARE(store().list()->value(0).id, second);
     }
 
-    void reverseCalculatorFillsThePricesOnly()
-    {
+    void reverseCalculatorFillsThePricesOnly() {
         GoodsEditDialog w(*m_db, std::nullopt);
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.13"));
         QVERIFY(withModal<ReverseCalculatorDialog>(
@@ -221,7 +227,8 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
 
-        QVERIFY(withModal<TaxRateCalculatorDialog>([&] { click(&w, QStringLiteral("税率计算")); }, [](TaxRateCalculatorDialog*) {}));
+        QVERIFY(withModal<TaxRateCalculatorDialog>([&] { click(&w, QStringLiteral("税率计算")); },
+                                                   [](TaxRateCalculatorDialog*) {}));
     }
 };
 

@@ -15,8 +15,7 @@ using namespace windowtest;
 namespace {
 const QString kBlank = QStringLiteral(" ");
 
-Party party(const QString& name, const QString& taxId = QStringLiteral("9144"))
-{
+Party party(const QString& name, const QString& taxId = QStringLiteral("9144")) {
     Party p;
     p.name = name;
     p.taxId = taxId;
@@ -28,24 +27,21 @@ Party party(const QString& name, const QString& taxId = QStringLiteral("9144"))
     return p;
 }
 
-QStringList headers(const QTreeView* list)
-{
+QStringList headers(const QTreeView* list) {
     QStringList texts;
     for (int i = 0; i < list->model()->columnCount(); ++i)
         texts << list->model()->headerData(i, Qt::Horizontal).toString();
     return texts;
 }
 
-QStringList rowTexts(const QTreeView* list, int row)
-{
+QStringList rowTexts(const QTreeView* list, int row) {
     QStringList texts;
     for (int i = 0; i < list->model()->columnCount(); ++i)
         texts << list->model()->index(row, i).data().toString();
     return texts;
 }
 
-int selectedRow(const QTreeView* list)
-{
+int selectedRow(const QTreeView* list) {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.first().row() : -1;
 }
@@ -62,27 +58,25 @@ class TestPartyWindows : public QObject {
     PartyStore sellers() { return PartyStore(*m_db, PartyStore::Kind::Seller); }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_db = freshDatabase(m_dir);
         m_dialogs = std::make_unique<ScriptedDialogs>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         const QString problems = m_dialogs->finish();
         m_dialogs.reset();
         m_db.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    void buyerWithOnlyANameTakesFourPresses()
-    {
+    void buyerWithOnlyANameTakesFourPresses() {
         BuyerEditDialog w(*m_db, std::nullopt);
         typeText(field(&w, QStringLiteral("G_K名称")), QStringLiteral("甲公司"));
         const QStringList messages{QStringLiteral("识别号不能为空，如需为空，请用空格代替！"),
                                    QStringLiteral("地址电话不能为空，如需为空，请用空格代替！"),
                                    QStringLiteral("开户行不能为空，如需为空，请用空格代替！")};
-        const QStringList fields{QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"), QStringLiteral("G_K开户行")};
+        const QStringList fields{QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"),
+                                 QStringLiteral("G_K开户行")};
         for (int press = 0; press < 3; ++press) {
             click(&w, QStringLiteral("Command2"));
             QCOMPARE(m_dialogs->lastText(), messages[press]);
@@ -103,18 +97,17 @@ private slots:
         QCOMPARE(w.saved().id, stored.id);
     }
 
-    void buyerWithoutANameIsAccepted()
-    {
+    void buyerWithoutANameIsAccepted() {
         BuyerEditDialog w(*m_db, std::nullopt);
-        for (const QString& name : {QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"), QStringLiteral("G_K开户行")})
+        for (const QString& name :
+             {QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"), QStringLiteral("G_K开户行")})
             typeText(field(&w, name), QStringLiteral("x"));
         click(&w, QStringLiteral("Command2"));
         QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位新增成功！")});
         QCOMPARE(buyers().list()->value(0).name, QString());
     }
 
-    void sellerWithOnlyANameTakesSevenPresses()
-    {
+    void sellerWithOnlyANameTakesSevenPresses() {
         SellerEditDialog w(*m_db, std::nullopt);
         typeText(field(&w, QStringLiteral("X_名称")), QStringLiteral("乙公司"));
         const QList<std::pair<QString, QString>> checks{
@@ -137,13 +130,12 @@ private slots:
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("销货单位新增成功！"));
         const Party stored = sellers().list()->value(0);
         QCOMPARE(stored.name, QStringLiteral("乙公司"));
-        for (const QString& value : {stored.taxId, stored.addressPhone, stored.bank, stored.payee, stored.reviewer,
-                                     stored.drawer})
+        for (const QString& value :
+             {stored.taxId, stored.addressPhone, stored.bank, stored.payee, stored.reviewer, stored.drawer})
             QCOMPARE(value, kBlank);
     }
 
-    void sellerNeedsANameInBothModes()
-    {
+    void sellerNeedsANameInBothModes() {
         const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
         {
             SellerEditDialog w(*m_db, std::nullopt);
@@ -169,8 +161,7 @@ private slots:
         QCOMPARE(stored.drawer, QStringLiteral("丙"));
     }
 
-    void buyerListShowsTrimmedRowsAndModifiesInPlace()
-    {
+    void buyerListShowsTrimmedRowsAndModifiesInPlace() {
         buyers().insert(party(QStringLiteral(" 甲公司 ")));
         const qint64 second = buyers().insert(party(QStringLiteral("乙公司"))).value();
         QSqlQuery q(m_db->connection());
@@ -179,11 +170,13 @@ private slots:
         BuyerListDialog w(*m_db);
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(w.windowTitle(), QStringLiteral("购货单位"));
-        QCOMPARE(headers(list), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("识别号"),
-                                             QStringLiteral("地址电话"), QStringLiteral("开户行")}));
+        QCOMPARE(headers(list),
+                 (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("识别号"),
+                              QStringLiteral("地址电话"), QStringLiteral("开户行")}));
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(rowTexts(list, 0).value(1), QStringLiteral("甲公司"));
-        QCOMPARE(rowTexts(list, 2), (QStringList{QStringLiteral("3"), QStringLiteral("无详情"), QString(), QString(), QString()}));
+        QCOMPARE(rowTexts(list, 2), (QStringList{QStringLiteral("3"), QStringLiteral("无详情"), QString(),
+                                                 QString(), QString()}));
         QCOMPARE(selectedRow(list), 0);
         QVERIFY(!control<QPushButton>(&w, QStringLiteral("Command1"))->isEnabled());
         QCOMPARE(control<QPushButton>(&w, QStringLiteral("Command1"))->text(), QStringLiteral("导入&R"));
@@ -208,22 +201,22 @@ private slots:
         QCOMPARE(buyers().list()->size(), 3);
     }
 
-    void listAddsTheNewRowAndSelectsIt()
-    {
+    void listAddsTheNewRowAndSelectsIt() {
         sellers().insert(party(QStringLiteral("乙公司")));
         SellerListDialog w(*m_db);
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(headers(list).value(0), QStringLiteral("序列"));
         QCOMPARE(headers(list).size(), 8);
-        QVERIFY(withModal<SellerEditDialog>(
-            [&] { click(&w, QStringLiteral("新增")); },
-            [](SellerEditDialog* editor) {
-                for (const QString& name : {QStringLiteral("X_名称"), QStringLiteral("X_识别号"), QStringLiteral("X_地址电话"),
-                                            QStringLiteral("X_开户行"), QStringLiteral("X_收款人"), QStringLiteral("X_复核"),
-                                            QStringLiteral("X_开票人")})
-                    typeText(field(editor, name), QStringLiteral("新 "));
-                click(editor, QStringLiteral("Command3"));
-            }));
+        QVERIFY(withModal<SellerEditDialog>([&] { click(&w, QStringLiteral("新增")); },
+                                            [](SellerEditDialog* editor) {
+                                                for (const QString& name :
+                                                     {QStringLiteral("X_名称"), QStringLiteral("X_识别号"),
+                                                      QStringLiteral("X_地址电话"),
+                                                      QStringLiteral("X_开户行"), QStringLiteral("X_收款人"),
+                                                      QStringLiteral("X_复核"), QStringLiteral("X_开票人")})
+                                                    typeText(field(editor, name), QStringLiteral("新 "));
+                                                click(editor, QStringLiteral("Command3"));
+                                            }));
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(selectedRow(list), 1);
         QCOMPARE(rowTexts(list, 1).value(7), QStringLiteral("新 "));
@@ -231,19 +224,18 @@ private slots:
     }
 
     // Without a selected row there is no key to update: 修改 and a double-click open nothing.
-    void modifyWithoutASelectedRowDoesNothing()
-    {
+    void modifyWithoutASelectedRowDoesNothing() {
         buyers().insert(party(QStringLiteral("甲公司")));
         BuyerListDialog w(*m_db);
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         list->clearSelection();
-        QVERIFY(!withModal<BuyerEditDialog>([&] { click(&w, QStringLiteral("修改")); }, [](BuyerEditDialog*) {}));
+        QVERIFY(
+            !withModal<BuyerEditDialog>([&] { click(&w, QStringLiteral("修改")); }, [](BuyerEditDialog*) {}));
         click(&w, QStringLiteral("删除"));
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
-    void deleteAsksFirst_data()
-    {
+    void deleteAsksFirst_data() {
         QTest::addColumn<bool>("yes");
         QTest::addColumn<int>("invoices");
         QTest::newRow("yes") << true << 0;
@@ -251,8 +243,7 @@ private slots:
         QTest::newRow("yes, used by invoices") << true << 2;
         QTest::newRow("no, used by invoices") << false << 2;
     }
-    void deleteAsksFirst()
-    {
+    void deleteAsksFirst() {
         QFETCH(bool, yes);
         QFETCH(int, invoices);
         buyers().insert(party(QStringLiteral("甲公司")));
@@ -282,8 +273,7 @@ private slots:
         QCOMPARE(selectedRow(list), 0);
     }
 
-    void sellerDeleteNamesTheRow()
-    {
+    void sellerDeleteNamesTheRow() {
         const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
         SellerListDialog w(*m_db);
         m_dialogs->answerQuestion(true);

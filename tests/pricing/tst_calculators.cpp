@@ -12,8 +12,7 @@ const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
 struct PriceSink : GoodsPriceTarget {
     QString withTax;
     QString net;
-    void setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice) override
-    {
+    void setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice) override {
         withTax = taxIncludedPrice;
         net = taxExcludedPrice;
     }
@@ -27,27 +26,39 @@ class TestCalculators : public QObject {
 
 private slots:
     void init() { m_dialogs = std::make_unique<ScriptedDialogs>(); }
-    void cleanup()
-    {
+    void cleanup() {
         const QString problems = m_dialogs->finish();
         m_dialogs.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    void reverseWorkedExamples_data()
-    {
+    void reverseWorkedExamples_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("withTax");
         QTest::addColumn<QString>("net");
-        QTest::newRow("234 / 2") << "234" << "2" << "117" << "100";
-        QTest::newRow("100 / 3") << "100" << "3" << "33.3333333333333" << "28.49002849";
-        QTest::newRow("1000 / 7") << "1000" << "7" << "142.857142857143" << "122.1001221";
-        QTest::newRow("10 / 1") << "10" << "1" << "10" << "8.54700855";
-        QTest::newRow("58500 / 5") << "58500" << "5" << "11700" << "10000";
+        QTest::newRow("234 / 2") << "234"
+                                 << "2"
+                                 << "117"
+                                 << "100";
+        QTest::newRow("100 / 3") << "100"
+                                 << "3"
+                                 << "33.3333333333333"
+                                 << "28.49002849";
+        QTest::newRow("1000 / 7") << "1000"
+                                  << "7"
+                                  << "142.857142857143"
+                                  << "122.1001221";
+        QTest::newRow("10 / 1") << "10"
+                                << "1"
+                                << "10"
+                                << "8.54700855";
+        QTest::newRow("58500 / 5") << "58500"
+                                   << "5"
+                                   << "11700"
+                                   << "10000";
     }
-    void reverseWorkedExamples()
-    {
+    void reverseWorkedExamples() {
         QFETCH(QString, total);
         QFETCH(QString, quantity);
         QFETCH(QString, withTax);
@@ -66,8 +77,7 @@ private slots:
         QCOMPARE(sink.net, net);
     }
 
-    void reverseRecalculatesAfterEveryDigit()
-    {
+    void reverseRecalculatesAfterEveryDigit() {
         ReverseCalculatorDialog w;
         QTest::keyClicks(field(&w, QStringLiteral("总金额")), QStringLiteral("100"));
         QLineEdit* quantity = field(&w, QStringLiteral("数量"));
@@ -79,8 +89,7 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("8.54700855"));
     }
 
-    void reverseResultsStayEmptyUntilUsable()
-    {
+    void reverseResultsStayEmptyUntilUsable() {
         ReverseCalculatorDialog w;
         QLineEdit* quantity = field(&w, QStringLiteral("数量"));
         // No total yet, then a quantity of 0 (on the way to 0.5): nothing to show, nothing to say.
@@ -97,14 +106,12 @@ private slots:
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
-    void reverseRefusesTextsThatAreNoNumber_data()
-    {
+    void reverseRefusesTextsThatAreNoNumber_data() {
         QTest::addColumn<QString>("fieldName");
         QTest::newRow("数量") << "数量";
         QTest::newRow("总金额") << "总金额";
     }
-    void reverseRefusesTextsThatAreNoNumber()
-    {
+    void reverseRefusesTextsThatAreNoNumber() {
         QFETCH(QString, fieldName);
         ReverseCalculatorDialog w;
         QLineEdit* f = field(&w, fieldName);
@@ -117,37 +124,43 @@ private slots:
         QVERIFY(f->text().isEmpty());
     }
 
-    void reverseResetEmptiesEveryField()
-    {
+    void reverseResetEmptiesEveryField() {
         ReverseCalculatorDialog w;
         QTest::keyClicks(field(&w, QStringLiteral("总金额")), QStringLiteral("234"));
         QTest::keyClicks(field(&w, QStringLiteral("数量")), QStringLiteral("2"));
         click(&w, QStringLiteral("Command2"));
-        for (const QString& name : {QStringLiteral("总金额"), QStringLiteral("数量"), QStringLiteral("含税单价"),
-                                    QStringLiteral("不含税单价")})
+        for (const QString& name : {QStringLiteral("总金额"), QStringLiteral("数量"),
+                                    QStringLiteral("含税单价"), QStringLiteral("不含税单价")})
             QVERIFY2(field(&w, name)->text().isEmpty(), qPrintable(name));
         QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
     }
 
-    void reverseConfirmNeedsAGoodsWindow()
-    {
+    void reverseConfirmNeedsAGoodsWindow() {
         ReverseCalculatorDialog w;
         QVERIFY(!control<QPushButton>(&w, QStringLiteral("Command1"))->isEnabled());
     }
 
-    void taxRateCalculates_data()
-    {
+    void taxRateCalculates_data() {
         QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("withTax");
-        QTest::newRow("100") << "100" << "" << "117";
-        QTest::newRow("8.54700855") << "8.54700855" << "" << "10.0000000035";
-        QTest::newRow("0.5") << "0.5" << "" << "0.585";
-        QTest::newRow("empty") << "" << "请输入不含税单价！" << "1";
-        QTest::newRow("no number") << "1o0" << "请输入数字类型字符串！" << "1";
+        QTest::newRow("100") << "100"
+                             << ""
+                             << "117";
+        QTest::newRow("8.54700855") << "8.54700855"
+                                    << ""
+                                    << "10.0000000035";
+        QTest::newRow("0.5") << "0.5"
+                             << ""
+                             << "0.585";
+        QTest::newRow("empty") << ""
+                               << "请输入不含税单价！"
+                               << "1";
+        QTest::newRow("no number") << "1o0"
+                                   << "请输入数字类型字符串！"
+                                   << "1";
     }
-    void taxRateCalculates()
-    {
+    void taxRateCalculates() {
         QFETCH(QString, net);
         QFETCH(QString, message);
         QFETCH(QString, withTax);
@@ -159,8 +172,7 @@ private slots:
         QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    void taxRateCopiesAndResets()
-    {
+    void taxRateCopiesAndResets() {
         TaxRateCalculatorDialog w;
         // Nothing to copy: nothing is said.
         click(&w, QStringLiteral("复制"));

@@ -14,8 +14,7 @@ namespace {
 const QString kInvoice = QStringLiteral("00000042");
 
 Goods goods(const QString& name, const QString& spec, const QString& priceWithTax, const QString& rate,
-            const QString& priceNet = QStringLiteral("1"))
-{
+            const QString& priceNet = QStringLiteral("1")) {
     Goods g;
     g.name = name;
     g.spec = spec;
@@ -34,8 +33,7 @@ class TestLineWindows : public QObject {
     std::shared_ptr<Database> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
-    void addInvoice(const QString& number)
-    {
+    void addInvoice(const QString& number) {
         InvoiceHeader h;
         h.number = number;
         h.date = QStringLiteral("2026-05-09");
@@ -48,8 +46,7 @@ class TestLineWindows : public QObject {
     InvoiceHeader storedHeader() { return *InvoiceStore(*m_db).byNumber(kInvoice).value(); }
 
     qint64 storeLine(const QString& priceWithTax, const QString& rate, const QString& quantity,
-                     const QString& amount = QStringLiteral("0"), const QString& tax = QStringLiteral("0"))
-    {
+                     const QString& amount = QStringLiteral("0"), const QString& tax = QStringLiteral("0")) {
         InvoiceLine l;
         l.invoiceNumber = kInvoice;
         l.goodsName = QStringLiteral("办公椅");
@@ -65,14 +62,12 @@ class TestLineWindows : public QObject {
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_db = freshDatabase(m_dir);
         m_dialogs = std::make_unique<ScriptedDialogs>();
         addInvoice(kInvoice);
     }
-    void cleanup()
-    {
+    void cleanup() {
         const QString problems = m_dialogs->finish();
         m_dialogs.reset();
         m_db.reset();
@@ -80,8 +75,7 @@ private slots:
     }
 
     // The worked examples of the add window, typed into its fields and saved.
-    void entryDerivesAndStoresTheLine_data()
-    {
+    void entryDerivesAndStoresTheLine_data() {
         QTest::addColumn<QString>("priceWithTax");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("quantity");
@@ -89,17 +83,57 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("totalWithTax");
-        QTest::newRow("117") << "117" << "0.17" << "10" << "100.00000000" << "1000.00" << "170.00" << "1170";
-        QTest::newRow("10 x 3") << "10" << "0.17" << "3" << "8.54700855" << "25.64" << "4.36" << "30";
-        QTest::newRow("no quantity") << "10" << "0.17" << "" << "8.54700855" << "8.55" << "1.45" << "10";
-        QTest::newRow("rate 0.13") << "1" << "0.13" << "7" << "0.88495575" << "6.19" << "0.81" << "7";
-        QTest::newRow("rate 0.06") << "99.9" << "0.06" << "3" << "94.24528302" << "282.74" << "16.96" << "299.7";
-        QTest::newRow("five digits") << "12345.67" << "0.17" << "2" << "10551.854701" << "21103.71" << "3587.63"
+        QTest::newRow("117") << "117"
+                             << "0.17"
+                             << "10"
+                             << "100.00000000"
+                             << "1000.00"
+                             << "170.00"
+                             << "1170";
+        QTest::newRow("10 x 3") << "10"
+                                << "0.17"
+                                << "3"
+                                << "8.54700855"
+                                << "25.64"
+                                << "4.36"
+                                << "30";
+        QTest::newRow("no quantity") << "10"
+                                     << "0.17"
+                                     << ""
+                                     << "8.54700855"
+                                     << "8.55"
+                                     << "1.45"
+                                     << "10";
+        QTest::newRow("rate 0.13") << "1"
+                                   << "0.13"
+                                   << "7"
+                                   << "0.88495575"
+                                   << "6.19"
+                                   << "0.81"
+                                   << "7";
+        QTest::newRow("rate 0.06") << "99.9"
+                                   << "0.06"
+                                   << "3"
+                                   << "94.24528302"
+                                   << "282.74"
+                                   << "16.96"
+                                   << "299.7";
+        QTest::newRow("five digits") << "12345.67"
+                                     << "0.17"
+                                     << "2"
+                                     << "10551.854701"
+                                     << "21103.71"
+                                     << "3587.63"
                                      << "24691.34";
-        QTest::newRow("six digits") << "234000" << "0.17" << "1" << "200000" << "200000.00" << "34000.00" << "234000";
+        QTest::newRow("six digits") << "234000"
+                                    << "0.17"
+                                    << "1"
+                                    << "200000"
+                                    << "200000.00"
+                                    << "34000.00"
+                                    << "234000";
     }
-    void entryDerivesAndStoresTheLine()
-    {
+    void entryDerivesAndStoresTheLine() {
         QFETCH(QString, priceWithTax);
         QFETCH(QString, rate);
         QFETCH(QString, quantity);
@@ -107,7 +141,8 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, tax);
         QFETCH(QString, totalWithTax);
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("5"), rate));
+        GoodsStore(*m_db).insert(
+            goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("5"), rate));
 
         LineEntryDialog w(*m_db, kInvoice);
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), rate);
@@ -143,8 +178,7 @@ private slots:
         QCOMPARE(h.total.toDouble(), amount.toDouble() + tax.toDouble());
     }
 
-    void entryTotalsAreUnroundedSumsOfTheLines()
-    {
+    void entryTotalsAreUnroundedSumsOfTheLines() {
         GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17")));
         for (const QString& quantity : {QStringLiteral("10"), QStringLiteral("0.3")}) {
@@ -160,15 +194,15 @@ private slots:
         QCOMPARE(h.total, QStringLiteral("1205.1"));
     }
 
-    void entryOffersEveryCatalogueRecord()
-    {
+    void entryOffersEveryCatalogueRecord() {
         GoodsStore store(*m_db);
-        store.insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"), QStringLiteral("0.17"),
-                           QStringLiteral("100")));
+        store.insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+                           QStringLiteral("0.17"), QStringLiteral("100")));
         // An ID far above what a 16-bit key could hold, and a name that holds a brace itself.
         QSqlQuery q(m_db->connection());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO 商品信息(ID,商品名称,规格型号,单位,含税单价,不含税单价,税率) "
-                                      "VALUES(40000,'螺丝{M3}','细','盒',23.4,20,0.17)")));
+        QVERIFY(
+            q.exec(QStringLiteral("INSERT INTO 商品信息(ID,商品名称,规格型号,单位,含税单价,不含税单价,税率) "
+                                  "VALUES(40000,'螺丝{M3}','细','盒',23.4,20,0.17)")));
 
         LineEntryDialog w(*m_db, kInvoice);
         auto* name = control<QComboBox>(&w, QStringLiteral("商品名称"));
@@ -197,8 +231,7 @@ private slots:
         QCOMPARE(l.tax, QStringLiteral("6.8"));
     }
 
-    void entryOpensOnAnEmptyCatalogue()
-    {
+    void entryOpensOnAnEmptyCatalogue() {
         LineEntryDialog w(*m_db, kInvoice);
         QCOMPARE(control<QComboBox>(&w, QStringLiteral("商品名称"))->count(), 0);
         QVERIFY(field(&w, QStringLiteral("含税单价"))->text().isEmpty());
@@ -206,8 +239,7 @@ private slots:
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
-    void entryKeyHandlers()
-    {
+    void entryKeyHandlers() {
         GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17"), QStringLiteral("100")));
         LineEntryDialog w(*m_db, kInvoice);
@@ -241,25 +273,39 @@ private slots:
         QCOMPARE(unitPrice->text(), QStringLiteral("100.00000000"));
     }
 
-    void entryRefusesToSaveIncompleteLines_data()
-    {
+    void entryRefusesToSaveIncompleteLines_data() {
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no price") << "" << "100" << "0.17" << "含税单价不能为空！";
-        QTest::newRow("no unit price") << "117" << "" << "0.17" << "单价不能为空！";
-        QTest::newRow("rate no number") << "117" << "100" << "x" << "请输入数字类型字符串！";
-        QTest::newRow("rate -1") << "117" << "100" << "-1" << "请输入数字类型字符串！";
-        QTest::newRow("price no number") << "1l7" << "100" << "0.17" << "请输入数字类型字符串！";
+        QTest::newRow("no price") << ""
+                                  << "100"
+                                  << "0.17"
+                                  << "含税单价不能为空！";
+        QTest::newRow("no unit price") << "117"
+                                       << ""
+                                       << "0.17"
+                                       << "单价不能为空！";
+        QTest::newRow("rate no number") << "117"
+                                        << "100"
+                                        << "x"
+                                        << "请输入数字类型字符串！";
+        QTest::newRow("rate -1") << "117"
+                                 << "100"
+                                 << "-1"
+                                 << "请输入数字类型字符串！";
+        QTest::newRow("price no number") << "1l7"
+                                         << "100"
+                                         << "0.17"
+                                         << "请输入数字类型字符串！";
     }
-    void entryRefusesToSaveIncompleteLines()
-    {
+    void entryRefusesToSaveIncompleteLines() {
         QFETCH(QString, price);
         QFETCH(QString, unitPrice);
         QFETCH(QString, rate);
         QFETCH(QString, message);
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), price, rate, unitPrice));
+        GoodsStore(*m_db).insert(
+            goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), price, rate, unitPrice));
         LineEntryDialog w(*m_db, kInvoice);
         click(&w, QStringLiteral("Command3"));
         QCOMPARE(m_dialogs->texts(), QStringList{message});
@@ -267,8 +313,7 @@ private slots:
         QVERIFY(storedLines().isEmpty());
     }
 
-    void entryReportsAFailedSaveAndStoresNothing()
-    {
+    void entryReportsAFailedSaveAndStoresNothing() {
         GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17")));
         LineEntryDialog w(*m_db, kInvoice);
@@ -284,21 +329,33 @@ private slots:
     }
 
     // The worked examples of the edit window, with its own ladder and two-decimal total.
-    void editDerivesAndStoresTheLine_data()
-    {
+    void editDerivesAndStoresTheLine_data() {
         QTest::addColumn<QString>("priceWithTax");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("tax");
         QTest::addColumn<QString>("totalWithTax");
-        QTest::newRow("117") << "117" << "10" << "100.00000000" << "1000.00" << "170.00" << "1170";
-        QTest::newRow("five digits unpadded") << "12345.67" << "2" << "10551.8547008547" << "21103.71" << "3587.63"
+        QTest::newRow("117") << "117"
+                             << "10"
+                             << "100.00000000"
+                             << "1000.00"
+                             << "170.00"
+                             << "1170";
+        QTest::newRow("five digits unpadded") << "12345.67"
+                                              << "2"
+                                              << "10551.8547008547"
+                                              << "21103.71"
+                                              << "3587.63"
                                               << "24691.34";
-        QTest::newRow("no quantity") << "10" << "" << "8.54700855" << "8.55" << "1.45" << "10";
+        QTest::newRow("no quantity") << "10"
+                                     << ""
+                                     << "8.54700855"
+                                     << "8.55"
+                                     << "1.45"
+                                     << "10";
     }
-    void editDerivesAndStoresTheLine()
-    {
+    void editDerivesAndStoresTheLine() {
         QFETCH(QString, priceWithTax);
         QFETCH(QString, quantity);
         QFETCH(QString, unitPrice);
@@ -337,8 +394,7 @@ private slots:
         QCOMPARE(h.totalTax.toDouble(), 17 + tax.toDouble());
     }
 
-    void editKeyHandlers()
-    {
+    void editKeyHandlers() {
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
         LineEditDialog w(*m_db, storedLines().first());
         QLineEdit* rate = field(&w, QStringLiteral("税率"));
@@ -362,8 +418,7 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("税额"))->text(), QStringLiteral("134.60"));
     }
 
-    void editDerivesOnceMoreWhenSaving()
-    {
+    void editDerivesOnceMoreWhenSaving() {
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
         LineEditDialog w(*m_db, storedLines().first());
         // A price set without a key (pasted by mouse, say) is still derived before it is stored.
@@ -377,8 +432,7 @@ private slots:
         QCOMPARE(storedHeader().total, QStringLiteral("2340"));
     }
 
-    void editRefusesToSaveWithoutPriceOrLine()
-    {
+    void editRefusesToSaveWithoutPriceOrLine() {
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
         const InvoiceLine before = storedLines().first();
         {

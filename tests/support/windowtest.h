@@ -17,8 +17,7 @@
 
 namespace windowtest {
 
-inline std::shared_ptr<Database> freshDatabase(const QTemporaryDir& dir)
-{
+inline std::shared_ptr<Database> freshDatabase(const QTemporaryDir& dir) {
     static int n = 0;
     Result<std::shared_ptr<Database>> r = Database::open(dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
     if (!r)
@@ -27,22 +26,18 @@ inline std::shared_ptr<Database> freshDatabase(const QTemporaryDir& dir)
 }
 
 // The control named `name`; the test fails loudly when it is missing.
-template <typename T = QWidget>
-T* control(const QWidget* window, const QString& name)
-{
+template <typename T = QWidget> T* control(const QWidget* window, const QString& name) {
     T* found = window->findChild<T*>(name);
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
 }
 
-inline QLineEdit* field(const QWidget* window, const QString& name)
-{
+inline QLineEdit* field(const QWidget* window, const QString& name) {
     return control<QLineEdit>(window, name);
 }
 
-inline void click(const QWidget* window, const QString& name)
-{
+inline void click(const QWidget* window, const QString& name) {
     QPushButton* button = control<QPushButton>(window, name);
     if (!button->isEnabled())
         qFatal("button %s is disabled", qPrintable(name));
@@ -51,8 +46,7 @@ inline void click(const QWidget* window, const QString& name)
 
 // Types `text` key by key, so the key handlers run for every character; Chinese characters too,
 // which QTest::keyClicks does not take.
-inline void typeText(QWidget* w, const QString& text)
-{
+inline void typeText(QWidget* w, const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() < 128)
             QTest::keyClick(w, char(c.unicode()));
@@ -62,8 +56,7 @@ inline void typeText(QWidget* w, const QString& text)
 }
 
 // Replaces the field's text by typing.
-inline void retype(QLineEdit* f, const QString& text)
-{
+inline void retype(QLineEdit* f, const QString& text) {
     f->clear();
     typeText(f, text);
 }
@@ -71,8 +64,7 @@ inline void retype(QLineEdit* f, const QString& text)
 // Runs `trigger`, and `action` on the modal window of type T that the trigger opens. A window still
 // open after the action is rejected, so the test never hangs. True when such a window came.
 template <typename T>
-bool withModal(const std::function<void()>& trigger, const std::function<void(T*)>& action)
-{
+bool withModal(const std::function<void()>& trigger, const std::function<void(T*)>& action) {
     bool fired = false;
     bool handled = false;
     QTimer::singleShot(0, [&] {
@@ -81,7 +73,8 @@ bool withModal(const std::function<void()>& trigger, const std::function<void(T*
             handled = true;
             action(window);
         }
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible())
             dialog->reject();
     });
     trigger();
