@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need; quiet when all are there.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl1-mesa-dev
   libqrencode-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk

@@ -17,7 +17,7 @@ QString nextConnectionName()
 
 Result<int> pragmaValue(QSqlDatabase db, const QString& name)
 {
-    QSqlQuery query(db);
+    sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("PRAGMA ") + name); !s)
         return s;
     if (!query.next())
@@ -27,7 +27,7 @@ Result<int> pragmaValue(QSqlDatabase db, const QString& name)
 
 Result<int> tableCount(QSqlDatabase db)
 {
-    QSqlQuery query(db);
+    sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s)
         return s;
     query.next();
@@ -72,6 +72,7 @@ Database::Database(QString path, QString connectionName)
 
 Database::~Database()
 {
+    sql::dropPool(m_connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())

@@ -5,7 +5,7 @@
 namespace {
 const QString kColumns = QStringLiteral("ID,商品名称,规格型号,单位,含税单价,不含税单价,税率");
 
-Goods goodsFrom(const QSqlQuery& q)
+Goods goodsFrom(const sql::Query& q)
 {
     Goods g;
     g.id = q.value(0).toLongLong();
@@ -21,7 +21,7 @@ Goods goodsFrom(const QSqlQuery& q)
 
 Result<QVector<Goods>> GoodsStore::list() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     q.setForwardOnly(true);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 ORDER BY ID")); !s)
         return s;
@@ -33,7 +33,7 @@ Result<QVector<Goods>> GoodsStore::list() const
 
 Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
         !s)
         return s;
@@ -44,7 +44,7 @@ Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const
 
 Result<qint64> GoodsStore::insert(const Goods& g)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) "
                                             "VALUES(?,?,?,?,?,?)"),
@@ -56,7 +56,7 @@ Result<qint64> GoodsStore::insert(const Goods& g)
 
 Status GoodsStore::update(const Goods& g)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q,
                      QStringLiteral("UPDATE 商品信息 SET 商品名称=?,规格型号=?,单位=?,含税单价=?,不含税单价=?,税率=? "
                                     "WHERE ID=?"),
@@ -65,6 +65,6 @@ Status GoodsStore::update(const Goods& g)
 
 Status GoodsStore::remove(qint64 id)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM 商品信息 WHERE ID = ?"), {id});
 }

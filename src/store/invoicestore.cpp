@@ -11,7 +11,7 @@ const QString kHeaderColumns = QStringLiteral(
 const QString kLineColumns =
     QStringLiteral("ID,发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额");
 
-InvoiceHeader headerFrom(const QSqlQuery& q)
+InvoiceHeader headerFrom(const sql::Query& q)
 {
     InvoiceHeader h;
     h.id = q.value(0).toLongLong();
@@ -33,7 +33,7 @@ InvoiceHeader headerFrom(const QSqlQuery& q)
     return h;
 }
 
-InvoiceLine lineFrom(const QSqlQuery& q)
+InvoiceLine lineFrom(const sql::Query& q)
 {
     InvoiceLine l;
     l.id = q.value(0).toLongLong();
@@ -69,7 +69,7 @@ QVariantList cipherValues(const CipherArea& c)
 Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& tail,
                                                                const QVariantList& values) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + tail,
                              values);
         !s)
@@ -106,7 +106,7 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const
 
 Result<bool> InvoiceStore::exists(const QString& number) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number}); !s)
         return s;
     return q.next();
@@ -117,7 +117,7 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     QVariantList values{header.number};
     values += headerValues(header);
     if (Status s = sql::exec(q,
@@ -143,7 +143,7 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     QVariantList values = headerValues(header);
     values << header.number;
     if (Status s = sql::exec(q,
@@ -181,7 +181,7 @@ Status InvoiceStore::remove(const QString& number)
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     for (const QString& table : {QStringLiteral("主信息"), QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
         if (Status s = sql::exec(q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"), {number});
             !s)
@@ -192,7 +192,7 @@ Status InvoiceStore::remove(const QString& number)
 
 Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 密码区1,密码区2,密码区3,密码区4 FROM 密码区 WHERE 发票号 = ? LIMIT 1"),
                              {number});
         !s)
@@ -207,7 +207,7 @@ Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) co
 
 Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     q.setForwardOnly(true);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kLineColumns +
                                     QStringLiteral(" FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID"),
@@ -222,7 +222,7 @@ Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const
 
 Result<LineSums> InvoiceStore::lineSums(const QString& number) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = ?"),
                              {number});
         !s)
@@ -241,7 +241,7 @@ Status InvoiceStore::writeTotals(const QString& number)
     Result<LineSums> sums = lineSums(number);
     if (!sums)
         return sums.status();
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     // The sums are stored unrounded, as numbers; the window formats them when it shows them.
     const double net = sums->any ? sums->net : 0.0;
     const double tax = sums->any ? sums->tax : 0.0;
@@ -254,7 +254,7 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line)
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns.mid(3) +
                                  QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
@@ -275,7 +275,7 @@ Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceN
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("UPDATE 开出商品明细 SET 商品名称=?,规格型号=?,单位=?,数量=?,含税单价=?,单价=?,"
                                             "金额=?,税额=?,税率=?,含税总额=? WHERE ID=?"),
@@ -295,7 +295,7 @@ Status InvoiceStore::deleteLine(qint64 lineId, const QString& invoiceNumber)
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("DELETE FROM 开出商品明细 WHERE ID=?"), {lineId}); !s)
         return s;
     if (Status s = writeTotals(invoiceNumber); !s)

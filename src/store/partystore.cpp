@@ -13,7 +13,7 @@ QString PartyStore::columns() const
                                  : QStringLiteral("ID,X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人");
 }
 
-Party PartyStore::partyFrom(const QSqlQuery& q) const
+Party PartyStore::partyFrom(const sql::Query& q) const
 {
     Party p;
     p.id = q.value(0).toLongLong();
@@ -31,7 +31,7 @@ Party PartyStore::partyFrom(const QSqlQuery& q) const
 
 Result<QVector<Party>> PartyStore::list(Order order) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     q.setForwardOnly(true);
     const QString orderBy = order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() + orderBy); !s)
@@ -44,7 +44,7 @@ Result<QVector<Party>> PartyStore::list(Order order) const
 
 Result<std::optional<Party>> PartyStore::one(const QString& where, const QVariant& value) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() +
                                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ID LIMIT 1"),
@@ -68,7 +68,7 @@ Result<std::optional<Party>> PartyStore::byId(qint64 id) const
 
 Result<qint64> PartyStore::insert(const Party& p)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     const Status s = m_kind == Kind::Buyer
                          ? sql::exec(q, QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)"),
                                      {p.name, p.taxId, p.addressPhone, p.bank})
@@ -83,7 +83,7 @@ Result<qint64> PartyStore::insert(const Party& p)
 
 Status PartyStore::update(const Party& p)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return m_kind == Kind::Buyer
                ? sql::exec(q, QStringLiteral("UPDATE 购货单位 SET G_名称=?,G_识别号=?,G_地址电话=?,G_开户行=? WHERE ID=?"),
                            {p.name, p.taxId, p.addressPhone, p.bank, p.id})
@@ -95,13 +95,13 @@ Status PartyStore::update(const Party& p)
 
 Status PartyStore::remove(qint64 id)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ID = ?"), {id});
 }
 
 Result<int> PartyStore::invoicesUsing(qint64 id) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     const QString column = m_kind == Kind::Buyer ? QStringLiteral("购货ID") : QStringLiteral("销货ID");
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息 WHERE ") + column + QStringLiteral(" = ?"),
                              {QString::number(id)});

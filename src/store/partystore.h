@@ -6,6 +6,10 @@
 #include <QVector>
 #include <optional>
 
+namespace sql {
+class Query;
+}
+
 // Buyers (购货单位, columns G_…) and sellers (销货单位, columns X_… with payee, reviewer and drawer).
 class PartyStore {
 public:
@@ -28,7 +32,7 @@ public:
 private:
     QString table() const;
     QString columns() const;
-    Party partyFrom(const class QSqlQuery& q) const;
+    Party partyFrom(const sql::Query& q) const;
     Result<std::optional<Party>> one(const QString& where, const QVariant& value) const;
 
     QSqlDatabase m_db;

@@ -5,7 +5,7 @@
 
 Result<QString> PrintSettingsStore::optionString() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
         return s;
     return q.next() ? sql::text(q.value(0)) : QString();
@@ -16,7 +16,7 @@ Status PrintSettingsStore::setOptionString(const QString& value)
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("UPDATE 打印选项 SET 打印选项 = ?"), {value}); !s)
         return s;
     if (q.numRowsAffected() == 0) {
@@ -28,7 +28,7 @@ Status PrintSettingsStore::setOptionString(const QString& value)
 
 Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称, 是否选择 FROM 模板路径 ORDER BY rowid")); !s)
         return s;
     QVector<TemplateFolder> rows;
@@ -39,7 +39,7 @@ Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const
 
 Result<QString> PrintSettingsStore::selectedFolder() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
         !s)
         return s;
@@ -48,7 +48,7 @@ Result<QString> PrintSettingsStore::selectedFolder() const
 
 Status PrintSettingsStore::addFolder(const QString& name)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("INSERT INTO 模板路径(模板名称,是否选择) VALUES(?,'0')"), {name});
 }
 
@@ -57,7 +57,7 @@ Status PrintSettingsStore::removeFolder(const QString& name, const QString& defa
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 模板路径 WHERE 模板名称 = ? AND 是否选择 = '1'"), {name}); !s)
         return s;
     if (q.next()) {
@@ -75,7 +75,7 @@ Status PrintSettingsStore::selectFolder(const QString& name)
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {name}); !s)
         return s;
     if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '0' WHERE 模板名称 <> ?"), {name}); !s)

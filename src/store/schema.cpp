@@ -43,7 +43,7 @@ const QStringList& createStatements()
 
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {})
 {
-    QSqlQuery query(db);
+    sql::Query query(db);
     return sql::exec(query, statement, values);
 }
 

@@ -2,19 +2,163 @@
 
 #include "pricing/numberrules.h"
 
-#include <QSqlError>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
 
 namespace sql {
+namespace {
 
-Status exec(QSqlQuery& query, const QString& statement, const QVariantList& values)
+struct Pool {
+    sqlite3* handle = nullptr;
+    std::unordered_map<QString, std::vector<sqlite3_stmt*>> idle; // statement text → idle statements
+};
+
+std::unordered_map<QString, Pool>& pools() // connection name → its pool
 {
-    if (!query.prepare(statement))
-        return failure(query);
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        return failure(query);
+    static std::unordered_map<QString, Pool> all;
+    return all;
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+Status failure(sqlite3* handle)
+{
+    return Status::failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+int bind(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+Query::~Query()
+{
+    release();
+}
+
+void Query::release()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    auto it = pools().find(m_db.connectionName());
+    if (it != pools().end())
+        it->second.idle[m_statement].push_back(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_done = true;
+    m_pendingRow = false;
+}
+
+bool Query::next()
+{
+    if (!m_stmt || m_done)
+        return false;
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        return true;
+    }
+    if (sqlite3_step(m_stmt) == SQLITE_ROW)
+        return true;
+    m_done = true;
+    return false;
+}
+
+QVariant Query::value(int column) const
+{
+    if (!m_stmt)
+        return QVariant();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
+    }
+}
+
+Status exec(Query& q, const QString& statement, const QVariantList& values)
+{
+    q.release();
+    Pool& pool = pools()[q.m_db.connectionName()];
+    if (!pool.handle)
+        pool.handle = handleOf(q.m_db);
+    if (!pool.handle)
+        return Status::failure(QStringLiteral("数据库未打开"));
+
+    sqlite3_stmt* stmt = nullptr;
+    auto& idle = pool.idle[statement];
+    if (!idle.empty()) {
+        stmt = idle.back();
+        idle.pop_back();
+    } else {
+        const QByteArray utf8 = statement.toUtf8();
+        if (sqlite3_prepare_v2(pool.handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            return failure(pool.handle);
+    }
+    q.m_stmt = stmt;
+    q.m_statement = statement;
+    for (int i = 0; i < values.size(); ++i) {
+        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
+            Status s = failure(pool.handle);
+            q.release();
+            return s;
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Status s = failure(pool.handle);
+        q.release();
+        return s;
+    }
+    q.m_pendingRow = (rc == SQLITE_ROW);
+    q.m_done = (rc == SQLITE_DONE);
+    q.m_changes = sqlite3_changes(pool.handle);
+    q.m_lastInsertId = sqlite3_last_insert_rowid(pool.handle);
     return Status::success();
+}
+
+void dropPool(const QString& connectionName)
+{
+    auto it = pools().find(connectionName);
+    if (it == pools().end())
+        return;
+    for (auto& [text, statements] : it->second.idle) {
+        for (sqlite3_stmt* stmt : statements)
+            sqlite3_finalize(stmt);
+    }
+    pools().erase(it);
 }
 
 QString text(const QVariant& value)
@@ -30,17 +174,6 @@ QString text(const QVariant& value)
     default:
         return value.toString();
     }
-}
-
-Status failure(const QSqlQuery& query)
-{
-    const QSqlError error = query.lastError();
-    QString reason = error.databaseText();
-    if (reason.isEmpty())
-        reason = error.text();
-    if (reason.isEmpty())
-        reason = QStringLiteral("未知错误");
-    return Status::failure(reason);
 }
 
 } // namespace sql

@@ -3,7 +3,7 @@
 #include "store/sqlquery.h"
 
 namespace {
-User userFrom(const QSqlQuery& q)
+User userFrom(const sql::Query& q)
 {
     return User{q.value(0).toLongLong(), sql::text(q.value(1)), sql::text(q.value(2))};
 }
@@ -11,7 +11,7 @@ User userFrom(const QSqlQuery& q)
 
 Result<QVector<User>> UserStore::list() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID")); !s)
         return s;
     QVector<User> rows;
@@ -22,7 +22,7 @@ Result<QVector<User>> UserStore::list() const
 
 Result<int> UserStore::count() const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 用户表")); !s)
         return s;
     q.next();
@@ -31,7 +31,7 @@ Result<int> UserStore::count() const
 
 Result<std::optional<User>> UserStore::byName(const QString& name) const
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE 用户名 = ? COLLATE NOCASE "
                                             "ORDER BY ID LIMIT 1"),
@@ -45,7 +45,7 @@ Result<std::optional<User>> UserStore::byName(const QString& name) const
 
 Result<qint64> UserStore::insert(const User& user)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名,密码) VALUES(?,?)"), {user.name, user.passwordHash});
         !s)
         return s;
@@ -54,13 +54,13 @@ Result<qint64> UserStore::insert(const User& user)
 
 Status UserStore::update(const User& user)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("UPDATE 用户表 SET 用户名=?,密码=? WHERE ID=?"),
                      {user.name, user.passwordHash, user.id});
 }
 
 Status UserStore::remove(qint64 id)
 {
-    QSqlQuery q(m_db);
+    sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM 用户表 WHERE ID=?"), {id});
 }
