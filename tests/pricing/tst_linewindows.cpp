@@ -313,19 +313,31 @@ private slots:
         QVERIFY(storedLines().isEmpty());
     }
 
-    void entryReportsAFailedSaveAndStoresNothing() {
+    // The totals cannot be written: neither window may leave its line behind without them.
+    void failedSavesAreReportedAndStoreNothing() {
         GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17")));
-        LineEntryDialog w(*m_db, kInvoice);
-        // The totals cannot be written: the line must not stay behind without them.
+        storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
+        const InvoiceLine before = storedLines().first();
+        LineEntryDialog entry(*m_db, kInvoice);
+        LineEditDialog edit(*m_db, before);
+        retype(field(&edit, QStringLiteral("数量")), QStringLiteral("20"));
+
         QSqlQuery q(m_db->connection());
         QVERIFY(q.exec(QStringLiteral("ALTER TABLE 主信息 RENAME TO 主信息_gone")));
-        click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts().size(), 1);
-        QVERIFY(m_dialogs->lastText().startsWith(QStringLiteral("数据库错误：")));
-        QCOMPARE(w.result(), int(QDialog::Rejected));
+        click(&entry, QStringLiteral("Command3"));
+        click(&edit, QStringLiteral("Command3"));
         QVERIFY(q.exec(QStringLiteral("ALTER TABLE 主信息_gone RENAME TO 主信息")));
-        QVERIFY(storedLines().isEmpty());
+
+        QCOMPARE(m_dialogs->texts().size(), 2);
+        for (const QString& text : m_dialogs->texts())
+            QVERIFY2(text.startsWith(QStringLiteral("数据库错误：")), qPrintable(text));
+        QCOMPARE(entry.result(), int(QDialog::Rejected));
+        QCOMPARE(edit.result(), int(QDialog::Rejected));
+        const QVector<InvoiceLine> lines = storedLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().quantity, QStringLiteral("10"));
+        QCOMPARE(lines.first().amount, before.amount);
     }
 
     // The worked examples of the edit window, with its own ladder and two-decimal total.
