@@ -1,0 +1,2 @@
+add_executable(bench_masterdata ${CMAKE_CURRENT_LIST_DIR}/bench_masterdata.cpp)
+target_link_libraries(bench_masterdata PRIVATE hemlun_bench_data hemlun_masterdata hemlun_pricing_ui SQLite::SQLite3)

@@ -1,0 +1,70 @@
+#include "pricing/linefields.h"
+
+#include "pricing/linederivation.h"
+#include "ui/dialogs.h"
+#include "ui/formfield.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
+    auto* frame = new QGroupBox(QStringLiteral("商品信息修改"));
+    auto* form = new QFormLayout(frame);
+    nameField->setObjectName(QStringLiteral("商品名称"));
+    auto* nameLabel = new QLabel(QStringLiteral("商品名称："));
+    nameLabel->setBuddy(nameField);
+    form->addRow(nameLabel, nameField);
+    f.spec = addFormField(form, QStringLiteral("规格型号"), QStringLiteral("规格型号："));
+    f.unit = addFormField(form, QStringLiteral("单位"), QStringLiteral("单位："));
+
+    // 数量 carries its note beside it.
+    f.quantity = new QLineEdit;
+    f.quantity->setObjectName(QStringLiteral("数量"));
+    auto* quantityRow = new QHBoxLayout;
+    quantityRow->addWidget(f.quantity);
+    auto* note = new QLabel(QStringLiteral("*可为空"));
+    note->setStyleSheet(QStringLiteral("color: #c00000;"));
+    quantityRow->addWidget(note);
+    auto* quantityLabel = new QLabel(QStringLiteral("数量："));
+    quantityLabel->setBuddy(f.quantity);
+    form->addRow(quantityLabel, quantityRow);
+
+    f.priceWithTax = addFormField(form, QStringLiteral("含税单价"), QStringLiteral("含税单价："));
+    f.unitPrice = addFormField(form, QStringLiteral("单价"), QStringLiteral("单价："));
+    f.amount = addFormField(form, QStringLiteral("金额"), QStringLiteral("金额："));
+    f.taxRate = addFormField(form, QStringLiteral("税率"), QStringLiteral("税率："));
+    f.tax = addFormField(form, QStringLiteral("税额"), QStringLiteral("税额："));
+    return frame;
+}
+
+QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save) {
+    *save = new QPushButton(QStringLiteral("保存&S"));
+    (*save)->setObjectName(QStringLiteral("Command3"));
+    (*save)->setDefault(true);
+    auto* close = new QPushButton(QStringLiteral("关闭&C"));
+    close->setObjectName(QStringLiteral("Command1"));
+    close->setAutoDefault(false);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(*save, QDialogButtonBox::ActionRole);
+    buttons->addButton(close, QDialogButtonBox::RejectRole);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
+bool deriveLine(QWidget* parent, const LineFields& f, hemlun::LadderKind ladder) {
+    const hemlun::LineDerivation derived =
+        hemlun::CountNewAll({f.priceWithTax->text(), f.taxRate->text(), f.quantity->text()}, ladder);
+    if (!derived.ok()) {
+        showInfo(parent, kNotNumeric);
+        return false;
+    }
+    f.unitPrice->setText(derived.values.unitPrice);
+    f.amount->setText(derived.values.amount);
+    f.tax->setText(derived.values.tax);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pricing/numberrules.h"
+
+#include <QString>
+
+class QDialog;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+inline const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
+
+// The fields the line entry and line edit windows share, below their goods name.
+struct LineFields {
+    QLineEdit* spec = nullptr;         // 规格型号
+    QLineEdit* unit = nullptr;         // 单位
+    QLineEdit* quantity = nullptr;     // 数量
+    QLineEdit* priceWithTax = nullptr; // 含税单价
+    QLineEdit* unitPrice = nullptr;    // 单价
+    QLineEdit* amount = nullptr;       // 金额
+    QLineEdit* taxRate = nullptr;      // 税率
+    QLineEdit* tax = nullptr;          // 税额
+};
+
+// The frame "商品信息修改" with `nameField` (named 商品名称) on top and the line fields below it.
+QGroupBox* buildLineFrame(QWidget* nameField, LineFields& fields);
+
+// The buttons Command3 "保存&S" (the default button) and Command1 "关闭&C", which rejects `dialog`.
+QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save);
+
+// CountNewAll: 单价, 金额 and 税额 from 含税单价, 税率 and 数量. When an operand is not a number (or
+// the rate is -1) it shows "请输入数字类型字符串！" and leaves every field as it was.
+bool deriveLine(QWidget* parent, const LineFields& fields, hemlun::LadderKind ladder);

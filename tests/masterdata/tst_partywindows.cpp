@@ -1,0 +1,289 @@
+#include "../support/windowtest.h"
+#include "masterdata/buyereditdialog.h"
+#include "masterdata/buyerlistdialog.h"
+#include "masterdata/sellereditdialog.h"
+#include "masterdata/sellerlistdialog.h"
+#include "store/invoicestore.h"
+#include "ui/scripteddialogs.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QTreeView>
+
+using namespace windowtest;
+
+namespace {
+const QString kBlank = QStringLiteral(" ");
+
+Party party(const QString& name, const QString& taxId = QStringLiteral("9144")) {
+    Party p;
+    p.name = name;
+    p.taxId = taxId;
+    p.addressPhone = QStringLiteral("广州 020-1");
+    p.bank = QStringLiteral("工行 622");
+    p.payee = QStringLiteral("甲");
+    p.reviewer = QStringLiteral("乙");
+    p.drawer = QStringLiteral("丙");
+    return p;
+}
+
+QStringList headers(const QTreeView* list) {
+    QStringList texts;
+    for (int i = 0; i < list->model()->columnCount(); ++i)
+        texts << list->model()->headerData(i, Qt::Horizontal).toString();
+    return texts;
+}
+
+QStringList rowTexts(const QTreeView* list, int row) {
+    QStringList texts;
+    for (int i = 0; i < list->model()->columnCount(); ++i)
+        texts << list->model()->index(row, i).data().toString();
+    return texts;
+}
+
+int selectedRow(const QTreeView* list) {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+} // namespace
+
+class TestPartyWindows : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+    PartyStore buyers() { return PartyStore(*m_db, PartyStore::Kind::Buyer); }
+    PartyStore sellers() { return PartyStore(*m_db, PartyStore::Kind::Seller); }
+
+private slots:
+    void init() {
+        m_db = freshDatabase(m_dir);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup() {
+        const QString problems = m_dialogs->finish();
+        m_dialogs.reset();
+        m_db.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void buyerWithOnlyANameTakesFourPresses() {
+        BuyerEditDialog w(*m_db, std::nullopt);
+        typeText(field(&w, QStringLiteral("G_K名称")), QStringLiteral("甲公司"));
+        const QStringList messages{QStringLiteral("识别号不能为空，如需为空，请用空格代替！"),
+                                   QStringLiteral("地址电话不能为空，如需为空，请用空格代替！"),
+                                   QStringLiteral("开户行不能为空，如需为空，请用空格代替！")};
+        const QStringList fields{QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"),
+                                 QStringLiteral("G_K开户行")};
+        for (int press = 0; press < 3; ++press) {
+            click(&w, QStringLiteral("Command2"));
+            QCOMPARE(m_dialogs->lastText(), messages[press]);
+            QCOMPARE(m_dialogs->shown().last().title, kAppTitle);
+            QCOMPARE(m_dialogs->shown().last().icon, Dialogs::Icon::None);
+            QCOMPARE(field(&w, fields[press])->text(), kBlank);
+            QVERIFY(buyers().list()->isEmpty());
+        }
+        click(&w, QStringLiteral("Command2"));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("购货单位新增成功！"));
+        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const Party stored = buyers().list()->value(0);
+        QCOMPARE(stored.name, QStringLiteral("甲公司"));
+        QCOMPARE(stored.taxId, kBlank);
+        QCOMPARE(stored.addressPhone, kBlank);
+        QCOMPARE(stored.bank, kBlank);
+        QCOMPARE(w.saved().id, stored.id);
+    }
+
+    void buyerWithoutANameIsAccepted() {
+        BuyerEditDialog w(*m_db, std::nullopt);
+        for (const QString& name :
+             {QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"), QStringLiteral("G_K开户行")})
+            typeText(field(&w, name), QStringLiteral("x"));
+        click(&w, QStringLiteral("Command2"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位新增成功！")});
+        QCOMPARE(buyers().list()->value(0).name, QString());
+    }
+
+    void sellerWithOnlyANameTakesSevenPresses() {
+        SellerEditDialog w(*m_db, std::nullopt);
+        typeText(field(&w, QStringLiteral("X_名称")), QStringLiteral("乙公司"));
+        const QList<std::pair<QString, QString>> checks{
+            {QStringLiteral("X_识别号"), QStringLiteral("识别号不能为空，如需为空，请用空格代替！")},
+            {QStringLiteral("X_地址电话"), QStringLiteral("地址电话不能为空，如需为空，请用空格代替！")},
+            {QStringLiteral("X_开户行"), QStringLiteral("开户行不能为空，如需为空，请用空格代替！")},
+            {QStringLiteral("X_收款人"), QStringLiteral("收款人不能为空，如需为空，请用空格代替！")},
+            {QStringLiteral("X_复核"), QStringLiteral("复核不能为空，如需为空，请用空格代替！")},
+            {QStringLiteral("X_开票人"), QStringLiteral("开票人行不能为空，如需为空，请用空格代替！")}};
+        for (const auto& [name, message] : checks) {
+            click(&w, QStringLiteral("Command3"));
+            QCOMPARE(m_dialogs->lastText(), message);
+            QCOMPARE(m_dialogs->shown().last().title, kAppTitle);
+            QCOMPARE(m_dialogs->shown().last().icon, Dialogs::Icon::None);
+            QCOMPARE(field(&w, name)->text(), kBlank);
+            QVERIFY(sellers().list()->isEmpty());
+        }
+        click(&w, QStringLiteral("Command3"));
+        QCOMPARE(m_dialogs->texts().size(), 7);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("销货单位新增成功！"));
+        const Party stored = sellers().list()->value(0);
+        QCOMPARE(stored.name, QStringLiteral("乙公司"));
+        for (const QString& value :
+             {stored.taxId, stored.addressPhone, stored.bank, stored.payee, stored.reviewer, stored.drawer})
+            QCOMPARE(value, kBlank);
+    }
+
+    void sellerNeedsANameInBothModes() {
+        const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
+        {
+            SellerEditDialog w(*m_db, std::nullopt);
+            click(&w, QStringLiteral("Command3"));
+            QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
+            QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+            QVERIFY(field(&w, QStringLiteral("X_识别号"))->text().isEmpty());
+        }
+        m_dialogs->clearShown();
+        Party shown = *sellers().byId(id).value();
+        SellerEditDialog w(*m_db, shown);
+        field(&w, QStringLiteral("X_名称"))->clear();
+        click(&w, QStringLiteral("Command3"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
+        // Any other field may be emptied when modifying.
+        typeText(field(&w, QStringLiteral("X_名称")), QStringLiteral("丁"));
+        field(&w, QStringLiteral("X_复核"))->clear();
+        click(&w, QStringLiteral("Command3"));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("销货单位修改成功！"));
+        const Party stored = *sellers().byId(id).value();
+        QCOMPARE(stored.name, QStringLiteral("丁"));
+        QCOMPARE(stored.reviewer, QString());
+        QCOMPARE(stored.drawer, QStringLiteral("丙"));
+    }
+
+    void buyerListShowsTrimmedRowsAndModifiesInPlace() {
+        buyers().insert(party(QStringLiteral(" 甲公司 ")));
+        const qint64 second = buyers().insert(party(QStringLiteral("乙公司"))).value();
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES('无详情')")));
+
+        BuyerListDialog w(*m_db);
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("购货单位"));
+        QCOMPARE(headers(list),
+                 (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("识别号"),
+                              QStringLiteral("地址电话"), QStringLiteral("开户行")}));
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(rowTexts(list, 0).value(1), QStringLiteral("甲公司"));
+        QCOMPARE(rowTexts(list, 2), (QStringList{QStringLiteral("3"), QStringLiteral("无详情"), QString(),
+                                                 QString(), QString()}));
+        QCOMPARE(selectedRow(list), 0);
+        QVERIFY(!control<QPushButton>(&w, QStringLiteral("Command1"))->isEnabled());
+        QCOMPARE(control<QPushButton>(&w, QStringLiteral("Command1"))->text(), QStringLiteral("导入&R"));
+
+        // 修改 edits the selected row; texts with quotes are stored as typed.
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QVERIFY(withModal<BuyerEditDialog>(
+            [&] { click(&w, QStringLiteral("修改")); },
+            [](BuyerEditDialog* editor) {
+                QCOMPARE(field(editor, QStringLiteral("ID"))->text(), QStringLiteral("2"));
+                QCOMPARE(field(editor, QStringLiteral("G_K名称"))->text(), QStringLiteral("乙公司"));
+                retype(field(editor, QStringLiteral("G_K名称")), QStringLiteral(" 乙'公司\" "));
+                field(editor, QStringLiteral("G_K开户行"))->clear();
+                click(editor, QStringLiteral("Command2"));
+            }));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位修改成功！")});
+        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("提示"));
+        QCOMPARE(rowTexts(list, 1).value(1), QStringLiteral(" 乙'公司\" "));
+        const Party stored = *buyers().byId(second).value();
+        QCOMPARE(stored.name, QStringLiteral(" 乙'公司\" "));
+        QCOMPARE(stored.bank, QString());
+        QCOMPARE(buyers().list()->size(), 3);
+    }
+
+    void listAddsTheNewRowAndSelectsIt() {
+        sellers().insert(party(QStringLiteral("乙公司")));
+        SellerListDialog w(*m_db);
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        QCOMPARE(headers(list).value(0), QStringLiteral("序列"));
+        QCOMPARE(headers(list).size(), 8);
+        QVERIFY(withModal<SellerEditDialog>([&] { click(&w, QStringLiteral("新增")); },
+                                            [](SellerEditDialog* editor) {
+                                                for (const QString& name :
+                                                     {QStringLiteral("X_名称"), QStringLiteral("X_识别号"),
+                                                      QStringLiteral("X_地址电话"),
+                                                      QStringLiteral("X_开户行"), QStringLiteral("X_收款人"),
+                                                      QStringLiteral("X_复核"), QStringLiteral("X_开票人")})
+                                                    typeText(field(editor, name), QStringLiteral("新 "));
+                                                click(editor, QStringLiteral("Command3"));
+                                            }));
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(selectedRow(list), 1);
+        QCOMPARE(rowTexts(list, 1).value(7), QStringLiteral("新 "));
+        QCOMPARE(rowTexts(list, 1).value(0), QString::number(sellers().list()->last().id));
+    }
+
+    // Without a selected row there is no key to update: 修改 and a double-click open nothing.
+    void modifyWithoutASelectedRowDoesNothing() {
+        buyers().insert(party(QStringLiteral("甲公司")));
+        BuyerListDialog w(*m_db);
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        list->clearSelection();
+        QVERIFY(
+            !withModal<BuyerEditDialog>([&] { click(&w, QStringLiteral("修改")); }, [](BuyerEditDialog*) {}));
+        click(&w, QStringLiteral("删除"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
+    void deleteAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("invoices");
+        QTest::newRow("yes") << true << 0;
+        QTest::newRow("no") << false << 0;
+        QTest::newRow("yes, used by invoices") << true << 2;
+        QTest::newRow("no, used by invoices") << false << 2;
+    }
+    void deleteAsksFirst() {
+        QFETCH(bool, yes);
+        QFETCH(int, invoices);
+        buyers().insert(party(QStringLiteral("甲公司")));
+        const qint64 id = buyers().insert(party(QStringLiteral("乙公司"))).value();
+        for (int i = 0; i < invoices; ++i) {
+            InvoiceHeader h;
+            h.number = QStringLiteral("0000000%1").arg(i);
+            h.buyerId = QString::number(id);
+            InvoiceStore(*m_db).insert(h, CipherArea());
+        }
+
+        BuyerListDialog w(*m_db);
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        list->setCurrentIndex(list->model()->index(1, 0));
+        m_dialogs->answerQuestion(yes);
+        click(&w, QStringLiteral("删除"));
+
+        const ScriptedDialogs::Shown asked = m_dialogs->shown().value(0);
+        QCOMPARE(asked.icon, Dialogs::Icon::None);
+        QCOMPARE(asked.title, kAppTitle);
+        QString question = QStringLiteral("确认删除第[%1]条购货单位信息吗?").arg(id);
+        if (invoices > 0)
+            question += QStringLiteral("\n\n已有2张发票使用该购货单位，删除后这些发票将不再显示它的信息。");
+        QCOMPARE(asked.text, question);
+        QCOMPARE(list->model()->rowCount(), yes ? 1 : 2);
+        QCOMPARE(buyers().list()->size(), yes ? 1 : 2);
+        QCOMPARE(selectedRow(list), 0);
+    }
+
+    void sellerDeleteNamesTheRow() {
+        const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
+        SellerListDialog w(*m_db);
+        m_dialogs->answerQuestion(true);
+        click(&w, QStringLiteral("删除"));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("确认删除第[%1]条销货单位信息吗?").arg(id));
+        QVERIFY(sellers().list()->isEmpty());
+        QCOMPARE(control<QTreeView>(&w, QStringLiteral("ListView1"))->model()->rowCount(), 0);
+        click(&w, QStringLiteral("删除")); // an empty list: nothing to ask
+    }
+};
+
+QTEST_MAIN(TestPartyWindows)
+#include "tst_partywindows.moc"

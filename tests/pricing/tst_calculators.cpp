@@ -1,0 +1,194 @@
+#include "../support/windowtest.h"
+#include "pricing/goodspricetarget.h"
+#include "pricing/reversecalculatordialog.h"
+#include "pricing/taxratecalculatordialog.h"
+#include "ui/scripteddialogs.h"
+
+using namespace windowtest;
+
+namespace {
+const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
+
+struct PriceSink : GoodsPriceTarget {
+    QString withTax;
+    QString net;
+    void setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice) override {
+        withTax = taxIncludedPrice;
+        net = taxExcludedPrice;
+    }
+};
+} // namespace
+
+class TestCalculators : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+private slots:
+    void init() { m_dialogs = std::make_unique<ScriptedDialogs>(); }
+    void cleanup() {
+        const QString problems = m_dialogs->finish();
+        m_dialogs.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void reverseWorkedExamples_data() {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("withTax");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("234 / 2") << "234"
+                                 << "2"
+                                 << "117"
+                                 << "100";
+        QTest::newRow("100 / 3") << "100"
+                                 << "3"
+                                 << "33.3333333333333"
+                                 << "28.49002849";
+        QTest::newRow("1000 / 7") << "1000"
+                                  << "7"
+                                  << "142.857142857143"
+                                  << "122.1001221";
+        QTest::newRow("10 / 1") << "10"
+                                << "1"
+                                << "10"
+                                << "8.54700855";
+        QTest::newRow("58500 / 5") << "58500"
+                                   << "5"
+                                   << "11700"
+                                   << "10000";
+    }
+    void reverseWorkedExamples() {
+        QFETCH(QString, total);
+        QFETCH(QString, quantity);
+        QFETCH(QString, withTax);
+        QFETCH(QString, net);
+        PriceSink sink;
+        ReverseCalculatorDialog w(nullptr, &sink);
+        QTest::keyClicks(field(&w, QStringLiteral("总金额")), total);
+        QTest::keyClicks(field(&w, QStringLiteral("数量")), quantity);
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), withTax);
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), net);
+        QVERIFY(m_dialogs->texts().isEmpty());
+
+        click(&w, QStringLiteral("Command1"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(sink.withTax, withTax);
+        QCOMPARE(sink.net, net);
+    }
+
+    void reverseRecalculatesAfterEveryDigit() {
+        ReverseCalculatorDialog w;
+        QTest::keyClicks(field(&w, QStringLiteral("总金额")), QStringLiteral("100"));
+        QLineEdit* quantity = field(&w, QStringLiteral("数量"));
+        QTest::keyClicks(quantity, QStringLiteral("1"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("100"));
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("85.47008547"));
+        QTest::keyClicks(quantity, QStringLiteral("0"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("10"));
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("8.54700855"));
+    }
+
+    void reverseResultsStayEmptyUntilUsable() {
+        ReverseCalculatorDialog w;
+        QLineEdit* quantity = field(&w, QStringLiteral("数量"));
+        // No total yet, then a quantity of 0 (on the way to 0.5): nothing to show, nothing to say.
+        QTest::keyClicks(quantity, QStringLiteral("2"));
+        QVERIFY(field(&w, QStringLiteral("含税单价"))->text().isEmpty());
+        retype(quantity, QString());
+        m_dialogs->clearShown();
+        QTest::keyClicks(field(&w, QStringLiteral("总金额")), QStringLiteral("10"));
+        QTest::keyClicks(quantity, QStringLiteral("0"));
+        QVERIFY(field(&w, QStringLiteral("含税单价"))->text().isEmpty());
+        QVERIFY(field(&w, QStringLiteral("不含税单价"))->text().isEmpty());
+        QTest::keyClicks(quantity, QStringLiteral(".5"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("20"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
+    void reverseRefusesTextsThatAreNoNumber_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::newRow("数量") << "数量";
+        QTest::newRow("总金额") << "总金额";
+    }
+    void reverseRefusesTextsThatAreNoNumber() {
+        QFETCH(QString, fieldName);
+        ReverseCalculatorDialog w;
+        QLineEdit* f = field(&w, fieldName);
+        QTest::keyClicks(f, QStringLiteral("5"));
+        m_dialogs->clearShown();
+        // The typed letter and the emptying that follows are two changes, each reported.
+        QTest::keyClicks(f, QStringLiteral("a"));
+        QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
+        QCOMPARE(m_dialogs->shown().first().title, QStringLiteral("软件提示"));
+        QVERIFY(f->text().isEmpty());
+    }
+
+    void reverseResetEmptiesEveryField() {
+        ReverseCalculatorDialog w;
+        QTest::keyClicks(field(&w, QStringLiteral("总金额")), QStringLiteral("234"));
+        QTest::keyClicks(field(&w, QStringLiteral("数量")), QStringLiteral("2"));
+        click(&w, QStringLiteral("Command2"));
+        for (const QString& name : {QStringLiteral("总金额"), QStringLiteral("数量"),
+                                    QStringLiteral("含税单价"), QStringLiteral("不含税单价")})
+            QVERIFY2(field(&w, name)->text().isEmpty(), qPrintable(name));
+        QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
+    }
+
+    void reverseConfirmNeedsAGoodsWindow() {
+        ReverseCalculatorDialog w;
+        QVERIFY(!control<QPushButton>(&w, QStringLiteral("Command1"))->isEnabled());
+    }
+
+    void taxRateCalculates_data() {
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("withTax");
+        QTest::newRow("100") << "100"
+                             << ""
+                             << "117";
+        QTest::newRow("8.54700855") << "8.54700855"
+                                    << ""
+                                    << "10.0000000035";
+        QTest::newRow("0.5") << "0.5"
+                             << ""
+                             << "0.585";
+        QTest::newRow("empty") << ""
+                               << "请输入不含税单价！"
+                               << "1";
+        QTest::newRow("no number") << "1o0"
+                                   << "请输入数字类型字符串！"
+                                   << "1";
+    }
+    void taxRateCalculates() {
+        QFETCH(QString, net);
+        QFETCH(QString, message);
+        QFETCH(QString, withTax);
+        TaxRateCalculatorDialog w;
+        field(&w, QStringLiteral("含税单价"))->setText(QStringLiteral("1"));
+        QTest::keyClicks(field(&w, QStringLiteral("不含税单价")), net);
+        click(&w, QStringLiteral("计算"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), withTax);
+        QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void taxRateCopiesAndResets() {
+        TaxRateCalculatorDialog w;
+        // Nothing to copy: nothing is said.
+        click(&w, QStringLiteral("复制"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+
+        QTest::keyClicks(field(&w, QStringLiteral("不含税单价")), QStringLiteral("100"));
+        click(&w, QStringLiteral("计算"));
+        click(&w, QStringLiteral("复制"));
+        QCOMPARE(Dialogs::current().clipboardText(), QStringLiteral("117"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("复制成功")});
+
+        click(&w, QStringLiteral("重置"));
+        QVERIFY(field(&w, QStringLiteral("不含税单价"))->text().isEmpty());
+        QVERIFY(field(&w, QStringLiteral("含税单价"))->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCalculators)
+#include "tst_calculators.moc"
