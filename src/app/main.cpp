@@ -19,15 +19,13 @@
 
 namespace {
 
-void fail(const QString& text)
-{
+void fail(const QString& text) {
     Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, text);
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
     QApplication::setOrganizationName(QStringLiteral("Hemlun"));
@@ -56,7 +54,8 @@ int main(int argc, char* argv[])
     const QString databasePath = QDir(home).filePath(datafolder::kDatabaseFile);
     auto db = Database::open(databasePath);
     if (!db) {
-        fail(QStringLiteral("无法打开数据库“%1”：%2\n文件未作任何改动。").arg(QDir::toNativeSeparators(databasePath), db.error()));
+        fail(QStringLiteral("无法打开数据库“%1”：%2\n文件未作任何改动。")
+                 .arg(QDir::toNativeSeparators(databasePath), db.error()));
         return 1;
     }
     const Database& database = **db;

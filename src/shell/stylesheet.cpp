@@ -4,8 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-bool applyStyleSheet(QApplication& app, const QString& dataFolder)
-{
+bool applyStyleSheet(QApplication& app, const QString& dataFolder) {
     QFile file(QDir(dataFolder).filePath(QStringLiteral("She/skinh.she")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;

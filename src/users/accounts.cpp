@@ -5,15 +5,13 @@
 
 namespace accounts {
 
-QString normalise(const QString& typed)
-{
+QString normalise(const QString& typed) {
     QString text = typed;
     text.remove(QLatin1Char('\''));
     return text.trimmed();
 }
 
-Result<User> make(const QString& typedName, const QString& typedPassword)
-{
+Result<User> make(const QString& typedName, const QString& typedPassword) {
     Result<QString> hashed = passwordhash::hash(normalise(typedPassword));
     if (!hashed)
         return hashed.status();
@@ -23,8 +21,7 @@ Result<User> make(const QString& typedName, const QString& typedPassword)
     return user;
 }
 
-Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword)
-{
+Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword) {
     Result<QVector<User>> all = users.list();
     if (!all)
         return all.status();
@@ -33,7 +30,8 @@ Result<bool> check(const UserStore& users, const QString& typedName, const QStri
     // Every account whose name matches is tried: two names that differ only in letter case may
     // carry different passwords.
     for (const User& user : *all) {
-        if (user.name.compare(name, Qt::CaseInsensitive) == 0 && passwordhash::verify(user.passwordHash, password))
+        if (user.name.compare(name, Qt::CaseInsensitive) == 0 &&
+            passwordhash::verify(user.passwordHash, password))
             return true;
     }
     return false;

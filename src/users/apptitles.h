@@ -8,16 +8,14 @@ namespace apptitles {
 inline const QString kVersionNow = QStringLiteral("1.0");
 
 // "Hemlun票据打印管理系统  1.0 - 系统登陆"
-inline QString loginTitle(const QString& versionNow)
-{
+inline QString loginTitle(const QString& versionNow) {
     return QStringLiteral("Hemlun票据打印管理系统  ") + versionNow + QStringLiteral(" - 系统登陆");
 }
 
 // The main window's title: the release, then the maker's web address and contact when configured.
-inline QString mainWindowTitle(const QString& versionNow, const QString& homepage, const QString& contact)
-{
-    QString title = QStringLiteral("Hemlun票据打印管理系统  ") + versionNow + QStringLiteral("最新版  Hemlun软件 网址：") +
-                    homepage;
+inline QString mainWindowTitle(const QString& versionNow, const QString& homepage, const QString& contact) {
+    QString title = QStringLiteral("Hemlun票据打印管理系统  ") + versionNow +
+                    QStringLiteral("最新版  Hemlun软件 网址：") + homepage;
     if (!contact.isEmpty())
         title += QStringLiteral("  ") + contact;
     return title;

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db)
-{
+FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("创建用户"));
     setWindowTitle(QStringLiteral("创建用户"));
 
-    auto* intro = new QLabel(QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码前后的空格及单引号不会保存。"), this);
+    auto* intro = new QLabel(
+        QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码前后的空格及单引号不会保存。"), this);
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("用户名"));
@@ -54,8 +54,7 @@ FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QD
     connect(cancel, &QPushButton::clicked, this, &FirstAccountDialog::reject);
 }
 
-void FirstAccountDialog::create()
-{
+void FirstAccountDialog::create() {
     const QString name = accounts::normalise(m_name->text());
     const QString password = accounts::normalise(m_password->text());
     if (name.isEmpty()) {

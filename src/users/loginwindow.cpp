@@ -18,8 +18,7 @@ const QString kBalloonName = QStringLiteral("test");
 }
 
 LoginWindow::LoginWindow(const Database& db, const QString& versionNow, QWidget* parent)
-    : QDialog(parent), m_db(db), m_versionNow(versionNow)
-{
+    : QDialog(parent), m_db(db), m_versionNow(versionNow) {
     setObjectName(QStringLiteral("First"));
     buildUi();
     setWindowTitle(apptitles::loginTitle(m_versionNow));
@@ -27,8 +26,7 @@ LoginWindow::LoginWindow(const Database& db, const QString& versionNow, QWidget*
     updateBalloon();
 }
 
-void LoginWindow::buildUi()
-{
+void LoginWindow::buildUi() {
     auto* banner = new QLabel(QStringLiteral("Hemlun票据打印管理系统"), this);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAlignment(Qt::AlignCenter);
@@ -47,7 +45,8 @@ void LoginWindow::buildUi()
     m_password->setObjectName(QStringLiteral("密码"));
     m_password->setEchoMode(QLineEdit::Password);
 
-    m_balloon = new QLabel(QStringLiteral("本软件没有默认账户和密码，\n请使用首次启动时创建的账户登录。"), this);
+    m_balloon =
+        new QLabel(QStringLiteral("本软件没有默认账户和密码，\n请使用首次启动时创建的账户登录。"), this);
     m_balloon->setObjectName(QStringLiteral("Image2"));
     m_balloon->setStyleSheet(QStringLiteral("QLabel#Image2 { background: #fff8d6; border: 1px solid #d9c36a;"
                                             " border-radius: 8px; padding: 4px 8px; color: #5a4a00; }"));
@@ -106,8 +105,7 @@ void LoginWindow::buildUi()
     connect(exitButton, &QPushButton::clicked, this, &LoginWindow::reject);
 }
 
-void LoginWindow::fillUserNames()
-{
+void LoginWindow::fillUserNames() {
     Result<QVector<User>> users = UserStore(m_db).list();
     if (!users) {
         showDatabaseError(this, users.error());
@@ -120,14 +118,12 @@ void LoginWindow::fillUserNames()
     m_userName->setCurrentText(names.value(0));
 }
 
-void LoginWindow::updateBalloon()
-{
+void LoginWindow::updateBalloon() {
     // The balloon once told the default account; there is none any more, so it says so instead.
     m_balloon->setVisible(m_userName->currentText() == kBalloonName);
 }
 
-void LoginWindow::setLatestVersion(const QString& fetched)
-{
+void LoginWindow::setLatestVersion(const QString& fetched) {
     // A late answer after the operator is already in has nothing left to show.
     if (m_loggedIn)
         return;
@@ -135,12 +131,12 @@ void LoginWindow::setLatestVersion(const QString& fetched)
     m_latestLabel->setText(m_versionNew);
     if (!fetched.isEmpty() && fetched != m_versionNow) {
         Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("软件更新提示"),
-                                   QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：") + m_versionNew);
+                                   QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：") +
+                                       m_versionNew);
     }
 }
 
-void LoginWindow::login()
-{
+void LoginWindow::login() {
     if (m_password->text().isEmpty()) {
         Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("登陆提示"),
                                    QStringLiteral("请输入用户密码！"));
@@ -162,8 +158,7 @@ void LoginWindow::login()
     accept();
 }
 
-void LoginWindow::done(int result)
-{
+void LoginWindow::done(int result) {
     QDialog::done(result);
     if (!m_loggedIn)
         emit exitRequested();

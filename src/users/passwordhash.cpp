@@ -5,16 +5,14 @@
 namespace passwordhash {
 namespace {
 
-bool ready()
-{
+bool ready() {
     static const bool initialised = sodium_init() >= 0;
     return initialised;
 }
 
 } // namespace
 
-Result<QString> hash(const QString& password)
-{
+Result<QString> hash(const QString& password) {
     if (!ready())
         return Status::failure(QStringLiteral("密码加密组件无法初始化"));
     const QByteArray utf8 = password.toUtf8();
@@ -25,8 +23,7 @@ Result<QString> hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool verify(const QString& stored, const QString& password)
-{
+bool verify(const QString& stored, const QString& password) {
     if (!ready())
         return false;
     const QByteArray encoded = stored.toLatin1();

@@ -6,8 +6,7 @@
 
 VersionCheck::VersionCheck(QObject* parent) : QObject(parent) {}
 
-void VersionCheck::start(const QUrl& url)
-{
+void VersionCheck::start(const QUrl& url) {
     if (url.isEmpty() || !url.isValid()) {
         // Queued, so a caller may connect `finished` after starting and still hear it.
         QTimer::singleShot(0, this, [this] { emit finished(QString()); });

@@ -14,16 +14,15 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-void MainWindow::setNewInvoiceMode(bool on)
-{
+void MainWindow::setNewInvoiceMode(bool on) {
     m_addingNew = on;
-    for (QPushButton* b : {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine, m_ui.deleteLine})
+    for (QPushButton* b :
+         {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine, m_ui.deleteLine})
         b->setEnabled(!on);
     m_ui.cancelNew->setVisible(on);
 }
 
-void MainWindow::startNewInvoice()
-{
+void MainWindow::startNewInvoice() {
     Result<std::optional<InvoiceHeader>> last = InvoiceStore(m_db).lastEntered();
     if (!last) {
         showDatabaseError(this, last.error());
@@ -31,7 +30,8 @@ void MainWindow::startNewInvoice()
     }
     setNewInvoiceMode(true);
     m_changed = false;
-    setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2.点击保存发票！\n\n3.点击添加商品信息！"));
+    setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2."
+                           "点击保存发票！\n\n3.点击添加商品信息！"));
     // A new invoice starts as version 84.
     selectVersionOption(true);
     m_ui.version84->setFocus();
@@ -39,9 +39,10 @@ void MainWindow::startNewInvoice()
     // The first invoice of an empty table starts just as clean, with nothing to propose.
     m_ui.number->setText(*last ? proposeNextInvoiceNumber((*last)->number) : QString());
     m_ui.areaCode->setText(*last ? (*last)->areaCode : QString());
-    for (QLineEdit* field : {m_ui.checkCode, m_ui.buyerId, m_ui.sellerId, m_ui.buyerTaxId, m_ui.buyerAddressPhone,
-                             m_ui.buyerBank, m_ui.sellerTaxId, m_ui.sellerAddressPhone, m_ui.sellerBank, m_ui.payee,
-                             m_ui.reviewer, m_ui.drawer, m_ui.totalInCapitals})
+    for (QLineEdit* field :
+         {m_ui.checkCode, m_ui.buyerId, m_ui.sellerId, m_ui.buyerTaxId, m_ui.buyerAddressPhone,
+          m_ui.buyerBank, m_ui.sellerTaxId, m_ui.sellerAddressPhone, m_ui.sellerBank, m_ui.payee,
+          m_ui.reviewer, m_ui.drawer, m_ui.totalInCapitals})
         field->clear();
     for (int i = 0; i < 4; ++i) {
         m_ui.cipher[i]->clear();
@@ -56,23 +57,20 @@ void MainWindow::startNewInvoice()
     m_ui.lines->clear();
 }
 
-void MainWindow::cancelNewInvoice()
-{
+void MainWindow::cancelNewInvoice() {
     setNewInvoiceMode(false);
     viewLatest();
     m_changed = true;
 }
 
-void MainWindow::saveInvoice()
-{
+void MainWindow::saveInvoice() {
     if (m_addingNew)
         insertInvoice();
     else
         updateInvoice();
 }
 
-InvoiceHeader MainWindow::headerFromFields() const
-{
+InvoiceHeader MainWindow::headerFromFields() const {
     InvoiceHeader h;
     h.number = m_ui.number->text();
     h.checkCode = m_ui.checkCode->text();
@@ -92,16 +90,14 @@ InvoiceHeader MainWindow::headerFromFields() const
     return h;
 }
 
-CipherArea MainWindow::cipherFromFields() const
-{
+CipherArea MainWindow::cipherFromFields() const {
     CipherArea c;
     for (int i = 0; i < 4; ++i)
         c.lines[i] = m_ui.cipher[i]->text();
     return c;
 }
 
-void MainWindow::insertInvoice()
-{
+void MainWindow::insertInvoice() {
     if (m_ui.number->text().isEmpty()) {
         tell(QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！"));
         m_ui.number->clear();
@@ -150,8 +146,7 @@ void MainWindow::insertInvoice()
     m_changed = false;
 }
 
-void MainWindow::updateInvoice()
-{
+void MainWindow::updateInvoice() {
     const QString number = m_ui.number->text();
     if (!m_shownNumber.isEmpty() && number != m_shownNumber) {
         // The number is the invoice's key: changed here, the update would reach another invoice.
@@ -172,8 +167,7 @@ void MainWindow::updateInvoice()
     m_changed = false;
 }
 
-void MainWindow::deleteInvoice()
-{
+void MainWindow::deleteInvoice() {
     if (m_shownNumber.isEmpty()) {
         tell(QStringLiteral("没有可删除的开票信息！"));
         return;

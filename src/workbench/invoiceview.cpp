@@ -17,14 +17,14 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-void MainWindow::reload()
-{
+void MainWindow::reload() {
     if (m_addingNew) {
         // A new invoice exists only on screen: keep every field, offer the parties as they are now.
         refreshPartyLists();
         return;
     }
-    Result<bool> stillStored = m_shownNumber.isEmpty() ? Result<bool>(false) : InvoiceStore(m_db).exists(m_shownNumber);
+    Result<bool> stillStored =
+        m_shownNumber.isEmpty() ? Result<bool>(false) : InvoiceStore(m_db).exists(m_shownNumber);
     if (!stillStored) {
         showDatabaseError(this, stillStored.error());
         return;
@@ -49,8 +49,7 @@ void MainWindow::reload()
     setHint(QStringLiteral("欢迎使用Hemlun软件！\n\n网址：") + m_setup.homepage);
 }
 
-bool MainWindow::viewInvoice(const QString& number)
-{
+bool MainWindow::viewInvoice(const QString& number) {
     Result<std::optional<InvoiceHeader>> found = InvoiceStore(m_db).byNumber(number);
     if (!found) {
         showDatabaseError(this, found.error());
@@ -62,8 +61,7 @@ bool MainWindow::viewInvoice(const QString& number)
     return true;
 }
 
-void MainWindow::viewLatest()
-{
+void MainWindow::viewLatest() {
     Result<std::optional<InvoiceHeader>> latest = InvoiceStore(m_db).latest();
     if (!latest) {
         showDatabaseError(this, latest.error());
@@ -75,8 +73,7 @@ void MainWindow::viewLatest()
         showNoInvoice();
 }
 
-void MainWindow::showInvoice(const InvoiceHeader& header)
-{
+void MainWindow::showInvoice(const InvoiceHeader& header) {
     m_ui.number->setText(header.number);
     m_ui.id->setText(QString::number(header.id));
     m_ui.checkCode->setText(header.checkCode);
@@ -102,10 +99,10 @@ void MainWindow::showInvoice(const InvoiceHeader& header)
     m_shownNumber = header.number;
 }
 
-void MainWindow::showNoInvoice()
-{
-    for (QLineEdit* field : {m_ui.number, m_ui.id, m_ui.checkCode, m_ui.areaCode, m_ui.totalNet, m_ui.totalTax, m_ui.total,
-                             m_ui.totalInCapitals, m_ui.payee, m_ui.reviewer, m_ui.drawer, m_ui.buyerId, m_ui.sellerId})
+void MainWindow::showNoInvoice() {
+    for (QLineEdit* field :
+         {m_ui.number, m_ui.id, m_ui.checkCode, m_ui.areaCode, m_ui.totalNet, m_ui.totalTax, m_ui.total,
+          m_ui.totalInCapitals, m_ui.payee, m_ui.reviewer, m_ui.drawer, m_ui.buyerId, m_ui.sellerId})
         field->clear();
     for (int i = 0; i < 4; ++i) {
         m_ui.remarks[i]->clear();
@@ -119,12 +116,12 @@ void MainWindow::showNoInvoice()
     m_shownNumber.clear();
 }
 
-void MainWindow::showTotals(const QString& totalNet, const QString& totalTax, const QString& total)
-{
+void MainWindow::showTotals(const QString& totalNet, const QString& totalTax, const QString& total) {
     m_ui.totalNet->setText(hemlun::fixedDecimals(totalNet, 2));
     m_ui.totalTax->setText(hemlun::fixedDecimals(totalTax, 2));
     m_ui.total->setText(hemlun::fixedDecimals(total, 2));
-    const hemlun::CapitalsResult capitals = hemlun::AmountInCapitals(total.isEmpty() ? QVariant() : QVariant(total));
+    const hemlun::CapitalsResult capitals =
+        hemlun::AmountInCapitals(total.isEmpty() ? QVariant() : QVariant(total));
     if (capitals.error == hemlun::CapitalsResult::Error::OutOfRange)
         Dialogs::current().message(this, Dialogs::Icon::None, hemlun::amountOutOfRangeTitle(),
                                    hemlun::amountOutOfRangeMessage());
@@ -133,23 +130,20 @@ void MainWindow::showTotals(const QString& totalNet, const QString& totalTax, co
     m_ui.totalInCapitals->setCursorPosition(0);
 }
 
-void MainWindow::showVersion(const QString& version)
-{
+void MainWindow::showVersion(const QString& version) {
     // Anything that is not a number other than 84 counts as 84, an empty version included.
     bool numeric = false;
     const double value = hemlun::toNumber(version, &numeric);
     selectVersionOption(!numeric || value == 84);
 }
 
-void MainWindow::selectVersionOption(bool version84)
-{
+void MainWindow::selectVersionOption(bool version84) {
     m_ui.write84->setEnabled(version84);
     m_ui.write108->setEnabled(!version84);
     (version84 ? m_ui.version84 : m_ui.version108)->setChecked(true);
 }
 
-void MainWindow::loadTemplateFolder()
-{
+void MainWindow::loadTemplateFolder() {
     Result<QString> folder = PrintSettingsStore(m_db).selectedFolder();
     if (!folder) {
         showDatabaseError(this, folder.error());
@@ -158,8 +152,7 @@ void MainWindow::loadTemplateFolder()
     m_templateFolder = *folder;
 }
 
-void MainWindow::showCipher(const QString& number)
-{
+void MainWindow::showCipher(const QString& number) {
     Result<std::optional<CipherArea>> cipher = InvoiceStore(m_db).cipher(number);
     if (!cipher) {
         showDatabaseError(this, cipher.error());
@@ -169,8 +162,7 @@ void MainWindow::showCipher(const QString& number)
         m_ui.cipher[i]->setText(*cipher ? (*cipher)->lines[i] : QString());
 }
 
-void MainWindow::showLines(const QString& number)
-{
+void MainWindow::showLines(const QString& number) {
     m_ui.lines->clear();
     Result<QVector<InvoiceLine>> lines = InvoiceStore(m_db).lines(number);
     if (!lines) {

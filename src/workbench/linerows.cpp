@@ -2,17 +2,16 @@
 
 #include <QTreeWidgetItem>
 
-QStringList lineRowTexts(const InvoiceLine& line)
-{
-    QStringList texts = {QString::number(line.id), line.invoiceNumber, line.goodsName, line.spec, line.unit,
-                         line.quantity, line.unitPriceWithTax, line.unitPrice, line.amount, line.taxRate, line.tax};
+QStringList lineRowTexts(const InvoiceLine& line) {
+    QStringList texts = {
+        QString::number(line.id), line.invoiceNumber, line.goodsName, line.spec,    line.unit, line.quantity,
+        line.unitPriceWithTax,    line.unitPrice,     line.amount,    line.taxRate, line.tax};
     for (QString& text : texts)
         text = text.trimmed();
     return texts;
 }
 
-InvoiceLine lineFromRow(const QTreeWidgetItem& row)
-{
+InvoiceLine lineFromRow(const QTreeWidgetItem& row) {
     InvoiceLine line;
     line.id = row.text(0).toLongLong();
     line.invoiceNumber = row.text(1);

@@ -1,6 +1,11 @@
 #include "workbench/mainwindow.h"
 
 #include "codes/cipher.h"
+#include "masterdata/buyerlistdialog.h"
+#include "masterdata/goodslistdialog.h"
+#include "masterdata/sellerlistdialog.h"
+#include "pricing/reversecalculatordialog.h"
+#include "pricing/taxratecalculatordialog.h"
 #include "printing/printoptionsdialog.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"
@@ -17,18 +22,17 @@
 #include <QTreeWidget>
 
 namespace {
-MainWindowUi builtUi(QMainWindow* window)
-{
+MainWindowUi builtUi(QMainWindow* window) {
     MainWindowUi ui;
     ui.setup(window);
     return ui;
 }
 } // namespace
 
-MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup, QWidget* parent)
+MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
+                       QWidget* parent)
     : QMainWindow(parent), m_db(db), m_random(random), m_setup(std::move(setup)), m_ui(builtUi(this)),
-      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName)
-{
+      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName) {
     connectActions();
     resize(1260, 760);
     reload();
@@ -36,11 +40,10 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::connectActions()
-{
+void MainWindow::connectActions() {
     // Watched fields: what the operator types there is a change to save.
-    for (QLineEdit* watched : {m_ui.areaCode, m_ui.checkCode, m_ui.payee, m_ui.reviewer, m_ui.drawer, m_ui.remarks[0],
-                               m_ui.remarks[1], m_ui.remarks[2], m_ui.remarks[3]})
+    for (QLineEdit* watched : {m_ui.areaCode, m_ui.checkCode, m_ui.payee, m_ui.reviewer, m_ui.drawer,
+                               m_ui.remarks[0], m_ui.remarks[1], m_ui.remarks[2], m_ui.remarks[3]})
         connect(watched, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     // The date is stored with the invoice too; the program sets it with signals blocked.
     connect(m_ui.date, &QDateEdit::dateChanged, this, [this] { m_changed = true; });
@@ -58,8 +61,10 @@ void MainWindow::connectActions()
     connect(m_ui.search, &QPushButton::clicked, this, &MainWindow::searchInvoice);
     connect(m_ui.searchNumber, &QLineEdit::returnPressed, this, &MainWindow::searchInvoice);
 
-    connect(m_ui.write84, &QPushButton::clicked, this, [this] { generateCipher(hemlun::CipherVersion::V84); });
-    connect(m_ui.write108, &QPushButton::clicked, this, [this] { generateCipher(hemlun::CipherVersion::V108); });
+    connect(m_ui.write84, &QPushButton::clicked, this,
+            [this] { generateCipher(hemlun::CipherVersion::V84); });
+    connect(m_ui.write108, &QPushButton::clicked, this,
+            [this] { generateCipher(hemlun::CipherVersion::V108); });
     connect(m_ui.makeCheckCode, &QPushButton::clicked, this, &MainWindow::generateCheckCode);
 
     connect(m_ui.addLine, &QPushButton::clicked, this, &MainWindow::addLine);
@@ -83,19 +88,43 @@ void MainWindow::connectActions()
         m_templateFolder = options.selectedFolder();
     });
 
+    // Master data: what they change may be on screen, so the window reloads when they close.
+    auto openBuyers = [this] {
+        BuyerListDialog buyers(m_db, this);
+        openThenReload(buyers);
+    };
+    auto openSellers = [this] {
+        SellerListDialog sellers(m_db, this);
+        openThenReload(sellers);
+    };
+    connect(m_ui.newBuyer, &QPushButton::clicked, this, openBuyers);
+    connect(m_ui.buyers, &QAction::triggered, this, openBuyers);
+    connect(m_ui.newSeller, &QPushButton::clicked, this, openSellers);
+    connect(m_ui.sellers, &QAction::triggered, this, openSellers);
+    connect(m_ui.goods, &QAction::triggered, this, [this] {
+        GoodsListDialog goods(m_db, this);
+        openThenReload(goods);
+    });
+    connect(m_ui.taxRateCalculator, &QAction::triggered, this, [this] {
+        TaxRateCalculatorDialog calculator(this);
+        calculator.exec();
+    });
+    connect(m_ui.reverseCalculator, &QAction::triggered, this, [this] {
+        ReverseCalculatorDialog calculator(this);
+        calculator.exec();
+    });
+
     // Windows that come with later work: present, not yet usable.
-    for (QAction* later : {m_ui.buyers, m_ui.sellers, m_ui.goods, m_ui.userManagement, m_ui.issuedInvoices, m_ui.help,
-                           m_ui.newInvoiceTutorial, m_ui.templateTutorial, m_ui.taxRateCalculator,
-                           m_ui.reverseCalculator, m_ui.agreement, m_ui.feedback, m_ui.updateNotes, m_ui.backup,
-                           m_ui.printPreview, m_ui.samplePreview, m_ui.listPreview})
+    for (QAction* later : {m_ui.userManagement, m_ui.issuedInvoices, m_ui.help, m_ui.newInvoiceTutorial,
+                           m_ui.templateTutorial, m_ui.agreement, m_ui.feedback, m_ui.updateNotes,
+                           m_ui.backup, m_ui.printPreview, m_ui.samplePreview, m_ui.listPreview})
         later->setEnabled(false);
     for (QAction* edit : m_ui.templateEdits)
         edit->setEnabled(false);
     m_ui.fastPrint->setEnabled(false);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_ui.version84)
@@ -111,8 +140,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_changed && !askYesNo(this, QStringLiteral("有数据未保存，是否直接退出？"))) {
         event->ignore();
         return;
@@ -120,29 +148,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MainWindow::tell(const QString& text)
-{
+void MainWindow::tell(const QString& text) {
     Dialogs::current().message(this, Dialogs::Icon::None, kSoftwareHint, text);
 }
 
-void MainWindow::openThenReload(QDialog& window)
-{
+void MainWindow::openThenReload(QDialog& window) {
     window.exec();
     reload();
 }
 
-void MainWindow::setHint(const QString& text)
-{
+void MainWindow::setHint(const QString& text) {
     m_ui.hint->setText(text);
 }
 
-QString MainWindow::hint() const
-{
+QString MainWindow::hint() const {
     return m_ui.hint->text();
 }
 
-ShownInvoice MainWindow::shownInvoice() const
-{
+ShownInvoice MainWindow::shownInvoice() const {
     ShownInvoice shown;
     shown.number = m_ui.number->text();
     shown.areaCode = m_ui.areaCode->text();

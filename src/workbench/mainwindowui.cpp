@@ -20,30 +20,26 @@
 
 namespace {
 
-QLineEdit* field(QWidget* parent, const QString& name)
-{
+QLineEdit* field(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-QRadioButton* option(QWidget* parent, const QString& name, const QString& caption)
-{
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);
     return r;
 }
 
-QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr)
-{
+QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (buddy)
@@ -51,25 +47,21 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr)
     return l;
 }
 
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name = QString())
-{
+QGroupBox* group(QWidget* parent, const QString& title, const QString& name = QString()) {
     auto* g = new QGroupBox(title, parent);
     if (!name.isEmpty())
         g->setObjectName(name);
     return g;
 }
 
-QAction* action(QMenu* menu, const QString& name, const QString& text)
-{
+QAction* action(QMenu* menu, const QString& name, const QString& text) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     return a;
 }
 
 // Tight layouts: the whole invoice has to fit on a 1280×800 screen.
-template <typename Layout>
-Layout* tight(Layout* layout)
-{
+template <typename Layout> Layout* tight(Layout* layout) {
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
     return layout;
@@ -77,8 +69,7 @@ Layout* tight(Layout* layout)
 
 } // namespace
 
-void MainWindowUi::setup(QMainWindow* window)
-{
+void MainWindowUi::setup(QMainWindow* window) {
     window->setObjectName(QStringLiteral("主界面"));
     auto* central = new QWidget(window);
     window->setCentralWidget(central);
@@ -184,8 +175,8 @@ void MainWindowUi::setup(QMainWindow* window)
     reviewer = field(remarkFrame, QStringLiteral("X_复核"));
     drawer = field(remarkFrame, QStringLiteral("X_开票人"));
     {
-        const QStringList captions = {QStringLiteral("备注一："), QStringLiteral("备注二："), QStringLiteral("备注三："),
-                                      QStringLiteral("备注四：")};
+        const QStringList captions = {QStringLiteral("备注一："), QStringLiteral("备注二："),
+                                      QStringLiteral("备注三："), QStringLiteral("备注四：")};
         auto* grid = tight(new QGridLayout(remarkFrame));
         for (int i = 0; i < 4; ++i) {
             remarks[i] = field(remarkFrame, QStringLiteral("X_备注%1").arg(i + 1));
@@ -261,7 +252,8 @@ void MainWindowUi::setup(QMainWindow* window)
         auto* grid = tight(new QGridLayout(totalsFrame));
         int row = 0;
         for (auto [text, edit] : {std::pair{QStringLiteral("不含税总额："), totalNet},
-                                  std::pair{QStringLiteral("总税额："), totalTax}, std::pair{QStringLiteral("总金额："), total}}) {
+                                  std::pair{QStringLiteral("总税额："), totalTax},
+                                  std::pair{QStringLiteral("总金额："), total}}) {
             // The totals follow from the lines; the line windows rewrite them.
             edit->setReadOnly(true);
             grid->addWidget(caption(totalsFrame, text, edit), row, 0);
@@ -282,15 +274,17 @@ void MainWindowUi::setup(QMainWindow* window)
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setFrameShape(QFrame::StyledPanel);
     hint->setMargin(6);
-    hint->setStyleSheet(QStringLiteral("QLabel#小贴士 { background: #fffbe6; border: 1px solid #e6d9a2; color: #5a4a00; }"));
+    hint->setStyleSheet(
+        QStringLiteral("QLabel#小贴士 { background: #fffbe6; border: 1px solid #e6d9a2; color: #5a4a00; }"));
 
     // Lines
     auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
     lines = new QTreeWidget(lineFrame);
     lines->setObjectName(QStringLiteral("ListView1"));
-    lines->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("发票号"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
-                            QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("含税单价"), QStringLiteral("单价"),
-                            QStringLiteral("金额"), QStringLiteral("税率"), QStringLiteral("税额")});
+    lines->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("发票号"), QStringLiteral("商品名称"),
+                            QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
+                            QStringLiteral("含税单价"), QStringLiteral("单价"), QStringLiteral("金额"),
+                            QStringLiteral("税率"), QStringLiteral("税额")});
     lines->setRootIsDecorated(false);
     lines->setUniformRowHeights(true);
     lines->setAlternatingRowColors(true);
@@ -360,7 +354,8 @@ void MainWindowUi::setup(QMainWindow* window)
     helpMenu->setObjectName(QStringLiteral("menuHelp"));
     help = action(helpMenu, QStringLiteral("help"), QStringLiteral("帮助文档"));
     newInvoiceTutorial = action(helpMenu, QStringLiteral("addnewcap"), QStringLiteral("新增发票-视频教程"));
-    templateTutorial = action(helpMenu, QStringLiteral("tempcap"), QStringLiteral("模板修改打印设置-视频教程"));
+    templateTutorial =
+        action(helpMenu, QStringLiteral("tempcap"), QStringLiteral("模板修改打印设置-视频教程"));
     helpMenu->addSeparator();
     taxRateCalculator = action(helpMenu, QStringLiteral("taxcalc"), QStringLiteral("税率计算器"));
     reverseCalculator = action(helpMenu, QStringLiteral("reversecalc"), QStringLiteral("反推计算器"));
@@ -384,11 +379,12 @@ void MainWindowUi::setup(QMainWindow* window)
     samplePreview = action(printMenu, QStringLiteral("ListPiao"), QStringLiteral("清单票样预览"));
     listPreview = action(printMenu, QStringLiteral("PrintList"), QStringLiteral("打印清单预览"));
     printMenu->addSeparator();
-    templateEdits = {action(printMenu, QStringLiteral("PrintOneMod"), QStringLiteral("84位(一行校验码)模板修改")),
-                     action(printMenu, QStringLiteral("PrintListMod"), QStringLiteral("84位(二行校验码)模板修改")),
-                     action(printMenu, QStringLiteral("a108"), QStringLiteral("108位(一行校验码)模板修改")),
-                     action(printMenu, QStringLiteral("a108t"), QStringLiteral("108位(二行校验码)模板修改")),
-                     action(printMenu, QStringLiteral("qindan"), QStringLiteral("发票清单模板修改"))};
+    templateEdits = {
+        action(printMenu, QStringLiteral("PrintOneMod"), QStringLiteral("84位(一行校验码)模板修改")),
+        action(printMenu, QStringLiteral("PrintListMod"), QStringLiteral("84位(二行校验码)模板修改")),
+        action(printMenu, QStringLiteral("a108"), QStringLiteral("108位(一行校验码)模板修改")),
+        action(printMenu, QStringLiteral("a108t"), QStringLiteral("108位(二行校验码)模板修改")),
+        action(printMenu, QStringLiteral("qindan"), QStringLiteral("发票清单模板修改"))};
 
     // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.
     QList<QWidget*> order = {number, areaCode, date, checkCode, makeCheckCode};
@@ -399,9 +395,9 @@ void MainWindowUi::setup(QMainWindow* window)
           << sellerBank;
     for (QLineEdit* r : remarks)
         order << r;
-    order << payee << reviewer << drawer << newInvoice << saveInvoice << deleteInvoice << cancelNew << searchNumber
-          << search << previous << next << fastPrint << fontNew << fontOld << printPic0 << printPic1 << totalNet
-          << totalTax << total << totalInCapitals << lines << addLine << deleteLine;
+    order << payee << reviewer << drawer << newInvoice << saveInvoice << deleteInvoice << cancelNew
+          << searchNumber << search << previous << next << fastPrint << fontNew << fontOld << printPic0
+          << printPic1 << totalNet << totalTax << total << totalInCapitals << lines << addLine << deleteLine;
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

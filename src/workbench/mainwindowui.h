@@ -19,12 +19,12 @@ class QTreeWidget;
 // fit a 1280×800 screen, tab order following the form.
 struct MainWindowUi {
     // 发票信息
-    QGroupBox* invoiceFrame = nullptr; // Frame2
-    QLineEdit* number = nullptr;       // 发票号
-    QLineEdit* areaCode = nullptr;     // 地区代码
-    QLineEdit* checkCode = nullptr;    // 校验码
+    QGroupBox* invoiceFrame = nullptr;    // Frame2
+    QLineEdit* number = nullptr;          // 发票号
+    QLineEdit* areaCode = nullptr;        // 地区代码
+    QLineEdit* checkCode = nullptr;       // 校验码
     QPushButton* makeCheckCode = nullptr; // Command1 生成校验
-    QDateEdit* date = nullptr;         // 开票日期
+    QDateEdit* date = nullptr;            // 开票日期
 
     // 密码区部分 and the version
     std::array<QLineEdit*, 4> cipher{}; // 密码区1 … 密码区4
@@ -59,7 +59,7 @@ struct MainWindowUi {
     QLineEdit* totalInCapitals = nullptr; // 大写金额
 
     // lines
-    QTreeWidget* lines = nullptr;     // ListView1
+    QTreeWidget* lines = nullptr;      // ListView1
     QPushButton* addLine = nullptr;    // Command4
     QPushButton* deleteLine = nullptr; // Command5
 
@@ -98,14 +98,14 @@ struct MainWindowUi {
     QAction* templateTutorial = nullptr;   // tempcap
     QAction* taxRateCalculator = nullptr;
     QAction* reverseCalculator = nullptr;
-    QAction* agreement = nullptr;  // userform
-    QAction* feedback = nullptr;   // onlineask
-    QAction* updateNotes = nullptr; // updatelist
-    QAction* backup = nullptr;     // 数据备份
-    QAction* printOptions = nullptr; // PrintSelect
-    QAction* printPreview = nullptr; // PrintOne
-    QAction* samplePreview = nullptr; // ListPiao
-    QAction* listPreview = nullptr;   // PrintList
+    QAction* agreement = nullptr;            // userform
+    QAction* feedback = nullptr;             // onlineask
+    QAction* updateNotes = nullptr;          // updatelist
+    QAction* backup = nullptr;               // 数据备份
+    QAction* printOptions = nullptr;         // PrintSelect
+    QAction* printPreview = nullptr;         // PrintOne
+    QAction* samplePreview = nullptr;        // ListPiao
+    QAction* listPreview = nullptr;          // PrintList
     std::array<QAction*, 5> templateEdits{}; // PrintOneMod, PrintListMod, a108, a108t, qindan
 
     void setup(QMainWindow* window);

@@ -7,8 +7,7 @@
 
 #include <QLineEdit>
 
-void MainWindow::showPrevious()
-{
+void MainWindow::showPrevious() {
     bool shown = false;
     const qint64 id = m_ui.id->text().toLongLong(&shown);
     Result<std::optional<InvoiceHeader>> previous =
@@ -25,8 +24,7 @@ void MainWindow::showPrevious()
     showInvoice(**previous);
 }
 
-void MainWindow::showNext()
-{
+void MainWindow::showNext() {
     bool shown = false;
     const qint64 id = m_ui.id->text().toLongLong(&shown);
     Result<std::optional<InvoiceHeader>> next =
@@ -42,8 +40,7 @@ void MainWindow::showNext()
     showInvoice(**next);
 }
 
-void MainWindow::searchInvoice()
-{
+void MainWindow::searchInvoice() {
     const QString text = m_ui.searchNumber->text();
     if (!hemlun::isNumeric(text)) {
         tell(QStringLiteral("请输入正确的发票号查询！"));

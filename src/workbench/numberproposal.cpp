@@ -1,7 +1,6 @@
 #include "workbench/numberproposal.h"
 
-QString proposeNextInvoiceNumber(const QString& lastNumber)
-{
+QString proposeNextInvoiceNumber(const QString& lastNumber) {
     const QString digits = lastNumber.trimmed();
     if (digits.isEmpty())
         return QString();

@@ -11,8 +11,7 @@
 namespace {
 
 // The party with key `id`; nullopt when there is none or reading failed (then reported).
-std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::optional<qint64> id)
-{
+std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::optional<qint64> id) {
     if (!id)
         return std::nullopt;
     Result<std::optional<Party>> party = store.byId(*id);
@@ -25,8 +24,7 @@ std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::op
 
 } // namespace
 
-void MainWindow::fillPartyLists(const QString& buyerKey, const QString& sellerKey)
-{
+void MainWindow::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
     const PartyStore buyers(m_db, PartyStore::Kind::Buyer);
     const PartyStore sellers(m_db, PartyStore::Kind::Seller);
     Result<PartyNames> buyerNames = buyers.names(PartyStore::Order::NewestFirst);
@@ -48,12 +46,13 @@ void MainWindow::fillPartyLists(const QString& buyerKey, const QString& sellerKe
     showSeller(partyById(this, sellers, m_sellers.idAt(sellerIndex)), false);
 }
 
-void MainWindow::refreshPartyLists()
-{
+void MainWindow::refreshPartyLists() {
     const std::optional<qint64> buyer = m_buyers.selectedId();
     const std::optional<qint64> seller = m_sellers.selectedId();
-    Result<PartyNames> buyerNames = PartyStore(m_db, PartyStore::Kind::Buyer).names(PartyStore::Order::NewestFirst);
-    Result<PartyNames> sellerNames = PartyStore(m_db, PartyStore::Kind::Seller).names(PartyStore::Order::NewestFirst);
+    Result<PartyNames> buyerNames =
+        PartyStore(m_db, PartyStore::Kind::Buyer).names(PartyStore::Order::NewestFirst);
+    Result<PartyNames> sellerNames =
+        PartyStore(m_db, PartyStore::Kind::Seller).names(PartyStore::Order::NewestFirst);
     if (!buyerNames || !sellerNames) {
         showDatabaseError(this, buyerNames ? sellerNames.error() : buyerNames.error());
         return;
@@ -64,8 +63,7 @@ void MainWindow::refreshPartyLists()
     m_sellers.select(seller ? m_sellers.indexOfId(*seller) : -1);
 }
 
-void MainWindow::chooseBuyer(int index)
-{
+void MainWindow::chooseBuyer(int index) {
     const std::optional<Party> buyer =
         partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), m_buyers.idAt(index));
     showBuyer(buyer);
@@ -74,8 +72,7 @@ void MainWindow::chooseBuyer(int index)
     m_changed = true;
 }
 
-void MainWindow::chooseSeller(int index)
-{
+void MainWindow::chooseSeller(int index) {
     const std::optional<Party> seller =
         partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), m_sellers.idAt(index));
     showSeller(seller, true);
@@ -83,15 +80,13 @@ void MainWindow::chooseSeller(int index)
     m_changed = true;
 }
 
-void MainWindow::showBuyer(const std::optional<Party>& buyer)
-{
+void MainWindow::showBuyer(const std::optional<Party>& buyer) {
     m_ui.buyerTaxId->setText(buyer ? buyer->taxId : QString());
     m_ui.buyerAddressPhone->setText(buyer ? buyer->addressPhone : QString());
     m_ui.buyerBank->setText(buyer ? buyer->bank : QString());
 }
 
-void MainWindow::showSeller(const std::optional<Party>& seller, bool withPeople)
-{
+void MainWindow::showSeller(const std::optional<Party>& seller, bool withPeople) {
     m_ui.sellerTaxId->setText(seller ? seller->taxId : QString());
     m_ui.sellerAddressPhone->setText(seller ? seller->addressPhone : QString());
     m_ui.sellerBank->setText(seller ? seller->bank : QString());

@@ -12,16 +12,14 @@ class TestAccounts : public QObject {
     QTemporaryDir m_dir;
     std::shared_ptr<Database> m_db;
 
-    void addAccount(const QString& name, const QString& password)
-    {
+    void addAccount(const QString& name, const QString& password) {
         Result<User> user = accounts::make(name, password);
         QVERIFY2(user.ok(), qPrintable(user.error()));
         QVERIFY(UserStore(*m_db).insert(*user).ok());
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("DataBase.mdb")));
         auto db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb")));
@@ -30,8 +28,7 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
-    void hashIsSaltedAndVerifies()
-    {
+    void hashIsSaltedAndVerifies() {
         const QString password = QStringLiteral("开票2024");
         Result<QString> first = passwordhash::hash(password);
         Result<QString> second = passwordhash::hash(password);
@@ -44,24 +41,22 @@ private slots:
         QVERIFY(!passwordhash::verify(*first, QStringLiteral("开票2025")));
     }
 
-    void storedTextThatIsNoHashNeverMatches_data()
-    {
+    void storedTextThatIsNoHashNeverMatches_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::newRow("empty stored, empty typed") << QString() << QString();
         QTest::newRow("clear text") << QStringLiteral("secret") << QStringLiteral("secret");
-        QTest::newRow("damaged hash") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$broken") << QStringLiteral("x");
+        QTest::newRow("damaged hash")
+            << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$broken") << QStringLiteral("x");
         QTest::newRow("not latin-1") << QStringLiteral("$argon2id$密码") << QStringLiteral("密码");
     }
-    void storedTextThatIsNoHashNeverMatches()
-    {
+    void storedTextThatIsNoHashNeverMatches() {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QVERIFY(!passwordhash::verify(stored, typed));
     }
 
-    void makeStoresNormalisedNameAndHashedPassword()
-    {
+    void makeStoresNormalisedNameAndHashedPassword() {
         Result<User> user = accounts::make(QStringLiteral("  O'Brien "), QStringLiteral(" s'ecret "));
         QVERIFY(user.ok());
         QCOMPARE(user->name, QStringLiteral("OBrien"));
@@ -69,24 +64,25 @@ private slots:
         QVERIFY(passwordhash::verify(user->passwordHash, QStringLiteral("secret")));
     }
 
-    void loginCheck_data()
-    {
+    void loginCheck_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("matches");
         QTest::newRow("as set") << QStringLiteral("OBrien") << QStringLiteral("secret") << true;
-        QTest::newRow("as typed when set") << QStringLiteral("  O'Brien ") << QStringLiteral(" s'ecret ") << true;
+        QTest::newRow("as typed when set")
+            << QStringLiteral("  O'Brien ") << QStringLiteral(" s'ecret ") << true;
         QTest::newRow("name in other case") << QStringLiteral("obrien") << QStringLiteral("secret") << true;
         QTest::newRow("quotes anywhere") << QStringLiteral("O'Bri'en'") << QStringLiteral("'secret'") << true;
         QTest::newRow("blanks around") << QStringLiteral("\tOBrien  ") << QStringLiteral("  secret ") << true;
-        QTest::newRow("password in other case") << QStringLiteral("OBrien") << QStringLiteral("SECRET") << false;
-        QTest::newRow("blank inside password") << QStringLiteral("OBrien") << QStringLiteral("sec ret") << false;
+        QTest::newRow("password in other case")
+            << QStringLiteral("OBrien") << QStringLiteral("SECRET") << false;
+        QTest::newRow("blank inside password")
+            << QStringLiteral("OBrien") << QStringLiteral("sec ret") << false;
         QTest::newRow("password of blanks") << QStringLiteral("OBrien") << QStringLiteral("   ") << false;
         QTest::newRow("unknown name") << QStringLiteral("nobody") << QStringLiteral("secret") << false;
         QTest::newRow("empty name") << QString() << QStringLiteral("secret") << false;
     }
-    void loginCheck()
-    {
+    void loginCheck() {
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(bool, matches);
@@ -96,8 +92,7 @@ private slots:
         QCOMPARE(*result, matches);
     }
 
-    void namesDifferingInCaseKeepTheirOwnPasswords()
-    {
+    void namesDifferingInCaseKeepTheirOwnPasswords() {
         addAccount(QStringLiteral("Admin"), QStringLiteral("first"));
         addAccount(QStringLiteral("admin"), QStringLiteral("second"));
         QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("ADMIN"), QStringLiteral("first")));
@@ -105,8 +100,7 @@ private slots:
         QVERIFY(!*accounts::check(UserStore(*m_db), QStringLiteral("ADMIN"), QStringLiteral("third")));
     }
 
-    void emptyTableMatchesNothing()
-    {
+    void emptyTableMatchesNothing() {
         Result<bool> result = accounts::check(UserStore(*m_db), QString(), QString());
         QVERIFY(result.ok());
         QVERIFY(!*result);

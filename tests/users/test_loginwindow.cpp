@@ -20,16 +20,13 @@ class TestLoginWindow : public QObject {
     std::shared_ptr<Database> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
-    void addAccount(const QString& name, const QString& password)
-    {
+    void addAccount(const QString& name, const QString& password) {
         Result<User> user = accounts::make(name, password);
         QVERIFY(user.ok());
         QVERIFY(UserStore(*m_db).insert(*user).ok());
     }
 
-    template <typename T>
-    static T* child(QWidget* window, const char* name)
-    {
+    template <typename T> static T* child(QWidget* window, const char* name) {
         T* widget = window->findChild<T*>(QString::fromUtf8(name));
         if (!widget)
             qFatal("no control %s", name);
@@ -37,24 +34,21 @@ class TestLoginWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         auto db = Database::open(m_dir->filePath(QStringLiteral("DataBase.mdb")));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         m_db = *db;
         m_dialogs = std::make_unique<ScriptedDialogs>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         QCOMPARE(m_dialogs->finish(), QString());
         m_dialogs.reset();
         m_db.reset();
         m_dir.reset();
     }
 
-    void loadingShowsTitleVersionsAndUsers()
-    {
+    void loadingShowsTitleVersionsAndUsers() {
         addAccount(QStringLiteral("张三"), QStringLiteral("pw"));
         addAccount(QStringLiteral("李四"), QStringLiteral("pw"));
         LoginWindow login(*m_db, QStringLiteral("1.0"));
@@ -68,8 +62,7 @@ private slots:
         QVERIFY(child<QPushButton>(&login, "CmbCheck")->isDefault());
     }
 
-    void latestVersion_data()
-    {
+    void latestVersion_data() {
         QTest::addColumn<QString>("fetched");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("notice");
@@ -77,8 +70,7 @@ private slots:
         QTest::newRow("same as this release") << QStringLiteral("1.0") << QStringLiteral("1.0") << false;
         QTest::newRow("newer") << QStringLiteral("1.1") << QStringLiteral("1.1") << true;
     }
-    void latestVersion()
-    {
+    void latestVersion() {
         QFETCH(QString, fetched);
         QFETCH(QString, shown);
         QFETCH(bool, notice);
@@ -91,12 +83,12 @@ private slots:
         if (notice) {
             QCOMPARE(m_dialogs->shown().first().title, QStringLiteral("软件更新提示"));
             QCOMPARE(m_dialogs->shown().first().icon, Dialogs::Icon::Information);
-            QCOMPARE(m_dialogs->lastText(), QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：1.1"));
+            QCOMPARE(m_dialogs->lastText(),
+                     QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：1.1"));
         }
     }
 
-    void balloonOnlyForExactTest_data()
-    {
+    void balloonOnlyForExactTest_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("visible");
         QTest::newRow("test") << QStringLiteral("test") << true;
@@ -104,8 +96,7 @@ private slots:
         QTest::newRow("test with blank") << QStringLiteral("test ") << false;
         QTest::newRow("other") << QStringLiteral("张三") << false;
     }
-    void balloonOnlyForExactTest()
-    {
+    void balloonOnlyForExactTest() {
         QFETCH(QString, name);
         QFETCH(bool, visible);
         LoginWindow login(*m_db, QStringLiteral("1.0"));
@@ -118,31 +109,31 @@ private slots:
         QVERIFY(!balloon->text().contains(QStringLiteral("密码：")));
     }
 
-    void firstUserNamedTestShowsBalloonAtOnce()
-    {
+    void firstUserNamedTestShowsBalloonAtOnce() {
         addAccount(QStringLiteral("test"), QStringLiteral("pw"));
         LoginWindow login(*m_db, QStringLiteral("1.0"));
         login.show();
         QVERIFY(child<QLabel>(&login, "Image2")->isVisible());
     }
 
-    void refusals_data()
-    {
+    void refusals_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty password") << QStringLiteral("张三") << QString() << QStringLiteral("登陆提示")
                                         << QStringLiteral("请输入用户密码！");
-        QTest::newRow("wrong password") << QStringLiteral("张三") << QStringLiteral("wrong")
-                                        << QStringLiteral("系统登陆") << QStringLiteral("用户名或密码错误，请重新检查！");
-        QTest::newRow("blanks only") << QStringLiteral("张三") << QStringLiteral("   ") << QStringLiteral("系统登陆")
+        QTest::newRow("wrong password")
+            << QStringLiteral("张三") << QStringLiteral("wrong") << QStringLiteral("系统登陆")
+            << QStringLiteral("用户名或密码错误，请重新检查！");
+        QTest::newRow("blanks only") << QStringLiteral("张三") << QStringLiteral("   ")
+                                     << QStringLiteral("系统登陆")
                                      << QStringLiteral("用户名或密码错误，请重新检查！");
-        QTest::newRow("unknown user") << QStringLiteral("王五") << QStringLiteral("s3cret")
-                                      << QStringLiteral("系统登陆") << QStringLiteral("用户名或密码错误，请重新检查！");
+        QTest::newRow("unknown user")
+            << QStringLiteral("王五") << QStringLiteral("s3cret") << QStringLiteral("系统登陆")
+            << QStringLiteral("用户名或密码错误，请重新检查！");
     }
-    void refusals()
-    {
+    void refusals() {
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(QString, title);
@@ -168,8 +159,7 @@ private slots:
             QTRY_VERIFY(passwordField->hasFocus());
     }
 
-    void loginByEnterWithCaseBlanksAndQuotes()
-    {
+    void loginByEnterWithCaseBlanksAndQuotes() {
         addAccount(QStringLiteral("Admin"), QStringLiteral("s3cret"));
         LoginWindow login(*m_db, QStringLiteral("1.0"));
         QSignalSpy in(&login, &LoginWindow::loggedIn);
@@ -187,8 +177,7 @@ private slots:
         QVERIFY(m_dialogs->shown().isEmpty());
     }
 
-    void leavingWithoutLoginEndsTheProgram()
-    {
+    void leavingWithoutLoginEndsTheProgram() {
         LoginWindow byButton(*m_db, QStringLiteral("1.0"));
         QSignalSpy buttonExit(&byButton, &LoginWindow::exitRequested);
         byButton.show();
@@ -202,8 +191,7 @@ private slots:
         QCOMPARE(closeExit.count(), 1);
     }
 
-    void firstAccountIsCreatedHashedAndCanLogIn()
-    {
+    void firstAccountIsCreatedHashedAndCanLogIn() {
         FirstAccountDialog dialog(*m_db);
         dialog.show();
         auto* ok = child<QPushButton>(&dialog, "CmdOK");

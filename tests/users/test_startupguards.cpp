@@ -10,8 +10,7 @@
 // A one-shot web server that answers any request with `body`.
 class TinyServer : public QTcpServer {
 public:
-    explicit TinyServer(QByteArray body) : m_body(std::move(body))
-    {
+    explicit TinyServer(QByteArray body) : m_body(std::move(body)) {
         connect(this, &QTcpServer::newConnection, this, [this] {
             QTcpSocket* socket = nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -31,8 +30,7 @@ class TestStartupGuards : public QObject {
     Q_OBJECT
 
 private slots:
-    void oneProgramPerDataFolder()
-    {
+    void oneProgramPerDataFolder() {
         QTemporaryDir folder;
         QTemporaryDir other;
         auto first = std::make_unique<SingleInstance>(folder.path());
@@ -46,16 +44,14 @@ private slots:
         QVERIFY(third.acquire());
     }
 
-    void versionCheck_data()
-    {
+    void versionCheck_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no address") << QStringLiteral("none") << QString();
         QTest::newRow("nobody listening") << QStringLiteral("closed") << QString();
         QTest::newRow("served") << QStringLiteral("served") << QStringLiteral("1.1");
     }
-    void versionCheck()
-    {
+    void versionCheck() {
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         TinyServer server("1.1\r\n");

@@ -10,8 +10,7 @@ class TestInvoiceEdit : public QObject {
     std::unique_ptr<WorkbenchFixture> f;
 
     // A new invoice with everything the insert checks for.
-    void fillNewInvoice(const QString& number)
-    {
+    void fillNewInvoice(const QString& number) {
         f->click(QStringLiteral("新增发票"));
         f->type(QStringLiteral("发票号"), number);
         f->type(QStringLiteral("地区代码"), QStringLiteral("4400"));
@@ -20,22 +19,19 @@ class TestInvoiceEdit : public QObject {
         f->click(QStringLiteral("write84"));
     }
 
-    void pressOption(const QString& name)
-    {
+    void pressOption(const QString& name) {
         QTest::mousePress(f->find<QRadioButton>(name), Qt::LeftButton);
         QTest::mouseRelease(f->find<QRadioButton>(name), Qt::LeftButton);
     }
 
 private slots:
     void init() { f = std::make_unique<WorkbenchFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         QCOMPARE(f->dialogs().finish(), QString());
         f.reset();
     }
 
-    void newOnAnEmptyTableStartsClean()
-    {
+    void newOnAnEmptyTableStartsClean() {
         MainWindow& w = f->open();
         f->click(QStringLiteral("新增发票"));
         QVERIFY(w.isAddingNew());
@@ -47,22 +43,24 @@ private slots:
         QVERIFY(f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
         for (const char* name : {"新增发票", "删除发票", "Command2", "Command3", "Command4", "Command5"})
             QVERIFY2(!f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
-        QCOMPARE(w.hint(), QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2.点击保存发票！\n\n3."
-                                          "点击添加商品信息！"));
+        QCOMPARE(w.hint(),
+                 QStringLiteral(
+                     "新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2.点击保存发票！\n\n3."
+                     "点击添加商品信息！"));
     }
 
-    void newProposesFromTheLastEnteredInvoice_data()
-    {
+    void newProposesFromTheLastEnteredInvoice_data() {
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("proposed");
         QTest::newRow("carry") << QStringList{QStringLiteral("00000099")} << QStringLiteral("00000100");
-        QTest::newRow("past eight digits") << QStringList{QStringLiteral("99999999")} << QStringLiteral("100000000");
+        QTest::newRow("past eight digits")
+            << QStringList{QStringLiteral("99999999")} << QStringLiteral("100000000");
         QTest::newRow("order of entry, not of number")
-            << QStringList{QStringLiteral("00000050"), QStringLiteral("00000007")} << QStringLiteral("00000008");
+            << QStringList{QStringLiteral("00000050"), QStringLiteral("00000007")}
+            << QStringLiteral("00000008");
         QTest::newRow("not a number") << QStringList{QStringLiteral("NO.12")} << QString();
     }
-    void newProposesFromTheLastEnteredInvoice()
-    {
+    void newProposesFromTheLastEnteredInvoice() {
         QFETCH(QStringList, numbers);
         QFETCH(QString, proposed);
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
@@ -77,36 +75,39 @@ private slots:
         f->click(QStringLiteral("新增发票"));
         QCOMPARE(f->text(QStringLiteral("发票号")), proposed);
         QCOMPARE(f->text(QStringLiteral("地区代码")), QStringLiteral("3100"));
-        for (const char* name : {"校验码", "购货ID", "销货ID", "G_识别号", "G_开户行", "X_识别号", "X_地址电话", "密码区1",
-                                 "密码区4", "X_备注1", "X_备注4", "X_收款人", "X_复核", "X_开票人", "大写金额"})
+        for (const char* name :
+             {"校验码", "购货ID", "销货ID", "G_识别号", "G_开户行", "X_识别号", "X_地址电话", "密码区1",
+              "密码区4", "X_备注1", "X_备注4", "X_收款人", "X_复核", "X_开票人", "大写金额"})
             QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentText(), QStringLiteral("购货甲")); // the lists keep theirs
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentText(),
+                 QStringLiteral("购货甲")); // the lists keep theirs
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
         QVERIFY(!w.isChanged());
     }
 
-    void insertChecksInOrder_data()
-    {
+    void insertChecksInOrder_data() {
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("everything empty") << QStringLiteral("all")
-                                          << QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！")
-                                          << QStringLiteral("发票号");
+        QTest::newRow("everything empty")
+            << QStringLiteral("all")
+            << QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！")
+            << QStringLiteral("发票号");
         QTest::newRow("area code") << QStringLiteral("地区代码") << QStringLiteral("地区代码不能为空！")
                                    << QStringLiteral("地区代码");
-        QTest::newRow("buyer before cipher") << QStringLiteral("G_识别号+密码区1") << QStringLiteral("购货单位不能为空！")
-                                             << QStringLiteral("G_名称");
-        QTest::newRow("cipher before seller") << QStringLiteral("密码区1+X_识别号")
-                                              << QStringLiteral("密码区字符串不能为空！") << QString();
+        QTest::newRow("buyer before cipher")
+            << QStringLiteral("G_识别号+密码区1") << QStringLiteral("购货单位不能为空！")
+            << QStringLiteral("G_名称");
+        QTest::newRow("cipher before seller")
+            << QStringLiteral("密码区1+X_识别号") << QStringLiteral("密码区字符串不能为空！") << QString();
         QTest::newRow("seller") << QStringLiteral("X_识别号") << QStringLiteral("销货单位不能为空！")
                                 << QStringLiteral("X_名称");
-        QTest::newRow("duplicate number") << QStringLiteral("duplicate")
-                                          << QStringLiteral("发票号不能重复，请重新输入发票号！") << QStringLiteral("发票号");
+        QTest::newRow("duplicate number")
+            << QStringLiteral("duplicate") << QStringLiteral("发票号不能重复，请重新输入发票号！")
+            << QStringLiteral("发票号");
     }
-    void insertChecksInOrder()
-    {
+    void insertChecksInOrder() {
         QFETCH(QString, emptied);
         QFETCH(QString, message);
         QFETCH(QString, focus);
@@ -135,8 +136,7 @@ private slots:
         QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
     }
 
-    void insertStoresTheNewInvoice()
-    {
+    void insertStoresTheNewInvoice() {
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
         MainWindow& w = f->open();
@@ -170,8 +170,7 @@ private slots:
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
     }
 
-    void cancelNewShowsTheLatestAgain()
-    {
+    void cancelNewShowsTheLatestAgain() {
         f->addInvoice(QStringLiteral("00000003"));
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
@@ -186,8 +185,7 @@ private slots:
         QVERIFY(f->find<QPushButton>(QStringLiteral("Command4"))->isEnabled());
     }
 
-    void updateSavesWhatIsShown()
-    {
+    void updateSavesWhatIsShown() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         f->type(QStringLiteral("X_复核"), QStringLiteral("新复核"));
@@ -199,19 +197,19 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void updateThatReachesNoInvoiceSavesNothing_data()
-    {
+    void updateThatReachesNoInvoiceSavesNothing_data() {
         QTest::addColumn<QString>("typedNumber");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number of another invoice") << QStringLiteral("00000002")
-                                                   << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
-        QTest::newRow("number nobody has") << QStringLiteral("00000077")
-                                           << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
-        QTest::newRow("invoice deleted meanwhile") << QString()
-                                                   << QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！");
+        QTest::newRow("number of another invoice")
+            << QStringLiteral("00000002")
+            << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
+        QTest::newRow("number nobody has")
+            << QStringLiteral("00000077")
+            << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
+        QTest::newRow("invoice deleted meanwhile")
+            << QString() << QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！");
     }
-    void updateThatReachesNoInvoiceSavesNothing()
-    {
+    void updateThatReachesNoInvoiceSavesNothing() {
         QFETCH(QString, typedNumber);
         QFETCH(QString, message);
         f->addInvoice(QStringLiteral("00000002"));
@@ -230,11 +228,11 @@ private slots:
         QVERIFY(w.isChanged());
     }
 
-    void deleteRemovesHeaderCipherAndLines()
-    {
+    void deleteRemovesHeaderCipherAndLines() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
-        f->addLine(QStringLiteral("00000002"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
         MainWindow& w = f->open();
         QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
 
@@ -248,8 +246,8 @@ private slots:
         f->type(QStringLiteral("发票号"), QStringLiteral("00000001")); // the invoice on screen is meant
         f->dialogs().answerQuestion(true);
         f->click(QStringLiteral("删除发票"));
-        QCOMPARE(f->dialogs().texts(),
-                 (QStringList{QStringLiteral("确定要删除此项开票信息吗？"), QStringLiteral("此开票信息删除成功！")}));
+        QCOMPARE(f->dialogs().texts(), (QStringList{QStringLiteral("确定要删除此项开票信息吗？"),
+                                                    QStringLiteral("此开票信息删除成功！")}));
         QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
         QVERIFY(f->stored(QStringLiteral("00000001")).has_value());
         QVERIFY(!InvoiceStore(f->db()).cipher(QStringLiteral("00000002")).value().has_value());
@@ -262,8 +260,7 @@ private slots:
         QVERIFY(InvoiceStore(f->db()).lines(QStringLiteral("00000002")).value().isEmpty());
     }
 
-    void deletingTheOnlyInvoiceLeavesAnEmptyWindow()
-    {
+    void deletingTheOnlyInvoiceLeavesAnEmptyWindow() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         f->dialogs().answerQuestion(true);
@@ -276,8 +273,7 @@ private slots:
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("没有可删除的开票信息！")});
     }
 
-    void cipherAndCheckCodeChangeOnlyTheScreen()
-    {
+    void cipherAndCheckCodeChangeOnlyTheScreen() {
         f->random() = hemlun::ScriptedRandomSource({0.99, 0.0});
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
@@ -295,8 +291,7 @@ private slots:
                  WorkbenchFixture::cipher().lines[0]);
     }
 
-    void versionSwitchSavesASavedInvoice()
-    {
+    void versionSwitchSavesASavedInvoice() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         pressOption(QStringLiteral("版本108"));
@@ -310,8 +305,11 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(stored.lines[i].size(), 27);
         QVERIFY(!w.isChanged());
-        QCOMPARE(w.hint(), QStringLiteral("切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
-                                          "打印发票预览"));
+        QCOMPARE(
+            w.hint(),
+            QStringLiteral(
+                "切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
+                "打印发票预览"));
 
         // Pressing the option already selected switches again: a new 84 cipher, saved.
         pressOption(QStringLiteral("版本84"));
@@ -322,8 +320,7 @@ private slots:
                  QStringLiteral(">>"));
     }
 
-    void versionSwitchOfANewInvoiceWaitsForItsInsert()
-    {
+    void versionSwitchOfANewInvoiceWaitsForItsInsert() {
         MainWindow& w = f->open();
         f->click(QStringLiteral("新增发票"));
         pressOption(QStringLiteral("版本108"));
@@ -333,8 +330,7 @@ private slots:
         QVERIFY(w.isChanged());
     }
 
-    void keyboardSelectionOfAVersionSwitchesNothing()
-    {
+    void keyboardSelectionOfAVersionSwitchesNothing() {
         f->addInvoice(QStringLiteral("00000001"));
         f->open();
         f->find<QRadioButton>(QStringLiteral("版本108"))->setChecked(true);

@@ -13,22 +13,21 @@ class TestInvoiceView : public QObject {
 
 private slots:
     void init() { f = std::make_unique<WorkbenchFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         QCOMPARE(f->dialogs().finish(), QString());
         f.reset();
     }
 
-    void showsEveryFieldOfTheLatestInvoice()
-    {
-        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"), QStringLiteral("91B"), QStringLiteral("广州 1"),
-                                         QStringLiteral("工行 2"));
+    void showsEveryFieldOfTheLatestInvoice() {
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"), QStringLiteral("91B"),
+                                         QStringLiteral("广州 1"), QStringLiteral("工行 2"));
         f->addBuyer(QStringLiteral("购货乙"));
         f->addSeller(QStringLiteral("销货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货乙"), QStringLiteral("91S"));
         f->addInvoice(QStringLiteral("00000009"), buyer, seller); // entered first, greatest number
         f->addInvoice(QStringLiteral("00000002"), buyer, seller);
-        f->addLine(QStringLiteral("00000009"), QStringLiteral("办公椅"), QStringLiteral("200"), QStringLiteral("34"));
+        f->addLine(QStringLiteral("00000009"), QStringLiteral("办公椅"), QStringLiteral("200"),
+                   QStringLiteral("34"));
         f->addLine(QStringLiteral("00000009"), QStringLiteral(" 桌子 "), QStringLiteral("1234.56"),
                    QStringLiteral("209.88"));
 
@@ -45,7 +44,8 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("总税额")), QStringLiteral("243.88"));
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("1678.44"));
         QCOMPARE(f->text(QStringLiteral("大写金额")), QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分"));
-        QCOMPARE(f->text(QStringLiteral("X_收款人")), QStringLiteral("票面收款")); // the invoice's own, not the seller's
+        QCOMPARE(f->text(QStringLiteral("X_收款人")),
+                 QStringLiteral("票面收款")); // the invoice's own, not the seller's
         QCOMPARE(f->text(QStringLiteral("X_复核")), QStringLiteral("票面复核"));
         QCOMPARE(f->text(QStringLiteral("X_开票人")), QStringLiteral("票面开票"));
         for (int i = 1; i <= 4; ++i) {
@@ -72,10 +72,11 @@ private slots:
         QCOMPARE(lines->columnCount(), 11);
         QCOMPARE(lines->headerItem()->text(6), QStringLiteral("含税单价"));
         QCOMPARE(lines->topLevelItemCount(), 2);
-        const QStringList second = {QStringLiteral("2"),   QStringLiteral("00000009"), QStringLiteral("桌子"),
-                                    QStringLiteral("A-1"), QStringLiteral("个"),       QStringLiteral("2"),
-                                    QStringLiteral("117"), QStringLiteral("100"),      QStringLiteral("1234.56"),
-                                    QStringLiteral("0.17"), QStringLiteral("209.88")};
+        const QStringList second = {
+            QStringLiteral("2"),    QStringLiteral("00000009"), QStringLiteral("桌子"),
+            QStringLiteral("A-1"),  QStringLiteral("个"),       QStringLiteral("2"),
+            QStringLiteral("117"),  QStringLiteral("100"),      QStringLiteral("1234.56"),
+            QStringLiteral("0.17"), QStringLiteral("209.88")};
         for (int c = 0; c < 11; ++c)
             QCOMPARE(lines->topLevelItem(1)->text(c), second[c]);
         QCOMPARE(lines->currentItem(), lines->topLevelItem(0));
@@ -99,20 +100,18 @@ private slots:
         QVERIFY(!shown.printBackground);
     }
 
-    void totalsAndCapitals_data()
-    {
+    void totalsAndCapitals_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("capitals");
         QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0.00") << QString();
         QTest::newRow("unrounded sum") << QStringLiteral("1678.4400000000001") << QStringLiteral("1678.44")
                                        << QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分");
-        QTest::newRow("rounds half up") << QStringLiteral("2.675") << QStringLiteral("2.68")
-                                        << QStringLiteral("贰圆陆角捌分");
+        QTest::newRow("rounds half up")
+            << QStringLiteral("2.675") << QStringLiteral("2.68") << QStringLiteral("贰圆陆角捌分");
         QTest::newRow("empty") << QString() << QString() << QString();
     }
-    void totalsAndCapitals()
-    {
+    void totalsAndCapitals() {
         QFETCH(QString, total);
         QFETCH(QString, shown);
         QFETCH(QString, capitals);
@@ -124,8 +123,7 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("大写金额")), capitals);
     }
 
-    void versionDecidesOptionAndButtons_data()
-    {
+    void versionDecidesOptionAndButtons_data() {
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("is84");
         QTest::newRow("84") << QStringLiteral("84") << true;
@@ -134,8 +132,7 @@ private slots:
         QTest::newRow("empty") << QString() << true;
         QTest::newRow("not a number") << QStringLiteral("abc") << true;
     }
-    void versionDecidesOptionAndButtons()
-    {
+    void versionDecidesOptionAndButtons() {
         QFETCH(QString, version);
         QFETCH(bool, is84);
         InvoiceHeader old = WorkbenchFixture::header(QStringLiteral("00000001"));
@@ -156,11 +153,11 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void emptyDatabaseShowsAnEmptyInvoice()
-    {
+    void emptyDatabaseShowsAnEmptyInvoice() {
         f->addBuyer(QStringLiteral("购货甲"));
         MainWindow& w = f->open();
-        for (const char* name : {"发票号", "ID", "校验码", "地区代码", "不含税总额", "总金额", "大写金额", "G_识别号", "购货ID"})
+        for (const char* name :
+             {"发票号", "ID", "校验码", "地区代码", "不含税总额", "总金额", "大写金额", "G_识别号", "购货ID"})
             QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
         QCOMPARE(f->combo(QStringLiteral("G_名称"))->count(), 1);
@@ -170,8 +167,7 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void partyThatNoLongerExistsShowsNoParty()
-    {
+    void partyThatNoLongerExistsShowsNoParty() {
         const qint64 kept = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 gone = f->addBuyer(QStringLiteral("购货乙"));
         const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
@@ -194,12 +190,12 @@ private slots:
         QVERIFY(w.isChanged());
     }
 
-    void choosingPartiesFillsDetailsAndKeys()
-    {
+    void choosingPartiesFillsDetailsAndKeys() {
         const qint64 first = f->addBuyer(QStringLiteral("同名"), QStringLiteral("111"));
-        const qint64 second = f->addBuyer(QStringLiteral("同名"), QStringLiteral("222"), QStringLiteral("地址"), QString());
-        const qint64 seller = f->addSeller(QStringLiteral("销货甲"), QStringLiteral("91S"), QStringLiteral("收"),
-                                           QStringLiteral("复"), QStringLiteral("开"));
+        const qint64 second =
+            f->addBuyer(QStringLiteral("同名"), QStringLiteral("222"), QStringLiteral("地址"), QString());
+        const qint64 seller = f->addSeller(QStringLiteral("销货甲"), QStringLiteral("91S"),
+                                           QStringLiteral("收"), QStringLiteral("复"), QStringLiteral("开"));
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         QVERIFY(!w.isChanged());
@@ -228,13 +224,13 @@ private slots:
         QVERIFY(f->text(QStringLiteral("购货ID")).isEmpty());
     }
 
-    void reloadStaysOnTheShownInvoice()
-    {
+    void reloadStaysOnTheShownInvoice() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
         MainWindow& w = f->open();
         QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
-        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
         const qint64 buyer = f->addBuyer(QStringLiteral("新购货"));
         w.reload();
         QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
@@ -250,13 +246,13 @@ private slots:
         QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
     }
 
-    void reloadKeepsWhatTheOperatorTyped()
-    {
+    void reloadKeepsWhatTheOperatorTyped() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         f->type(QStringLiteral("X_备注2"), QStringLiteral("未保存的备注"));
         QVERIFY(w.isChanged());
-        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
         w.reload();
         QCOMPARE(f->text(QStringLiteral("X_备注2")), QStringLiteral("未保存的备注"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
@@ -273,8 +269,7 @@ private slots:
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
     }
 
-    void changeFlagFollowsTheOperator_data()
-    {
+    void changeFlagFollowsTheOperator_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("changed");
         QTest::newRow("nothing") << QString() << false;
@@ -287,8 +282,7 @@ private slots:
         QTest::newRow("check code") << QStringLiteral("checkcode") << true;
         QTest::newRow("cipher") << QStringLiteral("cipher") << true;
     }
-    void changeFlagFollowsTheOperator()
-    {
+    void changeFlagFollowsTheOperator() {
         QFETCH(QString, action);
         QFETCH(bool, changed);
         f->addInvoice(QStringLiteral("00000002"));

@@ -2,15 +2,22 @@
 // double-click does before a line window opens.
 #include "workbenchfixture.h"
 
+#include "../support/windowtest.h"
+#include "pricing/lineeditdialog.h"
+#include "pricing/lineentrydialog.h"
+#include "store/goodsstore.h"
+
+#include <QAction>
 #include <QPushButton>
+
+using windowtest::withModal;
 
 class TestLineList : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WorkbenchFixture> f;
 
-    void doubleClickLines(int row)
-    {
+    void doubleClickLines(int row) {
         QTreeWidget* list = f->lines();
         const QPoint at = row < 0 ? QPoint(10, list->viewport()->height() - 5)
                                   : list->visualItemRect(list->topLevelItem(row)).center();
@@ -19,20 +26,18 @@ class TestLineList : public QObject {
 
 private slots:
     void init() { f = std::make_unique<WorkbenchFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         QCOMPARE(f->dialogs().finish(), QString());
         f.reset();
     }
 
-    void deletingLinesRewritesTheTotals()
-    {
+    void deletingLinesRewritesTheTotals() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
-        const qint64 first =
-            f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("0.1"), QStringLiteral("0.2"));
-        const qint64 second =
-            f->addLine(QStringLiteral("00000001"), QStringLiteral("桌子"), QStringLiteral("100"), QStringLiteral("17"));
+        const qint64 first = f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"),
+                                        QStringLiteral("0.1"), QStringLiteral("0.2"));
+        const qint64 second = f->addLine(QStringLiteral("00000001"), QStringLiteral("桌子"),
+                                         QStringLiteral("100"), QStringLiteral("17"));
         MainWindow& w = f->open();
         QVERIFY(w.viewInvoice(QStringLiteral("00000001"))); // an older invoice than the latest
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.30"));
@@ -40,7 +45,8 @@ private slots:
         // No still reloads, and deletes nothing.
         f->dialogs().answerQuestion(false);
         f->click(QStringLiteral("Command5"));
-        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(first)});
+        QCOMPARE(f->dialogs().texts(),
+                 QStringList{QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(first)});
         QCOMPARE(f->lines()->topLevelItemCount(), 2);
 
         f->dialogs().answerQuestion(true);
@@ -65,10 +71,10 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void deleteWithoutASelectedLineAsksNothing()
-    {
+    void deleteWithoutASelectedLineAsksNothing() {
         f->addInvoice(QStringLiteral("00000001"));
-        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
         f->open();
         f->lines()->clearSelection();
         f->click(QStringLiteral("Command5"));
@@ -77,15 +83,112 @@ private slots:
         QVERIFY(f->lines()->topLevelItem(0)->isSelected()); // reloaded
     }
 
-    void doubleClickOnANewInvoiceAsksToSaveFirst()
-    {
+    void doubleClickOnANewInvoiceAsksToSaveFirst() {
         f->addInvoice(QStringLiteral("00000001"));
         f->open();
         f->click(QStringLiteral("新增发票"));
         doubleClickLines(-1);
-        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("请先保存新增发票的数据，再添加商品信息！")});
+        QCOMPARE(f->dialogs().texts(),
+                 QStringList{QStringLiteral("请先保存新增发票的数据，再添加商品信息！")});
     }
 
+    void addLineStoresAndShowsTheLine() {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        Goods chair;
+        chair.name = QStringLiteral("办公椅");
+        chair.unit = QStringLiteral("把");
+        chair.priceWithTax = QStringLiteral("117");
+        chair.priceNet = QStringLiteral("100");
+        chair.taxRate = QStringLiteral("0.17");
+        QVERIFY(GoodsStore(f->db()).insert(chair).ok());
+        MainWindow& w = f->open();
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+
+        const bool opened = withModal<LineEntryDialog>(
+            [&] { f->click(QStringLiteral("Command4")); },
+            [&](LineEntryDialog* entry) {
+                QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001"));
+                QCOMPARE(w.hint(), QStringLiteral("先在商品库中添加商品\n\n然后再添加"
+                                                  "商品明细，请勿直接修改"));
+                windowtest::click(entry, QStringLiteral("Command3"));
+            });
+        QVERIFY(opened);
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(f->lines()->topLevelItemCount(), 1);
+        QCOMPARE(f->lines()->topLevelItem(0)->text(2), QStringLiteral("办公椅"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
+        QCOMPARE(f->text(QStringLiteral("大写金额")), QStringLiteral("壹佰壹拾柒圆整"));
+    }
+
+    void doubleClickOpensTheRightLineWindow() {
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        const qint64 second = f->addLine(QStringLiteral("00000002"), QStringLiteral("桌子"),
+                                         QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("柜子"), QStringLiteral("50"),
+                   QStringLiteral("8.5"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // With rows: the edit window takes the selected row as displayed.
+        QVERIFY(withModal<LineEditDialog>(
+            [&] { doubleClickLines(0); },
+            [&](LineEditDialog* edit) {
+                QCOMPARE(windowtest::field(edit, QStringLiteral("ID"))->text(), QString::number(second));
+                QCOMPARE(edit->invoiceNumber(), QStringLiteral("00000002"));
+                QCOMPARE(windowtest::field(edit, QStringLiteral("含税单价"))->text(), QStringLiteral("117"));
+            }));
+
+        // A saved invoice without lines: the entry window.
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(withModal<LineEntryDialog>(
+            [&] { doubleClickLines(-1); },
+            [&](LineEntryDialog* entry) { QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001")); }));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+    }
+
+    void partyWindowsReloadTheNameLists_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("新增购货单位") << QStringLiteral("Command2") << QStringLiteral("购货单位");
+        QTest::newRow("新增销货单位") << QStringLiteral("Command3") << QStringLiteral("销货单位");
+        QTest::newRow("menu 购货单位") << QStringLiteral("buyers") << QStringLiteral("购货单位");
+        QTest::newRow("menu 商品信息") << QStringLiteral("goods") << QStringLiteral("商品信息");
+    }
+    void partyWindowsReloadTheNameLists() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, window);
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        MainWindow& w = f->open();
+        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(withModal<QDialog>(
+            [&] {
+                if (auto* action = w.findChild<QAction*>(trigger))
+                    action->trigger();
+                else
+                    f->click(trigger);
+            },
+            [&](QDialog* opened) {
+                QCOMPARE(opened->objectName(), window);
+                f->addBuyer(QStringLiteral("刚加的购货单位"));
+                f->addSeller(QStringLiteral("刚加的销货单位"));
+            }));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("刚加的购货单位"));
+        QCOMPARE(f->combo(QStringLiteral("X_名称"))->itemText(0), QStringLiteral("刚加的销货单位"));
+    }
+
+    void calculatorsOpenFromTheMenu() {
+        MainWindow& w = f->open();
+        for (const QString& name : {QStringLiteral("taxcalc"), QStringLiteral("reversecalc")}) {
+            QVERIFY(withModal<QDialog>([&] { w.findChild<QAction*>(name)->trigger(); },
+                                       [](QDialog* calculator) { QVERIFY(calculator->isModal()); }));
+        }
+    }
 };
 
 QTEST_MAIN(TestLineList)

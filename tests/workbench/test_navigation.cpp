@@ -8,14 +8,12 @@ class TestNavigation : public QObject {
 
 private slots:
     void init() { f = std::make_unique<WorkbenchFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         QCOMPARE(f->dialogs().finish(), QString());
         f.reset();
     }
 
-    void followsTheOrderOfEntryOverGaps()
-    {
+    void followsTheOrderOfEntryOverGaps() {
         // Entered in this order; numbers out of order; the second one deleted.
         f->addInvoice(QStringLiteral("00000003"));
         f->addInvoice(QStringLiteral("00000009"));
@@ -44,8 +42,7 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void nothingShownGivesTheEndMessages()
-    {
+    void nothingShownGivesTheEndMessages() {
         f->open();
         f->click(QStringLiteral("上一条"));
         f->click(QStringLiteral("下一条"));
@@ -53,23 +50,25 @@ private slots:
                                                     QStringLiteral("此条记录已是最后一条记录！")}));
     }
 
-    void search_data()
-    {
+    void search_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
         QTest::newRow("number") << QStringLiteral("00000002") << QStringLiteral("00000002") << QString();
-        QTest::newRow("number whose value is one") << QStringLiteral("00000001") << QStringLiteral("00000001")
-                                                   << QString();
-        QTest::newRow("blanks around") << QStringLiteral(" 00000002 ") << QStringLiteral("00000002") << QString();
-        QTest::newRow("unknown number stays") << QStringLiteral("00000077") << QStringLiteral("00000003") << QString();
-        QTest::newRow("one is just a number") << QStringLiteral("1") << QStringLiteral("00000003") << QString();
+        QTest::newRow("number whose value is one")
+            << QStringLiteral("00000001") << QStringLiteral("00000001") << QString();
+        QTest::newRow("blanks around")
+            << QStringLiteral(" 00000002 ") << QStringLiteral("00000002") << QString();
+        QTest::newRow("unknown number stays")
+            << QStringLiteral("00000077") << QStringLiteral("00000003") << QString();
+        QTest::newRow("one is just a number")
+            << QStringLiteral("1") << QStringLiteral("00000003") << QString();
         QTest::newRow("letters") << QStringLiteral("NO0002") << QStringLiteral("00000003")
                                  << QStringLiteral("请输入正确的发票号查询！");
-        QTest::newRow("empty") << QString() << QStringLiteral("00000003") << QStringLiteral("请输入正确的发票号查询！");
+        QTest::newRow("empty") << QString() << QStringLiteral("00000003")
+                               << QStringLiteral("请输入正确的发票号查询！");
     }
-    void search()
-    {
+    void search() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, message);
@@ -98,8 +97,7 @@ private slots:
         QVERIFY(!w.isChanged());
     }
 
-    void enterInTheSearchFieldSearches()
-    {
+    void enterInTheSearchFieldSearches() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
         MainWindow& w = f->open();
@@ -109,8 +107,7 @@ private slots:
         QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
     }
 
-    void navigatingDuringNewKeepsTheNewMode()
-    {
+    void navigatingDuringNewKeepsTheNewMode() {
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货甲"));
         f->addInvoice(QStringLiteral("00000001"), buyer, seller);

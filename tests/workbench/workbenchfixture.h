@@ -22,15 +22,13 @@
 
 class WorkbenchFixture {
 public:
-    WorkbenchFixture() : m_dir(std::make_unique<QTemporaryDir>())
-    {
+    WorkbenchFixture() : m_dir(std::make_unique<QTemporaryDir>()) {
         auto db = Database::open(m_dir->filePath(QStringLiteral("DataBase.mdb")));
         if (!db)
             qFatal("database: %s", qPrintable(db.error()));
         m_db = *db;
     }
-    ~WorkbenchFixture()
-    {
+    ~WorkbenchFixture() {
         m_window.reset();
         m_db.reset();
     }
@@ -42,8 +40,7 @@ public:
 
     qint64 addBuyer(const QString& name, const QString& taxId = QStringLiteral("91440000B"),
                     const QString& addressPhone = QStringLiteral("广州市 020-1"),
-                    const QString& bank = QStringLiteral("工行 6222"))
-    {
+                    const QString& bank = QStringLiteral("工行 6222")) {
         Party p;
         p.name = name;
         p.taxId = taxId;
@@ -53,9 +50,9 @@ public:
     }
 
     qint64 addSeller(const QString& name, const QString& taxId = QStringLiteral("91440000S"),
-                     const QString& payee = QStringLiteral("收款甲"), const QString& reviewer = QStringLiteral("复核乙"),
-                     const QString& drawer = QStringLiteral("开票丙"))
-    {
+                     const QString& payee = QStringLiteral("收款甲"),
+                     const QString& reviewer = QStringLiteral("复核乙"),
+                     const QString& drawer = QStringLiteral("开票丙")) {
         Party p;
         p.name = name;
         p.taxId = taxId;
@@ -67,8 +64,7 @@ public:
         return PartyStore(*m_db, PartyStore::Kind::Seller).insert(p).value();
     }
 
-    static InvoiceHeader header(const QString& number, qint64 buyer = 0, qint64 seller = 0)
-    {
+    static InvoiceHeader header(const QString& number, qint64 buyer = 0, qint64 seller = 0) {
         InvoiceHeader h;
         h.number = number;
         h.checkCode = QStringLiteral("01234567890123456789");
@@ -81,33 +77,30 @@ public:
         h.payee = QStringLiteral("票面收款");
         h.reviewer = QStringLiteral("票面复核");
         h.drawer = QStringLiteral("票面开票");
-        h.remarks = {QStringLiteral("备注1"), QStringLiteral("备注2"), QStringLiteral("备注3"), QStringLiteral("备注4")};
+        h.remarks = {QStringLiteral("备注1"), QStringLiteral("备注2"), QStringLiteral("备注3"),
+                     QStringLiteral("备注4")};
         return h;
     }
 
-    static CipherArea cipher(const QString& prefix = QStringLiteral("C"))
-    {
+    static CipherArea cipher(const QString& prefix = QStringLiteral("C")) {
         CipherArea c;
         for (int i = 0; i < 4; ++i)
             c.lines[i] = prefix + QString::number(i + 1) + QStringLiteral("0123456789/*-+<>0123");
         return c;
     }
 
-    qint64 addInvoice(const InvoiceHeader& h, const CipherArea& c = cipher())
-    {
+    qint64 addInvoice(const InvoiceHeader& h, const CipherArea& c = cipher()) {
         Result<qint64> id = InvoiceStore(*m_db).insert(h, c);
         if (!id)
             qFatal("insert: %s", qPrintable(id.error()));
         return *id;
     }
 
-    qint64 addInvoice(const QString& number, qint64 buyer = 0, qint64 seller = 0)
-    {
+    qint64 addInvoice(const QString& number, qint64 buyer = 0, qint64 seller = 0) {
         return addInvoice(header(number, buyer, seller));
     }
 
-    qint64 addLine(const QString& number, const QString& name, const QString& amount, const QString& tax)
-    {
+    qint64 addLine(const QString& number, const QString& name, const QString& amount, const QString& tax) {
         InvoiceLine l;
         l.invoiceNumber = number;
         l.goodsName = name;
@@ -122,21 +115,18 @@ public:
         return InvoiceStore(*m_db).addLine(l).value();
     }
 
-    std::optional<InvoiceHeader> stored(const QString& number) const
-    {
+    std::optional<InvoiceHeader> stored(const QString& number) const {
         return InvoiceStore(*m_db).byNumber(number).value();
     }
 
-    MainWindow& open()
-    {
-        m_window = std::make_unique<MainWindow>(*m_db, m_random, WorkbenchSetup{folder(), QStringLiteral("www.example.cn")});
+    MainWindow& open() {
+        m_window = std::make_unique<MainWindow>(*m_db, m_random,
+                                                WorkbenchSetup{folder(), QStringLiteral("www.example.cn")});
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
 
-    template <typename T = QWidget>
-    T* find(const QString& name)
-    {
+    template <typename T = QWidget> T* find(const QString& name) {
         T* widget = m_window->findChild<T*>(name);
         if (!widget)
             qFatal("no control named %s", qPrintable(name));
@@ -145,23 +135,20 @@ public:
     QString text(const QString& name) { return find<QLineEdit>(name)->text(); }
     QComboBox* combo(const QString& name) { return find<QComboBox>(name); }
     QTreeWidget* lines() { return find<QTreeWidget>(QStringLiteral("ListView1")); }
-    void click(const QString& name)
-    {
+    void click(const QString& name) {
         auto* button = find<QAbstractButton>(name);
         if (!button->isEnabled() || !button->isVisibleTo(m_window.get()))
             qFatal("control %s cannot be clicked", qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // The operator types into a field (replacing what it held), as keys would.
-    void type(const QString& name, const QString& text)
-    {
+    void type(const QString& name, const QString& text) {
         QLineEdit* edit = find<QLineEdit>(name);
         edit->selectAll();
         edit->insert(text);
     }
     // The operator picks entry `index` of a name list.
-    void choose(const QString& name, int index)
-    {
+    void choose(const QString& name, int index) {
         QComboBox* box = combo(name);
         box->setCurrentIndex(index);
         emit box->activated(index);
