@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -156,6 +157,8 @@ void MainWindowUi::setup(QMainWindow* window) {
         name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         name->setMinimumContentsLength(12);
         name->setMaxVisibleItems(20);
+        if (auto* view = qobject_cast<QListView*>(name->view()))
+            view->setUniformItemSizes(true);
         auto* grid = tight(new QGridLayout(frame));
         grid->addWidget(caption(frame, QStringLiteral("名称："), name), 0, 0);
         grid->addWidget(name, 0, 1);

@@ -1,0 +1,127 @@
+// Times the main window's view of one invoice on the large database (100,000 invoices, 10,000
+// buyers and 10,000 sellers): header, cipher area, lines, totals, capitals and both party name
+// lists filled anew. Beside it, the same rows read bare on SQLite, so the ratio shows what the
+// window adds to the engine's own work.
+#include "generator.h"
+
+#include "codes/randomsource.h"
+#include "store/database.h"
+#include "ui/scripteddialogs.h"
+#include "workbench/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+double millisPerOp(int repeats, const std::function<void(int)>& op) {
+    op(0); // warm the cache and the statements
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeats; ++i)
+        op(i);
+    return double(t.nsecsElapsed()) / 1e6 / repeats;
+}
+
+// Every row of a statement read into QStrings, the least any Qt caller does with a row.
+qsizetype readAll(sqlite3* db, const char* sql, const QByteArray& text = QByteArray()) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (!text.isNull())
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    qsizetype sink = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            sink += QString::fromUtf8(value, sqlite3_column_bytes(stmt, c)).size();
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sink;
+}
+
+void report(const char* name, double ours, double bare) {
+    std::printf("%-36s %8.2f ms/op   bare SQLite %8.2f ms/op   ratio %6.2f\n", name, ours, bare, ours / bare);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    const BenchSizes sizes;
+    const QString path = generateBenchDatabase(folder, sizes);
+    if (path.isEmpty())
+        return 1;
+    auto db = Database::open(path);
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+        return 1;
+    }
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+
+    ScriptedDialogs quiet; // a database message would otherwise wait for a click
+    hemlun::ClockRandomSource random;
+    QElapsedTimer startup;
+    startup.start();
+    MainWindow window(**db, random, WorkbenchSetup{folder, QString()});
+    const double created = double(startup.nsecsElapsed()) / 1e6;
+    window.show();
+    QCoreApplication::processEvents();
+
+    QRandomGenerator rng(11);
+    QVector<QString> numbers;
+    for (int i = 0; i < 200; ++i)
+        numbers << benchInvoiceNumber(1 + int(rng.bounded(sizes.invoices)));
+    auto number = [&](int i) { return numbers[i % numbers.size()]; };
+
+    std::printf("database: %s (%d invoices, %d buyers, %d sellers)\n", qPrintable(path), sizes.invoices,
+                sizes.buyers, sizes.sellers);
+    std::printf("%-36s %8.2f ms\n", "main window created, latest shown", created);
+
+    // The rows one view reads: header, template folder, both name lists, both parties, cipher, lines.
+    auto bareView = [&](int i) {
+        const QByteArray n = number(i).toUtf8();
+        readAll(bare, "SELECT * FROM 主信息 WHERE 发票号 = ? ORDER BY ID LIMIT 1", n);
+        readAll(bare, "SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1'");
+        readAll(bare, "SELECT ID, G_名称 FROM 购货单位 ORDER BY ID DESC");
+        readAll(bare, "SELECT ID, X_名称 FROM 销货单位 ORDER BY ID DESC");
+        readAll(bare, "SELECT * FROM 购货单位 WHERE ID = 1");
+        readAll(bare, "SELECT * FROM 销货单位 WHERE ID = 1");
+        readAll(bare, "SELECT * FROM 密码区 WHERE 发票号 = ? LIMIT 1", n);
+        readAll(bare, "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID", n);
+    };
+    const double bareMs = millisPerOp(50, bareView);
+
+    report("view an invoice (ViewData)", millisPerOp(50, [&](int i) { window.viewInvoice(number(i)); }),
+           bareMs);
+    report("view an invoice and paint it",
+           millisPerOp(50,
+                       [&](int i) {
+                           window.viewInvoice(number(i));
+                           window.grab();
+                       }),
+           bareMs);
+    report("reload (Form_Load)", millisPerOp(50, [&](int) { window.reload(); }), bareMs);
+    report("next invoice (the 下一条 button)",
+           millisPerOp(50,
+                       [&](int i) {
+                           if (i % 100 == 0)
+                               window.viewInvoice(number(i));
+                           QMetaObject::invokeMethod(window.findChild<QObject*>(QStringLiteral("下一条")),
+                                                     "click");
+                       }),
+           bareMs);
+    window.setChanged(false);
+    sqlite3_close(bare);
+    return 0;
+}
