@@ -16,7 +16,7 @@ FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QD
     setWindowTitle(QStringLiteral("创建用户"));
 
     auto* intro = new QLabel(
-        QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码前后的空格及单引号不会保存。"), this);
+        QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码中的单引号及前后的空格不会保存。"), this);
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("用户名"));
