@@ -38,7 +38,6 @@ void MainWindow::linesDoubleClicked() {
         return;
     }
     if (m_ui.lines->topLevelItemCount() > 0) {
-        m_lineOpened = true;
         LineEditDialog edit(m_db, selectedLine(), this);
         openThenReload(edit);
     } else {

@@ -127,11 +127,17 @@ void MainWindow::connectActions() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == m_ui.version84)
-            switchVersion(hemlun::CipherVersion::V84);
-        else if (watched == m_ui.version108)
-            switchVersion(hemlun::CipherVersion::V108);
-        else if (watched == m_ui.searchNumber)
+        if (watched == m_ui.version84 || watched == m_ui.version108) {
+            // The switch may save and show a message while the button is still held; the option
+            // is selected here, so the press is not passed on to a button that would never see
+            // its release.
+            auto* option = static_cast<QRadioButton*>(watched);
+            option->setFocus(Qt::MouseFocusReason);
+            switchVersion(option == m_ui.version84 ? hemlun::CipherVersion::V84
+                                                   : hemlun::CipherVersion::V108);
+            return true;
+        }
+        if (watched == m_ui.searchNumber)
             m_ui.searchNumber->clear();
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_ui.lines->viewport()) {
         linesDoubleClicked();

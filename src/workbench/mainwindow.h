@@ -126,9 +126,8 @@ private:
     PartyList m_buyers;
     PartyList m_sellers;
 
-    bool m_changed = false;    // IsChange
-    bool m_addingNew = false;  // IsAddNew
-    bool m_lineOpened = false; // bMod
+    bool m_changed = false;   // IsChange
+    bool m_addingNew = false; // IsAddNew
     QString m_shownNumber;
     QString m_templateFolder; // TempUrl
 };

@@ -21,6 +21,16 @@
 
 namespace {
 
+// Tab leaves the date for the next field instead of walking its year, month and day; the arrow
+// keys still move between those.
+class DateField : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 QLineEdit* field(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -81,7 +91,7 @@ void MainWindowUi::setup(QMainWindow* window) {
     areaCode = field(invoiceFrame, QStringLiteral("地区代码"));
     checkCode = field(invoiceFrame, QStringLiteral("校验码"));
     makeCheckCode = button(invoiceFrame, QStringLiteral("Command1"), QStringLiteral("生成校验"));
-    date = new QDateEdit(invoiceFrame);
+    date = new DateField(invoiceFrame);
     date->setObjectName(QStringLiteral("开票日期"));
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);

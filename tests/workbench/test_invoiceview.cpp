@@ -100,6 +100,36 @@ private slots:
         QVERIFY(!shown.printBackground);
     }
 
+    void tabOrderAndMnemonicsFollowTheForm() {
+        f->addBuyer(QStringLiteral("购货甲"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f->find<QLineEdit>(QStringLiteral("发票号"))->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            // Compound controls (the date) take the focus on an inner part.
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            visited << (focus ? focus->objectName() : QString());
+        }
+        QCOMPARE(
+            visited,
+            (QStringList{QStringLiteral("地区代码"), QStringLiteral("开票日期"), QStringLiteral("校验码"),
+                         QStringLiteral("Command1"), QStringLiteral("密码区1"), QStringLiteral("密码区2"),
+                         QStringLiteral("密码区3"), QStringLiteral("密码区4"), QStringLiteral("write84"),
+                         QStringLiteral("版本84"), QStringLiteral("G_名称"), QStringLiteral("Command2")}));
+
+        // A mnemonic presses its button visibly, so the click follows a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(w.isAddingNew());
+    }
+
     void totalsAndCapitals_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("shown");
