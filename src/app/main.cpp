@@ -29,7 +29,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
     QApplication::setOrganizationName(QStringLiteral("Hemlun"));
-    QApplication::setApplicationDisplayName(kAppTitle);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSize(10);
     QApplication::setFont(font);

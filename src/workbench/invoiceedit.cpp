@@ -148,7 +148,13 @@ void MainWindow::insertInvoice() {
 
 void MainWindow::updateInvoice() {
     const QString number = m_ui.number->text();
-    if (!m_shownNumber.isEmpty() && number != m_shownNumber) {
+    const QString nothingSaved =
+        QStringLiteral("未找到发票号为") + number + QStringLiteral("的发票，未保存任何修改！");
+    if (m_shownNumber.isEmpty()) {
+        tell(nothingSaved);
+        return;
+    }
+    if (number != m_shownNumber) {
         // The number is the invoice's key: changed here, the update would reach another invoice.
         tell(QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！"));
         return;
@@ -159,7 +165,7 @@ void MainWindow::updateInvoice() {
         return;
     }
     if (*matched == 0) {
-        tell(QStringLiteral("未找到发票号为") + number + QStringLiteral("的发票，未保存任何修改！"));
+        tell(nothingSaved);
         return;
     }
     tell(QStringLiteral("修改发票数据成功！"));

@@ -228,6 +228,17 @@ private slots:
         QVERIFY(w.isChanged());
     }
 
+    void saveWithNoInvoiceShownSavesNothing() {
+        f->open();
+        f->addInvoice(QStringLiteral("00000001")); // stored since the window loaded
+        f->type(QStringLiteral("发票号"), QStringLiteral("00000001"));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("覆盖"));
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(),
+                 QStringList{QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！")});
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->remarks[0], QStringLiteral("备注1"));
+    }
+
     void deleteRemovesHeaderCipherAndLines() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
