@@ -18,8 +18,20 @@ QrMatrix encodeQr(const QString& text, const QString& level) {
     else if (level == QLatin1String("H"))
         ecLevel = QR_ECLEVEL_H;
     const QByteArray bytes = text.toUtf8();
-    QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                     0, ecLevel);
+    QRinput* input = QRinput_new2(0, ecLevel);
+    if (!input)
+        return matrix;
+    // Readers take 8-bit data without a character set as Latin-1 or guess Shift JIS; beyond ASCII
+    // the ECI designator for UTF-8 (26) tells them. Plain ASCII stays without it, as every reader
+    // understands that.
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && uchar(c) < 0x80;
+    const bool built = (ascii || QRinput_appendECIheader(input, 26) == 0) &&
+                       QRinput_append(input, QR_MODE_8, int(bytes.size()),
+                                      reinterpret_cast<const unsigned char*>(bytes.constData())) == 0;
+    QRcode* code = built ? QRcode_encodeInput(input) : nullptr;
+    QRinput_free(input);
     if (!code)
         return matrix;
     matrix.size = code->width;

@@ -20,8 +20,8 @@ struct QrMatrix {
 // Quiet zone around the symbol, in modules, as the standard asks for reliable scanning.
 inline constexpr int kQrQuietZone = 4;
 
-// Encodes the UTF-8 bytes of `text` in 8-bit mode (so Chinese survives any reader) at error
-// correction level L, M, Q or H. Empty for empty text or text too long for a QR code.
+// Encodes the UTF-8 bytes of `text` in 8-bit mode (so Chinese survives) at error correction level
+// L, M, Q or H. Empty for empty text or text too long for a QR code.
 QrMatrix encodeQr(const QString& text, const QString& level);
 
 // Paints the code centred in `rectPx` (device pixels) with its quiet zone, every module a whole
