@@ -133,10 +133,12 @@ def invoice_items(version, two_line, background_svg):
         items.append(text("校验码1", RIGHT_VALUE_X, cy, group_step, 4.2, size=9, family=MONO))
         items.append(text("校验码2", RIGHT_VALUE_X + group_step, cy, group_step, 4.2, size=9, family=MONO))
         items.append(text("校验码3", RIGHT_VALUE_X, cy + 4.2, group_step, 4.2, size=9, family=MONO))
-        items.append(text("校验码4", RIGHT_VALUE_X + group_step, cy + 4.2, 4 * digit + 0.05, 4.2,
-                          size=9, family=MONO))
-        items.append(text("校验码5", RIGHT_VALUE_X + group_step + 4 * digit, cy + 4.2, 3, 4.2,
-                          size=9, family=MONO))
+        # Group four ends where the fifth digit begins; both sides keep some room, because a
+        # coarse printer rounds the face to whole dots and sets it a little wider.
+        joint = RIGHT_VALUE_X + group_step + 4 * digit
+        items.append(text("校验码4", joint - 4 * digit * 1.05, cy + 4.2, 4 * digit * 1.05, 4.2, size=9,
+                          family=MONO, align="right"))
+        items.append(text("校验码5", joint, cy + 4.2, 3, 4.2, size=9, family=MONO))
     if version == "84":
         items.append(text("加密", 112, 31.2, 34, 4.2, "加密版本：01", size=8, align="right"))
 

@@ -103,6 +103,9 @@ QFont makeFont(const FontSpec& spec, const QString& family, double pointSize) {
     if (spec.letterSpacing != 100.0)
         font.setLetterSpacing(QFont::PercentageSpacing, spec.letterSpacing);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaping swaps in alternate digit glyphs next to Latin letters, which a PDF then cannot map back
+    // to text; Chinese and Latin print the same without it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -2,49 +2,46 @@
 
 #include "fontresolver.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
 namespace report {
 namespace {
 
-QString forWrapping(QString text) {
-    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+QString forLayout(QString text, bool wrap) {
+    const QString lineBreak = wrap ? QString(QChar::LineSeparator) : QStringLiteral(" ");
+    text.replace(QLatin1String("\r\n"), lineBreak);
+    text.replace(QLatin1Char('\n'), lineBreak);
     return text;
 }
 
-QString forOneLine(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
+// Text laid out in the box's width on the device it is painted on. Design metrics keep glyph
+// advances unrounded, so a line takes the same share of the box at 96 dpi as at 1200 dpi and the
+// preview breaks lines where the paper does.
+struct Laid {
+    QTextLayout layout;
+    double height = 0;
+    double width = 0; // of the widest line
 
-// Lays `layout` out in lines of `width`; returns the height used.
-double layOut(QTextLayout& layout, double width) {
-    double y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+    Laid(const QString& text, const QFont& font, QPaintDevice* device, const TextStyle& style, double boxWidth)
+        : layout(text, font, device) {
+        QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(style.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setUseDesignMetrics(true);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(boxWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            width = std::max(width, line.naturalTextWidth());
+        }
+        layout.endLayout();
     }
-    layout.endLayout();
-    return y;
-}
+};
 
-QTextOption wrapOption(Qt::Alignment alignment) {
-    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
-double wrappedHeight(const QString& text, const QFont& font, QPaintDevice* device, double width,
-                     Qt::Alignment alignment) {
-    QTextLayout layout(text, font, device);
-    layout.setTextOption(wrapOption(alignment));
-    return layOut(layout, width);
+bool fits(const Laid& laid, const QRectF& box, bool wrap) {
+    return wrap ? laid.height <= box.height() : laid.width <= box.width();
 }
 
 } // namespace
@@ -53,23 +50,17 @@ double fittedPointSize(const QPainter& painter, const QRectF& rectPx, const QStr
     double size = style.font.pointSize;
     if (!style.shrinkToFit || text.isEmpty() || rectPx.width() <= 0)
         return size;
+    const QString laidText = forLayout(text, style.wrap);
     QPaintDevice* device = painter.device();
-    if (!style.wrap) {
-        const QString line = forOneLine(text);
-        // Two rounds: advances are not exactly proportional to the size once kerning is applied.
-        for (int round = 0; round < 2 && size > kMinPointSize; ++round) {
-            const double width = QFontMetricsF(makeFont(style.font, style.family, size), device).horizontalAdvance(line);
-            if (width <= rectPx.width())
-                break;
-            size = std::max(kMinPointSize, size * rectPx.width() / width * 0.995);
-        }
-        return size;
+    for (int round = 0; round < 40 && size > kMinPointSize; ++round) {
+        const Laid laid(laidText, makeFont(style.font, style.family, size), device, style, rectPx.width());
+        if (fits(laid, rectPx, style.wrap))
+            break;
+        // One line shrinks in proportion to its overflow; wrapped text in small steps, as fewer
+        // lines may follow from a smaller size.
+        const double factor = style.wrap ? 0.92 : std::min(0.98, rectPx.width() / laid.width * 0.999);
+        size = std::max(kMinPointSize, size * factor);
     }
-    const QString wrapped = forWrapping(text);
-    while (size > kMinPointSize &&
-           wrappedHeight(wrapped, makeFont(style.font, style.family, size), device, rectPx.width(),
-                         style.alignment) > rectPx.height())
-        size = std::max(kMinPointSize, size * 0.92);
     return size;
 }
 
@@ -77,23 +68,15 @@ void paintText(QPainter& painter, const QRectF& rectPx, const QString& text, con
     if (text.isEmpty())
         return;
     const QFont font = makeFont(style.font, style.family, fittedPointSize(painter, rectPx, text, style));
-    painter.save();
-    painter.setPen(style.color);
-    painter.setFont(font);
-    if (!style.wrap) {
-        painter.drawText(rectPx, int(style.alignment) | Qt::TextSingleLine | Qt::TextDontClip, forOneLine(text));
-        painter.restore();
-        return;
-    }
-    QTextLayout layout(forWrapping(text), font, painter.device());
-    layout.setTextOption(wrapOption(style.alignment));
-    const double height = layOut(layout, rectPx.width());
+    Laid laid(forLayout(text, style.wrap), font, painter.device(), style, rectPx.width());
     double top = rectPx.top();
     if (style.alignment & Qt::AlignVCenter)
-        top += (rectPx.height() - height) / 2;
+        top += (rectPx.height() - laid.height) / 2;
     else if (style.alignment & Qt::AlignBottom)
-        top += rectPx.height() - height;
-    layout.draw(&painter, QPointF(rectPx.left(), top));
+        top += rectPx.height() - laid.height;
+    painter.save();
+    painter.setPen(style.color);
+    laid.layout.draw(&painter, QPointF(rectPx.left(), top));
     painter.restore();
 }
 
