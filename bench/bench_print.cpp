@@ -33,7 +33,8 @@ InvoicePrintData sampleInvoice(int lineCount) {
     d.sellerTaxId = QStringLiteral("91440300MA5FXYZ12K");
     d.sellerAddressPhone = QStringLiteral("深圳市南山区科技园南区 8 栋 0755-87654321");
     d.sellerBank = QStringLiteral("招商银行深圳科技园支行 755912345610201");
-    d.remarks = {QStringLiteral("合同号：HT-2024-0509"), QStringLiteral("送货地址：广州天河仓"), QString(), QString()};
+    d.remarks = {QStringLiteral("合同号：HT-2024-0509"), QStringLiteral("送货地址：广州天河仓"), QString(),
+                 QString()};
     d.payee = QStringLiteral("张三");
     d.reviewer = QStringLiteral("李四");
     d.drawer = QStringLiteral("王五");
@@ -56,10 +57,14 @@ InvoicePrintData sampleInvoice(int lineCount) {
 QVector<report::DetailRow> storedLines(const InvoicePrintData& d) {
     QVector<report::DetailRow> rows;
     for (const auto& l : d.lines)
-        rows.append({{QStringLiteral("商品名称"), l.goodsName}, {QStringLiteral("规格型号"), l.spec},
-                     {QStringLiteral("单位"), l.unit},           {QStringLiteral("数量"), l.quantity},
-                     {QStringLiteral("单价"), l.unitPrice},      {QStringLiteral("金额"), l.amount},
-                     {QStringLiteral("税率"), l.taxRate},        {QStringLiteral("税额"), l.tax}});
+        rows.append({{QStringLiteral("商品名称"), l.goodsName},
+                     {QStringLiteral("规格型号"), l.spec},
+                     {QStringLiteral("单位"), l.unit},
+                     {QStringLiteral("数量"), l.quantity},
+                     {QStringLiteral("单价"), l.unitPrice},
+                     {QStringLiteral("金额"), l.amount},
+                     {QStringLiteral("税率"), l.taxRate},
+                     {QStringLiteral("税额"), l.tax}});
     return rows;
 }
 
@@ -104,7 +109,8 @@ int main(int argc, char** argv) {
                        InvoicePrintJob::build(invoice, flags, folder, InvoiceJobKind::PrintOne),
                        out + QStringLiteral("/invoice-values.pdf"), 20);
     const InvoicePrintData big = sampleInvoice(1000);
-    ok = ok && timePdf("sales list of 1,000 lines, to PDF", ListPrintJob::build(big, storedLines(big), folder),
-                       out + QStringLiteral("/list.pdf"), 3);
+    ok =
+        ok && timePdf("sales list of 1,000 lines, to PDF", ListPrintJob::build(big, storedLines(big), folder),
+                      out + QStringLiteral("/list.pdf"), 3);
     return ok ? 0 : 1;
 }

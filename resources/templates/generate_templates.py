@@ -147,13 +147,16 @@ def invoice_items(version, two_line, background_svg):
         make = memo if name == "G_识别号" else text
         items.append(make(name, VALUE_X, BUYER_TOP + i * BUYER_ROW, VALUE_END - VALUE_X - 1, BUYER_ROW,
                           size=9))
-    # A monospaced face whose advance, widened by letter spacing, fills the width of the box.
-    cipher_size = 12 if version == "84" else 10
+    # A monospaced face as large as the row allows (a line is 1.164 em high), its advance widened by
+    # letter spacing to fill the width of the box.
+    cipher_row = 4.8
+    cipher_top = BUYER_TOP + (4 * BUYER_ROW - 4 * cipher_row) / 2
+    cipher_size = 11.5 if version == "84" else 10
     advance = 0.602 * cipher_size * 25.4 / 72
     spacing = round((SIDE_END - SIDE_X - 2) / (cipher_len * advance) * 100)
     for i in range(4):
-        items.append(memo(f"密码区{i + 1}", SIDE_X, BUYER_TOP + i * BUYER_ROW, SIDE_END - SIDE_X,
-                          BUYER_ROW, size=cipher_size, family=MONO, spacing=spacing, align="center"))
+        items.append(memo(f"密码区{i + 1}", SIDE_X, cipher_top + i * cipher_row, SIDE_END - SIDE_X,
+                          cipher_row, size=cipher_size, family=MONO, spacing=spacing, align="center"))
 
     # Goods lines.
     for n in range(1, 9):

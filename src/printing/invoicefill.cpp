@@ -10,7 +10,9 @@ namespace {
 
 const char* const kLineWords[] = {"商品名称", "规格型号", "单位", "数量", "单价", "金额", "税率", "税额"};
 
-QString lineItem(const char* word, int line) { return QString::fromUtf8(word) + QString::number(line); }
+QString lineItem(const char* word, int line) {
+    return QString::fromUtf8(word) + QString::number(line);
+}
 
 void setOrBlank(report::Report& r, const QString& item, bool on, const QString& value) {
     r.setText(item, on ? value : QString());

@@ -22,30 +22,30 @@ struct InvoicePrintLine {
 };
 
 struct InvoicePrintData {
-    QString invoiceNumber; // 发票号
-    QString areaCode;      // 地区代码
-    QString checkCode;     // 校验码
-    QDate invoiceDate;     // 开票日期
-    QString buyerName;         // G_名称 (text of the name list)
-    QString buyerTaxId;        // G_识别号
-    QString buyerAddressPhone; // G_地址电话
-    QString buyerBank;         // G_开户行
-    std::array<QString, 4> cipher; // 密码区1 … 密码区4
-    QString totalNet;     // 不含税总额
-    QString totalTax;     // 总税额
-    QString total;        // 总金额
-    QString totalInWords; // 大写金额
-    QString sellerName;         // X_名称 (text of the name list)
-    QString sellerTaxId;        // X_识别号
-    QString sellerAddressPhone; // X_地址电话
-    QString sellerBank;         // X_开户行
-    std::array<QString, 4> remarks; // X_备注1 … X_备注4
-    QString payee;    // X_收款人
-    QString reviewer; // X_复核
-    QString drawer;   // X_开票人
-    QString version;  // the label 版本号: "84" or "108"
-    bool fontOld = true;          // FontOld (老版) selected rather than FontNew (新版)
-    bool printBackground = false; // PrintPic1 (打印背景) selected rather than PrintPic0
+    QString invoiceNumber;           // 发票号
+    QString areaCode;                // 地区代码
+    QString checkCode;               // 校验码
+    QDate invoiceDate;               // 开票日期
+    QString buyerName;               // G_名称 (text of the name list)
+    QString buyerTaxId;              // G_识别号
+    QString buyerAddressPhone;       // G_地址电话
+    QString buyerBank;               // G_开户行
+    std::array<QString, 4> cipher;   // 密码区1 … 密码区4
+    QString totalNet;                // 不含税总额
+    QString totalTax;                // 总税额
+    QString total;                   // 总金额
+    QString totalInWords;            // 大写金额
+    QString sellerName;              // X_名称 (text of the name list)
+    QString sellerTaxId;             // X_识别号
+    QString sellerAddressPhone;      // X_地址电话
+    QString sellerBank;              // X_开户行
+    std::array<QString, 4> remarks;  // X_备注1 … X_备注4
+    QString payee;                   // X_收款人
+    QString reviewer;                // X_复核
+    QString drawer;                  // X_开票人
+    QString version;                 // the label 版本号: "84" or "108"
+    bool fontOld = true;             // FontOld (老版) selected rather than FontNew (新版)
+    bool printBackground = false;    // PrintPic1 (打印背景) selected rather than PrintPic0
     QVector<InvoicePrintLine> lines; // the line list, in list order
 };
 
@@ -79,6 +79,8 @@ enum class InvoiceJobKind {
 };
 
 // Whether the job opens the preview (true) or prints at once (false).
-inline bool opensPreview(InvoiceJobKind kind) { return kind != InvoiceJobKind::FastPrint; }
+inline bool opensPreview(InvoiceJobKind kind) {
+    return kind != InvoiceJobKind::FastPrint;
+}
 
 } // namespace printing

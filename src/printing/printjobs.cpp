@@ -27,7 +27,8 @@ PrintJobResult InvoicePrintJob::build(const InvoicePrintData& data, const PrintF
     return result;
 }
 
-PrintJobResult ListPrintJob::build(const InvoicePrintData& data, const QVector<report::DetailRow>& storedLines,
+PrintJobResult ListPrintJob::build(const InvoicePrintData& data,
+                                   const QVector<report::DetailRow>& storedLines,
                                    const QString& templateFolder) {
     PrintJobResult result;
     if (loadTemplate(result, templateFolder, kListTemplateFile))

@@ -26,7 +26,9 @@ struct PrintJobResult {
 };
 
 // Whether the invoice has more lines than the stock holds, so that the caller must ask first.
-inline bool needsTooManyLinesQuestion(const InvoicePrintData& data) { return data.lines.size() > kInvoiceLineCapacity; }
+inline bool needsTooManyLinesQuestion(const InvoicePrintData& data) {
+    return data.lines.size() > kInvoiceLineCapacity;
+}
 
 class InvoicePrintJob {
 public:

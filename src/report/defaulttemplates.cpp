@@ -2,7 +2,9 @@
 
 // The resources live in a static library; naming their initialiser here keeps the linker from
 // dropping them from programs that link it.
-static void initTemplateResources() { Q_INIT_RESOURCE(templates); }
+static void initTemplateResources() {
+    Q_INIT_RESOURCE(templates);
+}
 
 namespace report {
 

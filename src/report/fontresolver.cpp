@@ -15,7 +15,8 @@ const QStringList& serifCjk() {
 }
 
 const QStringList& sansCjk() {
-    static const QStringList faces = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")};
+    static const QStringList faces = {QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Droid Sans Fallback")};
     return faces;
 }
 
@@ -32,12 +33,14 @@ const QHash<QString, QStringList>& substitutes() {
                  {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans"),
                   QStringLiteral("Noto Sans CJK SC")});
         t.insert(QStringLiteral("quenmar-sppp"), sansCjk());
-        for (const char* name : {"宋体", "新宋体", "simsun", "nsimsun", "仿宋", "仿宋_gb2312", "fangsong", "楷体",
-                                 "楷体_gb2312", "kaiti", "stsong", "stkaiti", "stfangsong", "华文宋体", "华文楷体",
-                                 "华文仿宋", "方正书宋", "songti sc", "mingliu", "pmingliu"})
+        for (const char* name :
+             {"宋体",     "新宋体",      "simsun",   "nsimsun",   "仿宋",    "仿宋_gb2312", "fangsong",
+              "楷体",     "楷体_gb2312", "kaiti",    "stsong",    "stkaiti", "stfangsong",  "华文宋体",
+              "华文楷体", "华文仿宋",    "方正书宋", "songti sc", "mingliu", "pmingliu"})
             t.insert(QString::fromUtf8(name), serifCjk());
-        for (const char* name : {"黑体", "simhei", "微软雅黑", "microsoft yahei", "等线", "dengxian", "stheiti",
-                                 "华文黑体", "pingfang sc", "hiragino sans gb", "wenquanyi micro hei"})
+        for (const char* name :
+             {"黑体", "simhei", "微软雅黑", "microsoft yahei", "等线", "dengxian", "stheiti", "华文黑体",
+              "pingfang sc", "hiragino sans gb", "wenquanyi micro hei"})
             t.insert(QString::fromUtf8(name), sansCjk());
         for (const char* name : {"courier new", "courier", "consolas", "lucida console", "ocr-b", "ocr b"})
             t.insert(QString::fromUtf8(name),
@@ -46,7 +49,8 @@ const QHash<QString, QStringList>& substitutes() {
         for (const char* name : {"arial", "helvetica", "tahoma", "verdana", "segoe ui"})
             t.insert(QString::fromUtf8(name), {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
         for (const char* name : {"times new roman", "times"})
-            t.insert(QString::fromUtf8(name), {QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+            t.insert(QString::fromUtf8(name),
+                     {QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
         return t;
     }();
     return table;
@@ -75,8 +79,9 @@ ResolvedFamily lookUp(const QString& requested) {
 
 QString defaultFamily() {
     static const QString face = [] {
-        const QString found = firstInstalled(
-            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback"), QStringLiteral("DejaVu Sans")});
+        const QString found =
+            firstInstalled({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback"),
+                            QStringLiteral("DejaVu Sans")});
         return found.isEmpty() ? QFont().defaultFamily() : found;
     }();
     return face;

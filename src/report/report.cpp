@@ -94,7 +94,9 @@ bool Report::setBarcodeText(const QString& name, const QString& text) {
     return it;
 }
 
-void Report::setDetailRows(QVector<DetailRow> rows) { m_rows = std::move(rows); }
+void Report::setDetailRows(QVector<DetailRow> rows) {
+    m_rows = std::move(rows);
+}
 
 int Report::pageCount() const {
     if (!m_template.detail || m_rows.isEmpty())
@@ -113,6 +115,8 @@ void Report::warn(const QString& warning) const {
         m_warningHandler(warning);
 }
 
-QStringList Report::warnings() const { return m_warnings; }
+QStringList Report::warnings() const {
+    return m_warnings;
+}
 
 } // namespace report

@@ -38,10 +38,10 @@ public:
     const ReportItem* findItem(const QString& name) const;
 
     // Each returns false when the item is missing or of a kind that cannot take the operation.
-    bool setText(const QString& name, const QString& text);          // text, memo, label
-    bool setFontName(const QString& name, const QString& family);    // text, memo, label
-    bool setVisible(const QString& name, bool visible);              // any item
-    bool setBarcodeText(const QString& name, const QString& text);   // barcode
+    bool setText(const QString& name, const QString& text);        // text, memo, label
+    bool setFontName(const QString& name, const QString& family);  // text, memo, label
+    bool setVisible(const QString& name, bool visible);            // any item
+    bool setBarcodeText(const QString& name, const QString& text); // barcode
 
     // The rows of the detail band, printed in this order; the caller has them from its store.
     void setDetailRows(QVector<DetailRow> rows);

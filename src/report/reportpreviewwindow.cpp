@@ -13,7 +13,8 @@
 namespace report {
 
 ReportPreviewWindow::ReportPreviewWindow(Report report, PreviewHooks hooks, QWidget* parent)
-    : QDialog(parent), m_report(std::move(report)), m_hooks(std::move(hooks)), m_printer(QPrinter::HighResolution) {
+    : QDialog(parent), m_report(std::move(report)), m_hooks(std::move(hooks)),
+      m_printer(QPrinter::HighResolution) {
     setWindowTitle(QStringLiteral("打印预览"));
     setObjectName(QStringLiteral("打印预览"));
     setUpPrinter(m_printer, m_report);
@@ -65,7 +66,8 @@ void ReportPreviewWindow::paintPreview(QPrinter* printer) {
 }
 
 void ReportPreviewWindow::updatePageLabel() {
-    m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+    m_pageLabel->setText(
+        QStringLiteral(" 第 %1 / %2 页 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
 }
 
 void ReportPreviewWindow::fail(const QString& message) {

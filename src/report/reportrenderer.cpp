@@ -16,7 +16,9 @@ struct ReportRenderer::Scale {
 
     explicit Scale(const QPaintDevice* device)
         : x(device->logicalDpiX() / 25.4), y(device->logicalDpiY() / 25.4) {}
-    QRectF rect(const QRectF& mm) const { return QRectF(mm.x() * x, mm.y() * y, mm.width() * x, mm.height() * y); }
+    QRectF rect(const QRectF& mm) const {
+        return QRectF(mm.x() * x, mm.y() * y, mm.width() * x, mm.height() * y);
+    }
     QPointF point(const QPointF& mm) const { return QPointF(mm.x() * x, mm.y() * y); }
     double length(double mm) const { return mm * (x + y) / 2; }
 };
@@ -101,7 +103,8 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
         }
         return;
     case ItemKind::Rectangle:
-        painter.setPen(item.lineWidthMm > 0 ? linePen(item.color, scale.length(item.lineWidthMm)) : QPen(Qt::NoPen));
+        painter.setPen(item.lineWidthMm > 0 ? linePen(item.color, scale.length(item.lineWidthMm))
+                                            : QPen(Qt::NoPen));
         painter.setBrush(item.fillColor.isValid() ? QBrush(item.fillColor) : QBrush(Qt::NoBrush));
         painter.drawRect(rect);
         painter.setBrush(Qt::NoBrush);

@@ -42,17 +42,17 @@ struct ReportItem {
     // Box in millimetres from the page's top-left corner. A line runs from the box's top-left to
     // its bottom-right corner, so width or height may be zero or negative for a line.
     QRectF rectMm;
-    QString text;         // text, memo, label: what is printed; barcode: what is encoded
+    QString text; // text, memo, label: what is printed; barcode: what is encoded
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
     bool visible = true;
     bool shrinkToFit = true; // too long text is set smaller instead of being cut off
     QVector<GlyphSubstitute> glyphs;
-    double lineWidthMm = 0.2; // line, rectangle
-    QColor fillColor;         // rectangle; invalid means not filled
-    QByteArray pictureData;   // picture: SVG text or PNG bytes
-    QString pictureFormat;    // "svg" or "png"
+    double lineWidthMm = 0.2;                   // line, rectangle
+    QColor fillColor;                           // rectangle; invalid means not filled
+    QByteArray pictureData;                     // picture: SVG text or PNG bytes
+    QString pictureFormat;                      // "svg" or "png"
     QString barcodeLevel = QStringLiteral("M"); // QR error correction: L, M, Q or H
 
     bool operator==(const ReportItem& o) const;
@@ -78,8 +78,8 @@ struct DetailBand {
     double topMm = 0;
     double bottomMm = 0;
     double rowHeightMm = 5;
-    double paddingMm = 1;    // inner space between a cell's border and its text
-    bool grid = true;        // draw the cell borders
+    double paddingMm = 1; // inner space between a cell's border and its text
+    bool grid = true;     // draw the cell borders
     double lineWidthMm = 0.2;
     QColor lineColor = Qt::black;
     QColor color = Qt::black;

@@ -17,8 +17,8 @@ struct KindName {
     const char* name;
 };
 const KindName kKindNames[] = {
-    {ItemKind::Text, "text"},       {ItemKind::Memo, "memo"},       {ItemKind::Label, "label"},
-    {ItemKind::Picture, "picture"}, {ItemKind::Barcode, "barcode"}, {ItemKind::Line, "line"},
+    {ItemKind::Text, "text"},           {ItemKind::Memo, "memo"},       {ItemKind::Label, "label"},
+    {ItemKind::Picture, "picture"},     {ItemKind::Barcode, "barcode"}, {ItemKind::Line, "line"},
     {ItemKind::Rectangle, "rectangle"},
 };
 
@@ -240,8 +240,9 @@ public:
     }
 
     FontSpec font(const QString& where, const QJsonObject& o) {
-        onlyKeys(where, o, {QStringLiteral("family"), QStringLiteral("size"), QStringLiteral("bold"),
-                            QStringLiteral("italic"), QStringLiteral("letterSpacing")});
+        onlyKeys(where, o,
+                 {QStringLiteral("family"), QStringLiteral("size"), QStringLiteral("bold"),
+                  QStringLiteral("italic"), QStringLiteral("letterSpacing")});
         FontSpec f;
         f.family = string(where, o, QStringLiteral("family"), QString());
         f.pointSize = number(where, o, QStringLiteral("size"), f.pointSize);
@@ -289,8 +290,8 @@ public:
             fail(where, QStringLiteral("未知的项目类型“%1”").arg(type));
             return item;
         }
-        QStringList allowed = {QStringLiteral("name"),  QStringLiteral("type"),   QStringLiteral("x"),
-                               QStringLiteral("y"),     QStringLiteral("width"),  QStringLiteral("height"),
+        QStringList allowed = {QStringLiteral("name"),   QStringLiteral("type"),  QStringLiteral("x"),
+                               QStringLiteral("y"),      QStringLiteral("width"), QStringLiteral("height"),
                                QStringLiteral("visible")};
         if (isTextKind(item.kind))
             allowed << QStringLiteral("text") << QStringLiteral("font") << QStringLiteral("align")
@@ -375,8 +376,8 @@ public:
             }
             const QJsonObject c = array.at(i).toObject();
             onlyKeys(at, c,
-                     {QStringLiteral("field"), QStringLiteral("x"), QStringLiteral("width"), QStringLiteral("font"),
-                      QStringLiteral("align"), QStringLiteral("valign")});
+                     {QStringLiteral("field"), QStringLiteral("x"), QStringLiteral("width"),
+                      QStringLiteral("font"), QStringLiteral("align"), QStringLiteral("valign")});
             DetailColumn col;
             col.field = string(at, c, QStringLiteral("field"), QString(), true);
             col.xMm = number(at, c, QStringLiteral("x"), 0, true);
@@ -406,7 +407,9 @@ QString checkFont(const FontSpec& f) {
     return {};
 }
 
-bool inRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool inRange(double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
 
 QString checkItem(const ReportItem& item, const QSizeF& page) {
     if (item.name.trimmed().isEmpty())
@@ -429,7 +432,8 @@ QString checkItem(const ReportItem& item, const QSizeF& page) {
     }
     if (!item.color.isValid())
         return QStringLiteral("颜色无效");
-    if ((item.kind == ItemKind::Line || item.kind == ItemKind::Rectangle) && !inRange(item.lineWidthMm, 0, 50))
+    if ((item.kind == ItemKind::Line || item.kind == ItemKind::Rectangle) &&
+        !inRange(item.lineWidthMm, 0, 50))
         return QStringLiteral("线宽应在 0 到 50 毫米之间");
     if (item.kind == ItemKind::Picture) {
         if (item.pictureFormat == QLatin1String("svg")) {
@@ -445,15 +449,16 @@ QString checkItem(const ReportItem& item, const QSizeF& page) {
         }
     }
     if (item.kind == ItemKind::Barcode &&
-        !QStringList{QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("Q"), QStringLiteral("H")}.contains(
-            item.barcodeLevel))
+        !QStringList{QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("Q"), QStringLiteral("H")}
+             .contains(item.barcodeLevel))
         return QStringLiteral("二维码纠错等级应为 L、M、Q 或 H");
     return {};
 }
 
 QString checkDetail(const DetailBand& d, const QSizeF& page) {
     const QString where = QStringLiteral("明细区：");
-    if (!inRange(d.topMm, 0, page.height()) || !inRange(d.bottomMm, 0, page.height()) || d.bottomMm <= d.topMm)
+    if (!inRange(d.topMm, 0, page.height()) || !inRange(d.bottomMm, 0, page.height()) ||
+        d.bottomMm <= d.topMm)
         return where + QStringLiteral("上下边界应在页面之内且下边界低于上边界");
     if (!inRange(d.rowHeightMm, 0.5, d.bottomMm - d.topMm))
         return where + QStringLiteral("行高应至少 0.5 毫米且不超过明细区高度");
@@ -538,7 +543,8 @@ std::optional<ReportTemplate> templateFromJson(const QByteArray& json, QString* 
         return std::nullopt;
     }
     const QJsonValue version = root.value(QStringLiteral("formatVersion"));
-    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1) {
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
+        version.toDouble() < 1) {
         in.fail(QString(), QStringLiteral("缺少有效的格式版本"));
         return std::nullopt;
     }

@@ -23,7 +23,8 @@ struct Laid {
     double height = 0;
     double width = 0; // of the widest line
 
-    Laid(const QString& text, const QFont& font, QPaintDevice* device, const TextStyle& style, double boxWidth)
+    Laid(const QString& text, const QFont& font, QPaintDevice* device, const TextStyle& style,
+         double boxWidth)
         : layout(text, font, device) {
         QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
         option.setWrapMode(style.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -46,7 +47,8 @@ bool fits(const Laid& laid, const QRectF& box, bool wrap) {
 
 } // namespace
 
-double fittedPointSize(const QPainter& painter, const QRectF& rectPx, const QString& text, const TextStyle& style) {
+double fittedPointSize(const QPainter& painter, const QRectF& rectPx, const QString& text,
+                       const TextStyle& style) {
     double size = style.font.pointSize;
     if (!style.shrinkToFit || text.isEmpty() || rectPx.width() <= 0)
         return size;

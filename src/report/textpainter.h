@@ -25,7 +25,8 @@ inline constexpr double kMinPointSize = 4.0;
 // The point size at which `text` fits `rectPx` (device pixels) on `painter`'s device: measured
 // with that device's own metrics, because screen metrics run narrower than a printer's and text
 // measured on one device wraps or overflows on another.
-double fittedPointSize(const QPainter& painter, const QRectF& rectPx, const QString& text, const TextStyle& style);
+double fittedPointSize(const QPainter& painter, const QRectF& rectPx, const QString& text,
+                       const TextStyle& style);
 
 // Paints `text` in `rectPx`: one line, or wrapped inside the box when style.wrap is set.
 void paintText(QPainter& painter, const QRectF& rectPx, const QString& text, const TextStyle& style);

@@ -72,20 +72,22 @@ inline printing::PrintFlags flags(bool oneLine = true, bool twoLines = false) {
 }
 
 inline QStringList lineWords() {
-    return {QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
-            QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("税率"), QStringLiteral("税额")};
+    return {QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
+            QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("金额"),
+            QStringLiteral("税率"),     QStringLiteral("税额")};
 }
 
 // Every text item the invoice print names.
 inline QStringList invoiceTextItems() {
-    QStringList names = {QStringLiteral("发票号"), QStringLiteral("发票号小"), QStringLiteral("地区代码"),
-                         QStringLiteral("地区代码小"), QStringLiteral("校验码"), QStringLiteral("校验码B"),
-                         QStringLiteral("日期"), QStringLiteral("G_名称"), QStringLiteral("G_识别号"),
-                         QStringLiteral("G_地址电话"), QStringLiteral("G_开户行"), QStringLiteral("加密"),
-                         QStringLiteral("不含税总额"), QStringLiteral("总税额"), QStringLiteral("总金额"),
-                         QStringLiteral("总金额大写"), QStringLiteral("圈"), QStringLiteral("X_名称"),
-                         QStringLiteral("X_识别号"), QStringLiteral("X_地址电话"), QStringLiteral("X_开户行"),
-                         QStringLiteral("X_收款人"), QStringLiteral("X_复核"), QStringLiteral("X_开票人")};
+    QStringList names = {
+        QStringLiteral("发票号"),     QStringLiteral("发票号小"),   QStringLiteral("地区代码"),
+        QStringLiteral("地区代码小"), QStringLiteral("校验码"),     QStringLiteral("校验码B"),
+        QStringLiteral("日期"),       QStringLiteral("G_名称"),     QStringLiteral("G_识别号"),
+        QStringLiteral("G_地址电话"), QStringLiteral("G_开户行"),   QStringLiteral("加密"),
+        QStringLiteral("不含税总额"), QStringLiteral("总税额"),     QStringLiteral("总金额"),
+        QStringLiteral("总金额大写"), QStringLiteral("圈"),         QStringLiteral("X_名称"),
+        QStringLiteral("X_识别号"),   QStringLiteral("X_地址电话"), QStringLiteral("X_开户行"),
+        QStringLiteral("X_收款人"),   QStringLiteral("X_复核"),     QStringLiteral("X_开票人")};
     for (int i = 1; i <= 5; ++i)
         names << QStringLiteral("校验码%1").arg(i);
     for (int i = 1; i <= 4; ++i)

@@ -30,8 +30,8 @@ QString squeezed(QString text) {
 bool fitsAtTemplateSize(QPaintDevice* device, const report::ReportItem& item, const QString& text) {
     QPainter painter(device);
     const double dotsPerMm = device->logicalDpiX() / 25.4;
-    const QRectF rect(item.rectMm.x() * dotsPerMm, item.rectMm.y() * dotsPerMm, item.rectMm.width() * dotsPerMm,
-                      item.rectMm.height() * dotsPerMm);
+    const QRectF rect(item.rectMm.x() * dotsPerMm, item.rectMm.y() * dotsPerMm,
+                      item.rectMm.width() * dotsPerMm, item.rectMm.height() * dotsPerMm);
     report::TextStyle style;
     style.font = item.font;
     style.family = report::resolveFamily(item.font.family).family;
@@ -73,13 +73,14 @@ private slots:
     void invoiceTemplatesHoldEveryItem() {
         QFETCH(QString, version);
         QFETCH(bool, oneLine);
-        for (InvoiceJobKind kind : {InvoiceJobKind::FastPrint, InvoiceJobKind::PrintOne, InvoiceJobKind::ListPiao}) {
+        for (InvoiceJobKind kind :
+             {InvoiceJobKind::FastPrint, InvoiceJobKind::PrintOne, InvoiceJobKind::ListPiao}) {
             for (bool allOn : {true, false}) {
                 PrintFlags flags = sample::flags(oneLine, !oneLine);
                 if (!allOn)
                     flags = PrintFlags(12, false);
-                const PrintJobResult job =
-                    InvoicePrintJob::build(sample::invoice(8, version), flags, report::defaultTemplateFolder(), kind);
+                const PrintJobResult job = InvoicePrintJob::build(sample::invoice(8, version), flags,
+                                                                  report::defaultTemplateFolder(), kind);
                 QVERIFY2(job.ok(), qPrintable(job.error));
                 QVERIFY2(job.missing.isEmpty(), qPrintable(job.missing.join(QLatin1Char(','))));
                 QCOMPARE(job.report.reportTemplate().pageSizeMm, QSizeF(240, 140));
@@ -111,16 +112,19 @@ private slots:
         pdf.setResolution(1200);
         // The widest symbols of the cipher alphabet.
         const QString cipher = QString(cipherLength, QLatin1Char('+'));
-        for (QPaintDevice* device : {static_cast<QPaintDevice*>(&printer), static_cast<QPaintDevice*>(&pdf)}) {
+        for (QPaintDevice* device :
+             {static_cast<QPaintDevice*>(&printer), static_cast<QPaintDevice*>(&pdf)}) {
             for (int i = 1; i <= 4; ++i)
                 QVERIFY(fitsAtTemplateSize(device, *r.findItem(QStringLiteral("密码区%1").arg(i)), cipher));
             for (int i = 1; i <= 3; ++i)
-                QVERIFY(fitsAtTemplateSize(device, *r.findItem(QStringLiteral("校验码%1").arg(i)), QStringLiteral("88888")));
+                QVERIFY(fitsAtTemplateSize(device, *r.findItem(QStringLiteral("校验码%1").arg(i)),
+                                           QStringLiteral("88888")));
             const bool twoLines = file.contains(QLatin1Char('t'));
             QVERIFY(fitsAtTemplateSize(device, *r.findItem(QStringLiteral("校验码4")),
                                        twoLines ? QStringLiteral("8888") : QStringLiteral("88888")));
             report::ReportItem number = *r.findItem(QStringLiteral("发票号"));
-            for (const QString& face : {QStringLiteral("Quenmar-ShuiPiaoHao"), QStringLiteral("Quenmar-KaMian")}) {
+            for (const QString& face :
+                 {QStringLiteral("Quenmar-ShuiPiaoHao"), QStringLiteral("Quenmar-KaMian")}) {
                 number.font.family = face;
                 QVERIFY2(fitsAtTemplateSize(device, number, QStringLiteral("88888888")), qPrintable(face));
             }
@@ -148,8 +152,8 @@ private slots:
         QFETCH(bool, background);
         InvoicePrintData d = sample::invoice(3, version);
         d.printBackground = background;
-        PrintJobResult job = InvoicePrintJob::build(d, sample::flags(oneLine, !oneLine),
-                                                    report::defaultTemplateFolder(), InvoiceJobKind::PrintOne);
+        PrintJobResult job = InvoicePrintJob::build(
+            d, sample::flags(oneLine, !oneLine), report::defaultTemplateFolder(), InvoiceJobKind::PrintOne);
         QVERIFY(job.ok());
         QStringList warnings;
         job.report.setWarningHandler([&](const QString& w) { warnings.append(w); });

@@ -30,10 +30,11 @@ report::Report filled(const InvoicePrintData& data, const PrintFlags& flags,
 
 // A folder holding the four invoice templates, each titled with its own file name.
 void writeProbeFolder(const QString& folder) {
-    for (const QString& name : {QStringLiteral("84.grf"), QStringLiteral("84t.grf"), QStringLiteral("108.grf"),
-                                QStringLiteral("108t.grf")}) {
+    for (const QString& name : {QStringLiteral("84.grf"), QStringLiteral("84t.grf"),
+                                QStringLiteral("108.grf"), QStringLiteral("108t.grf")}) {
         QString error;
-        if (!report::writeTemplateFile(folder + QLatin1Char('/') + name, sample::probeInvoiceTemplate(name), &error))
+        if (!report::writeTemplateFile(folder + QLatin1Char('/') + name, sample::probeInvoiceTemplate(name),
+                                       &error))
             qFatal("%s", qPrintable(error));
     }
 }
@@ -69,8 +70,9 @@ private slots:
 
         QTemporaryDir dir;
         writeProbeFolder(dir.path());
-        const PrintJobResult job = InvoicePrintJob::build(sample::invoice(3, version), sample::flags(oneLine, twoLines),
-                                                          dir.path(), InvoiceJobKind::FastPrint);
+        const PrintJobResult job =
+            InvoicePrintJob::build(sample::invoice(3, version), sample::flags(oneLine, twoLines), dir.path(),
+                                   InvoiceJobKind::FastPrint);
         QVERIFY2(job.ok(), qPrintable(job.error));
         QCOMPARE(job.report.reportTemplate().title, file);
         QCOMPARE(job.templatePath, dir.filePath(file));
@@ -95,23 +97,39 @@ private slots:
         both("3 small area code", OptAreaCodeSmall, {{"地区代码小", d.areaCode}});
         both("5 date", OptDate, {{"日期", "2024年05月09日"}});
         both("6 buyer", OptBuyer,
-             {{"G_名称", d.buyerName}, {"G_识别号", d.buyerTaxId}, {"G_地址电话", d.buyerAddressPhone},
-              {"G_开户行", d.buyerBank}, {"密码区1", d.cipher[0]}, {"密码区2", d.cipher[1]},
-              {"密码区3", d.cipher[2]}, {"密码区4", d.cipher[3]}});
+             {{"G_名称", d.buyerName},
+              {"G_识别号", d.buyerTaxId},
+              {"G_地址电话", d.buyerAddressPhone},
+              {"G_开户行", d.buyerBank},
+              {"密码区1", d.cipher[0]},
+              {"密码区2", d.cipher[1]},
+              {"密码区3", d.cipher[2]},
+              {"密码区4", d.cipher[3]}});
         both("7 totals", OptGoods,
-             {{"不含税总额", "$ 1282.05"}, {"总税额", "$ 217.95"}, {"总金额", "$ 1500.00"}, {"总金额大写", d.totalInWords}});
+             {{"不含税总额", "$ 1282.05"},
+              {"总税额", "$ 217.95"},
+              {"总金额", "$ 1500.00"},
+              {"总金额大写", d.totalInWords}});
         both("8 seller", OptSeller,
-             {{"X_名称", d.sellerName}, {"X_识别号", d.sellerTaxId}, {"X_地址电话", d.sellerAddressPhone},
-              {"X_开户行", d.sellerBank}, {"X_备注1", d.remarks[0]}, {"X_备注2", d.remarks[1]},
-              {"X_备注3", d.remarks[2]}, {"X_备注4", d.remarks[3]}, {"X_收款人", d.payee}, {"X_复核", d.reviewer},
+             {{"X_名称", d.sellerName},
+              {"X_识别号", d.sellerTaxId},
+              {"X_地址电话", d.sellerAddressPhone},
+              {"X_开户行", d.sellerBank},
+              {"X_备注1", d.remarks[0]},
+              {"X_备注2", d.remarks[1]},
+              {"X_备注3", d.remarks[2]},
+              {"X_备注4", d.remarks[3]},
+              {"X_收款人", d.payee},
+              {"X_复核", d.reviewer},
               {"X_开票人", d.drawer}});
         both("9 QR code", OptQrCode, {{"二维码", d.invoiceNumber}});
         // Items whose text only the template gives: untouched while on, blank when off.
-        QTest::newRow("4 check code off") << int(OptCheckCode) << false
-                                          << QVariantMap{{"校验码", ""}, {"校验码B", ""}, {"校验码1", ""}, {"校验码2", ""},
-                                                         {"校验码3", ""}, {"校验码4", ""}, {"校验码5", ""}};
-        QTest::newRow("4 check code on") << int(OptCheckCode) << true
-                                         << QVariantMap{{"校验码", kUntouched}, {"校验码B", kUntouched}};
+        QTest::newRow("4 check code off")
+            << int(OptCheckCode) << false
+            << QVariantMap{{"校验码", ""},  {"校验码B", ""}, {"校验码1", ""}, {"校验码2", ""},
+                           {"校验码3", ""}, {"校验码4", ""}, {"校验码5", ""}};
+        QTest::newRow("4 check code on")
+            << int(OptCheckCode) << true << QVariantMap{{"校验码", kUntouched}, {"校验码B", kUntouched}};
         QTest::newRow("7 ring on") << int(OptGoods) << true << QVariantMap{{"圈", kUntouched}};
         QTest::newRow("7 ring off") << int(OptGoods) << false << QVariantMap{{"圈", ""}};
     }
@@ -164,10 +182,14 @@ private slots:
         QTest::addColumn<QStringList>("pieces"); // 校验码1 … 校验码5
         const QString code = QStringLiteral("01234567890123456789");
         const QString T = kUntouched;
-        QTest::newRow("one line") << code << true << false << QStringList{"01234", "56789", "01234", "56789", T};
-        QTest::newRow("two lines") << code << false << true << QStringList{"01234", "56789", "01234", "5678", "9"};
-        QTest::newRow("short, one line") << "1234567" << true << false << QStringList{"12345", "67", "", "", T};
-        QTest::newRow("short, two lines") << "1234567" << false << true << QStringList{"12345", "67", "", "", ""};
+        QTest::newRow("one line") << code << true << false
+                                  << QStringList{"01234", "56789", "01234", "56789", T};
+        QTest::newRow("two lines") << code << false << true
+                                   << QStringList{"01234", "56789", "01234", "5678", "9"};
+        QTest::newRow("short, one line")
+            << "1234567" << true << false << QStringList{"12345", "67", "", "", T};
+        QTest::newRow("short, two lines")
+            << "1234567" << false << true << QStringList{"12345", "67", "", "", ""};
         QTest::newRow("empty, two lines") << "" << false << true << QStringList{"", "", "", "", ""};
         QTest::newRow("no layout") << code << false << false << QStringList{T, T, T, T, T};
         QTest::newRow("both layouts") << code << true << true << QStringList{T, T, T, T, T};
@@ -237,15 +259,24 @@ private slots:
     void taxRate_data() {
         QTest::addColumn<QString>("fraction");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("0.17") << "0.17" << "17%";
-        QTest::newRow("0.13") << "0.13" << "13%";
-        QTest::newRow("0.06") << "0.06" << "6%";
-        QTest::newRow("zero") << "0" << "0%";
-        QTest::newRow("half rounds up") << "0.175" << "18%";
-        QTest::newRow("0.065") << "0.065" << "7%";
-        QTest::newRow("no decimals") << "0.1349" << "13%";
-        QTest::newRow("not a number") << "免税" << "免税";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("0.17") << "0.17"
+                              << "17%";
+        QTest::newRow("0.13") << "0.13"
+                              << "13%";
+        QTest::newRow("0.06") << "0.06"
+                              << "6%";
+        QTest::newRow("zero") << "0"
+                              << "0%";
+        QTest::newRow("half rounds up") << "0.175"
+                                        << "18%";
+        QTest::newRow("0.065") << "0.065"
+                               << "7%";
+        QTest::newRow("no decimals") << "0.1349"
+                                     << "13%";
+        QTest::newRow("not a number") << "免税"
+                                      << "免税";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void taxRate() {
@@ -304,7 +335,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << QStringLiteral("找不到模板文件");
-        QTest::newRow("damaged") << QByteArray("{\"format\": \"hemlun-report\"") << QStringLiteral("模板文件有误");
+        QTest::newRow("damaged") << QByteArray("{\"format\": \"hemlun-report\"")
+                                 << QStringLiteral("模板文件有误");
     }
 
     void unusableTemplateStopsTheJob() {
@@ -318,8 +350,8 @@ private slots:
             f.write(content);
         }
         const PrintJobResult job =
-            InvoicePrintJob::build(sample::invoice(3, QStringLiteral("108")), sample::flags(false, true), dir.path(),
-                                   InvoiceJobKind::FastPrint);
+            InvoicePrintJob::build(sample::invoice(3, QStringLiteral("108")), sample::flags(false, true),
+                                   dir.path(), InvoiceJobKind::FastPrint);
         QVERIFY(!job.ok());
         QVERIFY2(job.error.contains(reason) && job.error.contains(QDir::toNativeSeparators(path)),
                  qPrintable(job.error));

@@ -37,7 +37,9 @@ QString textOf(const report::Report& r, const QString& item) {
     return it ? it->text : QStringLiteral("<missing>");
 }
 
-QString squeezed(QString text) { return text.remove(QLatin1Char(' ')); }
+QString squeezed(QString text) {
+    return text.remove(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -87,7 +89,8 @@ private slots:
         for (int p = 1; p <= pages; ++p) {
             const QString text = pdftools::pageText(pdf, p);
             const QString flat = squeezed(text);
-            QVERIFY2(flat.contains(QStringLiteral("深圳市示例科技有限公司普通发票销货清单")), qPrintable(text));
+            QVERIFY2(flat.contains(QStringLiteral("深圳市示例科技有限公司普通发票销货清单")),
+                     qPrintable(text));
             QVERIFY(flat.contains(QStringLiteral("广州市天河区示例贸易有限公司")));
             QVERIFY(flat.contains(QStringLiteral("货物(劳务)名称")));
             QVERIFY(flat.contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
@@ -99,7 +102,8 @@ private slots:
     }
 
     void noStoredLinesGiveTheHeaderAlone() {
-        const PrintJobResult job = ListPrintJob::build(sample::invoice(), {}, report::defaultTemplateFolder());
+        const PrintJobResult job =
+            ListPrintJob::build(sample::invoice(), {}, report::defaultTemplateFolder());
         QVERIFY(job.ok());
         QCOMPARE(job.report.pageCount(), 1);
         QVERIFY(job.report.detailRows().isEmpty());

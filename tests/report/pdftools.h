@@ -10,7 +10,9 @@
 
 namespace pdftools {
 
-inline bool has(const QString& tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+inline bool has(const QString& tool) {
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
 
 // Runs `tool` and returns its standard output as UTF-8 text.
 inline QString run(const QString& tool, const QStringList& args, bool* ok = nullptr) {
@@ -27,10 +29,10 @@ inline QString run(const QString& tool, const QStringList& args, bool* ok = null
 // holds the radical. Folds those back so that tests compare what the page shows.
 inline QString plain(const QString& text) {
     static const char32_t radicals[][2] = {
-        {0x2EC5, U'见'}, {0x2EC6, U'角'}, {0x2EC8, U'讠'}, {0x2EC9, U'贝'}, {0x2ECB, U'车'}, {0x2ED0, U'钅'},
-        {0x2ED3, U'长'}, {0x2ED4, U'门'}, {0x2ED8, U'青'}, {0x2EDA, U'页'}, {0x2EDB, U'风'}, {0x2EDD, U'食'},
-        {0x2EE2, U'马'}, {0x2EE3, U'骨'}, {0x2EE5, U'鱼'}, {0x2EE6, U'鸟'}, {0x2EE9, U'黄'}, {0x2EEC, U'齐'},
-        {0x2EEE, U'齿'}, {0x2EF0, U'龙'}};
+        {0x2EC5, U'见'}, {0x2EC6, U'角'}, {0x2EC8, U'讠'}, {0x2EC9, U'贝'}, {0x2ECB, U'车'},
+        {0x2ED0, U'钅'}, {0x2ED3, U'长'}, {0x2ED4, U'门'}, {0x2ED8, U'青'}, {0x2EDA, U'页'},
+        {0x2EDB, U'风'}, {0x2EDD, U'食'}, {0x2EE2, U'马'}, {0x2EE3, U'骨'}, {0x2EE5, U'鱼'},
+        {0x2EE6, U'鸟'}, {0x2EE9, U'黄'}, {0x2EEC, U'齐'}, {0x2EEE, U'齿'}, {0x2EF0, U'龙'}};
     QString result = text.normalized(QString::NormalizationForm_KC);
     for (const auto& r : radicals)
         result.replace(QChar(char16_t(r[0])), QChar(char16_t(r[1])));
@@ -39,12 +41,15 @@ inline QString plain(const QString& text) {
 
 // The text of one page (counted from 1), in reading layout.
 inline QString pageText(const QString& pdf, int page) {
-    return plain(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
+    return plain(run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
 }
 
 // The page count and size line of pdfinfo.
-inline QString info(const QString& pdf) { return run(QStringLiteral("pdfinfo"), {pdf}); }
+inline QString info(const QString& pdf) {
+    return run(QStringLiteral("pdfinfo"), {pdf});
+}
 
 // Decodes the QR codes on page `page` rendered at `dpi`; returns their texts.
 inline QStringList qrCodes(const QString& pdf, int page, int dpi, const QString& workDir) {
@@ -52,8 +57,9 @@ inline QStringList qrCodes(const QString& pdf, int page, int dpi, const QString&
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                                      QString::number(page), QStringLiteral("-l"), QString::number(page),
                                      QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                                        QStringLiteral("-Sqrcode.enable"), prefix + QStringLiteral(".png")});
+    const QString out =
+        run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                        QStringLiteral("-Sqrcode.enable"), prefix + QStringLiteral(".png")});
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

@@ -15,7 +15,8 @@ using namespace report;
 
 namespace {
 
-ReportItem textItem(const QString& name, ItemKind kind, const QRectF& rect, const QString& text, double size = 10) {
+ReportItem textItem(const QString& name, ItemKind kind, const QRectF& rect, const QString& text,
+                    double size = 10) {
     ReportItem item;
     item.name = name;
     item.kind = kind;
@@ -61,7 +62,8 @@ class TestRender : public QObject {
 private slots:
     void itemsAreReachedByName() {
         ReportTemplate tpl = page();
-        tpl.items.append(textItem(QStringLiteral("号码"), ItemKind::Text, QRectF(5, 5, 40, 8), QStringLiteral("模板字")));
+        tpl.items.append(
+            textItem(QStringLiteral("号码"), ItemKind::Text, QRectF(5, 5, 40, 8), QStringLiteral("模板字")));
         ReportItem picture;
         picture.name = QStringLiteral("背景");
         picture.kind = ItemKind::Picture;
@@ -116,7 +118,8 @@ private slots:
             QVERIFY2(std::abs(ink.left() - reference.left()) < tolerance, qPrintable(QString::number(dpi)));
             QVERIFY2(std::abs(ink.top() - reference.top()) < tolerance, qPrintable(QString::number(dpi)));
             QVERIFY2(std::abs(ink.right() - reference.right()) < tolerance, qPrintable(QString::number(dpi)));
-            QVERIFY2(std::abs(ink.bottom() - reference.bottom()) < tolerance, qPrintable(QString::number(dpi)));
+            QVERIFY2(std::abs(ink.bottom() - reference.bottom()) < tolerance,
+                     qPrintable(QString::number(dpi)));
         }
     }
 
@@ -125,13 +128,15 @@ private slots:
     void textStaysInItsBox_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one line")
-            << int(ItemKind::Text) << QStringLiteral("广州市天河区体育西路一百号示例大厦二十八楼 020-12345678");
+        QTest::newRow("one line") << int(ItemKind::Text)
+                                  << QStringLiteral(
+                                         "广州市天河区体育西路一百号示例大厦二十八楼 020-12345678");
         QTest::newRow("memo") << int(ItemKind::Memo)
-                              << QStringLiteral("深圳市南山区科技园南区八栋示例科技有限公司研发中心 0755-87654321 "
-                                                "招商银行深圳科技园支行 755912345610201");
-        QTest::newRow("memo without break") << int(ItemKind::Memo)
-                                            << QStringLiteral("91440101MA59ABCD1X91440101MA59ABCD1X91440101MA59");
+                              << QStringLiteral(
+                                     "深圳市南山区科技园南区八栋示例科技有限公司研发中心 0755-87654321 "
+                                     "招商银行深圳科技园支行 755912345610201");
+        QTest::newRow("memo without break")
+            << int(ItemKind::Memo) << QStringLiteral("91440101MA59ABCD1X91440101MA59ABCD1X91440101MA59");
     }
 
     void textStaysInItsBox() {
@@ -177,7 +182,8 @@ private slots:
                     if (dark) {
                         ++run;
                     } else if (run) {
-                        QVERIFY2(run % dots == 0, qPrintable(QStringLiteral("%1 dpi row %2 run %3").arg(dpi).arg(y).arg(run)));
+                        QVERIFY2(run % dots == 0,
+                                 qPrintable(QStringLiteral("%1 dpi row %2 run %3").arg(dpi).arg(y).arg(run)));
                         run = 0;
                     }
                 }
@@ -207,7 +213,8 @@ private slots:
         report.setText(QStringLiteral("表头"), QStringLiteral("示例公司销货清单"));
         QVector<DetailRow> rows;
         for (int i = 1; i <= 25; ++i)
-            rows.append({{QStringLiteral("序号"), QString::number(i)}, {QStringLiteral("名称"), QStringLiteral("商品%1号").arg(i)}});
+            rows.append({{QStringLiteral("序号"), QString::number(i)},
+                         {QStringLiteral("名称"), QStringLiteral("商品%1号").arg(i)}});
         report.setDetailRows(rows);
         QCOMPARE(report.pageCount(), 3);
 
@@ -282,10 +289,13 @@ private slots:
     // A face that is not installed is replaced by a look-alike that exists, and the caller hears of it.
     void missingFaceIsReplacedWithWarning() {
         ReportTemplate tpl = page();
-        tpl.items.append(textItem(QStringLiteral("a"), ItemKind::Text, QRectF(5, 5, 60, 8), QStringLiteral("宋体文字")));
+        tpl.items.append(
+            textItem(QStringLiteral("a"), ItemKind::Text, QRectF(5, 5, 60, 8), QStringLiteral("宋体文字")));
         tpl.items[0].font.family = QStringLiteral("SimSun");
-        tpl.items.append(textItem(QStringLiteral("b"), ItemKind::Text, QRectF(5, 15, 60, 8), QStringLiteral("已安装")));
-        ReportItem hidden = textItem(QStringLiteral("c"), ItemKind::Text, QRectF(5, 25, 60, 8), QStringLiteral("x"));
+        tpl.items.append(
+            textItem(QStringLiteral("b"), ItemKind::Text, QRectF(5, 15, 60, 8), QStringLiteral("已安装")));
+        ReportItem hidden =
+            textItem(QStringLiteral("c"), ItemKind::Text, QRectF(5, 25, 60, 8), QStringLiteral("x"));
         hidden.font.family = QStringLiteral("Hidden Face");
         hidden.visible = false;
         tpl.items.append(hidden);
@@ -302,7 +312,8 @@ private slots:
 
     void hiddenItemsAndEmptyTextPrintNothing() {
         ReportTemplate tpl = page();
-        tpl.items.append(textItem(QStringLiteral("a"), ItemKind::Text, QRectF(5, 5, 60, 8), QStringLiteral("看得见")));
+        tpl.items.append(
+            textItem(QStringLiteral("a"), ItemKind::Text, QRectF(5, 5, 60, 8), QStringLiteral("看得见")));
         tpl.items.append(textItem(QStringLiteral("b"), ItemKind::Memo, QRectF(5, 15, 60, 8), QString()));
         Report report(tpl);
         QVERIFY(!inkMm(renderPageImage(report, 0, 96), 96).isEmpty());

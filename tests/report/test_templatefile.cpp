@@ -22,7 +22,9 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QJsonObject fixtureObject() { return QJsonDocument::fromJson(readAll(kFixture)).object(); }
+QJsonObject fixtureObject() {
+    return QJsonDocument::fromJson(readAll(kFixture)).object();
+}
 
 // Applies `change` to item `index` of the fixture.
 QJsonObject withItem(int index, const std::function<void(QJsonObject&)>& change) {
@@ -43,7 +45,9 @@ QJsonObject withDetail(const std::function<void(QJsonObject&)>& change) {
     return root;
 }
 
-QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(); }
+QByteArray json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson();
+}
 
 } // namespace
 
@@ -98,50 +102,51 @@ private slots:
         root.insert(QStringLiteral("formatVersion"), 2);
         QTest::newRow("newer version") << json(root) << QStringLiteral("升级");
         root = fixtureObject();
-        root.insert(QStringLiteral("page"), QJsonObject{{QStringLiteral("width"), 0}, {QStringLiteral("height"), 10}});
+        root.insert(QStringLiteral("page"),
+                    QJsonObject{{QStringLiteral("width"), 0}, {QStringLiteral("height"), 10}});
         QTest::newRow("empty page") << json(root) << QStringLiteral("页面大小");
-        QTest::newRow("unknown type")
-            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("type"), QStringLiteral("chart")); }))
-            << QStringLiteral("chart");
+        QTest::newRow("unknown type") << json(withItem(3, [](QJsonObject& o) {
+            o.insert(QStringLiteral("type"), QStringLiteral("chart"));
+        })) << QStringLiteral("chart");
         QTest::newRow("misspelt key")
             << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("heigth"), 5); }))
             << QStringLiteral("heigth");
         QTest::newRow("text as number")
             << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("x"), QStringLiteral("12")); }))
             << QStringLiteral("“x”");
-        QTest::newRow("duplicate name")
-            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("name"), QStringLiteral("标题")); }))
-            << QStringLiteral("重复");
-        QTest::newRow("empty name")
-            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("name"), QString()); }))
-            << QStringLiteral("名称");
+        QTest::newRow("duplicate name") << json(withItem(3, [](QJsonObject& o) {
+            o.insert(QStringLiteral("name"), QStringLiteral("标题"));
+        })) << QStringLiteral("重复");
+        QTest::newRow("empty name") << json(withItem(3, [](QJsonObject& o) {
+            o.insert(QStringLiteral("name"), QString());
+        })) << QStringLiteral("名称");
         QTest::newRow("negative width")
             << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("width"), -1); }))
             << QStringLiteral("负数");
-        QTest::newRow("no font")
-            << json(withItem(3, [](QJsonObject& o) { o.remove(QStringLiteral("font")); }))
-            << QStringLiteral("font");
-        QTest::newRow("zero font size")
-            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 0}}); }))
-            << QStringLiteral("字号");
-        QTest::newRow("bad alignment")
-            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("align"), QStringLiteral("middle")); }))
-            << QStringLiteral("align");
-        QTest::newRow("bad colour")
-            << json(withItem(2, [](QJsonObject& o) { o.insert(QStringLiteral("color"), QStringLiteral("brownish")); }))
-            << QStringLiteral("颜色");
-        QTest::newRow("broken SVG")
-            << json(withItem(0, [](QJsonObject& o) { o.insert(QStringLiteral("svg"), QStringLiteral("<svg")); }))
-            << QStringLiteral("SVG");
-        QTest::newRow("broken PNG")
-            << json(withItem(1, [](QJsonObject& o) { o.insert(QStringLiteral("png"), QStringLiteral("AAAA")); }))
-            << QStringLiteral("PNG");
-        QTest::newRow("picture with both")
-            << json(withItem(1, [](QJsonObject& o) { o.insert(QStringLiteral("svg"), QStringLiteral("<svg/>")); }))
-            << QStringLiteral("只有");
-        QTest::newRow("QR level")
-            << json(withItem(5, [](QJsonObject& o) { o.insert(QStringLiteral("errorCorrection"), QStringLiteral("X")); }))
-            << QStringLiteral("纠错");
+        QTest::newRow("no font") << json(withItem(3, [](QJsonObject& o) {
+            o.remove(QStringLiteral("font"));
+        })) << QStringLiteral("font");
+        QTest::newRow("zero font size") << json(withItem(3, [](QJsonObject& o) {
+            o.insert(QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 0}});
+        })) << QStringLiteral("字号");
+        QTest::newRow("bad alignment") << json(withItem(3, [](QJsonObject& o) {
+            o.insert(QStringLiteral("align"), QStringLiteral("middle"));
+        })) << QStringLiteral("align");
+        QTest::newRow("bad colour") << json(withItem(2, [](QJsonObject& o) {
+            o.insert(QStringLiteral("color"), QStringLiteral("brownish"));
+        })) << QStringLiteral("颜色");
+        QTest::newRow("broken SVG") << json(withItem(0, [](QJsonObject& o) {
+            o.insert(QStringLiteral("svg"), QStringLiteral("<svg"));
+        })) << QStringLiteral("SVG");
+        QTest::newRow("broken PNG") << json(withItem(1, [](QJsonObject& o) {
+            o.insert(QStringLiteral("png"), QStringLiteral("AAAA"));
+        })) << QStringLiteral("PNG");
+        QTest::newRow("picture with both") << json(withItem(1, [](QJsonObject& o) {
+            o.insert(QStringLiteral("svg"), QStringLiteral("<svg/>"));
+        })) << QStringLiteral("只有");
+        QTest::newRow("QR level") << json(withItem(5, [](QJsonObject& o) {
+            o.insert(QStringLiteral("errorCorrection"), QStringLiteral("X"));
+        })) << QStringLiteral("纠错");
         QTest::newRow("no row height")
             << json(withDetail([](QJsonObject& o) { o.insert(QStringLiteral("rowHeight"), 0); }))
             << QStringLiteral("行高");
@@ -166,7 +171,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << QStringLiteral("找不到模板文件");
-        QTest::newRow("corrupt") << QByteArray("{\"format\": \"hemlun-report\", \"formatVersion\": 1, \"page\"")
+        QTest::newRow("corrupt") << QByteArray(
+                                        "{\"format\": \"hemlun-report\", \"formatVersion\": 1, \"page\"")
                                  << QStringLiteral("模板文件有误");
         QTest::newRow("truncated item")
             << json(withItem(3, [](QJsonObject& o) { o.remove(QStringLiteral("height")); }))
@@ -190,7 +196,8 @@ private slots:
         }
         QVERIFY(!report.load(path));
         QVERIFY2(report.errorString().contains(reason), qPrintable(report.errorString()));
-        QVERIFY2(report.errorString().contains(QStringLiteral("坏模板.grf")), qPrintable(report.errorString()));
+        QVERIFY2(report.errorString().contains(QStringLiteral("坏模板.grf")),
+                 qPrintable(report.errorString()));
         QCOMPARE(report.reportTemplate(), before);
     }
 
