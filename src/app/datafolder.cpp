@@ -1,5 +1,7 @@
 #include "app/datafolder.h"
 
+#include "seedresources.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -41,7 +43,7 @@ namespace {
 // Copies every file below the resource folder :/seed into `folder`, keeping relative paths.
 Status copySeedResources(const QDir& folder)
 {
-    const QString root = QStringLiteral(":/seed");
+    const QString root = seedResourceRoot();
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();

@@ -1,0 +1,116 @@
+// Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
+// page. Pass a folder to keep the PDFs (for looking at them); otherwise they go to a temporary one.
+#include "seedresources.h"
+#include "printjobs.h"
+#include "reportoutput.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace printing;
+
+namespace {
+
+InvoicePrintData sampleInvoice(int lineCount) {
+    InvoicePrintData d;
+    d.invoiceNumber = QStringLiteral("00012345");
+    d.areaCode = QStringLiteral("4400123456");
+    d.checkCode = QStringLiteral("01234567890123456789");
+    d.invoiceDate = QDate(2024, 5, 9);
+    d.buyerName = QStringLiteral("广州市天河区示例贸易有限公司");
+    d.buyerTaxId = QStringLiteral("91440101MA59ABCD1X");
+    d.buyerAddressPhone = QStringLiteral("广州市天河区体育西路 100 号 020-12345678");
+    d.buyerBank = QStringLiteral("中国工商银行广州天河支行 3602000109000123456");
+    d.cipher = {QStringLiteral("03*-+<4/78>12*9-0+<>31"), QStringLiteral("5<>+-*/0123456789<>+-*"),
+                QStringLiteral("98/*-+76<>5432-+10*/<>9"), QStringLiteral("4+-*/<7>0123>>89+-*/<6")};
+    d.totalNet = QStringLiteral("1282.05");
+    d.totalTax = QStringLiteral("217.95");
+    d.total = QStringLiteral("1500.00");
+    d.totalInWords = QStringLiteral("壹仟伍佰元整");
+    d.sellerName = QStringLiteral("深圳市示例科技有限公司");
+    d.sellerTaxId = QStringLiteral("91440300MA5FXYZ12K");
+    d.sellerAddressPhone = QStringLiteral("深圳市南山区科技园南区 8 栋 0755-87654321");
+    d.sellerBank = QStringLiteral("招商银行深圳科技园支行 755912345610201");
+    d.remarks = {QStringLiteral("合同号：HT-2024-0509"), QStringLiteral("送货地址：广州天河仓"), QString(),
+                 QString()};
+    d.payee = QStringLiteral("张三");
+    d.reviewer = QStringLiteral("李四");
+    d.drawer = QStringLiteral("王五");
+    d.version = QStringLiteral("84");
+    for (int i = 0; i < lineCount; ++i) {
+        InvoicePrintLine line;
+        line.goodsName = QStringLiteral("办公用品%1号").arg(i + 1);
+        line.spec = QStringLiteral("A4-%1").arg(70 + i % 10);
+        line.unit = QStringLiteral("箱");
+        line.quantity = QString::number(1 + i % 9);
+        line.unitPrice = QStringLiteral("142.45");
+        line.amount = QStringLiteral("%1.05").arg(142 * (1 + i % 9));
+        line.taxRate = QStringLiteral("0.17");
+        line.tax = QStringLiteral("24.22");
+        d.lines.append(line);
+    }
+    return d;
+}
+
+QVector<report::DetailRow> storedLines(const InvoicePrintData& d) {
+    QVector<report::DetailRow> rows;
+    for (const auto& l : d.lines)
+        rows.append({{QStringLiteral("商品名称"), l.goodsName},
+                     {QStringLiteral("规格型号"), l.spec},
+                     {QStringLiteral("单位"), l.unit},
+                     {QStringLiteral("数量"), l.quantity},
+                     {QStringLiteral("单价"), l.unitPrice},
+                     {QStringLiteral("金额"), l.amount},
+                     {QStringLiteral("税率"), l.taxRate},
+                     {QStringLiteral("税额"), l.tax}});
+    return rows;
+}
+
+bool timePdf(const char* what, const PrintJobResult& job, const QString& path, int rounds) {
+    if (!job.ok()) {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(job.error));
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i) {
+        QString error;
+        if (!report::writePdf(job.report, path, &error)) {
+            std::fprintf(stderr, "%s: %s\n", what, qPrintable(error));
+            return false;
+        }
+    }
+    const double ms = timer.nsecsElapsed() / 1e6 / rounds;
+    const int pages = job.report.pageCount();
+    std::printf("%-34s %4d page(s)  %9.1f ms per document  %7.2f ms per page\n", what, pages, ms, ms / pages);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QTemporaryDir temp;
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    const QString folder = seedTemplateFolder();
+
+    PrintFlags flags(12, true);
+    flags[OptCheckCodeTwoLines] = false;
+    InvoicePrintData invoice = sampleInvoice(5);
+    invoice.printBackground = true;
+
+    bool ok = timePdf("invoice 84, background, to PDF",
+                      InvoicePrintJob::build(invoice, flags, folder, InvoiceJobKind::PrintOne),
+                      out + QStringLiteral("/invoice.pdf"), 20);
+    invoice.printBackground = false;
+    ok = ok && timePdf("invoice 84, values only, to PDF",
+                       InvoicePrintJob::build(invoice, flags, folder, InvoiceJobKind::PrintOne),
+                       out + QStringLiteral("/invoice-values.pdf"), 20);
+    const InvoicePrintData big = sampleInvoice(1000);
+    ok =
+        ok && timePdf("sales list of 1,000 lines, to PDF", ListPrintJob::build(big, storedLines(big), folder),
+                      out + QStringLiteral("/list.pdf"), 3);
+    return ok ? 0 : 1;
+}

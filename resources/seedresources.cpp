@@ -1,0 +1,11 @@
+#include "seedresources.h"
+
+QString seedResourceRoot()
+{
+    return QStringLiteral(":/seed");
+}
+
+QString seedTemplateFolder()
+{
+    return seedResourceRoot() + QStringLiteral("/默认模板");
+}

@@ -1,0 +1,137 @@
+#include "app/printcommand.h"
+
+#include "app/datafolder.h"
+#include "printjobs.h"
+#include "reportoutput.h"
+#include "storedinvoice.h"
+#include "store/database.h"
+#include "store/printsettingsstore.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace printcommand {
+namespace {
+
+struct Request {
+    bool list = false;
+    bool sample = false;
+    QString number;
+    QString pdf;
+};
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(int status, const QString& message)
+{
+    err() << message << Qt::endl;
+    return status;
+}
+
+std::optional<Request> parse(const QStringList& args, QString* problem)
+{
+    Request r;
+    if (args.size() < 3 || args[0] != QLatin1String("print")) {
+        *problem = QStringLiteral("用法错误。\n") + usage();
+        return std::nullopt;
+    }
+    if (args[1] == QLatin1String("list"))
+        r.list = true;
+    else if (args[1] != QLatin1String("invoice")) {
+        *problem = QStringLiteral("未知的打印种类：%1\n").arg(args[1]) + usage();
+        return std::nullopt;
+    }
+    r.number = args[2];
+    for (int i = 3; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
+            r.pdf = args[++i];
+        else if (args[i] == QLatin1String("--sample") && !r.list)
+            r.sample = true;
+        else {
+            *problem = QStringLiteral("未知的参数：%1\n").arg(args[i]) + usage();
+            return std::nullopt;
+        }
+    }
+    if (r.pdf.isEmpty()) {
+        *problem = QStringLiteral("缺少 --pdf FILE。\n") + usage();
+        return std::nullopt;
+    }
+    return r;
+}
+
+} // namespace
+
+bool isPrintCommand(const QStringList& arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "用法：\n"
+        "  hemlun [--home DIR]                                   启动程序\n"
+        "  hemlun [--home DIR] print invoice NUMBER --pdf FILE [--sample]\n"
+        "                                                        将已保存的发票打印为PDF（--sample：清单票样，不打印数量和单价）\n"
+        "  hemlun [--home DIR] print list NUMBER --pdf FILE      将发票的销货清单打印为PDF\n"
+        "  hemlun --help                                         显示本说明\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder)
+{
+    QString problem;
+    const std::optional<Request> request = parse(arguments, &problem);
+    if (!request)
+        return fail(1, problem);
+
+    if (Status s = datafolder::seed(dataFolder); !s)
+        return fail(2, s.error());
+    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    if (!db)
+        return fail(2, db.error());
+    const Database& database = *db.value();
+
+    auto invoice = printing::storedInvoice(database, request->number);
+    if (!invoice)
+        return fail(2, QStringLiteral("数据库错误：") + invoice.error());
+    if (!invoice->has_value())
+        return fail(2, QStringLiteral("发票号“%1”不存在。").arg(request->number));
+    const printing::InvoicePrintData& data = **invoice;
+
+    auto folder = PrintSettingsStore(database).selectedFolder();
+    if (!folder)
+        return fail(2, QStringLiteral("数据库错误：") + folder.error());
+    const QString templateFolder = QDir(dataFolder).filePath(folder->isEmpty() ? QStringLiteral("默认模板") : *folder);
+
+    printing::PrintJobResult job;
+    if (request->list) {
+        auto rows = printing::storedLineRows(database, data.invoiceNumber);
+        if (!rows)
+            return fail(2, QStringLiteral("数据库错误：") + rows.error());
+        job = printing::ListPrintJob::build(data, *rows, templateFolder);
+    } else {
+        auto flags = printing::storedFlags(database);
+        if (!flags)
+            return fail(2, QStringLiteral("数据库错误：") + flags.error());
+        if (printing::needsTooManyLinesQuestion(data))
+            err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
+                         .arg(data.lines.size())
+                  << Qt::endl;
+        job = printing::InvoicePrintJob::build(
+            data, *flags, templateFolder,
+            request->sample ? printing::InvoiceJobKind::ListPiao : printing::InvoiceJobKind::PrintOne);
+    }
+    if (!job.ok())
+        return fail(2, job.error);
+
+    QString error;
+    if (!report::writePdf(job.report, request->pdf, &error))
+        return fail(3, error);
+    return 0;
+}
+
+} // namespace printcommand

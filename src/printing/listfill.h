@@ -1,0 +1,24 @@
+#pragma once
+
+#include "invoiceprintdata.h"
+#include "report.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Puts an invoice's header and its stored lines into the sales list template.
+namespace printing {
+
+// "<seller>        普通发票销货清单" (eight spaces).
+QString salesListTitle(const QString& sellerName);
+
+// The rows as the list prints them: a running number in 序号 and the tax rate as a percentage; the
+// other fields as stored.
+QVector<report::DetailRow> salesListRows(const QVector<report::DetailRow>& storedLines);
+
+// Fills the header items and the detail rows; returns the items the template lacks.
+QStringList fillSalesList(report::Report& report, const InvoicePrintData& data,
+                          const QVector<report::DetailRow>& storedLines);
+
+} // namespace printing

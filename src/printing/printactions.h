@@ -1,0 +1,41 @@
+#pragma once
+
+#include "invoiceprintdata.h"
+#include "report.h"
+
+#include <QString>
+#include <functional>
+
+class Database;
+class QWidget;
+
+namespace printing {
+
+// Runs the print jobs the main window offers, with everything the operator sees around them: the
+// notice, the question for invoices of more than eight lines, a message when a template cannot be
+// read, the preview window, and for 快速打印 the default printer (or a PDF when there is none).
+class PrintActions {
+public:
+    // How a filled report reaches the operator in a preview; tests replace it.
+    using PresentPreview = std::function<void(report::Report& report, QWidget* parent)>;
+
+    PrintActions(const Database& db, QString dataFolder, QWidget* parent);
+
+    // `templateFolder` is the main window's TempUrl, the name of a folder in the data folder.
+    void runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder, InvoiceJobKind kind);
+    // The sales list of the invoice `data` shows, with its lines as stored.
+    void runListJob(const InvoicePrintData& data, const QString& templateFolder);
+
+    void setPresentPreview(PresentPreview present) { m_present = std::move(present); }
+
+private:
+    QString folderPath(const QString& templateFolder) const;
+    void printToDefaultPrinter(report::Report& report);
+
+    const Database& m_db;
+    QString m_dataFolder;
+    QWidget* m_parent;
+    PresentPreview m_present;
+};
+
+} // namespace printing

@@ -1,0 +1,117 @@
+#include "fontresolver.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+namespace report {
+namespace {
+
+const QStringList& serifCjk() {
+    static const QStringList faces = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Droid Sans Fallback")};
+    return faces;
+}
+
+const QStringList& sansCjk() {
+    static const QStringList faces = {QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Droid Sans Fallback")};
+    return faces;
+}
+
+// Look-alike faces, best first, keyed by the lower-case name a template may hold.
+const QHash<QString, QStringList>& substitutes() {
+    static const QHash<QString, QStringList> table = [] {
+        QHash<QString, QStringList> t;
+        // The stock's number faces: a plain monospaced numeral for the printed invoice number, and
+        // a narrow bold numeral for the card-face style.
+        t.insert(QStringLiteral("quenmar-shuipiaohao"),
+                 {QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono"),
+                  QStringLiteral("Noto Sans Mono")});
+        t.insert(QStringLiteral("quenmar-kamian"),
+                 {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans"),
+                  QStringLiteral("Noto Sans CJK SC")});
+        t.insert(QStringLiteral("quenmar-sppp"), sansCjk());
+        for (const char* name :
+             {"宋体",     "新宋体",      "simsun",   "nsimsun",   "仿宋",    "仿宋_gb2312", "fangsong",
+              "楷体",     "楷体_gb2312", "kaiti",    "stsong",    "stkaiti", "stfangsong",  "华文宋体",
+              "华文楷体", "华文仿宋",    "方正书宋", "songti sc", "mingliu", "pmingliu"})
+            t.insert(QString::fromUtf8(name), serifCjk());
+        for (const char* name :
+             {"黑体", "simhei", "微软雅黑", "microsoft yahei", "等线", "dengxian", "stheiti", "华文黑体",
+              "pingfang sc", "hiragino sans gb", "wenquanyi micro hei"})
+            t.insert(QString::fromUtf8(name), sansCjk());
+        for (const char* name : {"courier new", "courier", "consolas", "lucida console", "ocr-b", "ocr b"})
+            t.insert(QString::fromUtf8(name),
+                     {QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("Noto Sans Mono")});
+        for (const char* name : {"arial", "helvetica", "tahoma", "verdana", "segoe ui"})
+            t.insert(QString::fromUtf8(name), {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+        for (const char* name : {"times new roman", "times"})
+            t.insert(QString::fromUtf8(name),
+                     {QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+        return t;
+    }();
+    return table;
+}
+
+QString firstInstalled(const QStringList& faces) {
+    for (const QString& face : faces) {
+        if (QFontDatabase::hasFamily(face))
+            return face;
+    }
+    return {};
+}
+
+ResolvedFamily lookUp(const QString& requested) {
+    if (requested.isEmpty())
+        return {defaultFamily(), false};
+    if (QFontDatabase::hasFamily(requested))
+        return {requested, false};
+    QString face = firstInstalled(substitutes().value(requested.toLower()));
+    if (face.isEmpty())
+        face = defaultFamily();
+    return {face, true};
+}
+
+} // namespace
+
+QString defaultFamily() {
+    static const QString face = [] {
+        const QString found =
+            firstInstalled({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback"),
+                            QStringLiteral("DejaVu Sans")});
+        return found.isEmpty() ? QFont().defaultFamily() : found;
+    }();
+    return face;
+}
+
+ResolvedFamily resolveFamily(const QString& requested) {
+    // The font database is slow to ask and its answer does not change while the program runs.
+    static QMutex mutex;
+    static QHash<QString, ResolvedFamily> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(requested);
+    if (it != cache.constEnd())
+        return *it;
+    const ResolvedFamily resolved = lookUp(requested);
+    cache.insert(requested, resolved);
+    return resolved;
+}
+
+QFont makeFont(const FontSpec& spec, const QString& family, double pointSize) {
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    if (spec.letterSpacing != 100.0)
+        font.setLetterSpacing(QFont::PercentageSpacing, spec.letterSpacing);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaping swaps in alternate digit glyphs next to Latin letters, which a PDF then cannot map back
+    // to text; Chinese and Latin print the same without it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+} // namespace report

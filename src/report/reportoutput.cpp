@@ -1,0 +1,104 @@
+#include "reportoutput.h"
+
+#include "reportrenderer.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <cmath>
+
+namespace report {
+namespace {
+
+bool paintAll(const Report& report, QPagedPaintDevice& device, QPainter& painter) {
+    ReportRenderer renderer(report);
+    for (int page = 0; page < renderer.pageCount(); ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        renderer.paintPage(painter, page);
+    }
+    return true;
+}
+
+} // namespace
+
+QPageLayout pageLayoutOf(const ReportTemplate& tpl) {
+    // ExactMatch: a custom stock such as 240 × 140 mm must not become the nearest standard sheet.
+    const QPageSize size(tpl.pageSizeMm, QPageSize::Millimeter, tpl.title, QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+void setUpPrinter(QPrinter& printer, const Report& report) {
+    printer.setFullPage(true);
+    const QPageLayout layout = pageLayoutOf(report.reportTemplate());
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (!report.reportTemplate().title.isEmpty())
+        printer.setDocName(report.reportTemplate().title);
+}
+
+bool printReport(const Report& report, QPrinter& printer, QString* error) {
+    setUpPrinter(printer, report);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("打印机无法开始打印，请检查打印机是否可用。");
+        return false;
+    }
+    const bool ok = paintAll(report, printer, painter);
+    if (!painter.end() || !ok || printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("打印过程中出错，打印可能不完整。");
+        return false;
+    }
+    return true;
+}
+
+bool writePdf(const Report& report, const QString& path, QString* error) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("PDF 文件无法保存：%1（%2）").arg(shown, file.errorString());
+        return false;
+    }
+    bool ok = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("Hemlun"));
+        pdf.setTitle(report.reportTemplate().title);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(pageLayoutOf(report.reportTemplate()));
+        QPainter painter;
+        if (painter.begin(&pdf)) {
+            ok = paintAll(report, pdf, painter);
+            ok = painter.end() && ok;
+        }
+    }
+    if (!ok || !file.commit()) {
+        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("PDF 文件无法保存：%1（%2）").arg(shown, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QImage renderPageImage(const Report& report, int page, double dpi) {
+    const QSizeF mm = report.reportTemplate().pageSizeMm;
+    QImage image(int(std::lround(mm.width() / 25.4 * dpi)), int(std::lround(mm.height() / 25.4 * dpi)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReportRenderer(report).paintPage(painter, page);
+    return image;
+}
+
+} // namespace report
