@@ -1,4 +1,5 @@
 #include "app/datafolder.h"
+#include "app/printcommand.h"
 #include "codes/randomsource.h"
 #include "shell/stylesheet.h"
 #include "store/database.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFont>
 #include <QSettings>
+#include <QTextStream>
 #include <QUrl>
 
 namespace {
@@ -23,9 +25,27 @@ void fail(const QString& text) {
     Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, text);
 }
 
+// The command-line arguments after the program name, without --home and its folder.
+QStringList commandArguments(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--home"))
+            ++i;
+        else if (!a.startsWith(QLatin1String("--home=")))
+            args << a;
+    }
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const QStringList args = commandArguments(argc, argv);
+    const bool batch = printcommand::isPrintCommand(args) || args.contains(QLatin1String("--help"));
+    // Printing from the command line needs no screen.
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
     QApplication::setOrganizationName(QStringLiteral("Hemlun"));
@@ -34,6 +54,12 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(font);
 
     const QString home = datafolder::chooseForProcess(QApplication::arguments());
+    if (args.contains(QLatin1String("--help"))) {
+        QTextStream(stdout) << printcommand::usage();
+        return 0;
+    }
+    if (printcommand::isPrintCommand(args))
+        return printcommand::run(args, home);
     if (!QDir().mkpath(home)) {
         fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));
         return 1;
