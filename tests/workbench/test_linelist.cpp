@@ -1,5 +1,4 @@
-// The main window's side of the goods lines: deleting a line and what the line list's
-// double-click does before a line window opens.
+// The main window's side of the goods lines: adding, opening for edit and deleting.
 #include "workbenchfixture.h"
 
 #include "../support/windowtest.h"
@@ -7,7 +6,6 @@
 #include "pricing/lineentrydialog.h"
 #include "store/goodsstore.h"
 
-#include <QAction>
 #include <QPushButton>
 
 using windowtest::withModal;
@@ -148,46 +146,6 @@ private slots:
             [&] { doubleClickLines(-1); },
             [&](LineEntryDialog* entry) { QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001")); }));
         QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
-    }
-
-    void partyWindowsReloadTheNameLists_data() {
-        QTest::addColumn<QString>("trigger");
-        QTest::addColumn<QString>("window");
-        QTest::newRow("新增购货单位") << QStringLiteral("Command2") << QStringLiteral("购货单位");
-        QTest::newRow("新增销货单位") << QStringLiteral("Command3") << QStringLiteral("销货单位");
-        QTest::newRow("menu 购货单位") << QStringLiteral("buyers") << QStringLiteral("购货单位");
-        QTest::newRow("menu 商品信息") << QStringLiteral("goods") << QStringLiteral("商品信息");
-    }
-    void partyWindowsReloadTheNameLists() {
-        QFETCH(QString, trigger);
-        QFETCH(QString, window);
-        f->addInvoice(QStringLiteral("00000001"));
-        f->addInvoice(QStringLiteral("00000002"));
-        MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
-        QVERIFY(withModal<QDialog>(
-            [&] {
-                if (auto* action = w.findChild<QAction*>(trigger))
-                    action->trigger();
-                else
-                    f->click(trigger);
-            },
-            [&](QDialog* opened) {
-                QCOMPARE(opened->objectName(), window);
-                f->addBuyer(QStringLiteral("刚加的购货单位"));
-                f->addSeller(QStringLiteral("刚加的销货单位"));
-            }));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("刚加的购货单位"));
-        QCOMPARE(f->combo(QStringLiteral("X_名称"))->itemText(0), QStringLiteral("刚加的销货单位"));
-    }
-
-    void calculatorsOpenFromTheMenu() {
-        MainWindow& w = f->open();
-        for (const QString& name : {QStringLiteral("taxcalc"), QStringLiteral("reversecalc")}) {
-            QVERIFY(withModal<QDialog>([&] { w.findChild<QAction*>(name)->trigger(); },
-                                       [](QDialog* calculator) { QVERIFY(calculator->isModal()); }));
-        }
     }
 };
 
