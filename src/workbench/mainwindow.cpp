@@ -6,6 +6,7 @@
 #include "masterdata/sellerlistdialog.h"
 #include "pricing/reversecalculatordialog.h"
 #include "pricing/taxratecalculatordialog.h"
+#include "printactions.h"
 #include "printing/printoptionsdialog.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"
@@ -117,11 +118,11 @@ void MainWindow::connectActions() {
     // Windows that come with later work: present, not yet usable.
     for (QAction* later : {m_ui.userManagement, m_ui.issuedInvoices, m_ui.help, m_ui.newInvoiceTutorial,
                            m_ui.templateTutorial, m_ui.agreement, m_ui.feedback, m_ui.updateNotes,
-                           m_ui.backup, m_ui.printPreview, m_ui.samplePreview, m_ui.listPreview})
+                           m_ui.backup})
         later->setEnabled(false);
     for (QAction* edit : m_ui.templateEdits)
         edit->setEnabled(false);
-    m_ui.fastPrint->setEnabled(false);
+    connectPrinting();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

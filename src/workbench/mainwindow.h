@@ -6,10 +6,14 @@
 #include "workbench/showninvoice.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 
 class Database;
 class QDialog;
+namespace printing {
+class PrintActions;
+}
 namespace hemlun {
 class RandomSource;
 enum class CipherVersion;
@@ -63,6 +67,8 @@ public:
 
     // Everything on screen as displayed, for printing.
     ShownInvoice shownInvoice() const;
+    // The print jobs of the print menu and 快速打印 (tests replace how a preview is shown).
+    printing::PrintActions& printActions() { return *m_print; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +119,9 @@ private:
     void switchVersion(hemlun::CipherVersion version);
     void generateCheckCode();
 
+    // invoiceprint.cpp
+    void connectPrinting();
+
     // linelist.cpp
     void addLine();
     void linesDoubleClicked();
@@ -130,4 +139,5 @@ private:
     bool m_addingNew = false; // IsAddNew
     QString m_shownNumber;
     QString m_templateFolder; // TempUrl
+    std::unique_ptr<printing::PrintActions> m_print;
 };

@@ -1,0 +1,131 @@
+#include "app/datafolder.h"
+#include "printactions.h"
+#include "printtexts.h"
+#include "workbenchfixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QRadioButton>
+
+// The print menu and 快速打印 on the main window: what is shown around a job and what the job
+// fills in, with the previews captured instead of shown.
+class TestPrintMenu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WorkbenchFixture> f;
+    std::optional<report::Report> m_previewed;
+
+    QString item(const char* name) const
+    {
+        const report::ReportItem* i = m_previewed->findItem(QString::fromUtf8(name));
+        return i ? i->text : QStringLiteral("<missing>");
+    }
+
+    void openOn(const QString& number, int lineCount)
+    {
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
+        f->addInvoice(number, buyer, seller);
+        for (int i = 1; i <= lineCount; ++i)
+            f->addLine(number, QStringLiteral("商品%1").arg(i), QStringLiteral("200.00"), QStringLiteral("34.00"));
+        MainWindow& w = f->open();
+        w.printActions().setPresentPreview([this](report::Report& r, QWidget*) { m_previewed = r; });
+    }
+
+    void trigger(const char* action)
+    {
+        auto* a = f->window().findChild<QAction*>(QString::fromUtf8(action));
+        QVERIFY2(a && a->isEnabled(), action);
+        a->trigger();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<WorkbenchFixture>();
+        QVERIFY(datafolder::seed(f->folder()).ok()); // the default templates
+        m_previewed.reset();
+    }
+    void cleanup()
+    {
+        QVERIFY2(f->dialogs().finish().isEmpty(), qPrintable(f->dialogs().finish()));
+        f.reset();
+    }
+
+    void previewFillsTheInvoiceAsShown()
+    {
+        openOn(QStringLiteral("00000007"), 3);
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("未保存的备注")); // printed as shown, saved or not
+        trigger("PrintOne");
+        QCOMPARE(f->dialogs().shown().first().text, printing::kPrintNotice);
+        QVERIFY(m_previewed);
+        QCOMPARE(item("发票号"), QStringLiteral("00000007"));
+        QCOMPARE(item("G_名称"), QStringLiteral("购货甲"));
+        QCOMPARE(item("X_备注1"), QStringLiteral("未保存的备注"));
+        QCOMPARE(item("商品名称3"), QStringLiteral("商品3"));
+        QCOMPARE(item("数量1"), QStringLiteral("2"));
+        QCOMPARE(item("商品名称4"), QString());
+        QCOMPARE(item("税率1"), QStringLiteral("17%"));
+        QVERIFY(!m_previewed->findItem(QStringLiteral("背景"))->visible);
+    }
+
+    void sampleLeavesQuantitiesAndPricesBlank()
+    {
+        openOn(QStringLiteral("00000007"), 2);
+        f->find<QRadioButton>(QStringLiteral("PrintPic1"))->setChecked(true);
+        trigger("ListPiao");
+        QVERIFY(m_previewed);
+        QCOMPARE(item("数量1"), QString());
+        QCOMPARE(item("单价2"), QString());
+        QCOMPARE(item("金额2"), QStringLiteral("200"));
+        QVERIFY(m_previewed->findItem(QStringLiteral("背景"))->visible);
+    }
+
+    void moreThanEightLinesAsksFirst()
+    {
+        openOn(QStringLiteral("00000009"), 10);
+        f->dialogs().answerQuestion(false);
+        trigger("PrintOne");
+        QVERIFY(!m_previewed);
+        QVERIFY(f->dialogs().lastText().contains(QStringLiteral("打印清单预览")));
+        f->dialogs().answerQuestion(true);
+        trigger("PrintOne");
+        QVERIFY(m_previewed);
+        QCOMPARE(item("商品名称8"), QStringLiteral("商品8"));
+    }
+
+    void unreadableTemplateStopsTheJob()
+    {
+        openOn(QStringLiteral("00000001"), 1);
+        f->window().setTemplateFolder(QStringLiteral("不存在的模板"));
+        trigger("PrintOne");
+        QVERIFY(!m_previewed);
+        QVERIFY(f->dialogs().lastText().contains(QStringLiteral("84.grf")));
+    }
+
+    void listPreviewHasTheStoredLines()
+    {
+        openOn(QStringLiteral("00000005"), 4);
+        trigger("PrintList");
+        QVERIFY(m_previewed);
+        QCOMPARE(m_previewed->detailRows().size(), 4);
+        QCOMPARE(item("发票号码"), QStringLiteral("00000005"));
+        QCOMPARE(item("表头"), QStringLiteral("销货乙        普通发票销货清单"));
+    }
+
+    void fastPrintWithoutPrinterOffersPdf()
+    {
+        openOn(QStringLiteral("00000003"), 1);
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a printer");
+        const QString pdf = f->folder() + QStringLiteral("/快速打印.pdf");
+        f->dialogs().answerQuestion(true);
+        f->dialogs().answerSaveFile(pdf);
+        f->click(QStringLiteral("FastPrint"));
+        QVERIFY(QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TestPrintMenu)
+#include "test_printmenu.moc"
