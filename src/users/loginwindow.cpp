@@ -116,6 +116,9 @@ void LoginWindow::fillUserNames() {
         names << user.name;
     m_userName->addItems(names);
     m_userName->setCurrentText(names.value(0));
+    // With a name already there, the operator only has the password left to type.
+    if (!names.isEmpty())
+        m_password->setFocus();
 }
 
 void LoginWindow::updateBalloon() {

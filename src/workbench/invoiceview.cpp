@@ -109,6 +109,10 @@ void MainWindow::showNoInvoice() {
         m_ui.cipher[i]->clear();
     }
     m_ui.storedVersion->clear();
+    {
+        const QSignalBlocker quiet(m_ui.date);
+        m_ui.date->setDate(QDate::currentDate());
+    }
     showVersion(QString());
     loadTemplateFolder();
     fillPartyLists(QString(), QString());
