@@ -17,8 +17,7 @@
 
 namespace {
 
-double microsPerOp(int repeats, const std::function<void(int)>& op)
-{
+double microsPerOp(int repeats, const std::function<void(int)>& op) {
     op(0); // warm the cache and the statement
     QElapsedTimer t;
     t.start();
@@ -33,8 +32,7 @@ class Bare {
 public:
     Bare(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
     ~Bare() { sqlite3_finalize(m_stmt); }
-    int run(const QByteArray& text = QByteArray(), qint64 number = -1)
-    {
+    int run(const QByteArray& text = QByteArray(), qint64 number = -1) {
         sqlite3_reset(m_stmt);
         if (!text.isNull())
             sqlite3_bind_text(m_stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -56,18 +54,17 @@ private:
     qsizetype m_sink = 0;
 };
 
-void report(const char* name, double ours, double bare)
-{
-    std::printf("%-28s %10.1f us/op   bare SQLite %10.1f us/op   ratio %5.2f\n", name, ours, bare, ours / bare);
+void report(const char* name, double ours, double bare) {
+    std::printf("%-28s %10.1f us/op   bare SQLite %10.1f us/op   ratio %5.2f\n", name, ours, bare,
+                ours / bare);
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
     const BenchSizes sizes;
     const QString path = generateBenchDatabase(folder, sizes);
     if (path.isEmpty())
@@ -92,8 +89,7 @@ int main(int argc, char* argv[])
     std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
                 sizes.invoices * sizes.linesPerInvoice);
 
-    report("open database",
-           microsPerOp(50, [&](int) { auto d = Database::open(path); }),
+    report("open database", microsPerOp(50, [&](int) { auto d = Database::open(path); }),
            microsPerOp(50, [&](int) {
                sqlite3* d = nullptr;
                sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
@@ -131,7 +127,8 @@ int main(int argc, char* argv[])
            microsPerOp(20, [&](int) { buyerList.run(); }));
 
     Bare sellerList(bare, "SELECT * FROM 销货单位 ORDER BY ID DESC");
-    report("seller list (10,000)", microsPerOp(20, [&](int) { sellers.list(PartyStore::Order::NewestFirst); }),
+    report("seller list (10,000)",
+           microsPerOp(20, [&](int) { sellers.list(PartyStore::Order::NewestFirst); }),
            microsPerOp(20, [&](int) { sellerList.run(); }));
 
     sqlite3_close(bare);

@@ -1,11 +1,9 @@
 #include "seedresources.h"
 
-QString seedResourceRoot()
-{
+QString seedResourceRoot() {
     return QStringLiteral(":/seed");
 }
 
-QString seedTemplateFolder()
-{
+QString seedTemplateFolder() {
     return seedResourceRoot() + QStringLiteral("/默认模板");
 }

@@ -13,8 +13,7 @@
 namespace datafolder {
 
 QString choose(const QString& homeOption, const QString& envHome, const QString& exeDir,
-               const QString& userDataDir)
-{
+               const QString& userDataDir) {
     if (!homeOption.isEmpty())
         return QDir(homeOption).absolutePath();
     if (!envHome.isEmpty())
@@ -24,8 +23,7 @@ QString choose(const QString& homeOption, const QString& envHome, const QString&
     return QDir(userDataDir).absolutePath();
 }
 
-QString chooseForProcess(const QStringList& arguments)
-{
+QString chooseForProcess(const QStringList& arguments) {
     QString home;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -41,8 +39,7 @@ QString chooseForProcess(const QStringList& arguments)
 namespace {
 
 // Copies every file below the resource folder :/seed into `folder`, keeping relative paths.
-Status copySeedResources(const QDir& folder)
-{
+Status copySeedResources(const QDir& folder) {
     const QString root = seedResourceRoot();
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -56,13 +53,13 @@ Status copySeedResources(const QDir& folder)
         if (!QFile::copy(source, target))
             return Status::failure(QStringLiteral("无法写入文件“%1”").arg(target));
         // Resource files are read-only; the copies belong to the operator.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return Status::success();
 }
 
-Status writeSettings(const QDir& folder)
-{
+Status writeSettings(const QDir& folder) {
     const QString path = folder.filePath(kSettingsFile);
     if (QFileInfo::exists(path))
         return Status::success();
@@ -79,8 +76,7 @@ Status writeSettings(const QDir& folder)
 
 } // namespace
 
-Status seed(const QString& folder)
-{
+Status seed(const QString& folder) {
     QDir dir(folder);
     if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
         return Status::failure(QStringLiteral("无法创建数据文件夹“%1”").arg(folder));

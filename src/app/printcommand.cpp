@@ -3,9 +3,9 @@
 #include "app/datafolder.h"
 #include "printjobs.h"
 #include "reportoutput.h"
-#include "storedinvoice.h"
 #include "store/database.h"
 #include "store/printsettingsstore.h"
+#include "storedinvoice.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -20,20 +20,17 @@ struct Request {
     QString pdf;
 };
 
-QTextStream& err()
-{
+QTextStream& err() {
     static QTextStream stream(stderr);
     return stream;
 }
 
-int fail(int status, const QString& message)
-{
+int fail(int status, const QString& message) {
     err() << message << Qt::endl;
     return status;
 }
 
-std::optional<Request> parse(const QStringList& args, QString* problem)
-{
+std::optional<Request> parse(const QStringList& args, QString* problem) {
     Request r;
     if (args.size() < 3 || args[0] != QLatin1String("print")) {
         *problem = QStringLiteral("用法错误。\n") + usage();
@@ -65,24 +62,22 @@ std::optional<Request> parse(const QStringList& args, QString* problem)
 
 } // namespace
 
-bool isPrintCommand(const QStringList& arguments)
-{
+bool isPrintCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
 }
 
-QString usage()
-{
+QString usage() {
     return QStringLiteral(
         "用法：\n"
         "  hemlun [--home DIR]                                   启动程序\n"
         "  hemlun [--home DIR] print invoice NUMBER --pdf FILE [--sample]\n"
-        "                                                        将已保存的发票打印为PDF（--sample：清单票样，不打印数量和单价）\n"
+        "                                                        "
+        "将已保存的发票打印为PDF（--sample：清单票样，不打印数量和单价）\n"
         "  hemlun [--home DIR] print list NUMBER --pdf FILE      将发票的销货清单打印为PDF\n"
         "  hemlun --help                                         显示本说明\n");
 }
 
-int run(const QStringList& arguments, const QString& dataFolder)
-{
+int run(const QStringList& arguments, const QString& dataFolder) {
     QString problem;
     const std::optional<Request> request = parse(arguments, &problem);
     if (!request)
@@ -105,7 +100,8 @@ int run(const QStringList& arguments, const QString& dataFolder)
     auto folder = PrintSettingsStore(database).selectedFolder();
     if (!folder)
         return fail(2, QStringLiteral("数据库错误：") + folder.error());
-    const QString templateFolder = QDir(dataFolder).filePath(folder->isEmpty() ? QStringLiteral("默认模板") : *folder);
+    const QString templateFolder =
+        QDir(dataFolder).filePath(folder->isEmpty() ? QStringLiteral("默认模板") : *folder);
 
     printing::PrintJobResult job;
     if (request->list) {
@@ -121,9 +117,9 @@ int run(const QStringList& arguments, const QString& dataFolder)
             err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
                          .arg(data.lines.size())
                   << Qt::endl;
-        job = printing::InvoicePrintJob::build(
-            data, *flags, templateFolder,
-            request->sample ? printing::InvoiceJobKind::ListPiao : printing::InvoiceJobKind::PrintOne);
+        job = printing::InvoicePrintJob::build(data, *flags, templateFolder,
+                                               request->sample ? printing::InvoiceJobKind::ListPiao
+                                                               : printing::InvoiceJobKind::PrintOne);
     }
     if (!job.ok())
         return fail(2, job.error);

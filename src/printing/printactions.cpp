@@ -15,13 +15,11 @@ namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
-QString choosePdfPath(QWidget* parent)
-{
+QString choosePdfPath(QWidget* parent) {
     return Dialogs::current().saveFile(parent, QStringLiteral("导出PDF"), QDir::homePath(), kPdfFilter);
 }
 
-void showPreview(report::Report& report, QWidget* parent)
-{
+void showPreview(report::Report& report, QWidget* parent) {
     report::PreviewHooks hooks;
     hooks.choosePdfPath = [parent] { return choosePdfPath(parent); };
     hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
@@ -32,17 +30,14 @@ void showPreview(report::Report& report, QWidget* parent)
 } // namespace
 
 PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* parent)
-    : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent), m_present(showPreview)
-{
-}
+    : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent), m_present(showPreview) {}
 
-QString PrintActions::folderPath(const QString& templateFolder) const
-{
+QString PrintActions::folderPath(const QString& templateFolder) const {
     return QDir(m_dataFolder).filePath(templateFolder);
 }
 
-void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder, InvoiceJobKind kind)
-{
+void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder,
+                                 InvoiceJobKind kind) {
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<PrintFlags> flags = storedFlags(m_db);
     if (!flags) {
@@ -62,8 +57,7 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
         printToDefaultPrinter(job.report);
 }
 
-void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder)
-{
+void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder) {
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<QVector<report::DetailRow>> rows = storedLineRows(m_db, data.invoiceNumber);
     if (!rows) {
@@ -78,8 +72,7 @@ void PrintActions::runListJob(const InvoicePrintData& data, const QString& templ
     m_present(job.report, m_parent);
 }
 
-void PrintActions::printToDefaultPrinter(report::Report& report)
-{
+void PrintActions::printToDefaultPrinter(report::Report& report) {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     QString error;
     if (printerInfo.isNull()) {

@@ -18,12 +18,11 @@
 
 namespace {
 
-const char* const kCaptions[options::Count] = {"发票号码", "发票号码(小)", "地区代码", "地区代码(小)",
-                                               "校验码",   "开票日期",     "购货单位列", "商品信息列",
-                                               "销货单位列", "二维码",     "一行校验码", "二行校验码"};
+const char* const kCaptions[options::Count] = {"发票号码",   "发票号码(小)", "地区代码",   "地区代码(小)",
+                                               "校验码",     "开票日期",     "购货单位列", "商品信息列",
+                                               "销货单位列", "二维码",       "一行校验码", "二行校验码"};
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
@@ -33,8 +32,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 } // namespace
 
 PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFolder, QWidget* parent)
-    : QDialog(parent), m_db(db), m_dataFolder(dataFolder)
-{
+    : QDialog(parent), m_db(db), m_dataFolder(dataFolder) {
     setObjectName(QStringLiteral("打印选项设置"));
     setWindowTitle(QStringLiteral("打印选项设置"));
 
@@ -102,13 +100,11 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
     load();
 }
 
-QString PrintOptionsDialog::selectedFolder() const
-{
+QString PrintOptionsDialog::selectedFolder() const {
     return m_folders->currentText();
 }
 
-void PrintOptionsDialog::load()
-{
+void PrintOptionsDialog::load() {
     PrintSettingsStore store(m_db);
     Result<QString> stored = store.optionString();
     if (!stored) {
@@ -143,10 +139,10 @@ void PrintOptionsDialog::load()
     m_printerSet->setText(QStringLiteral("型号：EPSON LQ630K/LQ635K 右偏移：-0.5 托板刻度：5MM"));
 }
 
-void PrintOptionsDialog::saveOptions()
-{
+void PrintOptionsDialog::saveOptions() {
     auto checked = [this](int i) { return m_boxes[i]->isChecked(); };
-    if (checked(options::CheckCode) && !checked(options::CheckCodeOneLine) && !checked(options::CheckCodeTwoLines)) {
+    if (checked(options::CheckCode) && !checked(options::CheckCodeOneLine) &&
+        !checked(options::CheckCodeTwoLines)) {
         showInfo(this, QStringLiteral("选择了打印校验码必须选择打印一行还是打印二行校验码！"));
         m_boxes[options::CheckCodeOneLine]->setFocus();
         return;
@@ -172,8 +168,7 @@ void PrintOptionsDialog::saveOptions()
     accept();
 }
 
-void PrintOptionsDialog::addFolder()
-{
+void PrintOptionsDialog::addFolder() {
     const std::optional<QString> answer =
         Dialogs::current().input(this, kSoftwareHint, QStringLiteral("请输入要添加的文件夹名"));
     if (!answer || answer->isEmpty())
@@ -187,7 +182,8 @@ void PrintOptionsDialog::addFolder()
         showInfo(this, QStringLiteral("模板文件夹“%1”已经存在！").arg(name));
         return;
     }
-    const QString from = m_folders->currentText().isEmpty() ? templatefolders::kDefaultFolder : m_folders->currentText();
+    const QString from =
+        m_folders->currentText().isEmpty() ? templatefolders::kDefaultFolder : m_folders->currentText();
     if (Status s = templatefolders::create(m_dataFolder, name, from); !s) {
         showInfo(this, s.error());
         return;
@@ -200,8 +196,7 @@ void PrintOptionsDialog::addFolder()
     load();
 }
 
-void PrintOptionsDialog::deleteFolder()
-{
+void PrintOptionsDialog::deleteFolder() {
     const QString name = m_folders->currentText();
     if (name.isEmpty())
         return;
@@ -225,8 +220,7 @@ void PrintOptionsDialog::deleteFolder()
     load();
 }
 
-void PrintOptionsDialog::saveFolderChoice()
-{
+void PrintOptionsDialog::saveFolderChoice() {
     const QString name = m_folders->currentText();
     if (name.isEmpty())
         return;

@@ -10,13 +10,11 @@
 namespace printing {
 namespace {
 
-QString twoDecimals(const QString& stored)
-{
+QString twoDecimals(const QString& stored) {
     return hemlun::isNumeric(stored) ? hemlun::fixedDecimals(stored, 2) : stored;
 }
 
-std::optional<Party> partyByKey(const Database& db, PartyStore::Kind kind, const QString& key)
-{
+std::optional<Party> partyByKey(const Database& db, PartyStore::Kind kind, const QString& key) {
     bool ok = false;
     const qint64 id = key.toLongLong(&ok);
     if (!ok)
@@ -27,8 +25,7 @@ std::optional<Party> partyByKey(const Database& db, PartyStore::Kind kind, const
 
 } // namespace
 
-Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number)
-{
+Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number) {
     InvoiceStore invoices(db);
     Result<std::optional<InvoiceHeader>> header = invoices.byNumber(number);
     if (!header)
@@ -81,8 +78,7 @@ Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const 
     return std::optional<InvoicePrintData>(d);
 }
 
-Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QString& number)
-{
+Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QString& number) {
     Result<QVector<InvoiceLine>> lines = InvoiceStore(db).lines(number);
     if (!lines)
         return lines.status();
@@ -105,8 +101,7 @@ Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QStr
     return rows;
 }
 
-Result<PrintFlags> storedFlags(const Database& db)
-{
+Result<PrintFlags> storedFlags(const Database& db) {
     Result<QString> value = PrintSettingsStore(db).optionString();
     if (!value)
         return value.status();

@@ -6,15 +6,14 @@
 
 namespace templatefolders {
 
-const QStringList& templateFiles()
-{
-    static const QStringList files = {QStringLiteral("84.grf"), QStringLiteral("84t.grf"), QStringLiteral("108.grf"),
-                                      QStringLiteral("108t.grf"), QStringLiteral("B_GuangZhou.grf")};
+const QStringList& templateFiles() {
+    static const QStringList files = {QStringLiteral("84.grf"), QStringLiteral("84t.grf"),
+                                      QStringLiteral("108.grf"), QStringLiteral("108t.grf"),
+                                      QStringLiteral("B_GuangZhou.grf")};
     return files;
 }
 
-QString nameProblem(const QString& name)
-{
+QString nameProblem(const QString& name) {
     if (name.trimmed() != name)
         return QStringLiteral("文件夹名前后不能有空格！");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -28,8 +27,7 @@ QString nameProblem(const QString& name)
     return QString();
 }
 
-Status create(const QString& dataFolder, const QString& name, const QString& fromFolder)
-{
+Status create(const QString& dataFolder, const QString& name, const QString& fromFolder) {
     QDir data(dataFolder);
     if (!data.mkpath(name))
         return Status::failure(QStringLiteral("无法创建文件夹“%1”。").arg(data.filePath(name)));
@@ -43,12 +41,12 @@ Status create(const QString& dataFolder, const QString& name, const QString& fro
             missing << file;
     }
     if (!missing.isEmpty())
-        return Status::failure(QStringLiteral("无法复制模板文件：%1").arg(missing.join(QStringLiteral("、"))));
+        return Status::failure(
+            QStringLiteral("无法复制模板文件：%1").arg(missing.join(QStringLiteral("、"))));
     return Status::success();
 }
 
-Status moveToTrash(const QString& dataFolder, const QString& name)
-{
+Status moveToTrash(const QString& dataFolder, const QString& name) {
     const QString path = QDir(dataFolder).filePath(name);
     if (!QFileInfo::exists(path))
         return Status::success();

@@ -9,14 +9,12 @@
 
 namespace {
 
-QString nextConnectionName()
-{
+QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("hemlun-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-Result<int> pragmaValue(QSqlDatabase db, const QString& name)
-{
+Result<int> pragmaValue(QSqlDatabase db, const QString& name) {
     sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("PRAGMA ") + name); !s)
         return s;
@@ -25,8 +23,7 @@ Result<int> pragmaValue(QSqlDatabase db, const QString& name)
     return query.value(0).toInt();
 }
 
-Result<int> tableCount(QSqlDatabase db)
-{
+Result<int> tableCount(QSqlDatabase db) {
     sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s)
         return s;
@@ -34,14 +31,12 @@ Result<int> tableCount(QSqlDatabase db)
     return query.value(0).toInt();
 }
 
-QString notOursMessage(const QString& path)
-{
+QString notOursMessage(const QString& path) {
     return QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开，文件未作任何改动。").arg(path);
 }
 
 // Opens an existing file and decides whether it is ours, without writing to it.
-Status checkExisting(QSqlDatabase db, const QString& path, bool* isEmpty, int* version)
-{
+Status checkExisting(QSqlDatabase db, const QString& path, bool* isEmpty, int* version) {
     Result<int> appId = pragmaValue(db, QStringLiteral("application_id"));
     if (!appId) // SQLite says "file is not a database" for anything that is not an SQLite file
         return Status::failure(notOursMessage(path));
@@ -66,12 +61,9 @@ Status checkExisting(QSqlDatabase db, const QString& path, bool* isEmpty, int* v
 } // namespace
 
 Database::Database(QString path, QString connectionName)
-    : m_path(std::move(path)), m_connectionName(std::move(connectionName))
-{
-}
+    : m_path(std::move(path)), m_connectionName(std::move(connectionName)) {}
 
-Database::~Database()
-{
+Database::~Database() {
     sql::dropPool(m_connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -81,13 +73,11 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QSqlDatabase Database::connection() const
-{
+QSqlDatabase Database::connection() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-Result<std::shared_ptr<Database>> Database::open(const QString& path)
-{
+Result<std::shared_ptr<Database>> Database::open(const QString& path) {
     const QFileInfo info(path);
     const bool existed = info.exists() && info.size() > 0;
 

@@ -5,8 +5,7 @@
 namespace {
 const QString kColumns = QStringLiteral("ID,商品名称,规格型号,单位,含税单价,不含税单价,税率");
 
-Goods goodsFrom(const sql::Query& q)
-{
+Goods goodsFrom(const sql::Query& q) {
     Goods g;
     g.id = q.value(0).toLongLong();
     g.name = sql::text(q.value(1));
@@ -19,11 +18,12 @@ Goods goodsFrom(const sql::Query& q)
 }
 } // namespace
 
-Result<QVector<Goods>> GoodsStore::list() const
-{
+Result<QVector<Goods>> GoodsStore::list() const {
     sql::Query q(m_db);
     q.setForwardOnly(true);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 ORDER BY ID")); !s)
+    if (Status s =
+            sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 ORDER BY ID"));
+        !s)
         return s;
     QVector<Goods> rows;
     while (q.next())
@@ -31,10 +31,10 @@ Result<QVector<Goods>> GoodsStore::list() const
     return rows;
 }
 
-Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const
-{
+Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
         !s)
         return s;
     if (!q.next())
@@ -42,29 +42,28 @@ Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const
     return std::optional<Goods>(goodsFrom(q));
 }
 
-Result<qint64> GoodsStore::insert(const Goods& g)
-{
+Result<qint64> GoodsStore::insert(const Goods& g) {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) "
-                                            "VALUES(?,?,?,?,?,?)"),
-                             {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) "
+                                     "VALUES(?,?,?,?,?,?)"),
+                      {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
         !s)
         return s;
     return q.lastInsertId().toLongLong();
 }
 
-Status GoodsStore::update(const Goods& g)
-{
+Status GoodsStore::update(const Goods& g) {
     sql::Query q(m_db);
-    return sql::exec(q,
-                     QStringLiteral("UPDATE 商品信息 SET 商品名称=?,规格型号=?,单位=?,含税单价=?,不含税单价=?,税率=? "
-                                    "WHERE ID=?"),
-                     {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
+    return sql::exec(
+        q,
+        QStringLiteral("UPDATE 商品信息 SET 商品名称=?,规格型号=?,单位=?,含税单价=?,不含税单价=?,税率=? "
+                       "WHERE ID=?"),
+        {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
 }
 
-Status GoodsStore::remove(qint64 id)
-{
+Status GoodsStore::remove(qint64 id) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM 商品信息 WHERE ID = ?"), {id});
 }

@@ -5,14 +5,13 @@
 
 namespace {
 
-const QString kHeaderColumns = QStringLiteral(
-    "ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,X_开票人,"
-    "X_备注1,X_备注2,X_备注3,X_备注4");
+const QString kHeaderColumns = QStringLiteral("ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,"
+                                              "销货ID,购货ID,版本号,X_收款人,X_复核,X_开票人,"
+                                              "X_备注1,X_备注2,X_备注3,X_备注4");
 const QString kLineColumns =
     QStringLiteral("ID,发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额");
 
-InvoiceHeader headerFrom(const sql::Query& q)
-{
+InvoiceHeader headerFrom(const sql::Query& q) {
     InvoiceHeader h;
     h.id = q.value(0).toLongLong();
     h.number = sql::text(q.value(1));
@@ -33,8 +32,7 @@ InvoiceHeader headerFrom(const sql::Query& q)
     return h;
 }
 
-InvoiceLine lineFrom(const sql::Query& q)
-{
+InvoiceLine lineFrom(const sql::Query& q) {
     InvoiceLine l;
     l.id = q.value(0).toLongLong();
     l.invoiceNumber = sql::text(q.value(1));
@@ -52,26 +50,23 @@ InvoiceLine lineFrom(const sql::Query& q)
 }
 
 // The values of a header after 发票号, in the order of kHeaderColumns.
-QVariantList headerValues(const InvoiceHeader& h)
-{
-    return {h.checkCode, h.date,     h.areaCode, h.totalNet,   h.totalTax,   h.total,
-            h.sellerId,  h.buyerId,  h.version,  h.payee,      h.reviewer,   h.drawer,
+QVariantList headerValues(const InvoiceHeader& h) {
+    return {h.checkCode,  h.date,       h.areaCode,   h.totalNet,  h.totalTax, h.total,
+            h.sellerId,   h.buyerId,    h.version,    h.payee,     h.reviewer, h.drawer,
             h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]};
 }
 
-QVariantList cipherValues(const CipherArea& c)
-{
+QVariantList cipherValues(const CipherArea& c) {
     return {c.lines[0], c.lines[1], c.lines[2], c.lines[3]};
 }
 
 } // namespace
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& tail,
-                                                               const QVariantList& values) const
-{
+                                                               const QVariantList& values) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + tail,
-                             values);
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + tail, values);
         !s)
         return s;
     if (!q.next())
@@ -79,41 +74,35 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& ta
     return std::optional<InvoiceHeader>(headerFrom(q));
 }
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::latest() const
-{
+Result<std::optional<InvoiceHeader>> InvoiceStore::latest() const {
     return headerWhere(QStringLiteral("ORDER BY 发票号 DESC LIMIT 1"), {});
 }
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::byNumber(const QString& number) const
-{
+Result<std::optional<InvoiceHeader>> InvoiceStore::byNumber(const QString& number) const {
     return headerWhere(QStringLiteral("WHERE 发票号 = ? ORDER BY ID LIMIT 1"), {number});
 }
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::lastEntered() const
-{
+Result<std::optional<InvoiceHeader>> InvoiceStore::lastEntered() const {
     return headerWhere(QStringLiteral("ORDER BY ID DESC LIMIT 1"), {});
 }
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::previous(qint64 id) const
-{
+Result<std::optional<InvoiceHeader>> InvoiceStore::previous(qint64 id) const {
     return headerWhere(QStringLiteral("WHERE ID < ? ORDER BY ID DESC LIMIT 1"), {id});
 }
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const
-{
+Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const {
     return headerWhere(QStringLiteral("WHERE ID > ? ORDER BY ID LIMIT 1"), {id});
 }
 
-Result<bool> InvoiceStore::exists(const QString& number) const
-{
+Result<bool> InvoiceStore::exists(const QString& number) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number}); !s)
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number});
+        !s)
         return s;
     return q.next();
 }
 
-Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher)
-{
+Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -129,8 +118,9 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     const qint64 id = q.lastInsertId().toLongLong();
     QVariantList cipherRow{header.number};
     cipherRow += cipherValues(cipher);
-    if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
-                             cipherRow);
+    if (Status s = sql::exec(
+            q, QStringLiteral("INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
+            cipherRow);
         !s)
         return s;
     if (Status s = tx.commit(); !s)
@@ -138,19 +128,19 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     return id;
 }
 
-Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& cipher)
-{
+Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& cipher) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
     QVariantList values = headerValues(header);
     values << header.number;
-    if (Status s = sql::exec(q,
-                             QStringLiteral("UPDATE 主信息 SET 校验码=?,开票日期=?,地区代码=?,不含税总额=?,总税额=?,"
-                                            "总金额=?,销货ID=?,购货ID=?,版本号=?,X_收款人=?,X_复核=?,X_开票人=?,"
-                                            "X_备注1=?,X_备注2=?,X_备注3=?,X_备注4=? WHERE 发票号=?"),
-                             values);
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("UPDATE 主信息 SET 校验码=?,开票日期=?,地区代码=?,不含税总额=?,总税额=?,"
+                                     "总金额=?,销货ID=?,购货ID=?,版本号=?,X_收款人=?,X_复核=?,X_开票人=?,"
+                                     "X_备注1=?,X_备注2=?,X_备注3=?,X_备注4=? WHERE 发票号=?"),
+                      values);
         !s)
         return s;
     const int matched = q.numRowsAffected();
@@ -158,16 +148,20 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
         return 0; // nothing to rewrite; the transaction rolls back untouched
     QVariantList cipherRow = cipherValues(cipher);
     cipherRow << header.number;
-    if (Status s = sql::exec(q, QStringLiteral("UPDATE 密码区 SET 密码区1=?,密码区2=?,密码区3=?,密码区4=? WHERE 发票号=?"),
-                             cipherRow);
+    if (Status s = sql::exec(
+            q, QStringLiteral("UPDATE 密码区 SET 密码区1=?,密码区2=?,密码区3=?,密码区4=? WHERE 发票号=?"),
+            cipherRow);
         !s)
         return s;
     if (q.numRowsAffected() == 0) {
         // A header without its cipher row (left by an older, non-transactional save): give it one.
         QVariantList row{header.number};
         row += cipherValues(cipher);
-        if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
-                                 row);
+        if (Status s =
+                sql::exec(q,
+                          QStringLiteral(
+                              "INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
+                          row);
             !s)
             return s;
     }
@@ -176,25 +170,26 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     return matched;
 }
 
-Status InvoiceStore::remove(const QString& number)
-{
+Status InvoiceStore::remove(const QString& number) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    for (const QString& table : {QStringLiteral("主信息"), QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
-        if (Status s = sql::exec(q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"), {number});
+    for (const QString& table :
+         {QStringLiteral("主信息"), QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
+        if (Status s = sql::exec(
+                q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"), {number});
             !s)
             return s;
     }
     return tx.commit();
 }
 
-Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) const
-{
+Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 密码区1,密码区2,密码区3,密码区4 FROM 密码区 WHERE 发票号 = ? LIMIT 1"),
-                             {number});
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT 密码区1,密码区2,密码区3,密码区4 FROM 密码区 WHERE 发票号 = ? LIMIT 1"),
+            {number});
         !s)
         return s;
     if (!q.next())
@@ -205,12 +200,12 @@ Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) co
     return std::optional<CipherArea>(c);
 }
 
-Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const
-{
+Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
     sql::Query q(m_db);
     q.setForwardOnly(true);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + kLineColumns +
-                                    QStringLiteral(" FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID"),
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ") + kLineColumns +
+                                 QStringLiteral(" FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID"),
                              {number});
         !s)
         return s;
@@ -220,11 +215,10 @@ Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const
     return rows;
 }
 
-Result<LineSums> InvoiceStore::lineSums(const QString& number) const
-{
+Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = ?"),
-                             {number});
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = ?"), {number});
         !s)
         return s;
     LineSums sums;
@@ -236,8 +230,7 @@ Result<LineSums> InvoiceStore::lineSums(const QString& number) const
     return sums;
 }
 
-Status InvoiceStore::writeTotals(const QString& number)
-{
+Status InvoiceStore::writeTotals(const QString& number) {
     Result<LineSums> sums = lineSums(number);
     if (!sums)
         return sums.status();
@@ -249,8 +242,7 @@ Status InvoiceStore::writeTotals(const QString& number)
                      {sql::text(net), sql::text(tax), sql::text(net + tax), number});
 }
 
-Result<qint64> InvoiceStore::addLine(const InvoiceLine& line)
-{
+Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -258,8 +250,9 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line)
     if (Status s = sql::exec(q,
                              QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns.mid(3) +
                                  QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                             {line.invoiceNumber, line.goodsName, line.spec, line.unit, line.quantity, line.unitPrice,
-                              line.unitPriceWithTax, line.amount, line.taxRate, line.tax, line.totalWithTax});
+                             {line.invoiceNumber, line.goodsName, line.spec, line.unit, line.quantity,
+                              line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
+                              line.totalWithTax});
         !s)
         return s;
     const qint64 id = q.lastInsertId().toLongLong();
@@ -270,17 +263,17 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line)
     return id;
 }
 
-Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceNumber)
-{
+Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceNumber) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("UPDATE 开出商品明细 SET 商品名称=?,规格型号=?,单位=?,数量=?,含税单价=?,单价=?,"
-                                            "金额=?,税额=?,税率=?,含税总额=? WHERE ID=?"),
-                             {line.goodsName, line.spec, line.unit, line.quantity, line.unitPriceWithTax,
-                              line.unitPrice, line.amount, line.tax, line.taxRate, line.totalWithTax, line.id});
+    if (Status s = sql::exec(
+            q,
+            QStringLiteral("UPDATE 开出商品明细 SET 商品名称=?,规格型号=?,单位=?,数量=?,含税单价=?,单价=?,"
+                           "金额=?,税额=?,税率=?,含税总额=? WHERE ID=?"),
+            {line.goodsName, line.spec, line.unit, line.quantity, line.unitPriceWithTax, line.unitPrice,
+             line.amount, line.tax, line.taxRate, line.totalWithTax, line.id});
         !s)
         return s;
     if (q.numRowsAffected() == 0)
@@ -290,8 +283,7 @@ Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceN
     return tx.commit();
 }
 
-Status InvoiceStore::deleteLine(qint64 lineId, const QString& invoiceNumber)
-{
+Status InvoiceStore::deleteLine(qint64 lineId, const QString& invoiceNumber) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());

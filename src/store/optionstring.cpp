@@ -4,8 +4,7 @@
 
 namespace options {
 
-QVector<bool> parse(const QString& value)
-{
+QVector<bool> parse(const QString& value) {
     QVector<bool> flags;
     const QStringList parts = value.split(QLatin1Char(','));
     flags.reserve(parts.size());
@@ -17,13 +16,11 @@ QVector<bool> parse(const QString& value)
     return flags;
 }
 
-bool isOn(const QVector<bool>& flags, int position)
-{
+bool isOn(const QVector<bool>& flags, int position) {
     return position >= 0 && position < flags.size() && flags[position];
 }
 
-QString write(const QVector<bool>& flags)
-{
+QString write(const QVector<bool>& flags) {
     QStringList parts;
     parts.reserve(flags.size());
     for (bool on : flags)

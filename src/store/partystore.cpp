@@ -2,19 +2,17 @@
 
 #include "store/sqlquery.h"
 
-QString PartyStore::table() const
-{
+QString PartyStore::table() const {
     return m_kind == Kind::Buyer ? QStringLiteral("购货单位") : QStringLiteral("销货单位");
 }
 
-QString PartyStore::columns() const
-{
-    return m_kind == Kind::Buyer ? QStringLiteral("ID,G_名称,G_识别号,G_地址电话,G_开户行")
-                                 : QStringLiteral("ID,X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人");
+QString PartyStore::columns() const {
+    return m_kind == Kind::Buyer
+               ? QStringLiteral("ID,G_名称,G_识别号,G_地址电话,G_开户行")
+               : QStringLiteral("ID,X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人");
 }
 
-Party PartyStore::partyFrom(const sql::Query& q) const
-{
+Party PartyStore::partyFrom(const sql::Query& q) const {
     Party p;
     p.id = q.value(0).toLongLong();
     p.name = sql::text(q.value(1));
@@ -29,12 +27,14 @@ Party PartyStore::partyFrom(const sql::Query& q) const
     return p;
 }
 
-Result<QVector<Party>> PartyStore::list(Order order) const
-{
+Result<QVector<Party>> PartyStore::list(Order order) const {
     sql::Query q(m_db);
     q.setForwardOnly(true);
-    const QString orderBy = order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() + orderBy); !s)
+    const QString orderBy =
+        order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() +
+                                    orderBy);
+        !s)
         return s;
     QVector<Party> rows;
     while (q.next())
@@ -42,12 +42,14 @@ Result<QVector<Party>> PartyStore::list(Order order) const
     return rows;
 }
 
-Result<PartyNames> PartyStore::names(Order order) const
-{
+Result<PartyNames> PartyStore::names(Order order) const {
     sql::Query q(m_db);
     const QString name = m_kind == Kind::Buyer ? QStringLiteral("G_名称") : QStringLiteral("X_名称");
-    const QString orderBy = order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ID,") + name + QStringLiteral(" FROM ") + table() + orderBy); !s)
+    const QString orderBy =
+        order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
+    if (Status s =
+            sql::exec(q, QStringLiteral("SELECT ID,") + name + QStringLiteral(" FROM ") + table() + orderBy);
+        !s)
         return s;
     PartyNames rows;
     while (q.next()) {
@@ -57,8 +59,7 @@ Result<PartyNames> PartyStore::names(Order order) const
     return rows;
 }
 
-Result<std::optional<Party>> PartyStore::one(const QString& where, const QVariant& value) const
-{
+Result<std::optional<Party>> PartyStore::one(const QString& where, const QVariant& value) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() +
@@ -71,55 +72,56 @@ Result<std::optional<Party>> PartyStore::one(const QString& where, const QVarian
     return std::optional<Party>(partyFrom(q));
 }
 
-Result<std::optional<Party>> PartyStore::byName(const QString& name) const
-{
+Result<std::optional<Party>> PartyStore::byName(const QString& name) const {
     return one(m_kind == Kind::Buyer ? QStringLiteral("G_名称 = ?") : QStringLiteral("X_名称 = ?"), name);
 }
 
-Result<std::optional<Party>> PartyStore::byId(qint64 id) const
-{
+Result<std::optional<Party>> PartyStore::byId(qint64 id) const {
     return one(QStringLiteral("ID = ?"), id);
 }
 
-Result<qint64> PartyStore::insert(const Party& p)
-{
+Result<qint64> PartyStore::insert(const Party& p) {
     sql::Query q(m_db);
-    const Status s = m_kind == Kind::Buyer
-                         ? sql::exec(q, QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)"),
-                                     {p.name, p.taxId, p.addressPhone, p.bank})
-                         : sql::exec(q,
-                                     QStringLiteral("INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,"
-                                                    "X_复核,X_开票人) VALUES(?,?,?,?,?,?,?)"),
-                                     {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer});
+    const Status s =
+        m_kind == Kind::Buyer
+            ? sql::exec(
+                  q,
+                  QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)"),
+                  {p.name, p.taxId, p.addressPhone, p.bank})
+            : sql::exec(q,
+                        QStringLiteral("INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,"
+                                       "X_复核,X_开票人) VALUES(?,?,?,?,?,?,?)"),
+                        {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer});
     if (!s)
         return s;
     return q.lastInsertId().toLongLong();
 }
 
-Status PartyStore::update(const Party& p)
-{
+Status PartyStore::update(const Party& p) {
     sql::Query q(m_db);
     return m_kind == Kind::Buyer
-               ? sql::exec(q, QStringLiteral("UPDATE 购货单位 SET G_名称=?,G_识别号=?,G_地址电话=?,G_开户行=? WHERE ID=?"),
+               ? sql::exec(q,
+                           QStringLiteral(
+                               "UPDATE 购货单位 SET G_名称=?,G_识别号=?,G_地址电话=?,G_开户行=? WHERE ID=?"),
                            {p.name, p.taxId, p.addressPhone, p.bank, p.id})
                : sql::exec(q,
-                           QStringLiteral("UPDATE 销货单位 SET X_名称=?,X_识别号=?,X_地址电话=?,X_开户行=?,X_收款人=?,"
-                                          "X_复核=?,X_开票人=? WHERE ID=?"),
+                           QStringLiteral(
+                               "UPDATE 销货单位 SET X_名称=?,X_识别号=?,X_地址电话=?,X_开户行=?,X_收款人=?,"
+                               "X_复核=?,X_开票人=? WHERE ID=?"),
                            {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer, p.id});
 }
 
-Status PartyStore::remove(qint64 id)
-{
+Status PartyStore::remove(qint64 id) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE ID = ?"), {id});
 }
 
-Result<int> PartyStore::invoicesUsing(qint64 id) const
-{
+Result<int> PartyStore::invoicesUsing(qint64 id) const {
     sql::Query q(m_db);
     const QString column = m_kind == Kind::Buyer ? QStringLiteral("购货ID") : QStringLiteral("销货ID");
-    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息 WHERE ") + column + QStringLiteral(" = ?"),
-                             {QString::number(id)});
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT count(*) FROM 主信息 WHERE ") + column + QStringLiteral(" = ?"),
+            {QString::number(id)});
         !s)
         return s;
     q.next();

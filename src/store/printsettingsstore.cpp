@@ -3,16 +3,14 @@
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
-Result<QString> PrintSettingsStore::optionString() const
-{
+Result<QString> PrintSettingsStore::optionString() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
         return s;
     return q.next() ? sql::text(q.value(0)) : QString();
 }
 
-Status PrintSettingsStore::setOptionString(const QString& value)
-{
+Status PrintSettingsStore::setOptionString(const QString& value) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -26,8 +24,7 @@ Status PrintSettingsStore::setOptionString(const QString& value)
     return tx.commit();
 }
 
-Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const
-{
+Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称, 是否选择 FROM 模板路径 ORDER BY rowid")); !s)
         return s;
@@ -37,31 +34,32 @@ Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const
     return rows;
 }
 
-Result<QString> PrintSettingsStore::selectedFolder() const
-{
+Result<QString> PrintSettingsStore::selectedFolder() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
         !s)
         return s;
     return q.next() ? sql::text(q.value(0)) : QString();
 }
 
-Status PrintSettingsStore::addFolder(const QString& name)
-{
+Status PrintSettingsStore::addFolder(const QString& name) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("INSERT INTO 模板路径(模板名称,是否选择) VALUES(?,'0')"), {name});
 }
 
-Status PrintSettingsStore::removeFolder(const QString& name, const QString& defaultFolder)
-{
+Status PrintSettingsStore::removeFolder(const QString& name, const QString& defaultFolder) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 模板路径 WHERE 模板名称 = ? AND 是否选择 = '1'"), {name}); !s)
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT 1 FROM 模板路径 WHERE 模板名称 = ? AND 是否选择 = '1'"), {name});
+        !s)
         return s;
     if (q.next()) {
-        if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {defaultFolder});
+        if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"),
+                                 {defaultFolder});
             !s)
             return s;
     }
@@ -70,15 +68,18 @@ Status PrintSettingsStore::removeFolder(const QString& name, const QString& defa
     return tx.commit();
 }
 
-Status PrintSettingsStore::selectFolder(const QString& name)
-{
+Status PrintSettingsStore::selectFolder(const QString& name) {
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {name}); !s)
+    if (Status s =
+            sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"), {name});
+        !s)
         return s;
-    if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '0' WHERE 模板名称 <> ?"), {name}); !s)
+    if (Status s =
+            sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '0' WHERE 模板名称 <> ?"), {name});
+        !s)
         return s;
     return tx.commit();
 }

@@ -8,19 +8,19 @@
 
 struct InvoiceHeader { // 主信息
     qint64 id = 0;
-    QString number;       // 发票号
-    QString checkCode;    // 校验码
-    QString date;         // 开票日期, yyyy-MM-dd
-    QString areaCode;     // 地区代码
-    QString totalNet;     // 不含税总额
-    QString totalTax;     // 总税额
-    QString total;        // 总金额
-    QString sellerId;     // 销货ID
-    QString buyerId;      // 购货ID
-    QString version;      // 版本号
-    QString payee;        // X_收款人
-    QString reviewer;     // X_复核
-    QString drawer;       // X_开票人
+    QString number;                 // 发票号
+    QString checkCode;              // 校验码
+    QString date;                   // 开票日期, yyyy-MM-dd
+    QString areaCode;               // 地区代码
+    QString totalNet;               // 不含税总额
+    QString totalTax;               // 总税额
+    QString total;                  // 总金额
+    QString sellerId;               // 销货ID
+    QString buyerId;                // 购货ID
+    QString version;                // 版本号
+    QString payee;                  // X_收款人
+    QString reviewer;               // X_复核
+    QString drawer;                 // X_开票人
     std::array<QString, 4> remarks; // X_备注1 … X_备注4
 };
 
@@ -58,12 +58,12 @@ struct Party {
 
 struct Goods { // 商品信息
     qint64 id = 0;
-    QString name;          // 商品名称
-    QString spec;          // 规格型号
-    QString unit;          // 单位
-    QString priceWithTax;  // 含税单价
-    QString priceNet;      // 不含税单价
-    QString taxRate;       // 税率
+    QString name;         // 商品名称
+    QString spec;         // 规格型号
+    QString unit;         // 单位
+    QString priceWithTax; // 含税单价
+    QString priceNet;     // 不含税单价
+    QString taxRate;      // 税率
 };
 
 struct User { // 用户表
@@ -72,7 +72,7 @@ struct User { // 用户表
     QString passwordHash; // 密码: a salted hash, never the password itself
 };
 
-struct TemplateFolder { // 模板路径
-    QString name;     // 模板名称
+struct TemplateFolder {    // 模板路径
+    QString name;          // 模板名称
     bool selected = false; // 是否选择 = "1"
 };

@@ -7,8 +7,7 @@
 class Status {
 public:
     static Status success() { return Status(); }
-    static Status failure(QString reason)
-    {
+    static Status failure(QString reason) {
         Status s;
         s.m_failed = true;
         s.m_error = std::move(reason);
@@ -24,8 +23,7 @@ private:
 };
 
 // A value read from the store, or the reason reading it failed.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
     Result(T value) : m_value(std::move(value)) {} // NOLINT: implicit on purpose, `return value;`
     Result(Status failure) : m_status(std::move(failure)) {}

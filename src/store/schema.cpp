@@ -8,31 +8,36 @@
 namespace schema {
 namespace {
 
-const QStringList& createStatements()
-{
+const QStringList& createStatements() {
     static const QStringList statements = {
-        QStringLiteral("CREATE TABLE 主信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 校验码 TEXT, "
-                       "开票日期 TEXT, 地区代码 TEXT, 不含税总额 REAL, 总税额 REAL, 总金额 REAL, 销货ID TEXT, "
-                       "购货ID TEXT, 版本号 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT, X_备注1 TEXT, "
-                       "X_备注2 TEXT, X_备注3 TEXT, X_备注4 TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE 主信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 校验码 TEXT, "
+            "开票日期 TEXT, 地区代码 TEXT, 不含税总额 REAL, 总税额 REAL, 总金额 REAL, 销货ID TEXT, "
+            "购货ID TEXT, 版本号 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT, X_备注1 TEXT, "
+            "X_备注2 TEXT, X_备注3 TEXT, X_备注4 TEXT)"),
         QStringLiteral("CREATE INDEX 主信息_发票号 ON 主信息(发票号)"),
         QStringLiteral("CREATE INDEX 主信息_开票日期 ON 主信息(开票日期)"),
         QStringLiteral("CREATE INDEX 主信息_购货ID ON 主信息(购货ID)"),
         QStringLiteral("CREATE INDEX 主信息_销货ID ON 主信息(销货ID)"),
-        QStringLiteral("CREATE TABLE 密码区 (发票号 TEXT, 密码区1 TEXT, 密码区2 TEXT, 密码区3 TEXT, 密码区4 TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE 密码区 (发票号 TEXT, 密码区1 TEXT, 密码区2 TEXT, 密码区3 TEXT, 密码区4 TEXT)"),
         QStringLiteral("CREATE INDEX 密码区_发票号 ON 密码区(发票号)"),
-        QStringLiteral("CREATE TABLE 开出商品明细 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 商品名称 TEXT, "
-                       "规格型号 TEXT, 单位 TEXT, 数量 TEXT, 单价 REAL, 含税单价 REAL, 金额 REAL, 税率 REAL, "
-                       "税额 REAL, 含税总额 REAL)"),
+        QStringLiteral(
+            "CREATE TABLE 开出商品明细 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 商品名称 TEXT, "
+            "规格型号 TEXT, 单位 TEXT, 数量 TEXT, 单价 REAL, 含税单价 REAL, 金额 REAL, 税率 REAL, "
+            "税额 REAL, 含税总额 REAL)"),
         QStringLiteral("CREATE INDEX 开出商品明细_发票号 ON 开出商品明细(发票号)"),
-        QStringLiteral("CREATE TABLE 购货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, G_名称 TEXT, G_识别号 TEXT, "
-                       "G_地址电话 TEXT, G_开户行 TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE 购货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, G_名称 TEXT, G_识别号 TEXT, "
+            "G_地址电话 TEXT, G_开户行 TEXT)"),
         QStringLiteral("CREATE INDEX 购货单位_名称 ON 购货单位(G_名称)"),
-        QStringLiteral("CREATE TABLE 销货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, X_名称 TEXT, X_识别号 TEXT, "
-                       "X_地址电话 TEXT, X_开户行 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE 销货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, X_名称 TEXT, X_识别号 TEXT, "
+            "X_地址电话 TEXT, X_开户行 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT)"),
         QStringLiteral("CREATE INDEX 销货单位_名称 ON 销货单位(X_名称)"),
-        QStringLiteral("CREATE TABLE 商品信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 TEXT, 规格型号 TEXT, "
-                       "单位 TEXT, 含税单价 REAL, 不含税单价 REAL, 税率 REAL)"),
+        QStringLiteral(
+            "CREATE TABLE 商品信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 TEXT, 规格型号 TEXT, "
+            "单位 TEXT, 含税单价 REAL, 不含税单价 REAL, 税率 REAL)"),
         QStringLiteral("CREATE TABLE 用户表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 用户名 TEXT, 密码 TEXT)"),
         QStringLiteral("CREATE INDEX 用户表_用户名 ON 用户表(用户名 COLLATE NOCASE)"),
         QStringLiteral("CREATE TABLE 打印选项 (打印选项 TEXT)"),
@@ -41,16 +46,14 @@ const QStringList& createStatements()
     return statements;
 }
 
-Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {})
-{
+Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
     sql::Query query(db);
     return sql::exec(query, statement, values);
 }
 
 } // namespace
 
-Status create(QSqlDatabase db)
-{
+Status create(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -58,7 +61,9 @@ Status create(QSqlDatabase db)
         if (Status s = run(db, statement); !s)
             return s;
     }
-    if (Status s = run(db, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"), {kDefaultPrintOptions}); !s)
+    if (Status s =
+            run(db, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"), {kDefaultPrintOptions});
+        !s)
         return s;
     if (Status s = run(db, QStringLiteral("INSERT INTO 模板路径(模板名称,是否选择) VALUES(?,'1')"),
                        {kDefaultTemplateFolder});
@@ -72,8 +77,7 @@ Status create(QSqlDatabase db)
     return tx.commit();
 }
 
-Status migrate(QSqlDatabase db, int fromVersion)
-{
+Status migrate(QSqlDatabase db, int fromVersion) {
     if (fromVersion == kVersion)
         return Status::success();
     // Version 1 is the first schema; later versions add their steps here, each guarded by

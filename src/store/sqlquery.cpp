@@ -21,21 +21,18 @@ std::unordered_map<QString, Pool>& pools() // connection name → its pool
     return all;
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
+sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-Status failure(sqlite3* handle)
-{
+Status failure(sqlite3* handle) {
     return Status::failure(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-int bind(sqlite3_stmt* stmt, int index, const QVariant& v)
-{
+int bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (v.isNull())
         return sqlite3_bind_null(stmt, index);
     switch (v.typeId()) {
@@ -55,13 +52,11 @@ int bind(sqlite3_stmt* stmt, int index, const QVariant& v)
 
 } // namespace
 
-Query::~Query()
-{
+Query::~Query() {
     release();
 }
 
-void Query::release()
-{
+void Query::release() {
     if (!m_stmt)
         return;
     sqlite3_reset(m_stmt);
@@ -76,8 +71,7 @@ void Query::release()
     m_pendingRow = false;
 }
 
-bool Query::next()
-{
+bool Query::next() {
     if (!m_stmt || m_done)
         return false;
     if (m_pendingRow) {
@@ -90,8 +84,7 @@ bool Query::next()
     return false;
 }
 
-QVariant Query::value(int column) const
-{
+QVariant Query::value(int column) const {
     if (!m_stmt)
         return QVariant();
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -108,8 +101,7 @@ QVariant Query::value(int column) const
     }
 }
 
-Status exec(Query& q, const QString& statement, const QVariantList& values)
-{
+Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.release();
     Pool& pool = pools()[q.m_db.connectionName()];
     if (!pool.handle)
@@ -149,8 +141,7 @@ Status exec(Query& q, const QString& statement, const QVariantList& values)
     return Status::success();
 }
 
-void dropPool(const QString& connectionName)
-{
+void dropPool(const QString& connectionName) {
     auto it = pools().find(connectionName);
     if (it == pools().end())
         return;
@@ -161,8 +152,7 @@ void dropPool(const QString& connectionName)
     pools().erase(it);
 }
 
-QString text(const QVariant& value)
-{
+QString text(const QVariant& value) {
     if (value.isNull())
         return QString();
     switch (value.typeId()) {

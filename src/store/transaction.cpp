@@ -2,21 +2,18 @@
 
 #include <QSqlError>
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
-{
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)) {
     m_started = m_db.transaction();
     if (!m_started)
         m_error = m_db.lastError().text();
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (m_started && !m_done)
         m_db.rollback();
 }
 
-Status Transaction::commit()
-{
+Status Transaction::commit() {
     if (!m_started)
         return Status::failure(m_error);
     m_done = true;

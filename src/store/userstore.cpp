@@ -3,14 +3,12 @@
 #include "store/sqlquery.h"
 
 namespace {
-User userFrom(const sql::Query& q)
-{
+User userFrom(const sql::Query& q) {
     return User{q.value(0).toLongLong(), sql::text(q.value(1)), sql::text(q.value(2))};
 }
 } // namespace
 
-Result<QVector<User>> UserStore::list() const
-{
+Result<QVector<User>> UserStore::list() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID")); !s)
         return s;
@@ -20,8 +18,7 @@ Result<QVector<User>> UserStore::list() const
     return rows;
 }
 
-Result<int> UserStore::count() const
-{
+Result<int> UserStore::count() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 用户表")); !s)
         return s;
@@ -29,13 +26,13 @@ Result<int> UserStore::count() const
     return q.value(0).toInt();
 }
 
-Result<std::optional<User>> UserStore::byName(const QString& name) const
-{
+Result<std::optional<User>> UserStore::byName(const QString& name) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE 用户名 = ? COLLATE NOCASE "
-                                            "ORDER BY ID LIMIT 1"),
-                             {name});
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE 用户名 = ? COLLATE NOCASE "
+                                     "ORDER BY ID LIMIT 1"),
+                      {name});
         !s)
         return s;
     if (!q.next())
@@ -43,24 +40,22 @@ Result<std::optional<User>> UserStore::byName(const QString& name) const
     return std::optional<User>(userFrom(q));
 }
 
-Result<qint64> UserStore::insert(const User& user)
-{
+Result<qint64> UserStore::insert(const User& user) {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名,密码) VALUES(?,?)"), {user.name, user.passwordHash});
+    if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名,密码) VALUES(?,?)"),
+                             {user.name, user.passwordHash});
         !s)
         return s;
     return q.lastInsertId().toLongLong();
 }
 
-Status UserStore::update(const User& user)
-{
+Status UserStore::update(const User& user) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("UPDATE 用户表 SET 用户名=?,密码=? WHERE ID=?"),
                      {user.name, user.passwordHash, user.id});
 }
 
-Status UserStore::remove(qint64 id)
-{
+Status UserStore::remove(qint64 id) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM 用户表 WHERE ID=?"), {id});
 }

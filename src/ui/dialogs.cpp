@@ -6,29 +6,24 @@ namespace {
 Dialogs* installed = nullptr;
 }
 
-Dialogs& Dialogs::current()
-{
+Dialogs& Dialogs::current() {
     static RealDialogs real;
     return installed ? *installed : real;
 }
 
-void Dialogs::install(Dialogs* dialogs)
-{
+void Dialogs::install(Dialogs* dialogs) {
     installed = dialogs;
 }
 
-void showInfo(QWidget* parent, const QString& text)
-{
+void showInfo(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Information, kSoftwareHint, text);
 }
 
-bool askYesNo(QWidget* parent, const QString& text)
-{
+bool askYesNo(QWidget* parent, const QString& text) {
     return Dialogs::current().question(parent, Dialogs::Icon::Question, kSoftwareHint, text);
 }
 
-void showDatabaseError(QWidget* parent, const QString& reason)
-{
+void showDatabaseError(QWidget* parent, const QString& reason) {
     Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint,
                                QStringLiteral("数据库错误：") + reason);
 }

@@ -8,8 +8,7 @@
 #include <QPushButton>
 
 namespace {
-QMessageBox::Icon toQt(Dialogs::Icon icon)
-{
+QMessageBox::Icon toQt(Dialogs::Icon icon) {
     switch (icon) {
     case Dialogs::Icon::Information:
         return QMessageBox::Information;
@@ -26,14 +25,12 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
 }
 } // namespace
 
-void RealDialogs::message(QWidget* parent, Icon icon, const QString& title, const QString& text)
-{
+void RealDialogs::message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, const QString& text)
-{
+bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
@@ -42,8 +39,7 @@ bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, con
 }
 
 std::optional<QString> RealDialogs::input(QWidget* parent, const QString& title, const QString& prompt,
-                                          const QString& initial)
-{
+                                          const QString& initial) {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -52,30 +48,25 @@ std::optional<QString> RealDialogs::input(QWidget* parent, const QString& title,
 }
 
 QString RealDialogs::openFile(QWidget* parent, const QString& caption, const QString& dir,
-                              const QString& filter)
-{
+                              const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString RealDialogs::saveFile(QWidget* parent, const QString& caption, const QString& dir,
-                              const QString& filter)
-{
+                              const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
-QString RealDialogs::chooseFolder(QWidget* parent, const QString& caption, const QString& dir)
-{
+QString RealDialogs::chooseFolder(QWidget* parent, const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
-void RealDialogs::setClipboardText(const QString& text)
-{
+void RealDialogs::setClipboardText(const QString& text) {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
 }
 
-QString RealDialogs::clipboardText()
-{
+QString RealDialogs::clipboardText() {
     return QApplication::clipboard()->text();
 }

@@ -1,8 +1,7 @@
 #include "ui/scripteddialogs.h"
 
 namespace {
-QString kindName(ScriptedDialogs::Kind kind)
-{
+QString kindName(ScriptedDialogs::Kind kind) {
     switch (kind) {
     case ScriptedDialogs::Kind::Message:
         return QStringLiteral("message");
@@ -21,56 +20,46 @@ QString kindName(ScriptedDialogs::Kind kind)
 }
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs()
-{
+ScriptedDialogs::ScriptedDialogs() {
     Dialogs::install(this);
 }
 
-ScriptedDialogs::~ScriptedDialogs()
-{
+ScriptedDialogs::~ScriptedDialogs() {
     Dialogs::install(nullptr);
 }
 
-void ScriptedDialogs::answerQuestion(bool yes)
-{
+void ScriptedDialogs::answerQuestion(bool yes) {
     m_answers.push_back({Kind::Question, yes, std::nullopt});
 }
 
-void ScriptedDialogs::answerInput(std::optional<QString> text)
-{
+void ScriptedDialogs::answerInput(std::optional<QString> text) {
     m_answers.push_back({Kind::Input, false, std::move(text)});
 }
 
-void ScriptedDialogs::answerOpenFile(const QString& path)
-{
+void ScriptedDialogs::answerOpenFile(const QString& path) {
     m_answers.push_back({Kind::OpenFile, false, path});
 }
 
-void ScriptedDialogs::answerSaveFile(const QString& path)
-{
+void ScriptedDialogs::answerSaveFile(const QString& path) {
     m_answers.push_back({Kind::SaveFile, false, path});
 }
 
-void ScriptedDialogs::answerFolder(const QString& path)
-{
+void ScriptedDialogs::answerFolder(const QString& path) {
     m_answers.push_back({Kind::Folder, false, path});
 }
 
-QStringList ScriptedDialogs::texts() const
-{
+QStringList ScriptedDialogs::texts() const {
     QStringList all;
     for (const Shown& s : m_shown)
         all << s.text;
     return all;
 }
 
-QString ScriptedDialogs::lastText() const
-{
+QString ScriptedDialogs::lastText() const {
     return m_shown.isEmpty() ? QString() : m_shown.last().text;
 }
 
-QString ScriptedDialogs::finish()
-{
+QString ScriptedDialogs::finish() {
     QStringList problems = m_problems;
     for (const Answer& a : m_answers)
         problems << QStringLiteral("unused %1 answer").arg(kindName(a.kind));
@@ -79,8 +68,7 @@ QString ScriptedDialogs::finish()
     return problems.join(QStringLiteral("; "));
 }
 
-std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText, bool* yes)
-{
+std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText, bool* yes) {
     if (m_answers.empty() || m_answers.front().kind != kind) {
         m_problems << QStringLiteral("unexpected %1: %2").arg(kindName(kind), shownText);
         if (yes)
@@ -95,13 +83,11 @@ std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText
     return hasText ? std::optional<QString>(text) : std::nullopt;
 }
 
-void ScriptedDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text)
-{
+void ScriptedDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text) {
     m_shown.append({Kind::Message, icon, title, text});
 }
 
-bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text)
-{
+bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text) {
     m_shown.append({Kind::Question, icon, title, text});
     bool yes = false;
     take(Kind::Question, text, &yes);
@@ -109,26 +95,22 @@ bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const 
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,
-                                              const QString&)
-{
+                                              const QString&) {
     m_shown.append({Kind::Input, Icon::None, title, prompt});
     return take(Kind::Input, prompt);
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString&)
-{
+QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString&) {
     m_shown.append({Kind::OpenFile, Icon::None, caption, QString()});
     return take(Kind::OpenFile, caption).value_or(QString());
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QString&, const QString&)
-{
+QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QString&, const QString&) {
     m_shown.append({Kind::SaveFile, Icon::None, caption, QString()});
     return take(Kind::SaveFile, caption).value_or(QString());
 }
 
-QString ScriptedDialogs::chooseFolder(QWidget*, const QString& caption, const QString&)
-{
+QString ScriptedDialogs::chooseFolder(QWidget*, const QString& caption, const QString&) {
     m_shown.append({Kind::Folder, Icon::None, caption, QString()});
     return take(Kind::Folder, caption).value_or(QString());
 }

@@ -6,8 +6,7 @@
 #include <QAction>
 #include <QPushButton>
 
-void MainWindow::connectPrinting()
-{
+void MainWindow::connectPrinting() {
     m_print = std::make_unique<printing::PrintActions>(m_db, m_setup.dataFolder, this);
     auto invoiceJob = [this](printing::InvoiceJobKind kind) {
         m_print->runInvoiceJob(printDataFromScreen(shownInvoice()), m_templateFolder, kind);

@@ -116,9 +116,9 @@ void MainWindow::connectActions() {
     });
 
     // Windows that come with later work: present, not yet usable.
-    for (QAction* later : {m_ui.userManagement, m_ui.issuedInvoices, m_ui.help, m_ui.newInvoiceTutorial,
-                           m_ui.templateTutorial, m_ui.agreement, m_ui.feedback, m_ui.updateNotes,
-                           m_ui.backup})
+    for (QAction* later :
+         {m_ui.userManagement, m_ui.issuedInvoices, m_ui.help, m_ui.newInvoiceTutorial, m_ui.templateTutorial,
+          m_ui.agreement, m_ui.feedback, m_ui.updateNotes, m_ui.backup})
         later->setEnabled(false);
     for (QAction* edit : m_ui.templateEdits)
         edit->setEnabled(false);

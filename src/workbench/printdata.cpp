@@ -1,7 +1,6 @@
 #include "workbench/printdata.h"
 
-printing::InvoicePrintData printDataFromScreen(const ShownInvoice& shown)
-{
+printing::InvoicePrintData printDataFromScreen(const ShownInvoice& shown) {
     printing::InvoicePrintData d;
     d.invoiceNumber = shown.number;
     d.areaCode = shown.areaCode;

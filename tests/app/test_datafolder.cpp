@@ -10,8 +10,7 @@
 class TestDataFolder : public QObject {
     Q_OBJECT
 private slots:
-    void choiceOrder()
-    {
+    void choiceOrder() {
         QTemporaryDir portable;
         const QString exe = portable.path();
         QCOMPARE(datafolder::choose("/h", "/e", exe, "/u"), QStringLiteral("/h"));
@@ -24,14 +23,12 @@ private slots:
         QCOMPARE(datafolder::choose("", "", exe, "/u"), QDir(exe).absolutePath());
     }
 
-    void homeOptionFromArguments()
-    {
+    void homeOptionFromArguments() {
         QCOMPARE(datafolder::chooseForProcess({"hemlun", "--home", "/tmp/a"}), QStringLiteral("/tmp/a"));
         QCOMPARE(datafolder::chooseForProcess({"hemlun", "--home=/tmp/b"}), QStringLiteral("/tmp/b"));
     }
 
-    void firstUseSeedsAndNeverOverwrites()
-    {
+    void firstUseSeedsAndNeverOverwrites() {
         QTemporaryDir parent;
         const QString home = parent.filePath(QStringLiteral("新的数据"));
         QVERIFY(datafolder::seed(home).ok());

@@ -20,8 +20,7 @@ class TestPrintCommand : public QObject {
     QString pdf(const QString& name) const { return m_home.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(datafolder::seed(m_home.path()).ok());
         auto db = Database::open(QDir(m_home.path()).filePath(datafolder::kDatabaseFile));
         QVERIFY(db.ok());
@@ -63,25 +62,25 @@ private slots:
         QVERIFY(PrintSettingsStore(d).setOptionString(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,0")).ok());
     }
 
-    void invoiceToPdf()
-    {
+    void invoiceToPdf() {
         const QString out = pdf(QStringLiteral("invoice.pdf"));
         QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out}, m_home.path()), 0);
         QVERIFY(QFile::exists(out));
         if (!pdftools::has(QStringLiteral("pdftotext")) || !pdftools::has(QStringLiteral("zbarimg")))
             QSKIP("pdftotext or zbarimg is not installed");
         const QString text = pdftools::pageText(out, 1);
-        for (const QString& expected : {m_number, QStringLiteral("广州测试贸易有限公司"), QStringLiteral("深圳示例科技有限公司"),
-                                        QStringLiteral("办公椅"), QStringLiteral("1000.00"), QStringLiteral("17%"),
-                                        QStringLiteral("2026年05月09日"), QStringLiteral("壹仟壹佰柒拾圆整")})
+        for (const QString& expected :
+             {m_number, QStringLiteral("广州测试贸易有限公司"), QStringLiteral("深圳示例科技有限公司"),
+              QStringLiteral("办公椅"), QStringLiteral("1000.00"), QStringLiteral("17%"),
+              QStringLiteral("2026年05月09日"), QStringLiteral("壹仟壹佰柒拾圆整")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QCOMPARE(pdftools::qrCodes(out, 1, 300, m_home.path()), QStringList{m_number});
     }
 
-    void sampleLeavesQuantityAndPriceOut()
-    {
+    void sampleLeavesQuantityAndPriceOut() {
         const QString out = pdf(QStringLiteral("sample.pdf"));
-        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out, "--sample"}, m_home.path()), 0);
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out, "--sample"}, m_home.path()),
+                 0);
         if (!pdftools::has(QStringLiteral("pdftotext")))
             QSKIP("pdftotext is not installed");
         const QString text = pdftools::pageText(out, 1);
@@ -89,8 +88,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("100.00000000")));
     }
 
-    void listToPdf()
-    {
+    void listToPdf() {
         const QString out = pdf(QStringLiteral("list.pdf"));
         QCOMPARE(printcommand::run({"print", "list", m_number, "--pdf", out}, m_home.path()), 0);
         if (!pdftools::has(QStringLiteral("pdftotext")))
@@ -100,17 +98,18 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("办公椅")));
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::newRow("unknown number") << QStringList{"print", "invoice", "99999999", "--pdf", "/tmp/x.pdf"} << 2;
-        QTest::newRow("unwritable file") << QStringList{"print", "invoice", "00001234", "--pdf", "/nonexistent/dir/x.pdf"} << 3;
+        QTest::newRow("unknown number")
+            << QStringList{"print", "invoice", "99999999", "--pdf", "/tmp/x.pdf"} << 2;
+        QTest::newRow("unwritable file")
+            << QStringList{"print", "invoice", "00001234", "--pdf", "/nonexistent/dir/x.pdf"} << 3;
         QTest::newRow("no pdf") << QStringList{"print", "invoice", "00001234"} << 1;
-        QTest::newRow("unknown kind") << QStringList{"print", "receipt", "00001234", "--pdf", "/tmp/x.pdf"} << 1;
+        QTest::newRow("unknown kind")
+            << QStringList{"print", "receipt", "00001234", "--pdf", "/tmp/x.pdf"} << 1;
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QCOMPARE(printcommand::run(arguments, m_home.path()), status);

@@ -1,12 +1,12 @@
 // The default templates: complete, in the engine's own form, and printing a readable invoice with
 // and without the form artwork.
-#include "printing/templatefolders.h"
-#include "seedresources.h"
 #include "fontresolver.h"
 #include "pdftools.h"
+#include "printing/templatefolders.h"
 #include "printjobs.h"
 #include "reportoutput.h"
 #include "sampleinvoice.h"
+#include "seedresources.h"
 #include "templatecodec.h"
 #include "textpainter.h"
 
@@ -80,8 +80,8 @@ private slots:
                 PrintFlags flags = sample::flags(oneLine, !oneLine);
                 if (!allOn)
                     flags = PrintFlags(12, false);
-                const PrintJobResult job = InvoicePrintJob::build(sample::invoice(8, version), flags,
-                                                                  seedTemplateFolder(), kind);
+                const PrintJobResult job =
+                    InvoicePrintJob::build(sample::invoice(8, version), flags, seedTemplateFolder(), kind);
                 QVERIFY2(job.ok(), qPrintable(job.error));
                 QVERIFY2(job.missing.isEmpty(), qPrintable(job.missing.join(QLatin1Char(','))));
                 QCOMPARE(job.report.reportTemplate().pageSizeMm, QSizeF(240, 140));
@@ -153,8 +153,8 @@ private slots:
         QFETCH(bool, background);
         InvoicePrintData d = sample::invoice(3, version);
         d.printBackground = background;
-        PrintJobResult job = InvoicePrintJob::build(
-            d, sample::flags(oneLine, !oneLine), seedTemplateFolder(), InvoiceJobKind::PrintOne);
+        PrintJobResult job = InvoicePrintJob::build(d, sample::flags(oneLine, !oneLine), seedTemplateFolder(),
+                                                    InvoiceJobKind::PrintOne);
         QVERIFY(job.ok());
         QStringList warnings;
         job.report.setWarningHandler([&](const QString& w) { warnings.append(w); });

@@ -1,11 +1,11 @@
 // The sales list: header items from the invoice, one detail row per stored line, paged under the
 // header on every page.
-#include "seedresources.h"
 #include "listfill.h"
 #include "pdftools.h"
 #include "printjobs.h"
 #include "reportoutput.h"
 #include "sampleinvoice.h"
+#include "seedresources.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,8 +102,7 @@ private slots:
     }
 
     void noStoredLinesGiveTheHeaderAlone() {
-        const PrintJobResult job =
-            ListPrintJob::build(sample::invoice(), {}, seedTemplateFolder());
+        const PrintJobResult job = ListPrintJob::build(sample::invoice(), {}, seedTemplateFolder());
         QVERIFY(job.ok());
         QCOMPARE(job.report.pageCount(), 1);
         QVERIFY(job.report.detailRows().isEmpty());

@@ -23,16 +23,14 @@ class TestPrintOptions : public QObject {
     QString home() const { return m_home->path(); }
     QString stored() const { return PrintSettingsStore(*m_db).optionString().value(); }
     static QCheckBox* box(QWidget& w, int n) { return w.findChild<QCheckBox*>(QStringLiteral("a%1").arg(n)); }
-    static void press(QWidget& w, const char* name)
-    {
+    static void press(QWidget& w, const char* name) {
         auto* b = w.findChild<QPushButton*>(QString::fromUtf8(name));
         QVERIFY2(b && b->isEnabled(), name);
         b->click();
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(datafolder::seed(home()).ok());
         // Template files of the default folder, so that new folders have something to copy.
@@ -46,8 +44,7 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
-    void loadsAndSavesTwelvePositions()
-    {
+    void loadsAndSavesTwelvePositions() {
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, home());
         for (int i = 0; i < 12; ++i)
@@ -60,23 +57,23 @@ private slots:
         QVERIFY(dialogs.finish().isEmpty());
     }
 
-    void checkCodeRules_data()
-    {
+    void checkCodeRules_data() {
         QTest::addColumn<bool>("checkCode");
         QTest::addColumn<bool>("oneLine");
         QTest::addColumn<bool>("twoLines");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("written");
         QTest::newRow("no layout") << true << false << false
-                                   << "选择了打印校验码必须选择打印一行还是打印二行校验码！" << "1,1,1,1,1,1,1,1,1,0,1,0";
+                                   << "选择了打印校验码必须选择打印一行还是打印二行校验码！"
+                                   << "1,1,1,1,1,1,1,1,1,0,1,0";
         QTest::newRow("both layouts") << true << true << true << "校验码打印行数只能选择一项！"
                                       << "1,1,1,1,1,1,1,1,1,0,1,0";
         QTest::newRow("no check code clears layouts") << false << true << true << "打印选项设置完成！"
                                                       << "1,1,1,1,0,1,1,1,1,0,0,0";
-        QTest::newRow("two lines") << true << false << true << "打印选项设置完成！" << "1,1,1,1,1,1,1,1,1,0,0,1";
+        QTest::newRow("two lines") << true << false << true << "打印选项设置完成！"
+                                   << "1,1,1,1,1,1,1,1,1,0,0,1";
     }
-    void checkCodeRules()
-    {
+    void checkCodeRules() {
         QFETCH(bool, checkCode);
         QFETCH(bool, oneLine);
         QFETCH(bool, twoLines);
@@ -92,17 +89,16 @@ private slots:
         QCOMPARE(stored(), written);
     }
 
-    void positionsBeyondTheBoxesAreKept()
-    {
-        QVERIFY(PrintSettingsStore(*m_db).setOptionString(QStringLiteral("1,1,1,1,0,1,1,1,1,0,0,0,1,0")).ok());
+    void positionsBeyondTheBoxesAreKept() {
+        QVERIFY(
+            PrintSettingsStore(*m_db).setOptionString(QStringLiteral("1,1,1,1,0,1,1,1,1,0,0,0,1,0")).ok());
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, home());
         press(w, "Command1");
         QCOMPARE(stored(), QStringLiteral("1,1,1,1,0,1,1,1,1,0,0,0,1,0"));
     }
 
-    void addChooseAndDeleteFolders()
-    {
+    void addChooseAndDeleteFolders() {
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, home());
         auto* list = w.findChild<QComboBox*>(QStringLiteral("模板路径"));
@@ -139,8 +135,7 @@ private slots:
         QVERIFY(dialogs.finish().isEmpty());
     }
 
-    void cancelledInputDoesNothing()
-    {
+    void cancelledInputDoesNothing() {
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, home());
         dialogs.answerInput(std::nullopt);

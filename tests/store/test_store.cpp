@@ -13,8 +13,7 @@
 
 namespace {
 
-InvoiceHeader header(const QString& number, const QString& date = QStringLiteral("2026-05-09"))
-{
+InvoiceHeader header(const QString& number, const QString& date = QStringLiteral("2026-05-09")) {
     InvoiceHeader h;
     h.number = number;
     h.date = date;
@@ -24,15 +23,13 @@ InvoiceHeader header(const QString& number, const QString& date = QStringLiteral
     return h;
 }
 
-CipherArea cipher(const QString& first = QStringLiteral("0123456789/*-+<>01234"))
-{
+CipherArea cipher(const QString& first = QStringLiteral("0123456789/*-+<>01234")) {
     CipherArea c;
     c.lines = {first, first, first, first};
     return c;
 }
 
-InvoiceLine line(const QString& number, const QString& amount, const QString& tax)
-{
+InvoiceLine line(const QString& number, const QString& amount, const QString& tax) {
     InvoiceLine l;
     l.invoiceNumber = number;
     l.goodsName = QStringLiteral("办公椅");
@@ -44,8 +41,7 @@ InvoiceLine line(const QString& number, const QString& amount, const QString& ta
     return l;
 }
 
-int rowCount(const Database& db, const QString& table)
-{
+int rowCount(const Database& db, const QString& table) {
     QSqlQuery q(db.connection());
     q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
     q.next();
@@ -60,10 +56,10 @@ class TestStore : public QObject {
     QTemporaryDir m_dir;
     std::shared_ptr<Database> m_db;
 
-    std::shared_ptr<Database> openFresh()
-    {
+    std::shared_ptr<Database> openFresh() {
         static int n = 0;
-        Result<std::shared_ptr<Database>> r = Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
+        Result<std::shared_ptr<Database>> r =
+            Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
         if (!r)
             qFatal("open failed: %s", qPrintable(r.error()));
         return r.value();
@@ -73,10 +69,10 @@ private slots:
     void init() { m_db = openFresh(); }
     void cleanup() { m_db.reset(); }
 
-    void newDatabaseHasTablesAndDefaultContent()
-    {
+    void newDatabaseHasTablesAndDefaultContent() {
         QSqlQuery q(m_db->connection());
-        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")));
         q.next();
         QCOMPARE(q.value(0).toInt(), 9);
         QCOMPARE(PrintSettingsStore(*m_db).optionString().value(), QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0"));
@@ -89,8 +85,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("SELECT id, Id, ID FROM 主信息")));
     }
 
-    void reopeningKeepsData()
-    {
+    void reopeningKeepsData() {
         const QString path = m_db->path();
         InvoiceStore(*m_db).insert(header(QStringLiteral("00000001")), cipher());
         m_db.reset();
@@ -100,20 +95,20 @@ private slots:
         QCOMPARE(rowCount(*again.value(), QStringLiteral("打印选项")), 1);
     }
 
-    void foreignFilesAreRefusedAndLeftUntouched_data()
-    {
+    void foreignFilesAreRefusedAndLeftUntouched_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text") << QByteArray("Standard Jet DB\0 not ours", 25);
         QTest::newRow("other sqlite") << QByteArray("sqlite");
         QTest::newRow("newer version") << QByteArray("newer");
     }
-    void foreignFilesAreRefusedAndLeftUntouched()
-    {
+    void foreignFilesAreRefusedAndLeftUntouched() {
         QFETCH(QByteArray, content);
-        const QString path = m_dir.filePath(QStringLiteral("foreign-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QString path = m_dir.filePath(
+            QStringLiteral("foreign-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag())));
         if (content == "sqlite" || content == "newer") {
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
                 db.setDatabaseName(path);
                 QVERIFY(db.open());
                 QSqlQuery q(db);
@@ -143,8 +138,7 @@ private slots:
         QCOMPARE(after.readAll(), bytes);
     }
 
-    void textIsStoredAsTyped()
-    {
+    void textIsStoredAsTyped() {
         const QString tricky = QStringLiteral("O'Brien \"公司\"; DROP TABLE 主信息; --");
         PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
         Party buyer;
@@ -164,8 +158,7 @@ private slots:
         QCOMPARE(invoices.byNumber(tricky).value()->remarks[0], tricky);
     }
 
-    void latestIsByNumberTextLastEnteredIsById()
-    {
+    void latestIsByNumberTextLastEnteredIsById() {
         InvoiceStore s(*m_db);
         for (const char* n : {"00000005", "00000009", "00000007"})
             QVERIFY(s.insert(header(QString::fromLatin1(n)), cipher()).ok());
@@ -173,8 +166,7 @@ private slots:
         QCOMPARE(s.lastEntered().value()->number, QStringLiteral("00000007"));
     }
 
-    void navigationSkipsGapsAndKeysAreNeverReused()
-    {
+    void navigationSkipsGapsAndKeysAreNeverReused() {
         InvoiceStore s(*m_db);
         QVector<qint64> ids;
         for (int i = 1; i <= 4; ++i)
@@ -190,8 +182,7 @@ private slots:
         QVERIFY(again > ids[3]);
     }
 
-    void insertIsAllOrNothing()
-    {
+    void insertIsAllOrNothing() {
         QSqlQuery q(m_db->connection());
         QVERIFY(q.exec(QStringLiteral("DROP TABLE 密码区")));
         InvoiceStore s(*m_db);
@@ -201,8 +192,7 @@ private slots:
         QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 0);
     }
 
-    void updateReportsWhenNoInvoiceMatches()
-    {
+    void updateReportsWhenNoInvoiceMatches() {
         InvoiceStore s(*m_db);
         QVERIFY(s.insert(header(QStringLiteral("00000001")), cipher()).ok());
         InvoiceHeader h = header(QStringLiteral("00000001"));
@@ -215,8 +205,7 @@ private slots:
         QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 1);
     }
 
-    void lineChangesRewriteTotalsUnrounded()
-    {
+    void lineChangesRewriteTotalsUnrounded() {
         InvoiceStore s(*m_db);
         const QString n = QStringLiteral("00000001");
         QVERIFY(s.insert(header(n), cipher()).ok());
@@ -243,8 +232,7 @@ private slots:
         QCOMPARE(h->total, QStringLiteral("0"));
     }
 
-    void removingAnInvoiceRemovesItsLines()
-    {
+    void removingAnInvoiceRemovesItsLines() {
         InvoiceStore s(*m_db);
         const QString n = QStringLiteral("00000001");
         QVERIFY(s.insert(header(n), cipher()).ok());
@@ -255,8 +243,7 @@ private slots:
         QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 1);
     }
 
-    void datesCompareAsText()
-    {
+    void datesCompareAsText() {
         InvoiceStore s(*m_db);
         QVERIFY(s.insert(header(QStringLiteral("1"), QStringLiteral("2026-01-31")), cipher()).ok());
         QVERIFY(s.insert(header(QStringLiteral("2"), QStringLiteral("2026-02-01")), cipher()).ok());
@@ -269,11 +256,10 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 1);
     }
 
-    void partiesSellersAndUsage()
-    {
+    void partiesSellersAndUsage() {
         PartyStore sellers(*m_db, PartyStore::Kind::Seller);
-        Party p{0, QStringLiteral("甲公司"), QStringLiteral("91"), QString(), QString(), QStringLiteral("张三"),
-                QStringLiteral("李四"), QStringLiteral("王五")};
+        Party p{0,         QStringLiteral("甲公司"), QStringLiteral("91"),   QString(),
+                QString(), QStringLiteral("张三"),   QStringLiteral("李四"), QStringLiteral("王五")};
         const qint64 first = sellers.insert(p).value();
         const qint64 second = sellers.insert(p).value();
         QCOMPARE(sellers.byName(p.name).value()->id, first); // same name: the first entered wins
@@ -287,8 +273,7 @@ private slots:
         QCOMPARE(sellers.invoicesUsing(first).value(), 0);
     }
 
-    void partyNamesInBothOrders()
-    {
+    void partyNamesInBothOrders() {
         PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
         auto named = [](const QString& name) {
             Party p;
@@ -306,12 +291,13 @@ private slots:
         QVERIFY(PartyStore(*m_db, PartyStore::Kind::Seller).names().value().names.isEmpty());
     }
 
-    void goodsAndUsers()
-    {
+    void goodsAndUsers() {
         GoodsStore goods(*m_db);
-        const qint64 id = goods.insert({0, QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("把"),
-                                        QStringLiteral("117"), QStringLiteral("100"), QStringLiteral("0.17")})
-                              .value();
+        const qint64 id =
+            goods
+                .insert({0, QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("把"),
+                         QStringLiteral("117"), QStringLiteral("100"), QStringLiteral("0.17")})
+                .value();
         QCOMPARE(goods.byId(id).value()->taxRate, QStringLiteral("0.17"));
         QVERIFY(goods.remove(id).ok());
         QVERIFY(!goods.byId(id).value().has_value());
@@ -322,8 +308,7 @@ private slots:
         QVERIFY(!users.byName(QStringLiteral("admin2")).value().has_value());
     }
 
-    void templateFolders()
-    {
+    void templateFolders() {
         PrintSettingsStore s(*m_db);
         QVERIFY(s.addFolder(QStringLiteral("我的模板")).ok());
         QVERIFY(s.selectFolder(QStringLiteral("我的模板")).ok());

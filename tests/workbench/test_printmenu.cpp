@@ -16,45 +16,40 @@ class TestPrintMenu : public QObject {
     std::unique_ptr<WorkbenchFixture> f;
     std::optional<report::Report> m_previewed;
 
-    QString item(const char* name) const
-    {
+    QString item(const char* name) const {
         const report::ReportItem* i = m_previewed->findItem(QString::fromUtf8(name));
         return i ? i->text : QStringLiteral("<missing>");
     }
 
-    void openOn(const QString& number, int lineCount)
-    {
+    void openOn(const QString& number, int lineCount) {
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
         f->addInvoice(number, buyer, seller);
         for (int i = 1; i <= lineCount; ++i)
-            f->addLine(number, QStringLiteral("商品%1").arg(i), QStringLiteral("200.00"), QStringLiteral("34.00"));
+            f->addLine(number, QStringLiteral("商品%1").arg(i), QStringLiteral("200.00"),
+                       QStringLiteral("34.00"));
         MainWindow& w = f->open();
         w.printActions().setPresentPreview([this](report::Report& r, QWidget*) { m_previewed = r; });
     }
 
-    void trigger(const char* action)
-    {
+    void trigger(const char* action) {
         auto* a = f->window().findChild<QAction*>(QString::fromUtf8(action));
         QVERIFY2(a && a->isEnabled(), action);
         a->trigger();
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<WorkbenchFixture>();
         QVERIFY(datafolder::seed(f->folder()).ok()); // the default templates
         m_previewed.reset();
     }
-    void cleanup()
-    {
+    void cleanup() {
         QVERIFY2(f->dialogs().finish().isEmpty(), qPrintable(f->dialogs().finish()));
         f.reset();
     }
 
-    void previewFillsTheInvoiceAsShown()
-    {
+    void previewFillsTheInvoiceAsShown() {
         openOn(QStringLiteral("00000007"), 3);
         f->type(QStringLiteral("X_备注1"), QStringLiteral("未保存的备注")); // printed as shown, saved or not
         trigger("PrintOne");
@@ -70,8 +65,7 @@ private slots:
         QVERIFY(!m_previewed->findItem(QStringLiteral("背景"))->visible);
     }
 
-    void sampleLeavesQuantitiesAndPricesBlank()
-    {
+    void sampleLeavesQuantitiesAndPricesBlank() {
         openOn(QStringLiteral("00000007"), 2);
         f->find<QRadioButton>(QStringLiteral("PrintPic1"))->setChecked(true);
         trigger("ListPiao");
@@ -82,8 +76,7 @@ private slots:
         QVERIFY(m_previewed->findItem(QStringLiteral("背景"))->visible);
     }
 
-    void moreThanEightLinesAsksFirst()
-    {
+    void moreThanEightLinesAsksFirst() {
         openOn(QStringLiteral("00000009"), 10);
         f->dialogs().answerQuestion(false);
         trigger("PrintOne");
@@ -95,8 +88,7 @@ private slots:
         QCOMPARE(item("商品名称8"), QStringLiteral("商品8"));
     }
 
-    void unreadableTemplateStopsTheJob()
-    {
+    void unreadableTemplateStopsTheJob() {
         openOn(QStringLiteral("00000001"), 1);
         f->window().setTemplateFolder(QStringLiteral("不存在的模板"));
         trigger("PrintOne");
@@ -104,8 +96,7 @@ private slots:
         QVERIFY(f->dialogs().lastText().contains(QStringLiteral("84.grf")));
     }
 
-    void listPreviewHasTheStoredLines()
-    {
+    void listPreviewHasTheStoredLines() {
         openOn(QStringLiteral("00000005"), 4);
         trigger("PrintList");
         QVERIFY(m_previewed);
@@ -114,8 +105,7 @@ private slots:
         QCOMPARE(item("表头"), QStringLiteral("销货乙        普通发票销货清单"));
     }
 
-    void fastPrintWithoutPrinterOffersPdf()
-    {
+    void fastPrintWithoutPrinterOffersPdf() {
         openOn(QStringLiteral("00000003"), 1);
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("this machine has a printer");
