@@ -124,7 +124,14 @@ private slots:
         press(w, "DelTempUrl");
         QCOMPARE(dialogs.lastText(), QStringLiteral("默认模板路径禁止删除！"));
 
+        // The question comes first; No keeps the folder and its row.
         list->setCurrentText(QStringLiteral("我的模板"));
+        dialogs.answerQuestion(false);
+        press(w, "DelTempUrl");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(QFile::exists(home() + QStringLiteral("/我的模板/84.grf")));
+
+        dialogs.answerQuestion(true);
         press(w, "DelTempUrl");
         // Deleting the chosen folder makes the default folder the chosen one.
         QCOMPARE(PrintSettingsStore(*m_db).selectedFolder().value(), QStringLiteral("默认模板"));
