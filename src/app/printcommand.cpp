@@ -127,6 +127,9 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     QString error;
     if (!report::writePdf(job.report, request->pdf, &error))
         return fail(3, error);
+    // The PDF is written; say what the page had to make do with, such as a replaced font.
+    for (const QString& warning : job.report.warnings())
+        err() << warning << Qt::endl;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "listfill.h"
 
 #include "invoicefill.h"
+#include "pricing/numberrules.h"
 
 namespace printing {
 
@@ -13,10 +14,18 @@ QVector<report::DetailRow> salesListRows(const QVector<report::DetailRow>& store
     rows.reserve(storedLines.size());
     const QString number = QStringLiteral("序号");
     const QString rate = QStringLiteral("税率");
+    // Amounts are kept as numbers, which drop trailing zeros (3205.10 reads back as 3205.1); a
+    // money column shows them with two decimals like the totals above it.
+    const QString moneyColumns[] = {QStringLiteral("金额"), QStringLiteral("税额")};
     for (int i = 0; i < storedLines.size(); ++i) {
         report::DetailRow row = storedLines.at(i);
         row.insert(number, QString::number(i + 1));
         row.insert(rate, taxRatePercent(row.value(rate)));
+        for (const QString& column : moneyColumns) {
+            const QString value = row.value(column);
+            if (hemlun::isNumeric(value))
+                row.insert(column, hemlun::fixedDecimals(value, 2));
+        }
         rows.append(row);
     }
     return rows;

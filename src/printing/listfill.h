@@ -13,8 +13,8 @@ namespace printing {
 // "<seller>        普通发票销货清单" (eight spaces).
 QString salesListTitle(const QString& sellerName);
 
-// The rows as the list prints them: a running number in 序号 and the tax rate as a percentage; the
-// other fields as stored.
+// The rows as the list prints them: a running number in 序号, the tax rate as a percentage, 金额 and
+// 税额 with two decimals; the other fields as stored.
 QVector<report::DetailRow> salesListRows(const QVector<report::DetailRow>& storedLines);
 
 // Fills the header items and the detail rows; returns the items the template lacks.

@@ -16,7 +16,12 @@ namespace {
 const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
 QString choosePdfPath(QWidget* parent) {
-    return Dialogs::current().saveFile(parent, QStringLiteral("导出PDF"), QDir::homePath(), kPdfFilter);
+    QString path =
+        Dialogs::current().saveFile(parent, QStringLiteral("导出PDF"), QDir::homePath(), kPdfFilter);
+    // A name typed without the extension still gives a file that opens as a PDF.
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return path;
 }
 
 void showPreview(report::Report& report, QWidget* parent) {

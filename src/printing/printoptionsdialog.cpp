@@ -209,6 +209,9 @@ void PrintOptionsDialog::deleteFolder() {
         showInfo(this, templatefolders::nameProblem(name));
         return;
     }
+    // Moving to the trash asks first, as the desktop's own delete does; No leaves folder and list alone.
+    if (!askYesNo(this, QStringLiteral("确定要删除模板文件夹“%1”吗？文件夹将移到回收站。").arg(name)))
+        return;
     if (Status s = PrintSettingsStore(m_db).removeFolder(name, templatefolders::kDefaultFolder); !s) {
         showDatabaseError(this, s.error());
         return;

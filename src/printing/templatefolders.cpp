@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace templatefolders {
 
@@ -50,8 +51,18 @@ Status moveToTrash(const QString& dataFolder, const QString& name) {
     const QString path = QDir(dataFolder).filePath(name);
     if (!QFileInfo::exists(path))
         return Status::success();
+    const Status failed = Status::failure(
+        QStringLiteral("文件夹“%1”未能移到回收站，请手动删除。").arg(QDir::toNativeSeparators(path)));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The desktop trash lives in the user's data folder (~/.local/share/Trash). When that folder
+    // does not exist yet, Qt falls back to the current directory and leaves the folder there, so
+    // make sure it exists first.
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (userData.isEmpty() || !QDir().mkpath(userData))
+        return failed;
+#endif
     if (!QFile::moveToTrash(path))
-        return Status::failure(QStringLiteral("文件夹“%1”未能移到回收站，请手动删除。").arg(path));
+        return failed;
     return Status::success();
 }
 

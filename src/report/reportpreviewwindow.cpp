@@ -47,11 +47,18 @@ ReportPreviewWindow::ReportPreviewWindow(Report report, PreviewHooks hooks, QWid
     bar->addSeparator();
     addAction(QStringLiteral("关闭"), [this] { reject(); });
 
+    m_warnings = new QLabel(this);
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setContentsMargins(6, 3, 6, 3);
+    m_warnings->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
+    layout->addWidget(m_warnings);
     resize(1000, 720);
 }
 
@@ -63,6 +70,15 @@ void ReportPreviewWindow::paintPreview(QPrinter* printer) {
             printer->newPage();
         renderer.paintPage(painter, page);
     }
+    showWarnings();
+}
+
+void ReportPreviewWindow::showWarnings() {
+    // Said beside the page rather than in a box, so that a face missing on every print does not
+    // stop the operator each time; the page itself is printed as shown.
+    const QStringList warnings = m_report.warnings();
+    m_warnings->setText(warnings.join(QLatin1Char('\n')));
+    m_warnings->setVisible(!warnings.isEmpty());
 }
 
 void ReportPreviewWindow::updatePageLabel() {

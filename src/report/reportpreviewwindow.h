@@ -46,6 +46,7 @@ signals:
 private:
     void paintPreview(QPrinter* printer);
     void updatePageLabel();
+    void showWarnings();
     void fail(const QString& message);
 
     Report m_report;
@@ -53,6 +54,7 @@ private:
     QPrinter m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
     QLabel* m_pageLabel = nullptr;
+    QLabel* m_warnings = nullptr; // what painting had to make do with, such as a replaced font
 };
 
 } // namespace report

@@ -68,6 +68,12 @@ private slots:
         QCOMPARE(rows.at(2).value(QStringLiteral("税率")), QStringLiteral("17%"));
         QCOMPARE(rows.at(2).value(QStringLiteral("商品名称")), QStringLiteral("办公用品3号"));
         QCOMPARE(rows.at(2).value(QStringLiteral("数量")), QStringLiteral("3"));
+
+        // Number columns read back without trailing zeros; the list's money columns keep two decimals.
+        const auto money = salesListRows({{{QStringLiteral("金额"), QStringLiteral("3205.1")},
+                                           {QStringLiteral("税额"), QStringLiteral("544")}}});
+        QCOMPARE(money.at(0).value(QStringLiteral("金额")), QStringLiteral("3205.10"));
+        QCOMPARE(money.at(0).value(QStringLiteral("税额")), QStringLiteral("544.00"));
     }
 
     // Sixty lines run over two pages of the default list, each page headed alike and numbered.

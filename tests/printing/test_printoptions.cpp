@@ -32,6 +32,8 @@ class TestPrintOptions : public QObject {
 private slots:
     void init() {
         m_home = std::make_unique<QTemporaryDir>();
+        // The desktop trash is kept inside the test's folder, never in the user's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home() + QStringLiteral("/userdata")));
         QVERIFY(datafolder::seed(home()).ok());
         // Template files of the default folder, so that new folders have something to copy.
         QDir(home()).mkpath(templatefolders::kDefaultFolder);
@@ -124,14 +126,23 @@ private slots:
         press(w, "DelTempUrl");
         QCOMPARE(dialogs.lastText(), QStringLiteral("默认模板路径禁止删除！"));
 
+        // The question comes first; No keeps the folder and its row.
         list->setCurrentText(QStringLiteral("我的模板"));
+        dialogs.answerQuestion(false);
+        press(w, "DelTempUrl");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(QFile::exists(home() + QStringLiteral("/我的模板/84.grf")));
+
+        dialogs.answerQuestion(true);
         press(w, "DelTempUrl");
         // Deleting the chosen folder makes the default folder the chosen one.
         QCOMPARE(PrintSettingsStore(*m_db).selectedFolder().value(), QStringLiteral("默认模板"));
         QCOMPARE(list->count(), 1);
         QCOMPARE(w.selectedFolder(), QStringLiteral("默认模板"));
-        QVERIFY(!QFile::exists(home() + QStringLiteral("/我的模板/84.grf")) ||
-                dialogs.lastText().contains(QStringLiteral("回收站")));
+        // Into the trash of the user's data folder, which is made when missing.
+        QCOMPARE(dialogs.lastText(), QStringLiteral("模板文件夹删除成功！"));
+        QVERIFY(!QFile::exists(home() + QStringLiteral("/我的模板")));
+        QVERIFY(QFile::exists(home() + QStringLiteral("/userdata/Trash/files/我的模板/84.grf")));
         QVERIFY(dialogs.finish().isEmpty());
     }
 

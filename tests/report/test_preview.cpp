@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +56,21 @@ private slots:
         QCOMPARE(window.previewWidget()->pageCount(), 3);
         // Without a PDF chooser there is no way to export.
         QVERIFY(!action(window, QStringLiteral("导出PDF"))->isEnabled());
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("warnings"))->isHidden());
+    }
+
+    // A face that is not installed is replaced; the operator reads so beside the page.
+    void tellsWhichFaceWasReplaced() {
+        Report report = listReport(1);
+        ReportTemplate tpl = report.reportTemplate();
+        tpl.items[0].font.family = QStringLiteral("No Such Face");
+        report.setTemplate(tpl);
+        ReportPreviewWindow window(report, {});
+        window.show();
+        window.previewWidget()->updatePreview();
+        auto* warnings = window.findChild<QLabel*>(QStringLiteral("warnings"));
+        QVERIFY(!warnings->isHidden());
+        QVERIFY2(warnings->text().contains(QStringLiteral("No Such Face")), qPrintable(warnings->text()));
     }
 
     void exportsPdfToTheChosenPath() {

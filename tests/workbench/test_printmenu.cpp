@@ -109,11 +109,12 @@ private slots:
         openOn(QStringLiteral("00000003"), 1);
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("this machine has a printer");
-        const QString pdf = f->folder() + QStringLiteral("/快速打印.pdf");
+        // A name typed without the extension gets it.
+        const QString pdf = f->folder() + QStringLiteral("/快速打印");
         f->dialogs().answerQuestion(true);
         f->dialogs().answerSaveFile(pdf);
         f->click(QStringLiteral("FastPrint"));
-        QVERIFY(QFile::exists(pdf));
+        QVERIFY(QFile::exists(pdf + QStringLiteral(".pdf")));
     }
 };
 
