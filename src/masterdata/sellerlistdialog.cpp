@@ -35,12 +35,13 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
                        {QStringLiteral("序列"), QStringLiteral("名称"), QStringLiteral("识别号"),
                         QStringLiteral("地址电话"), QStringLiteral("开户行"), QStringLiteral("收款人"),
                         QStringLiteral("复核"), QStringLiteral("开票人")},
-                       {60, 180, 150, 180, 180, 70, 70},
+                       {60, 180, 150, 180, 180, 70, 70, 70},
                        {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("新增"),
                         QStringLiteral("删除")},
                        QStringLiteral("Command1"), parent),
       m_db(db), m_store(db, PartyStore::Kind::Seller) {
-    resize(960, 480);
+    // Eight columns: wide enough that the empty list needs no sideways scrolling.
+    resize(1000, 480);
     const Result<QVector<Party>> sellers = m_store.list();
     if (!sellers) {
         showDatabaseError(this, sellers.error());
