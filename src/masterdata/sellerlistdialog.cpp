@@ -6,14 +6,8 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Party& p, bool trimmed) {
-    QStringList row{
-        QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
-    if (trimmed) {
-        for (QString& text : row)
-            text = text.trimmed();
-    }
-    return row;
+QStringList rowOf(const Party& p) {
+    return {QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
 }
 
 Party sellerOf(const QStringList& row) {
@@ -50,8 +44,8 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
     QVector<QStringList> rows;
     rows.reserve(sellers->size());
     for (const Party& p : *sellers)
-        rows.append(rowOf(p, true));
-    showRows(std::move(rows));
+        rows.append(rowOf(p));
+    showRows(rows);
 }
 
 void SellerListDialog::openEditor(std::optional<int> row) {
@@ -63,9 +57,9 @@ void SellerListDialog::openEditor(std::optional<int> row) {
         return;
     // The list shows the texts as typed until it is opened again.
     if (row)
-        model()->setRow(*row, rowOf(editor.saved(), false));
+        model()->setRow(*row, rowOf(editor.saved()));
     else
-        showAddedRow(rowOf(editor.saved(), false));
+        showAddedRow(rowOf(editor.saved()));
 }
 
 QString SellerListDialog::deleteQuestion(const QString& id) const {
