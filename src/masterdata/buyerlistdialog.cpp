@@ -6,13 +6,8 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Party& p, bool trimmed) {
-    QStringList row{QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank};
-    if (trimmed) {
-        for (QString& text : row)
-            text = text.trimmed();
-    }
-    return row;
+QStringList rowOf(const Party& p) {
+    return {QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank};
 }
 
 Party buyerOf(const QStringList& row) {
@@ -43,8 +38,8 @@ BuyerListDialog::BuyerListDialog(const Database& db, QWidget* parent)
     QVector<QStringList> rows;
     rows.reserve(buyers->size());
     for (const Party& p : *buyers)
-        rows.append(rowOf(p, true));
-    showRows(std::move(rows));
+        rows.append(rowOf(p));
+    showRows(rows);
 }
 
 void BuyerListDialog::openEditor(std::optional<int> row) {
@@ -56,9 +51,9 @@ void BuyerListDialog::openEditor(std::optional<int> row) {
         return;
     // The list shows the texts as typed until it is opened again.
     if (row)
-        model()->setRow(*row, rowOf(editor.saved(), false));
+        model()->setRow(*row, rowOf(editor.saved()));
     else
-        showAddedRow(rowOf(editor.saved(), false));
+        showAddedRow(rowOf(editor.saved()));
 }
 
 QString BuyerListDialog::deleteQuestion(const QString& id) const {

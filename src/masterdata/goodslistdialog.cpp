@@ -45,7 +45,7 @@ GoodsListDialog::GoodsListDialog(const Database& db, QWidget* parent)
             text = text.trimmed();
         rows.append(row);
     }
-    showRows(std::move(rows));
+    showRows(rows);
 }
 
 void GoodsListDialog::openEditor(std::optional<int> row) {

@@ -72,8 +72,8 @@ QPushButton* MasterListDialog::makeButton(const QString& name) {
     return button;
 }
 
-void MasterListDialog::showRows(QVector<QStringList> rows) {
-    m_model->setRows(std::move(rows));
+void MasterListDialog::showRows(const QVector<QStringList>& rows) {
+    m_model->setRows(rows);
     selectFirstRow();
 }
 

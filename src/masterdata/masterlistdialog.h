@@ -25,8 +25,8 @@ protected:
                      const QStringList& buttons, const QString& importButton, QWidget* parent);
 
     RowTableModel* model() const { return m_model; }
-    // Fills the list and selects its first row.
-    void showRows(QVector<QStringList> rows);
+    // Fills the list, shown with blanks trimmed, and selects its first row.
+    void showRows(const QVector<QStringList>& rows);
     // Appends a row added by the edit window and selects it.
     void showAddedRow(const QStringList& row);
     // The row that is current and selected, if any.

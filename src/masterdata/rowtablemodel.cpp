@@ -14,7 +14,9 @@ int RowTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RowTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return m_rows.at(index.row()).value(index.column());
+    const Row& row = m_rows.at(index.row());
+    const QString text = row.texts.value(index.column());
+    return row.shownTrimmed ? text.trimmed() : text;
 }
 
 QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -23,21 +25,24 @@ QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int
     return m_headers.value(section);
 }
 
-void RowTableModel::setRows(QVector<QStringList> rows) {
+void RowTableModel::setRows(const QVector<QStringList>& rows) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (const QStringList& texts : rows)
+        m_rows.append({texts, true});
     endResetModel();
 }
 
 void RowTableModel::appendRow(const QStringList& row) {
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(row);
+    m_rows.append({row, false});
     endInsertRows();
 }
 
 void RowTableModel::setRow(int row, const QStringList& texts) {
-    m_rows[row] = texts;
+    m_rows[row] = {texts, false};
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 

@@ -6,14 +6,8 @@
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Party& p, bool trimmed) {
-    QStringList row{
-        QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
-    if (trimmed) {
-        for (QString& text : row)
-            text = text.trimmed();
-    }
-    return row;
+QStringList rowOf(const Party& p) {
+    return {QString::number(p.id), p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
 }
 
 Party sellerOf(const QStringList& row) {
@@ -35,12 +29,13 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
                        {QStringLiteral("序列"), QStringLiteral("名称"), QStringLiteral("识别号"),
                         QStringLiteral("地址电话"), QStringLiteral("开户行"), QStringLiteral("收款人"),
                         QStringLiteral("复核"), QStringLiteral("开票人")},
-                       {60, 180, 150, 180, 180, 70, 70},
+                       {60, 180, 150, 180, 180, 70, 70, 70},
                        {QStringLiteral("Command1"), QStringLiteral("修改"), QStringLiteral("新增"),
                         QStringLiteral("删除")},
                        QStringLiteral("Command1"), parent),
       m_db(db), m_store(db, PartyStore::Kind::Seller) {
-    resize(960, 480);
+    // Eight columns: wide enough that the empty list needs no sideways scrolling.
+    resize(1000, 480);
     const Result<QVector<Party>> sellers = m_store.list();
     if (!sellers) {
         showDatabaseError(this, sellers.error());
@@ -49,8 +44,8 @@ SellerListDialog::SellerListDialog(const Database& db, QWidget* parent)
     QVector<QStringList> rows;
     rows.reserve(sellers->size());
     for (const Party& p : *sellers)
-        rows.append(rowOf(p, true));
-    showRows(std::move(rows));
+        rows.append(rowOf(p));
+    showRows(rows);
 }
 
 void SellerListDialog::openEditor(std::optional<int> row) {
@@ -62,9 +57,9 @@ void SellerListDialog::openEditor(std::optional<int> row) {
         return;
     // The list shows the texts as typed until it is opened again.
     if (row)
-        model()->setRow(*row, rowOf(editor.saved(), false));
+        model()->setRow(*row, rowOf(editor.saved()));
     else
-        showAddedRow(rowOf(editor.saved(), false));
+        showAddedRow(rowOf(editor.saved()));
 }
 
 QString SellerListDialog::deleteQuestion(const QString& id) const {

@@ -201,6 +201,43 @@ private slots:
         QCOMPARE(buyers().list()->size(), 3);
     }
 
+    // The list shows a blank field as empty, but modifying another field must not turn that blank,
+    // which is how a party value meant to be empty is stored, into an empty text.
+    void modifyKeepsTheFieldsNotTouched_data() {
+        QTest::addColumn<bool>("seller");
+        QTest::newRow("buyer") << false;
+        QTest::newRow("seller") << true;
+    }
+    void modifyKeepsTheFieldsNotTouched() {
+        QFETCH(bool, seller);
+        Party blanks = party(QStringLiteral("甲公司"), kBlank);
+        blanks.addressPhone = blanks.bank = blanks.drawer = kBlank;
+        PartyStore store = seller ? sellers() : buyers();
+        const qint64 id = store.insert(blanks).value();
+        const QString nameField = seller ? QStringLiteral("X_名称") : QStringLiteral("G_K名称");
+        const QString saveButton = seller ? QStringLiteral("Command3") : QStringLiteral("Command2");
+
+        std::unique_ptr<QDialog> w;
+        if (seller)
+            w = std::make_unique<SellerListDialog>(*m_db);
+        else
+            w = std::make_unique<BuyerListDialog>(*m_db);
+        QTreeView* list = control<QTreeView>(w.get(), QStringLiteral("ListView1"));
+        QCOMPARE(rowTexts(list, 0).value(2), QString());
+        QVERIFY(withModal<QDialog>([&] { click(w.get(), QStringLiteral("修改")); },
+                                   [&](QDialog* editor) {
+                                       retype(field(editor, nameField), QStringLiteral("乙公司"));
+                                       click(editor, saveButton);
+                                   }));
+        const Party stored = *store.byId(id).value();
+        QCOMPARE(stored.name, QStringLiteral("乙公司"));
+        QCOMPARE(stored.taxId, kBlank);
+        QCOMPARE(stored.addressPhone, kBlank);
+        QCOMPARE(stored.bank, kBlank);
+        if (seller)
+            QCOMPARE(stored.drawer, kBlank);
+    }
+
     void listAddsTheNewRowAndSelectsIt() {
         sellers().insert(party(QStringLiteral("乙公司")));
         SellerListDialog w(*m_db);
