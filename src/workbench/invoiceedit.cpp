@@ -178,7 +178,7 @@ void MainWindow::deleteInvoice() {
         tell(QStringLiteral("没有可删除的开票信息！"));
         return;
     }
-    if (!askYesNo(this, QStringLiteral("确定要删除此项开票信息吗？")))
+    if (!ask(QStringLiteral("确定要删除此项开票信息吗？")))
         return;
     // The invoice on screen is deleted, whatever has been typed into its number field since.
     if (Status s = InvoiceStore(m_db).remove(m_shownNumber); !s) {

@@ -148,15 +148,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_changed && !askYesNo(this, QStringLiteral("有数据未保存，是否直接退出？"))) {
+    if (m_changed && !ask(QStringLiteral("有数据未保存，是否直接退出？"))) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
+// The workbench's messages and questions name no title of their own: they carry the program's.
 void MainWindow::tell(const QString& text) {
-    Dialogs::current().message(this, Dialogs::Icon::None, kSoftwareHint, text);
+    Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, text);
+}
+
+bool MainWindow::ask(const QString& question) {
+    return Dialogs::current().question(this, Dialogs::Icon::Question, kAppTitle, question);
 }
 
 void MainWindow::openThenReload(QDialog& window) {

@@ -78,6 +78,7 @@ private:
     // mainwindow.cpp
     void connectActions();
     void tell(const QString& text);
+    bool ask(const QString& question);
     void openThenReload(QDialog& window);
 
     // invoiceview.cpp

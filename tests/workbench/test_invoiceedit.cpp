@@ -130,6 +130,7 @@ private slots:
         f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().texts(), QStringList{message});
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::None);
+        QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
         if (!focus.isEmpty())
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(w.isAddingNew());
@@ -250,6 +251,7 @@ private slots:
         f->dialogs().answerQuestion(false);
         f->click(QStringLiteral("删除发票"));
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::Question);
+        QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("确定要删除此项开票信息吗？")});
         QVERIFY(f->stored(QStringLiteral("00000002")).has_value());
 

@@ -348,6 +348,7 @@ private slots:
             QVERIFY(!w.close());
             QVERIFY(w.isVisible());
             QCOMPARE(f->dialogs().shown().last().icon, Dialogs::Icon::Question);
+            QCOMPARE(f->dialogs().shown().last().title, kAppTitle);
             QCOMPARE(f->dialogs().lastText(), QStringLiteral("有数据未保存，是否直接退出？"));
             f->dialogs().answerQuestion(true);
         }
