@@ -106,7 +106,7 @@ private:
     void insertInvoice();
     void updateInvoice();
     void deleteInvoice();
-    void setNewInvoiceMode(bool on);
+    void enableInvoiceButtons(bool on);
     InvoiceHeader headerFromFields() const;
     CipherArea cipherFromFields() const;
 

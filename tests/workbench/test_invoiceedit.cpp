@@ -168,7 +168,13 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0.00"));
         for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
             QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
+
+        // 取消新增 stays after the insert; pressed now it shows the latest invoice.
+        f->addInvoice(QStringLiteral("00000009"));
+        f->click(QStringLiteral("DelAdd"));
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000009"));
+        QVERIFY(w.isChanged());
     }
 
     void cancelNewShowsTheLatestAgain() {
