@@ -170,11 +170,27 @@ void MainWindow::openThenReload(QDialog& window) {
 }
 
 void MainWindow::setHint(const QString& text) {
-    m_ui.hint->setText(text);
+    m_hint = text;
+    // The tips keep their blank lines as short gaps, so the longest still fits beside the cipher area.
+    QString html;
+    bool gap = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString shown = line;
+        if (shown.endsWith(QLatin1Char('\r')))
+            shown.chop(1);
+        if (shown.trimmed().isEmpty()) {
+            gap = !html.isEmpty();
+            continue;
+        }
+        html += QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:0px\">").arg(gap ? 6 : 0) +
+                shown.toHtmlEscaped() + QStringLiteral("</p>");
+        gap = false;
+    }
+    m_ui.hint->setText(html);
 }
 
 QString MainWindow::hint() const {
-    return m_ui.hint->text();
+    return m_hint;
 }
 
 ShownInvoice MainWindow::shownInvoice() const {

@@ -140,5 +140,6 @@ private:
     bool m_addingNew = false; // IsAddNew
     QString m_shownNumber;
     QString m_templateFolder; // TempUrl
+    QString m_hint;           // the text of 小贴士 as set, before it is laid out
     std::unique_ptr<printing::PrintActions> m_print;
 };
