@@ -153,8 +153,9 @@ void MainWindow::insertInvoice() {
 
 void MainWindow::updateInvoice() {
     const QString number = m_ui.number->text();
-    const QString nothingSaved =
-        QStringLiteral("未找到发票号为") + number + QStringLiteral("的发票，未保存任何修改！");
+    const QString nothingSaved = number.isEmpty() ? QStringLiteral("发票号为空，未保存任何修改！")
+                                                  : QStringLiteral("未找到发票号为") + number +
+                                                        QStringLiteral("的发票，未保存任何修改！");
     if (m_shownNumber.isEmpty()) {
         tell(nothingSaved);
         return;
