@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,7 +59,11 @@ private slots:
         QCOMPARE(names->itemText(1), QStringLiteral("李四"));
         QCOMPARE(names->currentText(), QStringLiteral("张三"));
         QCOMPARE(child<QLabel>(&login, "当前版本")->text(), QStringLiteral("1.0"));
-        QCOMPARE(child<QLineEdit>(&login, "密码")->echoMode(), QLineEdit::Password);
+        auto* password = child<QLineEdit>(&login, "密码");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->ensurePolished();
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
+                 int('*'));
         QVERIFY(child<QPushButton>(&login, "CmbCheck")->isDefault());
     }
 
