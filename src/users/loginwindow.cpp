@@ -44,6 +44,10 @@ void LoginWindow::buildUi() {
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("密码"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Typed characters show as "*", whatever the platform style would draw. Polished first: under a
+    // skin, a field's own sheet set before the skin reaches it would lose the character again.
+    m_password->ensurePolished();
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
     m_balloon =
         new QLabel(QStringLiteral("本软件没有默认账户和密码，\n请使用首次启动时创建的账户登录。"), this);

@@ -14,12 +14,10 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-void MainWindow::setNewInvoiceMode(bool on) {
-    m_addingNew = on;
+void MainWindow::enableInvoiceButtons(bool on) {
     for (QPushButton* b :
          {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine, m_ui.deleteLine})
-        b->setEnabled(!on);
-    m_ui.cancelNew->setVisible(on);
+        b->setEnabled(on);
 }
 
 void MainWindow::startNewInvoice() {
@@ -28,7 +26,7 @@ void MainWindow::startNewInvoice() {
         showDatabaseError(this, last.error());
         return;
     }
-    setNewInvoiceMode(true);
+    m_addingNew = true;
     m_changed = false;
     setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2."
                            "点击保存发票！\n\n3.点击添加商品信息！"));
@@ -36,7 +34,8 @@ void MainWindow::startNewInvoice() {
     selectVersionOption(true);
     m_ui.version84->setFocus();
 
-    // The first invoice of an empty table starts just as clean, with nothing to propose.
+    // The first invoice of an empty table starts just as clean, with nothing to propose: left as
+    // they were, its totals would be empty and could never be stored as numbers.
     m_ui.number->setText(*last ? proposeNextInvoiceNumber((*last)->number) : QString());
     m_ui.areaCode->setText(*last ? (*last)->areaCode : QString());
     for (QLineEdit* field :
@@ -54,11 +53,15 @@ void MainWindow::startNewInvoice() {
     }
     for (QLineEdit* total : {m_ui.totalNet, m_ui.totalTax, m_ui.total})
         total->setText(QStringLiteral("0"));
+    enableInvoiceButtons(false);
+    m_ui.cancelNew->show();
     m_ui.lines->clear();
 }
 
 void MainWindow::cancelNewInvoice() {
-    setNewInvoiceMode(false);
+    m_addingNew = false;
+    enableInvoiceButtons(true);
+    m_ui.cancelNew->hide();
     viewLatest();
     m_changed = true;
 }
@@ -142,14 +145,17 @@ void MainWindow::insertInvoice() {
     }
     tell(QStringLiteral("发票信息添加成功！"));
     viewInvoice(number);
-    setNewInvoiceMode(false);
+    // 取消新增 stays: pressed now, it only shows the latest invoice.
+    enableInvoiceButtons(true);
+    m_addingNew = false;
     m_changed = false;
 }
 
 void MainWindow::updateInvoice() {
     const QString number = m_ui.number->text();
-    const QString nothingSaved =
-        QStringLiteral("未找到发票号为") + number + QStringLiteral("的发票，未保存任何修改！");
+    const QString nothingSaved = number.isEmpty() ? QStringLiteral("发票号为空，未保存任何修改！")
+                                                  : QStringLiteral("未找到发票号为") + number +
+                                                        QStringLiteral("的发票，未保存任何修改！");
     if (m_shownNumber.isEmpty()) {
         tell(nothingSaved);
         return;
@@ -178,7 +184,7 @@ void MainWindow::deleteInvoice() {
         tell(QStringLiteral("没有可删除的开票信息！"));
         return;
     }
-    if (!askYesNo(this, QStringLiteral("确定要删除此项开票信息吗？")))
+    if (!ask(QStringLiteral("确定要删除此项开票信息吗？")))
         return;
     // The invoice on screen is deleted, whatever has been typed into its number field since.
     if (Status s = InvoiceStore(m_db).remove(m_shownNumber); !s) {

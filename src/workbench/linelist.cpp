@@ -48,8 +48,8 @@ void MainWindow::linesDoubleClicked() {
 
 void MainWindow::deleteSelectedLine() {
     if (const std::optional<InvoiceLine> line = selectedLine()) {
-        if (askYesNo(this, QStringLiteral("确认删除第[") + QString::number(line->id) +
-                               QStringLiteral("]条开出信息明细吗?"))) {
+        if (ask(QStringLiteral("确认删除第[") + QString::number(line->id) +
+                QStringLiteral("]条开出信息明细吗?"))) {
             // The totals of the invoice the line belongs to are rewritten in the same transaction.
             if (Status s = InvoiceStore(m_db).deleteLine(line->id, line->invoiceNumber); !s)
                 showDatabaseError(this, s.error() + QStringLiteral("\n明细未删除。"));

@@ -148,15 +148,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_changed && !askYesNo(this, QStringLiteral("有数据未保存，是否直接退出？"))) {
+    if (m_changed && !ask(QStringLiteral("有数据未保存，是否直接退出？"))) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
+// The workbench's messages and questions name no title of their own: they carry the program's.
 void MainWindow::tell(const QString& text) {
-    Dialogs::current().message(this, Dialogs::Icon::None, kSoftwareHint, text);
+    Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, text);
+}
+
+bool MainWindow::ask(const QString& question) {
+    return Dialogs::current().question(this, Dialogs::Icon::Question, kAppTitle, question);
 }
 
 void MainWindow::openThenReload(QDialog& window) {
@@ -165,11 +170,27 @@ void MainWindow::openThenReload(QDialog& window) {
 }
 
 void MainWindow::setHint(const QString& text) {
-    m_ui.hint->setText(text);
+    m_hint = text;
+    // The tips keep their blank lines as short gaps, so the longest still fits beside the cipher area.
+    QString html;
+    bool gap = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString shown = line;
+        if (shown.endsWith(QLatin1Char('\r')))
+            shown.chop(1);
+        if (shown.trimmed().isEmpty()) {
+            gap = !html.isEmpty();
+            continue;
+        }
+        html += QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:0px\">").arg(gap ? 6 : 0) +
+                shown.toHtmlEscaped() + QStringLiteral("</p>");
+        gap = false;
+    }
+    m_ui.hint->setText(html);
 }
 
 QString MainWindow::hint() const {
-    return m_ui.hint->text();
+    return m_hint;
 }
 
 ShownInvoice MainWindow::shownInvoice() const {

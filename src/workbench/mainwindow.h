@@ -78,6 +78,7 @@ private:
     // mainwindow.cpp
     void connectActions();
     void tell(const QString& text);
+    bool ask(const QString& question);
     void openThenReload(QDialog& window);
 
     // invoiceview.cpp
@@ -105,7 +106,7 @@ private:
     void insertInvoice();
     void updateInvoice();
     void deleteInvoice();
-    void setNewInvoiceMode(bool on);
+    void enableInvoiceButtons(bool on);
     InvoiceHeader headerFromFields() const;
     CipherArea cipherFromFields() const;
 
@@ -139,5 +140,6 @@ private:
     bool m_addingNew = false; // IsAddNew
     QString m_shownNumber;
     QString m_templateFolder; // TempUrl
+    QString m_hint;           // the text of 小贴士 as set, before it is laid out
     std::unique_ptr<printing::PrintActions> m_print;
 };

@@ -1,10 +1,12 @@
 #include "workbench/mainwindowui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +118,10 @@ void MainWindowUi::setup(QMainWindow* window) {
     mono.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans Mono"),
                       QStringLiteral("DejaVu Sans Mono")});
     mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(QApplication::font().pointSizeF());
+    // A skin that sets the font of every widget would otherwise take the fixed pitch away.
+    const QString monoSheet = QStringLiteral("QLineEdit { font-family: \"Noto Sans Mono CJK SC\","
+                                             " \"Noto Sans Mono\", \"DejaVu Sans Mono\", monospace; }");
     write84 = button(cipherFrame, QStringLiteral("write84"), QStringLiteral("生成84位密码"));
     write108 = button(cipherFrame, QStringLiteral("write108"), QStringLiteral("生成108位密码"));
     version84 = option(cipherFrame, QStringLiteral("版本84"), QStringLiteral("84位"));
@@ -125,9 +131,13 @@ void MainWindowUi::setup(QMainWindow* window) {
     storedVersion->setMinimumWidth(36);
     {
         auto* grid = tight(new QGridLayout(cipherFrame));
+        // Room for a 108 line of 27 characters and a little more; the tips take the rest of the row.
+        const int lineWidth = QFontMetrics(mono).horizontalAdvance(QString(30, QLatin1Char('8'))) + 16;
         for (int i = 0; i < 4; ++i) {
             cipher[i] = field(cipherFrame, QStringLiteral("密码区%1").arg(i + 1));
             cipher[i]->setFont(mono);
+            cipher[i]->setStyleSheet(monoSheet);
+            cipher[i]->setFixedWidth(lineWidth);
             grid->addWidget(cipher[i], i, 0);
         }
         auto* versionRow = new QHBoxLayout;
@@ -142,7 +152,6 @@ void MainWindowUi::setup(QMainWindow* window) {
         grid->addWidget(write108, 1, 1);
         grid->addLayout(versionRow, 2, 1);
         grid->addLayout(versionText, 3, 1);
-        grid->setColumnStretch(0, 1);
     }
 
     // 购货单位 and 销货单位 side by side
@@ -287,6 +296,10 @@ void MainWindowUi::setup(QMainWindow* window) {
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setFrameShape(QFrame::StyledPanel);
     hint->setMargin(6);
+    hint->setTextFormat(Qt::RichText);
+    // The longest tips run to nine lines: the tips take the height the cipher area gives them
+    // instead of pushing the whole form taller than the screen.
+    hint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     hint->setStyleSheet(
         QStringLiteral("QLabel#小贴士 { background: #fffbe6; border: 1px solid #e6d9a2; color: #5a4a00; }"));
 
@@ -331,16 +344,25 @@ void MainWindowUi::setup(QMainWindow* window) {
     auto* parties = new QHBoxLayout;
     parties->addWidget(buyerFrame);
     parties->addWidget(sellerFrame);
+    auto* cipherRow = new QHBoxLayout;
+    cipherRow->addWidget(cipherFrame);
+    {
+        // Level with the frame beside it, whose caption sits above its border.
+        auto* hintColumn = new QVBoxLayout;
+        hintColumn->addSpacing(10);
+        hintColumn->addWidget(hint, 1);
+        cipherRow->addLayout(hintColumn, 1);
+    }
     auto* left = new QVBoxLayout;
     left->addWidget(invoiceFrame);
-    left->addWidget(cipherFrame);
+    left->addLayout(cipherRow);
     left->addLayout(parties);
     left->addWidget(remarkFrame);
     auto* right = new QVBoxLayout;
     right->addWidget(actionFrame);
     right->addWidget(printFrame);
     right->addWidget(totalsFrame);
-    right->addWidget(hint, 1);
+    right->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);
     top->addLayout(right);
@@ -350,7 +372,6 @@ void MainWindowUi::setup(QMainWindow* window) {
     outer->addWidget(lineFrame, 1);
     for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
         g->setFixedWidth(330);
-    hint->setFixedWidth(330);
     lineFrame->setMinimumHeight(170);
 
     // Menus

@@ -5,6 +5,7 @@
 #include "users/firstaccountdialog.h"
 #include "users/loginwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ private slots:
     void loadingShowsTitleVersionsAndUsers() {
         addAccount(QStringLiteral("张三"), QStringLiteral("pw"));
         addAccount(QStringLiteral("李四"), QStringLiteral("pw"));
+        // Under a skin, as the program runs.
+        qApp->setStyleSheet(QStringLiteral("QWidget { color: #1f2933; }"));
         LoginWindow login(*m_db, QStringLiteral("1.0"));
         QCOMPARE(login.windowTitle(), QStringLiteral("Hemlun票据打印管理系统  1.0 - 系统登陆"));
         auto* names = child<QComboBox>(&login, "用户名");
@@ -58,7 +61,11 @@ private slots:
         QCOMPARE(names->itemText(1), QStringLiteral("李四"));
         QCOMPARE(names->currentText(), QStringLiteral("张三"));
         QCOMPARE(child<QLabel>(&login, "当前版本")->text(), QStringLiteral("1.0"));
-        QCOMPARE(child<QLineEdit>(&login, "密码")->echoMode(), QLineEdit::Password);
+        auto* password = child<QLineEdit>(&login, "密码");
+        password->setText(QStringLiteral("pw"));
+        login.show();
+        QCOMPARE(password->displayText(), QStringLiteral("**"));
+        qApp->setStyleSheet(QString());
         QVERIFY(child<QPushButton>(&login, "CmbCheck")->isDefault());
     }
 

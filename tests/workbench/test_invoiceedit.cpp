@@ -130,6 +130,7 @@ private slots:
         f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().texts(), QStringList{message});
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::None);
+        QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
         if (!focus.isEmpty())
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(w.isAddingNew());
@@ -167,7 +168,13 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0.00"));
         for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
             QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
+
+        // 取消新增 stays after the insert; pressed now it shows the latest invoice.
+        f->addInvoice(QStringLiteral("00000009"));
+        f->click(QStringLiteral("DelAdd"));
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
+        QCOMPARE(w.shownNumber(), QStringLiteral("00000009"));
+        QVERIFY(w.isChanged());
     }
 
     void cancelNewShowsTheLatestAgain() {
@@ -250,6 +257,7 @@ private slots:
         f->dialogs().answerQuestion(false);
         f->click(QStringLiteral("删除发票"));
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::Question);
+        QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("确定要删除此项开票信息吗？")});
         QVERIFY(f->stored(QStringLiteral("00000002")).has_value());
 

@@ -130,6 +130,18 @@ private slots:
         QTRY_VERIFY(w.isAddingNew());
     }
 
+    // The longest tips must not push the form past a 1280×800 screen.
+    void longestTipsKeepTheFormOnScreen() {
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setHint(
+            QStringLiteral("修改发票模板提示：\r\n\r\n1.位置微调Ctrl+方向键\r\n\r\n2.修改字体需下载模板软件"
+                           "\r\n\r\n3.设置打印项目在打印设置里\r\n\r\n4.修改模板后要保存项目"));
+        QVERIFY(w.minimumSizeHint().height() <= 760);
+        QVERIFY(w.minimumSizeHint().width() <= 1260);
+    }
+
     void totalsAndCapitals_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("shown");
@@ -348,6 +360,7 @@ private slots:
             QVERIFY(!w.close());
             QVERIFY(w.isVisible());
             QCOMPARE(f->dialogs().shown().last().icon, Dialogs::Icon::Question);
+            QCOMPARE(f->dialogs().shown().last().title, kAppTitle);
             QCOMPARE(f->dialogs().lastText(), QStringLiteral("有数据未保存，是否直接退出？"));
             f->dialogs().answerQuestion(true);
         }
