@@ -1,5 +1,7 @@
 #include "workbench/mainwindowui.h"
 
+#include "fontresolver.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -257,12 +259,23 @@ void MainWindowUi::setup(QMainWindow* window) {
         background->addButton(printPic1);
         fontOld->setChecked(true);
         printPic0->setChecked(true);
+        // "12345" in each number font, so the operator sees which one the stock needs.
+        auto sample = [printFrame](const QString& name, const QString& family) {
+            auto* label = new QLabel(QStringLiteral("12345"), printFrame);
+            label->setObjectName(name);
+            // A style sheet of its own: the program's style sheet sets every widget's face.
+            label->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: 12pt;")
+                                     .arg(report::resolveFamily(family).family));
+            return label;
+        };
         auto* grid = tight(new QGridLayout(printFrame));
-        grid->addWidget(fastPrint, 0, 0, 1, 2);
+        grid->addWidget(fastPrint, 0, 0, 1, 4);
         grid->addWidget(fontNew, 1, 0);
-        grid->addWidget(fontOld, 1, 1);
-        grid->addWidget(printPic0, 2, 0);
-        grid->addWidget(printPic1, 2, 1);
+        grid->addWidget(sample(QStringLiteral("FontNewSample"), QStringLiteral("Quenmar-KaMian")), 1, 1);
+        grid->addWidget(fontOld, 1, 2);
+        grid->addWidget(sample(QStringLiteral("FontOldSample"), QStringLiteral("Quenmar-ShuiPiaoHao")), 1, 3);
+        grid->addWidget(printPic0, 2, 0, 1, 2);
+        grid->addWidget(printPic1, 2, 2, 1, 2);
     }
 
     auto* totalsFrame = group(central, QStringLiteral("金额合计"), QStringLiteral("Frame9"));
