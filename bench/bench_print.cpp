@@ -42,7 +42,7 @@ InvoicePrintData sampleInvoice(int lineCount) {
     for (int i = 0; i < lineCount; ++i) {
         InvoicePrintLine line;
         line.goodsName = QStringLiteral("办公用品%1号").arg(i + 1);
-        line.spec = QStringLiteral("A4-%1").arg(70 + i % 10);
+        line.specModel = QStringLiteral("A4-%1").arg(70 + i % 10);
         line.unit = QStringLiteral("箱");
         line.quantity = QString::number(1 + i % 9);
         line.unitPrice = QStringLiteral("142.45");
@@ -58,7 +58,7 @@ QVector<report::DetailRow> storedLines(const InvoicePrintData& d) {
     QVector<report::DetailRow> rows;
     for (const auto& l : d.lines)
         rows.append({{QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.spec},
+                     {QStringLiteral("规格型号"), l.specModel},
                      {QStringLiteral("单位"), l.unit},
                      {QStringLiteral("数量"), l.quantity},
                      {QStringLiteral("单价"), l.unitPrice},

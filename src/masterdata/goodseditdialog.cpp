@@ -17,7 +17,7 @@
 namespace {
 Goods trimmed(Goods g, bool rateToo) {
     g.name = g.name.trimmed();
-    g.spec = g.spec.trimmed();
+    g.specModel = g.specModel.trimmed();
     g.unit = g.unit.trimmed();
     g.priceWithTax = g.priceWithTax.trimmed();
     g.priceNet = g.priceNet.trimmed();
@@ -82,7 +82,7 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
         m_id = goods->id;
         m_idField->setText(QString::number(goods->id));
         m_name->setText(goods->name);
-        m_spec->setText(goods->spec);
+        m_spec->setText(goods->specModel);
         m_unit->setText(goods->unit);
         m_priceWithTax->setText(goods->priceWithTax);
         m_priceNet->setText(goods->priceNet);
@@ -123,7 +123,7 @@ void GoodsEditDialog::setGoodsPrices(const QString& taxIncludedPrice, const QStr
 Goods GoodsEditDialog::fieldValues() const {
     Goods g;
     g.name = m_name->text();
-    g.spec = m_spec->text();
+    g.specModel = m_spec->text();
     g.unit = m_unit->text();
     g.priceWithTax = m_priceWithTax->text();
     g.priceNet = m_priceNet->text();

@@ -6,14 +6,14 @@
 
 namespace {
 QStringList rowOf(const Goods& g) {
-    return {QString::number(g.id), g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
+    return {QString::number(g.id), g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
 }
 
 Goods goodsOf(const QStringList& row) {
     Goods g;
     g.id = row.value(0).toLongLong();
     g.name = row.value(1);
-    g.spec = row.value(2);
+    g.specModel = row.value(2);
     g.unit = row.value(3);
     g.priceWithTax = row.value(4);
     g.priceNet = row.value(5);

@@ -70,7 +70,7 @@ LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> li
     m_idField->setText(QString::number(line->id));
     m_invoiceField->setText(line->invoiceNumber);
     m_name->setText(line->goodsName);
-    m_fields.spec->setText(line->spec);
+    m_fields.specModel->setText(line->specModel);
     m_fields.unit->setText(line->unit);
     m_fields.quantity->setText(line->quantity);
     m_fields.priceWithTax->setText(line->unitPriceWithTax);
@@ -101,7 +101,7 @@ void LineEditDialog::save() {
     line.id = *m_lineId;
     line.invoiceNumber = m_invoiceNumber;
     line.goodsName = m_name->text();
-    line.spec = m_fields.spec->text();
+    line.specModel = m_fields.specModel->text();
     line.unit = m_fields.unit->text();
     line.quantity = m_fields.quantity->text();
     line.unitPrice = m_fields.unitPrice->text();

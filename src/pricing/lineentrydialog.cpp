@@ -17,8 +17,8 @@ using hemlun::isNumeric;
 using hemlun::LadderKind;
 
 QString LineEntryDialog::goodsEntryText(const Goods& goods) {
-    return goods.name + QLatin1Char('{') + goods.spec + QStringLiteral("}-<") + QString::number(goods.id) +
-           QLatin1Char('>');
+    return goods.name + QLatin1Char('{') + goods.specModel + QStringLiteral("}-<") +
+           QString::number(goods.id) + QLatin1Char('>');
 }
 
 LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumber, QWidget* parent)
@@ -90,7 +90,7 @@ void LineEntryDialog::showGoods(int index) {
     // 数量, 金额 and 税额 stay as they are; the catalogue's price without tax shows in 单价 until
     // the next derivation.
     const Goods& g = m_goods.at(index);
-    m_fields.spec->setText(g.spec);
+    m_fields.specModel->setText(g.specModel);
     m_fields.unit->setText(g.unit);
     m_fields.priceWithTax->setText(g.priceWithTax);
     m_fields.taxRate->setText(g.taxRate);
@@ -119,7 +119,7 @@ void LineEntryDialog::save() {
     InvoiceLine line;
     line.invoiceNumber = m_invoiceField->text();
     line.goodsName = m_name->currentText().section(QLatin1Char('{'), 0, 0);
-    line.spec = m_fields.spec->text();
+    line.specModel = m_fields.specModel->text();
     line.unit = m_fields.unit->text();
     line.quantity = m_fields.quantity->text();
     line.unitPrice = m_fields.unitPrice->text();

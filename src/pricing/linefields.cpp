@@ -19,7 +19,7 @@ QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
     auto* nameLabel = new QLabel(QStringLiteral("商品名称："));
     nameLabel->setBuddy(nameField);
     form->addRow(nameLabel, nameField);
-    f.spec = addFormField(form, QStringLiteral("规格型号"), QStringLiteral("规格型号："));
+    f.specModel = addFormField(form, QStringLiteral("规格型号"), QStringLiteral("规格型号："));
     f.unit = addFormField(form, QStringLiteral("单位"), QStringLiteral("单位："));
 
     // 数量 carries its note beside it.

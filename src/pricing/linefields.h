@@ -14,7 +14,7 @@ inline const QString kNotNumeric = QStringLiteral("请输入数字类型字符�
 
 // The fields the line entry and line edit windows share, below their goods name.
 struct LineFields {
-    QLineEdit* spec = nullptr;         // 规格型号
+    QLineEdit* specModel = nullptr;    // 规格型号
     QLineEdit* unit = nullptr;         // 单位
     QLineEdit* quantity = nullptr;     // 数量
     QLineEdit* priceWithTax = nullptr; // 含税单价

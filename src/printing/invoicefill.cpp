@@ -22,7 +22,7 @@ void fillLine(report::Report& r, int n, const InvoicePrintLine& line, InvoiceJob
     // The sample print (清单票样) shows amounts but leaves quantity and unit price blank.
     const bool sample = kind == InvoiceJobKind::ListPiao;
     const QString values[] = {line.goodsName,
-                              line.spec,
+                              line.specModel,
                               line.unit,
                               sample ? QString() : line.quantity,
                               sample ? QString() : line.unitPrice,

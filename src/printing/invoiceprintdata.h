@@ -11,7 +11,7 @@ namespace printing {
 // One row of the main window's line list (ListView1), as shown.
 struct InvoicePrintLine {
     QString goodsName;        // 商品名称
-    QString spec;             // 规格型号
+    QString specModel;        // 规格型号
     QString unit;             // 单位
     QString quantity;         // 数量
     QString unitPrice;        // 单价 (without tax)

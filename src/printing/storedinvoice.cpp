@@ -73,7 +73,7 @@ Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const 
     if (!lines)
         return lines.status();
     for (const InvoiceLine& l : *lines)
-        d.lines.append({l.goodsName, l.spec, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
+        d.lines.append({l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
                         l.unitPriceWithTax});
     return std::optional<InvoicePrintData>(d);
 }
@@ -88,7 +88,7 @@ Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QStr
         rows.append({{QStringLiteral("ID"), QString::number(l.id)},
                      {QStringLiteral("发票号"), l.invoiceNumber},
                      {QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.spec},
+                     {QStringLiteral("规格型号"), l.specModel},
                      {QStringLiteral("单位"), l.unit},
                      {QStringLiteral("数量"), l.quantity},
                      {QStringLiteral("单价"), l.unitPrice},

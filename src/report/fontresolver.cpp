@@ -100,13 +100,13 @@ ResolvedFamily resolveFamily(const QString& requested) {
     return resolved;
 }
 
-QFont makeFont(const FontSpec& spec, const QString& family, double pointSize) {
+QFont makeFont(const FontSpec& fontSpec, const QString& family, double pointSize) {
     QFont font(family);
     font.setPointSizeF(pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    if (spec.letterSpacing != 100.0)
-        font.setLetterSpacing(QFont::PercentageSpacing, spec.letterSpacing);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    if (fontSpec.letterSpacing != 100.0)
+        font.setLetterSpacing(QFont::PercentageSpacing, fontSpec.letterSpacing);
     font.setHintingPreference(QFont::PreferNoHinting);
     // Shaping swaps in alternate digit glyphs next to Latin letters, which a PDF then cannot map back
     // to text; Chinese and Latin print the same without it.

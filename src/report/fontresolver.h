@@ -21,8 +21,8 @@ ResolvedFamily resolveFamily(const QString& requested);
 // The face used when a template names none.
 QString defaultFamily();
 
-// A font for `spec` (with `family` already resolved), sized in points so that it keeps its size on
+// A font for `fontSpec` (with `family` already resolved), sized in points so that it keeps its size on
 // every device, and without hinting so that text measures alike at every resolution.
-QFont makeFont(const FontSpec& spec, const QString& family, double pointSize);
+QFont makeFont(const FontSpec& fontSpec, const QString& family, double pointSize);
 
 } // namespace report

@@ -9,7 +9,7 @@ Goods goodsFrom(const sql::Query& q) {
     Goods g;
     g.id = q.value(0).toLongLong();
     g.name = sql::text(q.value(1));
-    g.spec = sql::text(q.value(2));
+    g.specModel = sql::text(q.value(2));
     g.unit = sql::text(q.value(3));
     g.priceWithTax = sql::text(q.value(4));
     g.priceNet = sql::text(q.value(5));
@@ -48,7 +48,7 @@ Result<qint64> GoodsStore::insert(const Goods& g) {
             sql::exec(q,
                       QStringLiteral("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) "
                                      "VALUES(?,?,?,?,?,?)"),
-                      {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
+                      {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
         !s)
         return s;
     return q.lastInsertId().toLongLong();
@@ -60,7 +60,7 @@ Status GoodsStore::update(const Goods& g) {
         q,
         QStringLiteral("UPDATE 商品信息 SET 商品名称=?,规格型号=?,单位=?,含税单价=?,不含税单价=?,税率=? "
                        "WHERE ID=?"),
-        {g.name, g.spec, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
+        {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
 }
 
 Status GoodsStore::remove(qint64 id) {

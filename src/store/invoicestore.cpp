@@ -37,7 +37,7 @@ InvoiceLine lineFrom(const sql::Query& q) {
     l.id = q.value(0).toLongLong();
     l.invoiceNumber = sql::text(q.value(1));
     l.goodsName = sql::text(q.value(2));
-    l.spec = sql::text(q.value(3));
+    l.specModel = sql::text(q.value(3));
     l.unit = sql::text(q.value(4));
     l.quantity = sql::text(q.value(5));
     l.unitPrice = sql::text(q.value(6));
@@ -250,7 +250,7 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     if (Status s = sql::exec(q,
                              QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns.mid(3) +
                                  QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                             {line.invoiceNumber, line.goodsName, line.spec, line.unit, line.quantity,
+                             {line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
                               line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
                               line.totalWithTax});
         !s)
@@ -272,7 +272,7 @@ Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceN
             q,
             QStringLiteral("UPDATE 开出商品明细 SET 商品名称=?,规格型号=?,单位=?,数量=?,含税单价=?,单价=?,"
                            "金额=?,税额=?,税率=?,含税总额=? WHERE ID=?"),
-            {line.goodsName, line.spec, line.unit, line.quantity, line.unitPriceWithTax, line.unitPrice,
+            {line.goodsName, line.specModel, line.unit, line.quantity, line.unitPriceWithTax, line.unitPrice,
              line.amount, line.tax, line.taxRate, line.totalWithTax, line.id});
         !s)
         return s;

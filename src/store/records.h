@@ -32,7 +32,7 @@ struct InvoiceLine { // 开出商品明细
     qint64 id = 0;
     QString invoiceNumber;    // 发票号
     QString goodsName;        // 商品名称
-    QString spec;             // 规格型号
+    QString specModel;        // 规格型号
     QString unit;             // 单位
     QString quantity;         // 数量
     QString unitPrice;        // 单价
@@ -59,7 +59,7 @@ struct Party {
 struct Goods { // 商品信息
     qint64 id = 0;
     QString name;         // 商品名称
-    QString spec;         // 规格型号
+    QString specModel;    // 规格型号
     QString unit;         // 单位
     QString priceWithTax; // 含税单价
     QString priceNet;     // 不含税单价

@@ -3,9 +3,17 @@
 #include <QTreeWidgetItem>
 
 QStringList lineRowTexts(const InvoiceLine& line) {
-    QStringList texts = {
-        QString::number(line.id), line.invoiceNumber, line.goodsName, line.spec,    line.unit, line.quantity,
-        line.unitPriceWithTax,    line.unitPrice,     line.amount,    line.taxRate, line.tax};
+    QStringList texts = {QString::number(line.id),
+                         line.invoiceNumber,
+                         line.goodsName,
+                         line.specModel,
+                         line.unit,
+                         line.quantity,
+                         line.unitPriceWithTax,
+                         line.unitPrice,
+                         line.amount,
+                         line.taxRate,
+                         line.tax};
     for (QString& text : texts)
         text = text.trimmed();
     return texts;
@@ -16,7 +24,7 @@ InvoiceLine lineFromRow(const QTreeWidgetItem& row) {
     line.id = row.text(0).toLongLong();
     line.invoiceNumber = row.text(1);
     line.goodsName = row.text(2);
-    line.spec = row.text(3);
+    line.specModel = row.text(3);
     line.unit = row.text(4);
     line.quantity = row.text(5);
     line.unitPriceWithTax = row.text(6);

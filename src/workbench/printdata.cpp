@@ -27,7 +27,7 @@ printing::InvoicePrintData printDataFromScreen(const ShownInvoice& shown) {
     d.fontOld = !shown.newNumberFont;
     d.printBackground = shown.printBackground;
     for (const InvoiceLine& l : shown.lines)
-        d.lines.append({l.goodsName, l.spec, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
+        d.lines.append({l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
                         l.unitPriceWithTax});
     return d;
 }

@@ -48,7 +48,7 @@ private slots:
         InvoiceLine l;
         l.invoiceNumber = m_number;
         l.goodsName = QStringLiteral("办公椅");
-        l.spec = QStringLiteral("A-3");
+        l.specModel = QStringLiteral("A-3");
         l.unit = QStringLiteral("把");
         l.quantity = QStringLiteral("10");
         l.unitPrice = QStringLiteral("100.00000000");

@@ -15,7 +15,7 @@ const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
 Goods goods(const QString& name, const QString& rate = QStringLiteral("0.17")) {
     Goods g;
     g.name = name;
-    g.spec = QStringLiteral("A-3");
+    g.specModel = QStringLiteral("A-3");
     g.unit = QStringLiteral("把");
     g.priceWithTax = QStringLiteral("117");
     g.priceNet = QStringLiteral("100");
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息新增成功！")});
         const Goods stored = store().list()->value(0);
         QCOMPARE(stored.name, QStringLiteral("办公椅"));
-        QCOMPARE(stored.spec, QStringLiteral("A-3"));
+        QCOMPARE(stored.specModel, QStringLiteral("A-3"));
         QCOMPARE(stored.priceNet, QStringLiteral("100"));
         QCOMPARE(stored.taxRate, QStringLiteral("0.17"));
         QCOMPARE(list->model()->rowCount(), 1);

@@ -13,11 +13,11 @@ using namespace windowtest;
 namespace {
 const QString kInvoice = QStringLiteral("00000042");
 
-Goods goods(const QString& name, const QString& spec, const QString& priceWithTax, const QString& rate,
+Goods goods(const QString& name, const QString& specModel, const QString& priceWithTax, const QString& rate,
             const QString& priceNet = QStringLiteral("1")) {
     Goods g;
     g.name = name;
-    g.spec = spec;
+    g.specModel = specModel;
     g.unit = QStringLiteral("把");
     g.priceWithTax = priceWithTax;
     g.priceNet = priceNet;
@@ -50,7 +50,7 @@ class TestLineWindows : public QObject {
         InvoiceLine l;
         l.invoiceNumber = kInvoice;
         l.goodsName = QStringLiteral("办公椅");
-        l.spec = QStringLiteral("A-3");
+        l.specModel = QStringLiteral("A-3");
         l.unit = QStringLiteral("把");
         l.quantity = quantity;
         l.unitPriceWithTax = priceWithTax;
@@ -163,7 +163,7 @@ private slots:
         const InvoiceLine& l = lines.first();
         QCOMPARE(w.storedLineId(), l.id);
         QCOMPARE(l.goodsName, QStringLiteral("办公椅"));
-        QCOMPARE(l.spec, QStringLiteral("A-3"));
+        QCOMPARE(l.specModel, QStringLiteral("A-3"));
         QCOMPARE(l.unit, QStringLiteral("把"));
         QCOMPARE(l.quantity, quantity);
         // Number columns read back as number text.

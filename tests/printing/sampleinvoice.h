@@ -15,7 +15,7 @@ inline const QString kUntouched = QStringLiteral("T");
 inline printing::InvoicePrintLine line(int n) {
     printing::InvoicePrintLine l;
     l.goodsName = QStringLiteral("办公用品%1号").arg(n);
-    l.spec = QStringLiteral("A4-%1").arg(n);
+    l.specModel = QStringLiteral("A4-%1").arg(n);
     l.unit = QStringLiteral("箱");
     l.quantity = QString::number(n);
     l.unitPrice = QStringLiteral("142.45");

@@ -246,7 +246,7 @@ private slots:
             const InvoicePrintLine l = sample::line(n);
             auto at = [&](const QString& word) { return textOf(r, word + QString::number(n)); };
             QCOMPARE(at(QStringLiteral("商品名称")), shown ? l.goodsName : QString());
-            QCOMPARE(at(QStringLiteral("规格型号")), shown ? l.spec : QString());
+            QCOMPARE(at(QStringLiteral("规格型号")), shown ? l.specModel : QString());
             QCOMPARE(at(QStringLiteral("单位")), shown ? l.unit : QString());
             QCOMPARE(at(QStringLiteral("数量")), shown && !blankPrices ? l.quantity : QString());
             QCOMPARE(at(QStringLiteral("单价")), shown && !blankPrices ? l.unitPrice : QString());

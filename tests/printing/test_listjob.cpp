@@ -21,7 +21,7 @@ QVector<report::DetailRow> storedLines(int count) {
         rows.append({{QStringLiteral("ID"), QString::number(100 + n)},
                      {QStringLiteral("发票号"), QStringLiteral("00012345")},
                      {QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.spec},
+                     {QStringLiteral("规格型号"), l.specModel},
                      {QStringLiteral("单位"), l.unit},
                      {QStringLiteral("数量"), l.quantity},
                      {QStringLiteral("单价"), l.unitPrice},

@@ -104,7 +104,7 @@ public:
         InvoiceLine l;
         l.invoiceNumber = number;
         l.goodsName = name;
-        l.spec = QStringLiteral("A-1");
+        l.specModel = QStringLiteral("A-1");
         l.unit = QStringLiteral("个");
         l.quantity = QStringLiteral("2");
         l.unitPriceWithTax = QStringLiteral("117");
