@@ -1,19 +1,11 @@
 #pragma once
 
-#include "masterdata/masterlistdialog.h"
-#include "store/partystore.h"
+#include "masterdata/partylistdialog.h"
+#include "masterdata/partywindowkind.h"
 
-class BuyerListDialog : public MasterListDialog { // 购货单位
+class BuyerListDialog : public PartyListDialog { // 购货单位
     Q_OBJECT
 public:
-    explicit BuyerListDialog(const Database& db, QWidget* parent = nullptr);
-
-protected:
-    void openEditor(std::optional<int> row) override;
-    QString deleteQuestion(const QString& id) const override;
-    Status removeRecord(qint64 id) override;
-
-private:
-    const Database& m_db;
-    PartyStore m_store;
+    explicit BuyerListDialog(const Database& db, QWidget* parent = nullptr)
+        : PartyListDialog(db, buyerWindows(), parent) {}
 };

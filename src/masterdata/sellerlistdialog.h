@@ -1,19 +1,11 @@
 #pragma once
 
-#include "masterdata/masterlistdialog.h"
-#include "store/partystore.h"
+#include "masterdata/partylistdialog.h"
+#include "masterdata/partywindowkind.h"
 
-class SellerListDialog : public MasterListDialog { // 销货单位
+class SellerListDialog : public PartyListDialog { // 销货单位
     Q_OBJECT
 public:
-    explicit SellerListDialog(const Database& db, QWidget* parent = nullptr);
-
-protected:
-    void openEditor(std::optional<int> row) override;
-    QString deleteQuestion(const QString& id) const override;
-    Status removeRecord(qint64 id) override;
-
-private:
-    const Database& m_db;
-    PartyStore m_store;
+    explicit SellerListDialog(const Database& db, QWidget* parent = nullptr)
+        : PartyListDialog(db, sellerWindows(), parent) {}
 };
