@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl1-mesa-dev
   libqrencode-dev libfreexl-dev libsodium-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-dejavu-core fonts-urw-base35
 )
 if [ "${1:-}" = "--tests" ]; then
   # Only the tests need these: fixtures, PDF text and QR decoding.
