@@ -1,4 +1,5 @@
 #include "calculatorrules.h"
+#include "workedexamples.h"
 
 #include <QtTest>
 
@@ -18,32 +19,7 @@ private slots:
 };
 
 void TestCalculatorRules::reversePrices_data() {
-    QTest::addColumn<QString>("total");
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("withTax");
-    QTest::addColumn<QString>("withoutTax");
-
-    QTest::newRow("234 / 2") << "234"
-                             << "2"
-                             << "117"
-                             << "100";
-    // The price without tax comes from the exact quotient, not from its 15-digit text.
-    QTest::newRow("100 / 3") << "100"
-                             << "3"
-                             << "33.3333333333333"
-                             << "28.49002849";
-    QTest::newRow("1000 / 7") << "1000"
-                              << "7"
-                              << "142.857142857143"
-                              << "122.1001221";
-    QTest::newRow("10 / 1") << "10"
-                            << "1"
-                            << "10"
-                            << "8.54700855";
-    QTest::newRow("58500 / 5") << "58500"
-                               << "5"
-                               << "11700"
-                               << "10000";
+    workedexamples::addReverseCalculatorColumnsAndRows();
     QTest::newRow("100 / 1") << "100"
                              << "1"
                              << "100"

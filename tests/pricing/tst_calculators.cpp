@@ -3,6 +3,7 @@
 #include "pricing/reversecalculatordialog.h"
 #include "pricing/taxratecalculatordialog.h"
 #include "ui/scripteddialogs.h"
+#include "workedexamples.h"
 
 using namespace windowtest;
 
@@ -32,49 +33,24 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
-    void reverseWorkedExamples_data() {
-        QTest::addColumn<QString>("total");
-        QTest::addColumn<QString>("quantity");
-        QTest::addColumn<QString>("withTax");
-        QTest::addColumn<QString>("net");
-        QTest::newRow("234 / 2") << "234"
-                                 << "2"
-                                 << "117"
-                                 << "100";
-        QTest::newRow("100 / 3") << "100"
-                                 << "3"
-                                 << "33.3333333333333"
-                                 << "28.49002849";
-        QTest::newRow("1000 / 7") << "1000"
-                                  << "7"
-                                  << "142.857142857143"
-                                  << "122.1001221";
-        QTest::newRow("10 / 1") << "10"
-                                << "1"
-                                << "10"
-                                << "8.54700855";
-        QTest::newRow("58500 / 5") << "58500"
-                                   << "5"
-                                   << "11700"
-                                   << "10000";
-    }
+    void reverseWorkedExamples_data() { workedexamples::addReverseCalculatorColumnsAndRows(); }
     void reverseWorkedExamples() {
         QFETCH(QString, total);
         QFETCH(QString, quantity);
         QFETCH(QString, withTax);
-        QFETCH(QString, net);
+        QFETCH(QString, withoutTax);
         PriceSink sink;
         ReverseCalculatorDialog w(nullptr, &sink);
         QTest::keyClicks(field(&w, QStringLiteral("总金额")), total);
         QTest::keyClicks(field(&w, QStringLiteral("数量")), quantity);
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), withTax);
-        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), net);
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), withoutTax);
         QVERIFY(m_dialogs->texts().isEmpty());
 
         click(&w, QStringLiteral("Command1"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(sink.withTax, withTax);
-        QCOMPARE(sink.net, net);
+        QCOMPARE(sink.net, withoutTax);
     }
 
     void reverseRecalculatesAfterEveryDigit() {

@@ -1,4 +1,5 @@
 #include "linederivation.h"
+#include "workedexamples.h"
 
 #include <QtTest>
 
@@ -19,63 +20,7 @@ private slots:
 };
 
 void TestLineDerivation::addWindowLines_data() {
-    QTest::addColumn<QString>("price");
-    QTest::addColumn<QString>("rate");
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("unitPrice");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("tax");
-    QTest::addColumn<QString>("total");
-
-    QTest::newRow("117") << "117"
-                         << "0.17"
-                         << "10"
-                         << "100.00000000"
-                         << "1000.00"
-                         << "170.00"
-                         << "1170";
-    QTest::newRow("10 x 3") << "10"
-                            << "0.17"
-                            << "3"
-                            << "8.54700855"
-                            << "25.64"
-                            << "4.36"
-                            << "30";
-    QTest::newRow("no quantity") << "10"
-                                 << "0.17"
-                                 << ""
-                                 << "8.54700855"
-                                 << "8.55"
-                                 << "1.45"
-                                 << "10";
-    QTest::newRow("price below 1") << "1"
-                                   << "0.13"
-                                   << "7"
-                                   << "0.88495575"
-                                   << "6.19"
-                                   << "0.81"
-                                   << "7";
-    QTest::newRow("99.9") << "99.9"
-                          << "0.06"
-                          << "3"
-                          << "94.24528302"
-                          << "282.74"
-                          << "16.96"
-                          << "299.7";
-    QTest::newRow("5-digit price") << "12345.67"
-                                   << "0.17"
-                                   << "2"
-                                   << "10551.854701"
-                                   << "21103.71"
-                                   << "3587.63"
-                                   << "24691.34";
-    QTest::newRow("6-digit price") << "234000"
-                                   << "0.17"
-                                   << "1"
-                                   << "200000"
-                                   << "200000.00"
-                                   << "34000.00"
-                                   << "234000";
+    workedexamples::addLineEntryColumnsAndRows();
     // The amount is the product of the cut price 8.54700855 (854700.855 → .86), not of the
     // exact quotient (854700.854… → .85).
     QTest::newRow("product of cut price") << "10"

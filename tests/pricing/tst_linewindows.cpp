@@ -4,6 +4,7 @@
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
 #include "ui/scripteddialogs.h"
+#include "workedexamples.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -75,72 +76,15 @@ private slots:
     }
 
     // The worked examples of the add window, typed into its fields and saved.
-    void entryDerivesAndStoresTheLine_data() {
-        QTest::addColumn<QString>("priceWithTax");
-        QTest::addColumn<QString>("rate");
-        QTest::addColumn<QString>("quantity");
-        QTest::addColumn<QString>("unitPrice");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("tax");
-        QTest::addColumn<QString>("totalWithTax");
-        QTest::newRow("117") << "117"
-                             << "0.17"
-                             << "10"
-                             << "100.00000000"
-                             << "1000.00"
-                             << "170.00"
-                             << "1170";
-        QTest::newRow("10 x 3") << "10"
-                                << "0.17"
-                                << "3"
-                                << "8.54700855"
-                                << "25.64"
-                                << "4.36"
-                                << "30";
-        QTest::newRow("no quantity") << "10"
-                                     << "0.17"
-                                     << ""
-                                     << "8.54700855"
-                                     << "8.55"
-                                     << "1.45"
-                                     << "10";
-        QTest::newRow("rate 0.13") << "1"
-                                   << "0.13"
-                                   << "7"
-                                   << "0.88495575"
-                                   << "6.19"
-                                   << "0.81"
-                                   << "7";
-        QTest::newRow("rate 0.06") << "99.9"
-                                   << "0.06"
-                                   << "3"
-                                   << "94.24528302"
-                                   << "282.74"
-                                   << "16.96"
-                                   << "299.7";
-        QTest::newRow("five digits") << "12345.67"
-                                     << "0.17"
-                                     << "2"
-                                     << "10551.854701"
-                                     << "21103.71"
-                                     << "3587.63"
-                                     << "24691.34";
-        QTest::newRow("six digits") << "234000"
-                                    << "0.17"
-                                    << "1"
-                                    << "200000"
-                                    << "200000.00"
-                                    << "34000.00"
-                                    << "234000";
-    }
+    void entryDerivesAndStoresTheLine_data() { workedexamples::addLineEntryColumnsAndRows(); }
     void entryDerivesAndStoresTheLine() {
-        QFETCH(QString, priceWithTax);
+        QFETCH(QString, price);
         QFETCH(QString, rate);
         QFETCH(QString, quantity);
         QFETCH(QString, unitPrice);
         QFETCH(QString, amount);
         QFETCH(QString, tax);
-        QFETCH(QString, totalWithTax);
+        QFETCH(QString, total);
         GoodsStore(*m_db).insert(
             goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("5"), rate));
 
@@ -148,7 +92,7 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), rate);
         if (!quantity.isEmpty())
             QTest::keyClicks(field(&w, QStringLiteral("数量")), quantity);
-        retype(field(&w, QStringLiteral("含税单价")), priceWithTax);
+        retype(field(&w, QStringLiteral("含税单价")), price);
         QCOMPARE(field(&w, QStringLiteral("单价"))->text(), unitPrice);
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), amount);
         QCOMPARE(field(&w, QStringLiteral("税额"))->text(), tax);
@@ -168,10 +112,10 @@ private slots:
         QCOMPARE(l.quantity, quantity);
         // Number columns read back as number text.
         QCOMPARE(l.unitPrice.toDouble(), unitPrice.toDouble());
-        QCOMPARE(l.unitPriceWithTax.toDouble(), priceWithTax.toDouble());
+        QCOMPARE(l.unitPriceWithTax.toDouble(), price.toDouble());
         QCOMPARE(l.amount.toDouble(), amount.toDouble());
         QCOMPARE(l.tax.toDouble(), tax.toDouble());
-        QCOMPARE(l.totalWithTax, totalWithTax);
+        QCOMPARE(l.totalWithTax, total);
         const InvoiceHeader h = storedHeader();
         QCOMPARE(h.totalNet.toDouble(), amount.toDouble());
         QCOMPARE(h.totalTax.toDouble(), tax.toDouble());
