@@ -27,11 +27,14 @@ QMessageBox::Icon toQt(Dialogs::Icon icon) {
 
 void RealDialogs::message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    // Texts may carry stored data (names, fetched version texts): never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));

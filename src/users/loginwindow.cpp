@@ -66,6 +66,7 @@ void LoginWindow::buildUi() {
     current->setObjectName(QStringLiteral("当前版本"));
     m_latestLabel = new QLabel(m_versionNew, this);
     m_latestLabel->setObjectName(QStringLiteral("最新版本"));
+    m_latestLabel->setTextFormat(Qt::PlainText); // a fetched text, never markup
 
     auto* nameLabel = new QLabel(QStringLiteral("用户名："), this);
     nameLabel->setBuddy(m_userName);
