@@ -72,6 +72,12 @@ QString numberText(double value) {
     if (value == 0.0)
         return QStringLiteral("0");
 
+    // The common case: %g with 15 significant digits already writes plain decimals without
+    // trailing zeros whenever it needs no exponent.
+    if (const QString plain = QString::number(value, 'g', kSignificantDigits);
+        !plain.contains(QLatin1Char('e')))
+        return plain;
+
     // d.dddddddddddddde±x: the 15 significant digits, correctly rounded, in the C locale.
     const QString scientific = QString::number(std::fabs(value), 'e', kSignificantDigits - 1);
     const qsizetype e = scientific.indexOf(QLatin1Char('e'));
