@@ -101,14 +101,7 @@ void LineEditDialog::save() {
     line.id = *m_lineId;
     line.invoiceNumber = m_invoiceNumber;
     line.goodsName = m_name->text();
-    line.specModel = m_fields.specModel->text();
-    line.unit = m_fields.unit->text();
-    line.quantity = m_fields.quantity->text();
-    line.unitPrice = m_fields.unitPrice->text();
-    line.unitPriceWithTax = m_fields.priceWithTax->text();
-    line.amount = m_fields.amount->text();
-    line.taxRate = m_fields.taxRate->text();
-    line.tax = m_fields.tax->text();
+    copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
     if (const Status s = m_store.updateLine(line, m_invoiceNumber); !s) {
         showDatabaseError(this, s.error());

@@ -119,14 +119,7 @@ void LineEntryDialog::save() {
     InvoiceLine line;
     line.invoiceNumber = m_invoiceField->text();
     line.goodsName = m_name->currentText().section(QLatin1Char('{'), 0, 0);
-    line.specModel = m_fields.specModel->text();
-    line.unit = m_fields.unit->text();
-    line.quantity = m_fields.quantity->text();
-    line.unitPrice = m_fields.unitPrice->text();
-    line.unitPriceWithTax = m_fields.priceWithTax->text();
-    line.amount = m_fields.amount->text();
-    line.taxRate = m_fields.taxRate->text();
-    line.tax = m_fields.tax->text();
+    copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
     const Result<qint64> id = m_store.addLine(line);
     if (!id) {

@@ -68,3 +68,14 @@ bool deriveLine(QWidget* parent, const LineFields& f, hemlun::LadderKind ladder)
     f.tax->setText(derived.values.tax);
     return true;
 }
+
+void copyFieldsInto(const LineFields& fields, InvoiceLine& line) {
+    line.specModel = fields.specModel->text();
+    line.unit = fields.unit->text();
+    line.quantity = fields.quantity->text();
+    line.unitPrice = fields.unitPrice->text();
+    line.unitPriceWithTax = fields.priceWithTax->text();
+    line.amount = fields.amount->text();
+    line.taxRate = fields.taxRate->text();
+    line.tax = fields.tax->text();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/records.h"
+
 #include "pricing/numberrules.h"
 
 #include <QString>
@@ -33,3 +35,6 @@ QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save);
 // CountNewAll: 单价, 金额 and 税额 from 含税单价, 税率 and 数量. When an operand is not a number (or
 // the rate is -1) it shows "请输入数字类型字符串！" and leaves every field as it was.
 bool deriveLine(QWidget* parent, const LineFields& fields, hemlun::LadderKind ladder);
+
+// The texts of the shared fields (规格型号 … 税额) copied into `line`, as they stand.
+void copyFieldsInto(const LineFields& fields, InvoiceLine& line);
