@@ -1,6 +1,7 @@
 // Times opening the windows that list a whole table: the line entry window with its goods choice
 // (5,000 goods) and the buyer list (10,000 buyers), each beside the same rows read bare on SQLite,
 // so the ratio shows what the window adds to the engine's own work.
+#include "benchtiming.h"
 #include "generator.h"
 
 #include "masterdata/buyerlistdialog.h"
@@ -15,31 +16,11 @@
 #include <functional>
 #include <sqlite3.h>
 
+using bench::millisPerOp;
+using bench::readAll;
+using bench::report;
+
 namespace {
-
-double millisPerOp(int repeats, const std::function<void()>& op) {
-    op(); // warm the cache and the statements
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < repeats; ++i)
-        op();
-    return double(t.nsecsElapsed()) / 1e6 / repeats;
-}
-
-// Every row of a statement read into QStrings, the least any Qt caller does with a row.
-qsizetype readAll(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    qsizetype sink = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            sink += QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)).size();
-        }
-    }
-    sqlite3_finalize(stmt);
-    return sink;
-}
 
 // A window is open when it has been shown and has painted once.
 void openAndClose(QDialog& window) {
@@ -47,10 +28,6 @@ void openAndClose(QDialog& window) {
     QCoreApplication::processEvents();
     window.grab();
     window.close();
-}
-
-void report(const char* name, double ours, double bare) {
-    std::printf("%-34s %9.2f ms/op   bare SQLite %9.2f ms/op   ratio %6.2f\n", name, ours, bare, ours / bare);
 }
 
 } // namespace
@@ -79,27 +56,27 @@ int main(int argc, char* argv[]) {
 
     report("line entry window (5,000 goods)",
            millisPerOp(10,
-                       [&] {
+                       [&](int) {
                            LineEntryDialog w(*db.value(), invoice);
                            openAndClose(w);
                        }),
-           millisPerOp(10, [&] { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }));
+           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }));
 
     report("buyer list (10,000 buyers)",
            millisPerOp(10,
-                       [&] {
+                       [&](int) {
                            BuyerListDialog w(*db.value());
                            openAndClose(w);
                        }),
-           millisPerOp(10, [&] { readAll(bare, "SELECT * FROM 购货单位 ORDER BY ID"); }));
+           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 购货单位 ORDER BY ID"); }));
 
     report("seller list (10,000 sellers)",
            millisPerOp(10,
-                       [&] {
+                       [&](int) {
                            SellerListDialog w(*db.value());
                            openAndClose(w);
                        }),
-           millisPerOp(10, [&] { readAll(bare, "SELECT * FROM 销货单位 ORDER BY ID"); }));
+           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 销货单位 ORDER BY ID"); }));
 
     sqlite3_close(bare);
     return 0;

@@ -2,6 +2,7 @@
 // buyers and 10,000 sellers): header, cipher area, lines, totals, capitals and both party name
 // lists filled anew. Beside it, the same rows read bare on SQLite, so the ratio shows what the
 // window adds to the engine's own work.
+#include "benchtiming.h"
 #include "generator.h"
 
 #include "codes/randomsource.h"
@@ -17,39 +18,11 @@
 #include <functional>
 #include <sqlite3.h>
 
-namespace {
+using bench::millisPerOp;
+using bench::readAll;
+using bench::report;
 
-double millisPerOp(int repeats, const std::function<void(int)>& op) {
-    op(0); // warm the cache and the statements
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < repeats; ++i)
-        op(i);
-    return double(t.nsecsElapsed()) / 1e6 / repeats;
-}
-
-// Every row of a statement read into QStrings, the least any Qt caller does with a row.
-qsizetype readAll(sqlite3* db, const char* sql, const QByteArray& text = QByteArray()) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (!text.isNull())
-        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    qsizetype sink = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            sink += QString::fromUtf8(value, sqlite3_column_bytes(stmt, c)).size();
-        }
-    }
-    sqlite3_finalize(stmt);
-    return sink;
-}
-
-void report(const char* name, double ours, double bare) {
-    std::printf("%-36s %8.2f ms/op   bare SQLite %8.2f ms/op   ratio %6.2f\n", name, ours, bare, ours / bare);
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
