@@ -1,8 +1,8 @@
 // Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
 // page. Pass a folder to keep the PDFs (for looking at them); otherwise they go to a temporary one.
-#include "printjobs.h"
-#include "reportoutput.h"
-#include "seedresources.h"
+#include "printing/printjobs.h"
+#include "report/reportoutput.h"
+#include "resources/seedresources.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "seedresources.h"
+#include "resources/seedresources.h"
 
 QString seedResourceRoot() {
     return QStringLiteral(":/seed");

@@ -4,12 +4,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl1-mesa-dev
-  libqrencode-dev libfreexl-dev libsodium-dev
-  fonts-noto-cjk fonts-dejavu-core fonts-urw-base35
+  libqrencode-dev libfreexl-dev libsodium-dev libquazip1-qt6-dev libxlsxwriter-dev
+  fonts-noto-cjk fonts-wqy-microhei fonts-arphic-uming fonts-dejavu-core fonts-urw-base35
+  qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   # Only the tests need these: fixtures, PDF text and QR decoding.
-  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3)
+  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3 desktop-file-utils appstream)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #include "app/datafolder.h"
 
-#include "seedresources.h"
+#include "resources/seedresources.h"
 
 #include <QCoreApplication>
 #include <QDir>

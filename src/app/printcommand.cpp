@@ -1,11 +1,11 @@
 #include "app/printcommand.h"
 
 #include "app/datafolder.h"
-#include "printjobs.h"
-#include "reportoutput.h"
+#include "printing/printjobs.h"
+#include "report/reportoutput.h"
 #include "store/database.h"
 #include "store/printsettingsstore.h"
-#include "storedinvoice.h"
+#include "printing/storedinvoice.h"
 
 #include <QDir>
 #include <QTextStream>

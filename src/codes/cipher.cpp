@@ -1,6 +1,6 @@
-#include "cipher.h"
+#include "codes/cipher.h"
 
-#include "randomsource.h"
+#include "codes/randomsource.h"
 
 #include <cmath>
 

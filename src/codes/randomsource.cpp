@@ -1,4 +1,4 @@
-#include "randomsource.h"
+#include "codes/randomsource.h"
 
 #include <atomic>
 #include <chrono>

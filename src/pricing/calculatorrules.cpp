@@ -1,6 +1,6 @@
-#include "calculatorrules.h"
+#include "pricing/calculatorrules.h"
 
-#include "numberrules.h"
+#include "pricing/numberrules.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numberrules.h"
+#include "pricing/numberrules.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "invoicefill.h"
+#include "printing/invoicefill.h"
 
-#include "printtexts.h"
-#include "report.h"
+#include "printing/printtexts.h"
+#include "report/report.h"
 
 #include <cmath>
 

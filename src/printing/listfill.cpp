@@ -1,6 +1,6 @@
-#include "listfill.h"
+#include "printing/listfill.h"
 
-#include "invoicefill.h"
+#include "printing/invoicefill.h"
 #include "pricing/numberrules.h"
 
 namespace printing {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invoiceprintdata.h"
-#include "report.h"
+#include "printing/invoiceprintdata.h"
+#include "report/report.h"
 
 #include <QString>
 #include <QStringList>

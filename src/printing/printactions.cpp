@@ -1,9 +1,9 @@
-#include "printactions.h"
+#include "printing/printactions.h"
 
-#include "printjobs.h"
-#include "reportoutput.h"
-#include "reportpreviewwindow.h"
-#include "storedinvoice.h"
+#include "printing/printjobs.h"
+#include "report/reportoutput.h"
+#include "report/reportpreviewwindow.h"
+#include "printing/storedinvoice.h"
 #include "ui/dialogs.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "printjobs.h"
+#include "printing/printjobs.h"
 
-#include "invoicefill.h"
-#include "listfill.h"
-#include "templatechoice.h"
+#include "printing/invoicefill.h"
+#include "printing/listfill.h"
+#include "printing/templatechoice.h"
 
 namespace printing {
 namespace {

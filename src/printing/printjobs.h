@@ -1,8 +1,8 @@
 #pragma once
 
-#include "invoiceprintdata.h"
-#include "printtexts.h"
-#include "report.h"
+#include "printing/invoiceprintdata.h"
+#include "printing/printtexts.h"
+#include "report/report.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "storedinvoice.h"
+#include "printing/storedinvoice.h"
 
 #include "codes/amountincapitals.h"
 #include "pricing/numberrules.h"

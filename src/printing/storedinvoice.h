@@ -1,8 +1,8 @@
 #pragma once
 
-#include "invoiceprintdata.h"
-#include "report.h"
-#include "store/result.h"
+#include "printing/invoiceprintdata.h"
+#include "report/report.h"
+#include "base/result.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "templatechoice.h"
+#include "printing/templatechoice.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoiceprintdata.h"
+#include "printing/invoiceprintdata.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "fontresolver.h"
+#include "report/fontresolver.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "qrcode.h"
+#include "report/qrcode.h"
 
 #include <QPainter>
 #include <cmath>

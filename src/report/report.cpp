@@ -1,6 +1,6 @@
-#include "report.h"
+#include "report/report.h"
 
-#include "templatefile.h"
+#include "report/templatefile.h"
 
 namespace report {
 

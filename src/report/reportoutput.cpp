@@ -1,6 +1,6 @@
-#include "reportoutput.h"
+#include "report/reportoutput.h"
 
-#include "reportrenderer.h"
+#include "report/reportrenderer.h"
 
 #include <QDir>
 #include <QPageSize>

@@ -1,7 +1,7 @@
-#include "reportpreviewwindow.h"
+#include "report/reportpreviewwindow.h"
 
-#include "reportoutput.h"
-#include "reportrenderer.h"
+#include "report/reportoutput.h"
+#include "report/reportrenderer.h"
 
 #include <QLabel>
 #include <QPainter>

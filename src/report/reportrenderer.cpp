@@ -1,8 +1,8 @@
-#include "reportrenderer.h"
+#include "report/reportrenderer.h"
 
-#include "fontresolver.h"
-#include "qrcode.h"
-#include "textpainter.h"
+#include "report/fontresolver.h"
+#include "report/qrcode.h"
+#include "report/textpainter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "templatecodec.h"
+#include "report/templatecodec.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "templatefile.h"
+#include "report/templatefile.h"
 
-#include "templatecodec.h"
+#include "report/templatecodec.h"
 
 #include <QDir>
 #include <QFile>

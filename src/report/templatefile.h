@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporttemplate.h"
+#include "report/reporttemplate.h"
 
 #include <QString>
 #include <optional>

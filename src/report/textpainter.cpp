@@ -1,6 +1,6 @@
-#include "textpainter.h"
+#include "report/textpainter.h"
 
-#include "fontresolver.h"
+#include "report/fontresolver.h"
 
 #include <QPainter>
 #include <QTextLayout>

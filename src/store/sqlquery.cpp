@@ -1,6 +1,6 @@
 #include "store/sqlquery.h"
 
-#include "pricing/numberrules.h"
+#include "base/numbertext.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>

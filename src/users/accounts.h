@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/records.h"
-#include "store/result.h"
+#include "base/result.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The print menu and 快速打印: the invoice as shown goes to the print jobs.
-#include "printactions.h"
+#include "printing/printactions.h"
 #include "workbench/mainwindow.h"
 #include "workbench/printdata.h"
 

@@ -6,7 +6,7 @@
 #include "masterdata/sellerlistdialog.h"
 #include "pricing/reversecalculatordialog.h"
 #include "pricing/taxratecalculatordialog.h"
-#include "printactions.h"
+#include "printing/printactions.h"
 #include "printing/printoptionsdialog.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"

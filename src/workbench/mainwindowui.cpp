@@ -1,6 +1,6 @@
 #include "workbench/mainwindowui.h"
 
-#include "fontresolver.h"
+#include "report/fontresolver.h"
 
 #include <QAction>
 #include <QApplication>

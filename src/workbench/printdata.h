@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoiceprintdata.h"
+#include "printing/invoiceprintdata.h"
 #include "workbench/showninvoice.h"
 
 // What the print jobs take from the screen: the invoice as the main window shows it, saved or not.

@@ -1,6 +1,6 @@
 #include "app/datafolder.h"
 #include "app/printcommand.h"
-#include "pdftools.h"
+#include "../support/pdftools.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"

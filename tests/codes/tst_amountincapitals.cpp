@@ -1,4 +1,4 @@
-#include "amountincapitals.h"
+#include "codes/amountincapitals.h"
 
 #include <QtTest>
 

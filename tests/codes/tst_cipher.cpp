@@ -1,5 +1,5 @@
-#include "cipher.h"
-#include "randomsource.h"
+#include "codes/cipher.h"
+#include "codes/randomsource.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "calculatorrules.h"
+#include "pricing/calculatorrules.h"
 #include "workedexamples.h"
 
 #include <QtTest>

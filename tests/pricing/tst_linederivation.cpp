@@ -1,4 +1,4 @@
-#include "linederivation.h"
+#include "pricing/linederivation.h"
 #include "workedexamples.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "numberrules.h"
+#include "pricing/numberrules.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 // An invoice as the main window shows it, and a probe template holding every item the invoice
 // print names with the text "T", so that a test sees which items a job filled, blanked or left.
 
-#include "invoiceprintdata.h"
-#include "report.h"
+#include "printing/invoiceprintdata.h"
+#include "report/report.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
 // The default templates: complete, in the engine's own form, and printing a readable invoice with
 // and without the form artwork.
-#include "fontresolver.h"
-#include "pdftools.h"
+#include "report/fontresolver.h"
+#include "../support/pdftools.h"
 #include "printing/templatefolders.h"
-#include "printjobs.h"
-#include "reportoutput.h"
+#include "printing/printjobs.h"
+#include "report/reportoutput.h"
 #include "sampleinvoice.h"
-#include "seedresources.h"
-#include "templatecodec.h"
-#include "textpainter.h"
+#include "resources/seedresources.h"
+#include "report/templatecodec.h"
+#include "report/textpainter.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 // The invoice print job: which template it loads, and what each item gets by the option positions.
-#include "invoicefill.h"
-#include "printjobs.h"
+#include "printing/invoicefill.h"
+#include "printing/printjobs.h"
 #include "sampleinvoice.h"
-#include "templatechoice.h"
-#include "templatefile.h"
+#include "printing/templatechoice.h"
+#include "report/templatefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

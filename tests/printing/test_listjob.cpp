@@ -1,11 +1,11 @@
 // The sales list: header items from the invoice, one detail row per stored line, paged under the
 // header on every page.
-#include "listfill.h"
-#include "pdftools.h"
-#include "printjobs.h"
-#include "reportoutput.h"
+#include "printing/listfill.h"
+#include "../support/pdftools.h"
+#include "printing/printjobs.h"
+#include "report/reportoutput.h"
 #include "sampleinvoice.h"
-#include "seedresources.h"
+#include "resources/seedresources.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

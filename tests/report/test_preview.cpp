@@ -1,6 +1,6 @@
 // The preview window: shows every page, and prints or writes a PDF through the choosers it was
 // given, never through a modal box of its own.
-#include "reportpreviewwindow.h"
+#include "report/reportpreviewwindow.h"
 
 #include <QAction>
 #include <QFile>

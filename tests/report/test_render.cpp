@@ -1,10 +1,10 @@
 // The report and its renderer: items by name, the same page on every device, text that stays in
 // its box, detail rows paged under repeated header items, readable QR codes, exact paper.
-#include "pdftools.h"
-#include "qrcode.h"
-#include "report.h"
-#include "reportoutput.h"
-#include "reportrenderer.h"
+#include "../support/pdftools.h"
+#include "report/qrcode.h"
+#include "report/report.h"
+#include "report/reportoutput.h"
+#include "report/reportrenderer.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,8 +1,8 @@
 // Template files: the known-good file reads and writes back unchanged, every fault is refused with
 // a reason, and a failed load or save leaves what was there.
-#include "report.h"
-#include "templatecodec.h"
-#include "templatefile.h"
+#include "report/report.h"
+#include "report/templatecodec.h"
+#include "report/templatefile.h"
 
 #include <QFile>
 #include <QJsonArray>

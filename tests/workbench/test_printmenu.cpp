@@ -1,6 +1,6 @@
 #include "app/datafolder.h"
-#include "printactions.h"
-#include "printtexts.h"
+#include "printing/printactions.h"
+#include "printing/printtexts.h"
 #include "workbenchfixture.h"
 
 #include <QAction>
