@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// The rows of one worksheet as the sheet reader (hemlun-sheet) hands them over its stdout.
+//
+// The frame is plain bytes, so that a reader that dies half-way is seen as such:
+//   HSHEET1\n
+//   R <row number> <cell count>\n          one per row holding at least one non-empty cell
+//   <kind><byte length>:<UTF-8 bytes>\n    one per cell, kind E (empty), S (text), N (number
+//                                          text), D (date yyyy-MM-dd), B (TRUE/FALSE)
+//   END <row count>\n
+// Row numbers are those the spreadsheet shows (1 is the heading row); rows without any value are
+// left out, so a sheet formatted down to its last row costs nothing.
+namespace sheet {
+
+struct Cell {
+    enum class Kind : char { Empty = 'E', Text = 'S', Number = 'N', Date = 'D', Boolean = 'B' };
+    Kind kind = Kind::Empty;
+    QString text;
+
+    bool isEmpty() const { return kind == Kind::Empty; }
+};
+
+struct Row {
+    int number = 0; // as the spreadsheet shows it, 1-based
+    QVector<Cell> cells;
+};
+
+struct Table {
+    QVector<Row> rows;
+};
+
+// Writes the frame to a byte stream as rows arrive.
+class FrameWriter {
+public:
+    explicit FrameWriter(FILE* out);
+    void begin();
+    void row(int number, const QVector<Cell>& cells);
+    void end();
+
+private:
+    FILE* m_out;
+    int m_rows = 0;
+};
+
+// Reads a whole frame; anything short, malformed or over the limits is an error, never a
+// shorter table.
+struct FrameLimits {
+    int maxRows = 2'000'000;
+    int maxCells = 64;
+};
+Result<Table> parseFrame(const QByteArray& bytes, const FrameLimits& limits = {});
+
+} // namespace sheet

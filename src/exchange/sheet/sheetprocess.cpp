@@ -1,0 +1,82 @@
+#include "exchange/sheet/sheetprocess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+
+namespace sheet {
+
+namespace {
+
+Status unreadable(const QString& file, const QString& reason) {
+    return Status::failure(
+        QStringLiteral("文件无法读取：%1（%2）").arg(QDir::toNativeSeparators(file), reason));
+}
+
+// Runs the reader and gathers its stdout; the reason in Chinese when it does not end well.
+Result<QByteArray> runReader(const QString& file, const QStringList& arguments,
+                             const ReaderOptions& options) {
+    QProcess process;
+    process.setProgram(options.program.isEmpty() ? defaultReaderProgram() : options.program);
+    process.setArguments(arguments);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(10'000))
+        return unreadable(file, QStringLiteral("读取程序无法启动：%1").arg(process.errorString()));
+
+    QByteArray output;
+    const QDeadlineTimer deadline(options.timeoutMs);
+    const auto stop = [&process](Status why) {
+        process.kill();
+        process.waitForFinished(5'000);
+        return why;
+    };
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+        if (output.size() > options.maxOutputBytes)
+            return stop(unreadable(file, QStringLiteral("数据超过 %1 MB").arg(options.maxOutputBytes >> 20)));
+        if (deadline.hasExpired())
+            return stop(unreadable(file, QStringLiteral("读取超过 %1 秒").arg(options.timeoutMs / 1000)));
+        if (options.keepGoing && !options.keepGoing())
+            return stop(Status::failure(QStringLiteral("已取消")));
+    }
+    output += process.readAllStandardOutput();
+    if (output.size() > options.maxOutputBytes)
+        return unreadable(file, QStringLiteral("数据超过 %1 MB").arg(options.maxOutputBytes >> 20));
+    if (process.exitStatus() != QProcess::NormalExit)
+        return unreadable(file, QStringLiteral("文件已损坏，读取程序异常退出"));
+    if (process.exitCode() != 0) {
+        const QString reason = QString::fromUtf8(process.readAllStandardError()).trimmed().left(300);
+        return unreadable(file, reason.isEmpty() ? QStringLiteral("读取失败") : reason);
+    }
+    return output;
+}
+
+} // namespace
+
+QString defaultReaderProgram() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("hemlun-sheet"));
+}
+
+Result<Table> readSheet(const QString& file, const QString& sheetName, const ReaderOptions& options) {
+    const Result<QByteArray> output = runReader(file, {file, sheetName}, options);
+    if (!output)
+        return output.status();
+    Result<Table> table = parseFrame(*output);
+    if (!table)
+        return unreadable(file, table.error());
+    return table;
+}
+
+Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options) {
+    const Result<QByteArray> output = runReader(file, {QStringLiteral("--sheets"), file}, options);
+    if (!output)
+        return output.status();
+    QStringList names = QString::fromUtf8(*output).split(QLatin1Char('\n'));
+    if (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+} // namespace sheet

@@ -1,0 +1,116 @@
+#include "exchange/sheet/sheetreaders.h"
+
+#include "base/numbertext.h"
+
+#include <freexl.h>
+
+namespace sheet {
+
+namespace {
+
+// Closes the workbook on every path out.
+class XlsHandle {
+public:
+    ~XlsHandle() {
+        if (m_handle)
+            freexl_close(m_handle);
+    }
+    const void** out() { return &m_handle; }
+    const void* get() const { return m_handle; }
+
+private:
+    const void* m_handle = nullptr;
+};
+
+Status freexlFailure(int code) {
+    return Status::failure(QStringLiteral("不是可读取的XLS工作簿（错误代码 %1）").arg(code));
+}
+
+Result<QStringList> namesOf(const void* handle) {
+    unsigned int count = 0;
+    if (int rc = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count); rc != FREEXL_OK)
+        return freexlFailure(rc);
+    QStringList names;
+    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+        const char* name = nullptr;
+        if (int rc = freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
+            rc != FREEXL_OK)
+            return freexlFailure(rc);
+        names.append(QString::fromUtf8(name ? name : ""));
+    }
+    return names;
+}
+
+Cell cellOf(const FreeXL_CellValue& value) {
+    switch (value.type) {
+    case FREEXL_CELL_INT:
+        return {Cell::Kind::Number, QString::number(value.value.int_value)};
+    case FREEXL_CELL_DOUBLE:
+        return {Cell::Kind::Number, numberCellText(value.value.double_value)};
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        return {Cell::Kind::Text, QString::fromUtf8(value.value.text_value ? value.value.text_value : "")};
+    case FREEXL_CELL_DATE:
+        return {Cell::Kind::Date, QString::fromUtf8(value.value.text_value)};
+    case FREEXL_CELL_DATETIME: {
+        // A date entered with a date-and-time format still names a day when its time is midnight.
+        const QString text = QString::fromUtf8(value.value.text_value);
+        if (text.endsWith(QLatin1String(" 00:00:00")))
+            return {Cell::Kind::Date, text.left(10)};
+        return {Cell::Kind::Text, text};
+    }
+    case FREEXL_CELL_TIME:
+        return {Cell::Kind::Text, QString::fromUtf8(value.value.text_value)};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Result<QStringList> xlsSheetNames(const QString& path) {
+    XlsHandle handle;
+    if (int rc = freexl_open_info(path.toLocal8Bit().constData(), handle.out()); rc != FREEXL_OK)
+        return freexlFailure(rc);
+    return namesOf(handle.get());
+}
+
+Status readXls(const QString& path, const QString& sheetName, const RowSink& sink) {
+    XlsHandle handle;
+    if (int rc = freexl_open(path.toLocal8Bit().constData(), handle.out()); rc != FREEXL_OK)
+        return freexlFailure(rc);
+    const Result<QStringList> names = namesOf(handle.get());
+    if (!names)
+        return names.status();
+    const qsizetype index = names->indexOf(sheetName);
+    if (index < 0)
+        return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
+    if (int rc = freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(index));
+        rc != FREEXL_OK)
+        return freexlFailure(rc);
+
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (int rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns); rc != FREEXL_OK)
+        return freexlFailure(rc);
+    const unsigned short used = std::min<unsigned short>(columns, kMaxColumns);
+    for (unsigned int r = 0; r < rows; ++r) {
+        QVector<Cell> cells(used);
+        int last = -1;
+        for (unsigned short c = 0; c < used; ++c) {
+            FreeXL_CellValue value;
+            if (int rc = freexl_get_cell_value(handle.get(), r, c, &value); rc != FREEXL_OK)
+                return freexlFailure(rc);
+            cells[c] = cellOf(value);
+            if (!cells[c].isEmpty())
+                last = c;
+        }
+        if (last >= 0) {
+            cells.resize(last + 1);
+            sink(int(r) + 1, cells);
+        }
+    }
+    return Status::success();
+}
+
+} // namespace sheet

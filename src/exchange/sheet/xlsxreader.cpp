@@ -1,0 +1,413 @@
+#include "exchange/sheet/sheetreaders.h"
+
+#include "base/numbertext.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <cmath>
+
+namespace sheet {
+
+namespace {
+
+// A zip entry may claim any size; these caps hold whatever it inflates to.
+constexpr qint64 kMaxPartBytes = 16LL << 20;     // workbook, relationships, styles
+constexpr qint64 kMaxStringsBytes = 512LL << 20; // shared strings
+constexpr qint64 kMaxSheetBytes = 2LL << 30;     // one worksheet's XML
+
+const QString kOfficeRel =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// Reads a zip entry and stops with an error once `limit` bytes have come out of it.
+class BoundedDevice : public QIODevice {
+public:
+    BoundedDevice(QIODevice& inner, qint64 limit) : m_inner(inner), m_limit(limit) {
+        open(QIODevice::ReadOnly);
+    }
+    bool exceeded() const { return m_exceeded; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_read >= m_limit) {
+            m_exceeded = !m_inner.atEnd();
+            return m_exceeded ? -1 : 0;
+        }
+        const qint64 n = m_inner.read(data, std::min(maxSize, m_limit - m_read));
+        if (n > 0)
+            m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_inner;
+    qint64 m_limit;
+    qint64 m_read = 0;
+    bool m_exceeded = false;
+};
+
+Status unreadable(const QString& what) {
+    return Status::failure(QStringLiteral("不是可读取的XLSX工作簿（%1）").arg(what));
+}
+
+// One open entry of the workbook, parsed as a stream.
+class Part {
+public:
+    Part(QuaZip& zip, const QString& name, qint64 limit) : m_file(&zip) {
+        m_found = zip.setCurrentFile(name, QuaZip::csInsensitive) && m_file.open(QIODevice::ReadOnly);
+        if (m_found) {
+            m_device = std::make_unique<BoundedDevice>(m_file, limit);
+            xml.setDevice(m_device.get());
+        }
+    }
+    bool found() const { return m_found; }
+    Status finish(const QString& name) {
+        if (m_device && m_device->exceeded())
+            return unreadable(QStringLiteral("%1 过大").arg(name));
+        if (xml.hasError())
+            return unreadable(QStringLiteral("%1：%2").arg(name, xml.errorString()));
+        return Status::success();
+    }
+    QXmlStreamReader xml;
+
+private:
+    QuaZipFile m_file;
+    std::unique_ptr<BoundedDevice> m_device;
+    bool m_found = false;
+};
+
+// Entry names inside the package are relative to the part that names them, or absolute.
+QString resolveTarget(const QString& base, const QString& target) {
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    return base + target;
+}
+
+struct SheetRef {
+    QString name;
+    QString relId;
+};
+
+struct Workbook {
+    QVector<SheetRef> sheets;
+    bool base1904 = false;
+    QHash<QString, QString> targets; // relationship id → entry name
+    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    QString styles = QStringLiteral("xl/styles.xml");
+};
+
+Result<Workbook> readWorkbook(QuaZip& zip) {
+    Workbook book;
+    {
+        Part part(zip, QStringLiteral("xl/workbook.xml"), kMaxPartBytes);
+        if (!part.found())
+            return unreadable(QStringLiteral("缺少 xl/workbook.xml"));
+        while (!part.xml.atEnd()) {
+            if (part.xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto attributes = part.xml.attributes();
+            if (part.xml.name() == QLatin1String("sheet")) {
+                book.sheets.append({attributes.value(QLatin1String("name")).toString(),
+                                    attributes.value(kOfficeRel, QLatin1String("id")).toString()});
+            } else if (part.xml.name() == QLatin1String("workbookPr")) {
+                const auto v = attributes.value(QLatin1String("date1904"));
+                book.base1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            }
+        }
+        if (Status s = part.finish(QStringLiteral("workbook.xml")); !s)
+            return s;
+    }
+    Part rels(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), kMaxPartBytes);
+    if (!rels.found())
+        return unreadable(QStringLiteral("缺少 workbook.xml.rels"));
+    while (!rels.xml.atEnd()) {
+        if (rels.xml.readNext() != QXmlStreamReader::StartElement ||
+            rels.xml.name() != QLatin1String("Relationship"))
+            continue;
+        const auto a = rels.xml.attributes();
+        const QString target =
+            resolveTarget(QStringLiteral("xl/"), a.value(QLatin1String("Target")).toString());
+        const QString type = a.value(QLatin1String("Type")).toString();
+        book.targets.insert(a.value(QLatin1String("Id")).toString(), target);
+        if (type.endsWith(QLatin1String("/sharedStrings")))
+            book.sharedStrings = target;
+        else if (type.endsWith(QLatin1String("/styles")))
+            book.styles = target;
+    }
+    if (Status s = rels.finish(QStringLiteral("workbook.xml.rels")); !s)
+        return s;
+    return book;
+}
+
+// The text of a string item (<si> or <is>): its <t> elements, phonetic runs left out.
+QString stringItemText(QXmlStreamReader& xml) {
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                text += xml.readElementText();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+Result<QStringList> readSharedStrings(QuaZip& zip, const QString& name) {
+    QStringList strings;
+    Part part(zip, name, kMaxStringsBytes);
+    if (!part.found())
+        return strings; // a workbook without any text has none
+    while (!part.xml.atEnd()) {
+        if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si"))
+            strings.append(stringItemText(part.xml));
+    }
+    if (Status s = part.finish(QStringLiteral("sharedStrings.xml")); !s)
+        return s;
+    return strings;
+}
+
+// Whether a number format shows a date: the built-in date formats, or a format code that uses
+// day or year once its quoted and bracketed parts are set aside.
+bool isDateFormatCode(QString code) {
+    static const QRegularExpression aside(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.|_.|\\*."));
+    code.remove(aside);
+    code = code.toLower();
+    const bool hasTime = code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('s'));
+    return code.contains(QLatin1Char('y')) || code.contains(QLatin1Char('d')) ||
+           (code.contains(QLatin1Char('m')) && !hasTime);
+}
+
+bool isBuiltInDate(int id) {
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
+// For each cell style index, whether it shows a date.
+Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name) {
+    QVector<bool> dateStyles;
+    Part part(zip, name, kMaxPartBytes);
+    if (!part.found())
+        return dateStyles;
+    QSet<int> customDates;
+    bool inCellXfs = false;
+    while (!part.xml.atEnd()) {
+        const auto token = part.xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto a = part.xml.attributes();
+            if (part.xml.name() == QLatin1String("numFmt")) {
+                if (isDateFormatCode(a.value(QLatin1String("formatCode")).toString()))
+                    customDates.insert(a.value(QLatin1String("numFmtId")).toInt());
+            } else if (part.xml.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && part.xml.name() == QLatin1String("xf")) {
+                const int id = a.value(QLatin1String("numFmtId")).toInt();
+                dateStyles.append(isBuiltInDate(id) || customDates.contains(id));
+            }
+        } else if (token == QXmlStreamReader::EndElement && part.xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    if (Status s = part.finish(QStringLiteral("styles.xml")); !s)
+        return s;
+    return dateStyles;
+}
+
+// "AB12" → column index 27 (0-based); -1 when the reference has no letters.
+int columnOf(QStringView reference) {
+    int column = 0;
+    int letters = 0;
+    for (QChar c : reference) {
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            break;
+        column = column * 26 + (c.unicode() - 'A' + 1);
+        if (++letters > 3)
+            return -1;
+    }
+    return letters == 0 ? -1 : column - 1;
+}
+
+struct SheetContext {
+    const QStringList& strings;
+    const QVector<bool>& dateStyles;
+    bool base1904;
+};
+
+Cell readCell(QXmlStreamReader& xml, const SheetContext& context) {
+    const auto a = xml.attributes();
+    const QString type = a.value(QLatin1String("t")).toString();
+    const int style = a.value(QLatin1String("s")).toInt();
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                inlineText = stringItemText(xml);
+                hasInline = true;
+            } else {
+                xml.skipCurrentElement();
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
+            break;
+        }
+    }
+
+    if (type == QLatin1String("inlineStr"))
+        return hasInline ? Cell{Cell::Kind::Text, inlineText} : Cell{};
+    if (!hasValue)
+        return {};
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int index = value.toInt(&ok);
+        if (!ok || index < 0 || index >= context.strings.size())
+            return {Cell::Kind::Text, QString()};
+        return {Cell::Kind::Text, context.strings.at(index)};
+    }
+    if (type == QLatin1String("str") || type == QLatin1String("e"))
+        return {Cell::Kind::Text, value};
+    if (type == QLatin1String("b"))
+        return {Cell::Kind::Boolean,
+                value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
+    if (type == QLatin1String("d")) {
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        return date.isValid() ? Cell{Cell::Kind::Date, date.toString(Qt::ISODate)}
+                              : Cell{Cell::Kind::Text, value};
+    }
+    bool ok = false;
+    const double number = hemlun::toNumber(value, &ok);
+    if (!ok)
+        return {Cell::Kind::Text, value};
+    if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style)) {
+        const double day = std::floor(number);
+        const QString date = serialDateText(day, context.base1904);
+        if (!date.isEmpty() && day == number)
+            return {Cell::Kind::Date, date};
+        if (!date.isEmpty()) // a date with a time of day: both, as text
+            return {Cell::Kind::Text, date + QLatin1Char(' ') +
+                                          QTime(0, 0)
+                                              .addSecs(int(std::lround((number - day) * 86400) % 86400))
+                                              .toString(QStringLiteral("HH:mm:ss"))};
+    }
+    return {Cell::Kind::Number, numberCellText(number)};
+}
+
+Status readSheetData(Part& part, const SheetContext& context, const RowSink& sink) {
+    QXmlStreamReader& xml = part.xml;
+    int rowNumber = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+            continue;
+        const int stated = xml.attributes().value(QLatin1String("r")).toInt();
+        rowNumber = stated > rowNumber ? stated : rowNumber + 1;
+        QVector<Cell> cells;
+        int column = -1;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("row"))
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() != QLatin1String("c")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const int stated = columnOf(xml.attributes().value(QLatin1String("r")));
+            column = stated >= 0 ? stated : column + 1;
+            const Cell cell = readCell(xml, context);
+            if (column >= kMaxColumns || cell.isEmpty())
+                continue;
+            if (cells.size() <= column)
+                cells.resize(column + 1);
+            cells[column] = cell;
+        }
+        if (!cells.isEmpty())
+            sink(rowNumber, cells);
+    }
+    return part.finish(QStringLiteral("工作表"));
+}
+
+} // namespace
+
+Result<QStringList> xlsxSheetNames(const QString& path) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return unreadable(QStringLiteral("无法打开压缩包"));
+    const Result<Workbook> book = readWorkbook(zip);
+    if (!book)
+        return book.status();
+    QStringList names;
+    for (const SheetRef& sheet : book->sheets)
+        names.append(sheet.name);
+    return names;
+}
+
+Status readXlsx(const QString& path, const QString& sheetName, const RowSink& sink) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return unreadable(QStringLiteral("无法打开压缩包"));
+    const Result<Workbook> book = readWorkbook(zip);
+    if (!book)
+        return book.status();
+    QString entry;
+    for (const SheetRef& sheet : book->sheets) {
+        if (sheet.name == sheetName)
+            entry = book->targets.value(sheet.relId);
+    }
+    if (entry.isEmpty())
+        return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
+
+    const Result<QStringList> strings = readSharedStrings(zip, book->sharedStrings);
+    if (!strings)
+        return strings.status();
+    const Result<QVector<bool>> dateStyles = readDateStyles(zip, book->styles);
+    if (!dateStyles)
+        return dateStyles.status();
+
+    Part part(zip, entry, kMaxSheetBytes);
+    if (!part.found())
+        return unreadable(QStringLiteral("缺少 %1").arg(entry));
+    return readSheetData(part, SheetContext{*strings, *dateStyles, book->base1904}, sink);
+}
+
+QString numberCellText(double value) {
+    return hemlun::numberText(value);
+}
+
+QString serialDateText(double serial, bool base1904) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465) // 9999-12-31
+        return QString();
+    if (serial != std::floor(serial))
+        return QString();
+    const qint64 days = qint64(serial);
+    QDate date;
+    if (base1904)
+        date = QDate(1904, 1, 1).addDays(days);
+    else if (days < 60) // the 1900 system counts a 29 February 1900 that never was
+        date = QDate(1899, 12, 31).addDays(days);
+    else
+        date = QDate(1899, 12, 30).addDays(days);
+    return date.toString(Qt::ISODate);
+}
+
+} // namespace sheet

@@ -1,0 +1,164 @@
+// The sheet reader process and its client: cells as the import receives them, and every way a
+// workbook or the reader can go wrong ends in a message, never a crash or a shorter table.
+
+#include "exchange/sheet/sheetprocess.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QStringLiteral(HEMLUN_TEST_DATA "/exchange/") + name;
+}
+
+sheet::ReaderOptions reader() {
+    sheet::ReaderOptions options;
+    options.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+    return options;
+}
+
+// "S:text|N:12|E:" per row, prefixed by the row number.
+QStringList rowsOf(const sheet::Table& table) {
+    QStringList rows;
+    for (const sheet::Row& row : table.rows) {
+        QStringList cells;
+        for (const sheet::Cell& cell : row.cells)
+            cells << QChar::fromLatin1(char(cell.kind)) + QLatin1Char(':') + cell.text;
+        rows << QString::number(row.number) + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A stand-in reader: a shell script doing what a broken reader would.
+QString script(const QTemporaryDir& dir, const QString& body) {
+    const QString path = dir.filePath(QStringLiteral("reader.sh"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TestSheetReader : public QObject {
+    Q_OBJECT
+private slots:
+    void readsCells_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QStringList>("rows");
+
+        const QStringList buyers = {
+            QStringLiteral("1 S:G_名称|S:G_识别号|S:G_地址电话|S:G_开户行"),
+            QStringLiteral("2 S:南京青禾文具有限公司|S:320100000000001|S:南京市 025-1234|S:工商银行"),
+            QStringLiteral("3 S:O'Brien 商行|E:|S:|S:农业银行 6228"),
+            QStringLiteral("4 S:数字单元|N:12|N:0.13|N:1234567890123"),
+        };
+        QStringList xlsBuyers = buyers;
+        xlsBuyers[2] = QStringLiteral("3 S:O'Brien 商行|E:|E:|S:农业银行 6228"); // .xls keeps no empty text
+        QTest::newRow("xls") << "buyers.xls"
+                             << "Sheet1" << xlsBuyers;
+        QTest::newRow("xlsx shared strings, rich text, booleans")
+            << "buyers.xlsx"
+            << "Sheet1" << (QStringList(buyers) << QStringLiteral("5 B:TRUE|B:FALSE|E:|S:末尾"));
+        QTest::newRow("xlsx inline strings") << "buyers-inline.xlsx"
+                                             << "Sheet1" << buyers;
+        QTest::newRow("heading only") << "heading-only.xls"
+                                      << "Sheet1" << buyers.mid(0, 1);
+        QTest::newRow("xls date cell")
+            << "invoices.xls"
+            << "开出商品明细"
+            << QStringList{
+                   QStringLiteral("1 "
+                                  "S:发票号|S:商品名称|S:规格型号|S:单位|S:数量|S:单价|S:含税单价|S:金额|S:"
+                                  "税率|S:税额|S:含税总额"),
+                   QStringLiteral(
+                       "2 S:00000001|S:*文具*纸{A4}|S:70g|S:包|N:2|N:50|N:56.5|N:100|N:0.13|N:13|N:113")};
+        QTest::newRow("xlsx dates, built-in and custom formats")
+            << "invoices.xlsx"
+            << "日期" << QStringList{"1 S:d", "2 D:2026-03-09", "3 D:2026-03-10"};
+    }
+    void readsCells() {
+        QFETCH(QString, file);
+        QFETCH(QString, sheetName);
+        QFETCH(QStringList, rows);
+        const Result<sheet::Table> table = sheet::readSheet(fixture(file), sheetName, reader());
+        QVERIFY2(table.ok(), qPrintable(table.error()));
+        QCOMPARE(rowsOf(*table), rows);
+    }
+
+    void readsInvoiceHeaderDate() {
+        for (const QString& file : {QStringLiteral("invoices.xls"), QStringLiteral("invoices.xlsx")}) {
+            const Result<sheet::Table> table =
+                sheet::readSheet(fixture(file), QStringLiteral("主信息"), reader());
+            QVERIFY2(table.ok(), qPrintable(table.error()));
+            QCOMPARE(table->rows.size(), 2);
+            QCOMPARE(table->rows[1].cells.size(), 14);
+            QCOMPARE(table->rows[1].cells[2].kind, sheet::Cell::Kind::Date);
+            QCOMPARE(table->rows[1].cells[2].text, QStringLiteral("2026-03-09"));
+            QCOMPARE(table->rows[1].cells[13].text, QStringLiteral("备注'一"));
+        }
+    }
+
+    void listsSheets() {
+        const QStringList expected{QStringLiteral("主信息"), QStringLiteral("开出商品明细")};
+        QCOMPARE(*sheet::sheetNames(fixture(QStringLiteral("invoices.xls")), reader()), expected);
+        QCOMPARE(*sheet::sheetNames(fixture(QStringLiteral("invoices.xlsx")), reader()),
+                 QStringList(expected) << QStringLiteral("日期"));
+    }
+
+    void refusesBrokenWorkbooks_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheetName");
+        QTest::newRow("truncated xls") << fixture("truncated.xls") << "Sheet1";
+        QTest::newRow("random bytes") << fixture("random.xls") << "Sheet1";
+        QTest::newRow("truncated xlsx") << fixture("truncated.xlsx") << "Sheet1";
+        QTest::newRow("missing sheet") << fixture("buyers.xlsx") << "Sheet9";
+        QTest::newRow("missing sheet xls") << fixture("buyers.xls") << "Sheet9";
+        QTest::newRow("no such file") << fixture("nothing.xls") << "Sheet1";
+        QTest::newRow("a folder") << QStringLiteral(HEMLUN_TEST_DATA) << "Sheet1";
+    }
+    void refusesBrokenWorkbooks() {
+        QFETCH(QString, file);
+        QFETCH(QString, sheetName);
+        const Result<sheet::Table> table = sheet::readSheet(file, sheetName, reader());
+        QVERIFY(!table.ok());
+        QVERIFY2(table.error().startsWith(QStringLiteral("文件无法读取：")), qPrintable(table.error()));
+    }
+
+    // The client bounds the reader whatever it does.
+    void boundsTheReader_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("crash") << "kill -SEGV $$"
+                               << "异常退出";
+        QTest::newRow("hang") << "exec sleep 30"
+                              << "读取超过 1 秒";
+        QTest::newRow("flood") << "exec yes"
+                               << "数据超过 1 MB";
+        QTest::newRow("cut short") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\n'"
+                                   << "不完整";
+        QTest::newRow("row count lies") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\nEND 2\\n'"
+                                        << "不完整";
+    }
+    void boundsTheReader() {
+        QFETCH(QString, body);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        sheet::ReaderOptions options;
+        options.program = script(dir, body);
+        options.timeoutMs = 1000;
+        options.maxOutputBytes = 1 << 20;
+        const Result<sheet::Table> table =
+            sheet::readSheet(QStringLiteral("x.xls"), QStringLiteral("Sheet1"), options);
+        QVERIFY(!table.ok());
+        QVERIFY2(table.error().contains(reason), qPrintable(table.error()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetReader)
+#include "test_sheetreader.moc"
