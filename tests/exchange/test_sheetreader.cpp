@@ -96,7 +96,7 @@ private slots:
             const Result<sheet::Table> table =
                 sheet::readSheet(fixture(file), QStringLiteral("主信息"), reader());
             QVERIFY2(table.ok(), qPrintable(table.error()));
-            QCOMPARE(table->rows.size(), 2);
+            QCOMPARE(table->rows.size(), 3);
             QCOMPARE(table->rows[1].cells.size(), 14);
             QCOMPARE(table->rows[1].cells[2].kind, sheet::Cell::Kind::Date);
             QCOMPARE(table->rows[1].cells[2].text, QStringLiteral("2026-03-09"));

@@ -133,7 +133,9 @@ def main():
     invoices = [
         ("主信息", [INVOICE_HEADER,
                   ["00000001", "12345678901234567890", datetime.date(2026, 3, 9), "3200", 100, 13, 113, 1, 1, "84",
-                   "张三", "李四", "王五", "备注'一", None, None, None]]),
+                   "张三", "李四", "王五", "备注'一", None, None, None],
+                  ["00000002", None, "2026/3/1", "3200", 0, 0, 0, 1, 1, "108", None, None, None, None, None, None,
+                   None]]),
         ("开出商品明细", [LINE_HEADER,
                     ["00000001", "*文具*纸{A4}", "70g", "包", 2, 50, 56.5, 100, 0.13, 13, 113]]),
     ]
@@ -143,8 +145,26 @@ def main():
     write_xlsx("buyers.xlsx", [("Sheet1", BUYER_ROWS + [[True, False, None, "末尾"]])])
     write_xlsx("buyers-inline.xlsx", [("Sheet1", BUYER_ROWS)], shared=False)
     write_xlsx("invoices.xlsx", invoices + [("日期", [["d"], [datetime.date(2026, 3, 9)], [datetime.date(2026, 3, 10)]])])
+    goods_header = ["商品名称", "规格型号", "单位", "含税单价", "不含税单价", "税率"]
+    xls("goods.xls", [("Sheet1", [goods_header, ["纸{A4}", "70g", "包", 113, 100, 0.13],
+                                  ["笔", None, "支", "", None, None]])])
+    write_xlsx("goods-bad-row.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", 113, 100, 0.13],
+                                                  ["笔", "", "支", "abc", 1, 0.13],
+                                                  ["墨", "", "瓶", 5, 4, 0.13]])])
+    write_xlsx("goods-trigger.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", 113, 100, 0.13],
+                                                  ["boom", "", "支", 1, 1, 0.13]])])
+    xls("sellers-narrow.xls", [("Sheet1", [["X_名称", "X_识别号", "X_地址电话", "X_开户行"], ["甲", "1", "2", "3"]])])
+    dup = [INVOICE_HEADER, ["00000007"] + [None] * 16, ["00000008"] + [None] * 16, ["00000007"] + [None] * 16]
+    for row in dup[1:]:
+        row[2] = datetime.date(2026, 1, 2)
+    xls("invoices-dup.xls", [("主信息", dup), ("开出商品明细", [LINE_HEADER])])
+    write_xlsx("invoices-baddate.xlsx", [("主信息", [INVOICE_HEADER, ["00000009", "", "2026.3.1"]]),
+                                         ("开出商品明细", [LINE_HEADER])])
+    xls("invoices-nolines.xls", [("主信息", [INVOICE_HEADER])])
     with open(os.path.join(HERE, "buyers.xls"), "rb") as f:
         data = f.read()
+    with open(os.path.join(HERE, "DATA.XLS"), "wb") as f:
+        f.write(data)
     with open(os.path.join(HERE, "truncated.xls"), "wb") as f:
         f.write(data[: len(data) // 2])
     with open(os.path.join(HERE, "buyers.xlsx"), "rb") as f:

@@ -1,0 +1,21 @@
+#include "base/datetext.h"
+
+#include <QRegularExpression>
+
+namespace hemlun {
+
+QDate parseInvoiceDate(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})(?:-(\\d{1,2})-(\\d{1,2})|/(\\d{1,2})/(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return QDate();
+    for (int group = 2; group <= 6; group += 2) {
+        if (match.capturedLength(group) > 0)
+            return QDate(match.captured(1).toInt(), match.captured(group).toInt(),
+                         match.captured(group + 1).toInt());
+    }
+    return QDate();
+}
+
+} // namespace hemlun

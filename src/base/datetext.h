@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace hemlun {
+
+// The date of an invoice as stored, typed or imported: yyyy-MM-dd, yyyy/M/d, yyyy-M-d or
+// yyyy年M月d日, blanks around aside. Anything else, or a day that does not exist, gives an invalid
+// date, so that a caller never stores a date the operator did not see.
+QDate parseInvoiceDate(const QString& text);
+
+} // namespace hemlun

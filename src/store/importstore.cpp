@@ -1,0 +1,134 @@
+#include "store/importstore.h"
+
+#include "store/sqlquery.h"
+#include "store/transaction.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kProgressEvery = 500;
+
+// Runs `statement` once per row inside one transaction; `valuesOf(i)` gives row i's values.
+Status appendAll(QSqlDatabase db, const QString& statement, int count,
+                 const std::function<QVariantList(int)>& valuesOf, const ImportStore::Progress& progress,
+                 ImportStore::Failure* failure, int indexOffset = 0, Transaction* outer = nullptr) {
+    std::optional<Transaction> own;
+    if (!outer) {
+        own.emplace(db);
+        if (!own->started())
+            return Status::failure(own->error());
+    }
+    sql::Query q(db);
+    for (int i = 0; i < count; ++i) {
+        if (Status s = sql::exec(q, statement, valuesOf(i)); !s) {
+            if (failure)
+                *failure = {indexOffset + i, false, s.error()};
+            return s;
+        }
+        if (progress && (indexOffset + i + 1) % kProgressEvery == 0 && !progress(indexOffset + i + 1)) {
+            if (failure)
+                *failure = {-1, true, QStringLiteral("已取消")};
+            return Status::failure(QStringLiteral("已取消"));
+        }
+    }
+    if (!own)
+        return Status::success();
+    Status committed = own->commit();
+    if (!committed && failure)
+        *failure = {-1, false, committed.error()};
+    return committed;
+}
+
+const QString kBuyerInsert =
+    QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)");
+const QString kSellerInsert =
+    QStringLiteral("INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人) "
+                   "VALUES(?,?,?,?,?,?,?)");
+const QString kGoodsInsert = QStringLiteral(
+    "INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) VALUES(?,?,?,?,?,?)");
+const QString kHeaderInsert = QStringLiteral(
+    "INSERT INTO 主信息(发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,"
+    "X_收款人,X_复核,X_开票人,X_备注1,X_备注2,X_备注3,X_备注4) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString kLineInsert = QStringLiteral(
+    "INSERT INTO 开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+
+} // namespace
+
+Status ImportStore::appendBuyers(const QVector<Party>& rows, const Progress& progress, Failure* failure) {
+    return appendAll(
+        m_db, kBuyerInsert, int(rows.size()),
+        [&rows](int i) {
+            const Party& p = rows.at(i);
+            return QVariantList{p.name, p.taxId, p.addressPhone, p.bank};
+        },
+        progress, failure);
+}
+
+Status ImportStore::appendSellers(const QVector<Party>& rows, const Progress& progress, Failure* failure) {
+    return appendAll(
+        m_db, kSellerInsert, int(rows.size()),
+        [&rows](int i) {
+            const Party& p = rows.at(i);
+            return QVariantList{p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
+        },
+        progress, failure);
+}
+
+Status ImportStore::appendGoods(const QVector<Goods>& rows, const Progress& progress, Failure* failure) {
+    return appendAll(
+        m_db, kGoodsInsert, int(rows.size()),
+        [&rows](int i) {
+            const Goods& g = rows.at(i);
+            return QVariantList{g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
+        },
+        progress, failure);
+}
+
+Status ImportStore::appendInvoices(const QVector<InvoiceHeader>& headers, const QVector<InvoiceLine>& lines,
+                                   const Progress& progress, Failure* failure) {
+    Transaction transaction(m_db);
+    if (!transaction.started())
+        return Status::failure(transaction.error());
+    const auto header = [&headers](int i) {
+        const InvoiceHeader& h = headers.at(i);
+        return QVariantList{h.number, h.checkCode,  h.date,       h.areaCode,   h.totalNet,  h.totalTax,
+                            h.total,  h.sellerId,   h.buyerId,    h.version,    h.payee,     h.reviewer,
+                            h.drawer, h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]};
+    };
+    const auto line = [&lines](int i) {
+        const InvoiceLine& l = lines.at(i);
+        return QVariantList{l.invoiceNumber,    l.goodsName, l.specModel, l.unit, l.quantity,    l.unitPrice,
+                            l.unitPriceWithTax, l.amount,    l.taxRate,   l.tax,  l.totalWithTax};
+    };
+    if (Status s =
+            appendAll(m_db, kHeaderInsert, int(headers.size()), header, progress, failure, 0, &transaction);
+        !s)
+        return s;
+    if (Status s = appendAll(m_db, kLineInsert, int(lines.size()), line, progress, failure,
+                             int(headers.size()), &transaction);
+        !s)
+        return s;
+    Status committed = transaction.commit();
+    if (!committed && failure)
+        *failure = {-1, false, committed.error()};
+    return committed;
+}
+
+Result<QStringList> ImportStore::storedNumbers(const QStringList& numbers) const {
+    // One indexed lookup per number keeps the statement small whatever the workbook holds.
+    QStringList stored;
+    const QSet<QString> unique(numbers.cbegin(), numbers.cend());
+    sql::Query q(m_db);
+    for (const QString& number : unique) {
+        if (Status s =
+                sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number});
+            !s)
+            return s;
+        if (q.next())
+            stored.append(number);
+    }
+    stored.sort();
+    return stored;
+}

@@ -1,0 +1,197 @@
+// Workbook import: the rows stored exactly as the operator gets them, and every refusal leaves
+// the database as it was.
+
+#include "exchange/importer.h"
+#include "store/database.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using exchange::ImportKind;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QStringLiteral(HEMLUN_TEST_DATA "/exchange/") + name;
+}
+
+sheet::ReaderOptions reader() {
+    sheet::ReaderOptions options;
+    options.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+    return options;
+}
+
+// Every row of a table, its columns joined by "|", in order of entry (ID left out).
+QStringList rowsOf(const Database& db, const QString& table, int columns) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int c = 1; c <= columns; ++c)
+            values << q.value(c).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+int countOf(const Database& db, const QString& table) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    q.next();
+    return q.value(0).toInt();
+}
+
+// Reads and writes in one go; the messages the operator would see.
+QStringList import(const Database& db, ImportKind kind, const QString& file) {
+    const Result<exchange::ImportBatch> batch = exchange::readImport(kind, fixture(file), reader());
+    if (!batch)
+        return {exchange::failureMessage(batch.error())};
+    const Result<exchange::ImportCounts> counts = exchange::writeImport(db, *batch);
+    if (!counts)
+        return {exchange::failureMessage(counts.error())};
+    return exchange::successMessages(kind, *counts);
+}
+
+const QString kSpace = QString(QChar(0x3000));
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+
+private slots:
+    void init() {
+        static int n = 0;
+        m_db = Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n))).value();
+    }
+
+    void buyersStoredExactly() {
+        QCOMPARE(import(*m_db, ImportKind::Buyers, QStringLiteral("buyers.xls")),
+                 QStringList{QStringLiteral("成功写入数据：3")});
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("购货单位"), 4),
+                 (QStringList{QStringLiteral("南京青禾文具有限公司|320100000000001|南京市 025-1234|工商银行"),
+                              QStringLiteral("O'Brien 商行|") + kSpace + QLatin1Char('|') + kSpace +
+                                  QStringLiteral("|农业银行 6228"),
+                              QStringLiteral("数字单元|12|0.13|1234567890123")}));
+    }
+
+    void goodsEmptyCellsAreEmptyText() {
+        QCOMPARE(import(*m_db, ImportKind::Goods, QStringLiteral("goods.xls")),
+                 QStringList{QStringLiteral("成功写入数据：2")});
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("商品信息"), 6),
+                 (QStringList{QStringLiteral("纸{A4}|70g|包|113|100|0.13"), QStringLiteral("笔||支|||")}));
+    }
+
+    void invoicesWithTheirLines() {
+        QCOMPARE(import(*m_db, ImportKind::Invoices, QStringLiteral("invoices.xls")),
+                 (QStringList{QStringLiteral("成功写入主发票数据：2"),
+                              QStringLiteral("成功写入开出商品明细数据：1")}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 17),
+                 (QStringList{
+                     QStringLiteral("00000001|12345678901234567890|2026-03-09|3200|100|13|113|1|1|84|张三|"
+                                    "李四|王五|备注'一|||"),
+                     QStringLiteral("00000002||2026-03-01|3200|0|0|0|1|1|108|||||||")}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("开出商品明细"), 11),
+                 QStringList{QStringLiteral("00000001|*文具*纸{A4}|70g|包|2|50|56.5|100|0.13|13|113")});
+        QCOMPARE(countOf(*m_db, QStringLiteral("密码区")), 0);
+    }
+
+    void headingOnlyImportsNothing() {
+        QCOMPARE(import(*m_db, ImportKind::Buyers, QStringLiteral("heading-only.xls")),
+                 QStringList{QStringLiteral("成功写入数据：0")});
+    }
+
+    void refusedWithNothingWritten_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad number names row and column")
+            << int(ImportKind::Goods) << "goods-bad-row.xlsx"
+            << "工作表“Sheet1”第 3 行 D 列（含税单价）：“abc”不是数字";
+        QTest::newRow("database refuses a row") << int(ImportKind::Goods) << "goods-trigger.xlsx"
+                                                << "工作表“Sheet1”第 3 行：数据库错误：boom";
+        QTest::newRow("too few columns") << int(ImportKind::Sellers) << "sellers-narrow.xls"
+                                         << "工作表“Sheet1”缺少列：E（X_收款人）、F（X_复核）、G（X_开票人）";
+        QTest::newRow("number twice in the sheet")
+            << int(ImportKind::Invoices) << "invoices-dup.xls"
+            << "工作表“主信息”第 4 行：发票号“00000007”在表中重复（第 2 行已有）";
+        QTest::newRow("date not a date") << int(ImportKind::Invoices) << "invoices-baddate.xlsx"
+                                         << "工作表“主信息”第 2 行 C 列（开票日期）：“2026.3.1”不是日期";
+        QTest::newRow("missing line sheet") << int(ImportKind::Invoices) << "invoices-nolines.xls"
+                                            << "找不到工作表“开出商品明细”";
+        QTest::newRow("truncated file") << int(ImportKind::Buyers) << "truncated.xls"
+                                        << "文件无法读取：";
+        QTest::newRow("random bytes") << int(ImportKind::Buyers) << "random.xls"
+                                      << "文件无法读取：";
+    }
+    void refusedWithNothingWritten() {
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QSqlQuery(m_db->connection())
+            .exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON 商品信息 WHEN NEW.商品名称 = 'boom' "
+                                 "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+        const QStringList shown = import(*m_db, ImportKind(kind), file);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("有错误发生！\n")), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+        for (const QString table : {"购货单位", "销货单位", "商品信息", "主信息", "开出商品明细"})
+            QCOMPARE(countOf(*m_db, table), 0);
+    }
+
+    void storedNumberStopsTheInvoiceImport() {
+        import(*m_db, ImportKind::Invoices, QStringLiteral("invoices.xls"));
+        const QStringList again = import(*m_db, ImportKind::Invoices, QStringLiteral("invoices.xlsx"));
+        QCOMPARE(again.size(), 1);
+        QVERIFY2(again.first().contains(QStringLiteral("第 2 行：发票号“00000001”已存在")),
+                 qPrintable(again.first()));
+        QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 2);
+        QCOMPARE(countOf(*m_db, QStringLiteral("开出商品明细")), 1);
+    }
+
+    void cancelWritesNothing() {
+        const auto batch =
+            exchange::readImport(ImportKind::Invoices, fixture(QStringLiteral("invoices.xls")), reader());
+        QVERIFY(batch.ok());
+        exchange::ImportBatch many = *batch;
+        many.lines = QVector<InvoiceLine>(1200, many.lines.first());
+        many.sourceRows.resize(many.headers.size() + many.lines.size());
+        const auto counts = exchange::writeImport(*m_db, many, [](int done, int) { return done < 1000; });
+        QVERIFY(!counts.ok());
+        QVERIFY(counts.error().contains(QStringLiteral("已取消")));
+        QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
+        QCOMPARE(countOf(*m_db, QStringLiteral("开出商品明细")), 0);
+    }
+
+    void previewShowsTheFirstRows() {
+        const auto batch =
+            exchange::readImport(ImportKind::Buyers, fixture(QStringLiteral("buyers.xlsx")), reader());
+        QVERIFY(batch.ok());
+        QCOMPARE(batch->previews.size(), 1);
+        QCOMPARE(batch->previews[0].rowCount, 4);
+        QCOMPARE(batch->previews[0].columns.first(), QStringLiteral("G_名称"));
+        QCOMPARE(batch->previews[0].rows[3], (QStringList{"TRUE", "FALSE", kSpace, QStringLiteral("末尾")}));
+    }
+
+    void workbookNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("xls") << "/a/购货单位.xls" << true;
+        QTest::newRow("upper case") << "DATA.XLS" << true;
+        QTest::newRow("xlsx") << "b.xlsx" << true;
+        QTest::newRow("csv") << "b.csv" << false;
+        QTest::newRow("no suffix") << "xls" << false;
+    }
+    void workbookNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QCOMPARE(exchange::isWorkbookName(name), taken);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "test_import.moc"
