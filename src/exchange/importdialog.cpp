@@ -1,0 +1,153 @@
+#include "exchange/importdialog.h"
+
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using exchange::ImportKind;
+
+namespace {
+
+// The import's boxes carry no icon, under the program's title.
+void tell(QWidget* parent, const QString& text) {
+    Dialogs::current().message(parent, Dialogs::Icon::None, kAppTitle, text);
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFolder,
+                           sheet::ReaderOptions reader, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_db(db), m_dataFolder(std::move(dataFolder)),
+      m_reader(std::move(reader)), m_file(new QLineEdit), m_summary(new QLabel), m_preview(new QTableWidget) {
+    const exchange::ImportLayout& layout = exchange::importLayout(kind);
+    setObjectName(layout.windowName);
+    setWindowTitle(layout.windowName);
+
+    m_file->setObjectName(QStringLiteral("Text1"));
+    auto* choose = new QPushButton(QStringLiteral("<<"));
+    choose->setObjectName(QStringLiteral("Command1"));
+    choose->setAutoDefault(false);
+    auto* import = new QPushButton(QStringLiteral("导入数据"));
+    import->setObjectName(QStringLiteral("Command2"));
+    import->setDefault(true);
+
+    m_summary->setObjectName(QStringLiteral("预览说明"));
+    m_summary->setText(
+        QStringLiteral("选择文件后，这里显示将要写入的前 %1 行。").arg(exchange::kPreviewRows));
+    m_preview->setObjectName(QStringLiteral("预览"));
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_preview->verticalHeader()->setDefaultSectionSize(22);
+    m_preview->setFocusPolicy(Qt::NoFocus);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("文件：")));
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(choose);
+    fileRow->addWidget(import);
+    auto* layoutBox = new QVBoxLayout(this);
+    layoutBox->addLayout(fileRow);
+    layoutBox->addWidget(m_summary);
+    layoutBox->addWidget(m_preview, 1);
+    resize(760, 420);
+
+    connect(choose, &QPushButton::clicked, this, &ImportDialog::chooseFile);
+    connect(import, &QPushButton::clicked, this, &ImportDialog::runImport);
+    connect(m_file, &QLineEdit::editingFinished, this, &ImportDialog::showPreview);
+}
+
+QString ImportDialog::workbookPath() const {
+    // A bare name is looked for in the data folder, where the chooser starts.
+    const QString text = m_file->text().trimmed();
+    return QDir::isAbsolutePath(text) ? text : QDir(m_dataFolder).filePath(text);
+}
+
+void ImportDialog::chooseFile() {
+    const QString preset = QDir(m_dataFolder).filePath(exchange::importLayout(m_kind).presetFile);
+    const QString chosen = Dialogs::current().openFile(
+        this, QStringLiteral("打开"), preset, QStringLiteral("Excel 工作簿 (*.xls *.xlsx);;所有文件 (*)"));
+    if (chosen.isEmpty())
+        return; // cancelled: Text1 stays as it was
+    if (!exchange::isWorkbookName(chosen)) {
+        tell(this, exchange::wrongFormatMessage());
+        return;
+    }
+    m_file->setText(QDir::toNativeSeparators(chosen));
+    showPreview();
+}
+
+void ImportDialog::showPreview() {
+    m_preview->clear();
+    m_preview->setRowCount(0);
+    m_preview->setColumnCount(0);
+    if (m_file->text().trimmed().isEmpty() || !exchange::isWorkbookName(m_file->text().trimmed()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<exchange::ImportBatch> batch = exchange::readImport(m_kind, workbookPath(), m_reader);
+    QApplication::restoreOverrideCursor();
+    if (!batch) {
+        m_summary->setText(QStringLiteral("无法导入：") + batch.error());
+        return;
+    }
+    const exchange::ImportBatch::SheetPreview& first = batch->previews.first();
+    QStringList counts;
+    for (const exchange::ImportBatch::SheetPreview& p : batch->previews)
+        counts << QStringLiteral("工作表“%1”共 %2 行").arg(p.sheetName).arg(p.rowCount);
+    m_summary->setText(
+        counts.join(QStringLiteral("，")) +
+        QStringLiteral("。下面是“%1”的前 %2 行：").arg(first.sheetName).arg(first.rows.size()));
+    m_preview->setColumnCount(int(first.columns.size()));
+    m_preview->setHorizontalHeaderLabels(first.columns);
+    m_preview->setRowCount(int(first.rows.size()));
+    for (int r = 0; r < first.rows.size(); ++r) {
+        for (int c = 0; c < first.rows.at(r).size(); ++c)
+            m_preview->setItem(r, c, new QTableWidgetItem(first.rows.at(r).at(c)));
+    }
+    m_preview->resizeColumnsToContents();
+}
+
+void ImportDialog::runImport() {
+    if (m_file->text().trimmed().isEmpty()) {
+        tell(this, QStringLiteral("请选择需要导入的数据！"));
+        return;
+    }
+    if (!exchange::isWorkbookName(m_file->text().trimmed())) {
+        tell(this, exchange::wrongFormatMessage());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<exchange::ImportBatch> batch = exchange::readImport(m_kind, workbookPath(), m_reader);
+    QApplication::restoreOverrideCursor();
+    if (!batch) {
+        tell(this, exchange::failureMessage(batch.error()));
+        return;
+    }
+
+    QProgressDialog progress(QStringLiteral("正在导入数据…"), QStringLiteral("取消"), 0,
+                             int(batch->sourceRows.size()), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const Result<exchange::ImportCounts> counts =
+        exchange::writeImport(m_db, *batch, [&progress](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    if (!counts) {
+        tell(this, exchange::failureMessage(counts.error()));
+        return;
+    }
+    m_imported = true;
+    for (const QString& text : exchange::successMessages(m_kind, *counts))
+        tell(this, text);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "exchange/importer.h"
+
+#include <QDialog>
+#include <memory>
+
+class Database;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+// The four import windows, one design: 购货单位导入, 销货单位导入, 商品信息导入 and 已开发票导入.
+// Text1 holds the workbook's path, Command1 "<<" chooses it, Command2 "导入数据" imports. After a
+// file is chosen the first rows show under the columns they will fill, so the operator sees what
+// will be written before it is.
+class ImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `dataFolder` is where the chooser starts and where a bare file name is looked for.
+    ImportDialog(exchange::ImportKind kind, const Database& db, QString dataFolder,
+                 sheet::ReaderOptions reader = {}, QWidget* parent = nullptr);
+
+    // Whether an import succeeded while the window was open: the opener then reloads its list.
+    bool imported() const { return m_imported; }
+
+private:
+    void chooseFile();
+    void runImport();
+    void showPreview();
+    QString workbookPath() const;
+
+    exchange::ImportKind m_kind;
+    const Database& m_db;
+    QString m_dataFolder;
+    sheet::ReaderOptions m_reader;
+    bool m_imported = false;
+
+    QLineEdit* m_file;
+    QLabel* m_summary;
+    QTableWidget* m_preview;
+};

@@ -1,0 +1,119 @@
+// The import windows as the operator drives them: choosing a file, the preview, the messages and
+// the imported flag the opener reloads by.
+
+#include "../support/windowtest.h"
+#include "exchange/importdialog.h"
+#include "ui/scripteddialogs.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+using exchange::ImportKind;
+using namespace windowtest;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QStringLiteral(HEMLUN_TEST_DATA "/exchange/") + name;
+}
+
+sheet::ReaderOptions reader() {
+    sheet::ReaderOptions options;
+    options.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+    return options;
+}
+
+// The message boxes shown, choosers left out.
+QStringList messages(const ScriptedDialogs& dialogs) {
+    QStringList texts;
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown()) {
+        if (shown.kind == ScriptedDialogs::Kind::Message)
+            texts << shown.text;
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestImportDialog : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void namesAndCaptions() {
+        const auto db = freshDatabase(m_dir);
+        const QStringList names{"购货单位导入", "销货单位导入", "商品信息导入", "已开发票导入"};
+        for (int kind = 0; kind < 4; ++kind) {
+            ImportDialog window(ImportKind(kind), *db, m_dir.path(), reader());
+            QCOMPARE(window.objectName(), names.at(kind));
+            QCOMPARE(window.windowTitle(), names.at(kind));
+            QCOMPARE(control<QPushButton>(&window, "Command1")->text(), QStringLiteral("<<"));
+            QCOMPARE(control<QPushButton>(&window, "Command2")->text(), QStringLiteral("导入数据"));
+            QVERIFY(field(&window, "Text1")->text().isEmpty());
+        }
+    }
+
+    void chooserKeepsTextOnCancelAndWrongType() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        field(&window, "Text1")->setText(QStringLiteral("earlier.xls"));
+        dialogs.answerOpenFile(QString());
+        dialogs.answerOpenFile(QStringLiteral("/tmp/buyers.csv"));
+        click(&window, "Command1");
+        click(&window, "Command1");
+        QCOMPARE(field(&window, "Text1")->text(), QStringLiteral("earlier.xls"));
+        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("请使用XLS或XLSX格式导入！")});
+        QCOMPARE(dialogs.shown().last().icon, Dialogs::Icon::None);
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void previewThenImport() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        dialogs.answerOpenFile(fixture(QStringLiteral("DATA.XLS"))); // upper-case extension is taken
+        click(&window, "Command1");
+        QCOMPARE(field(&window, "Text1")->text(), fixture(QStringLiteral("DATA.XLS")));
+        const auto* preview = control<QTableWidget>(&window, "预览");
+        QCOMPARE(preview->rowCount(), 3);
+        QCOMPARE(preview->horizontalHeaderItem(0)->text(), QStringLiteral("G_名称"));
+        QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("南京青禾文具有限公司"));
+        QVERIFY(
+            control<QLabel>(&window, "预览说明")->text().contains(QStringLiteral("工作表“Sheet1”共 3 行")));
+        QVERIFY(!window.imported());
+
+        click(&window, "Command2");
+        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
+        QVERIFY(window.imported());
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void invoiceImportTellsBothSheets() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Invoices, *db, m_dir.path(), reader());
+        field(&window, "Text1")->setText(fixture(QStringLiteral("invoices.xlsx")));
+        click(&window, "Command2");
+        QCOMPARE(messages(dialogs), (QStringList{QStringLiteral("成功写入主发票数据：2"),
+                                                 QStringLiteral("成功写入开出商品明细数据：1")}));
+        QVERIFY(window.imported());
+    }
+
+    void failuresLeaveTheFlag() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Goods, *db, m_dir.path(), reader());
+        click(&window, "Command2");
+        field(&window, "Text1")->setText(fixture(QStringLiteral("goods-bad-row.xlsx")));
+        click(&window, "Command2");
+        QCOMPARE(messages(dialogs).size(), 2);
+        QCOMPARE(messages(dialogs).at(0), QStringLiteral("请选择需要导入的数据！"));
+        QCOMPARE(messages(dialogs).at(1),
+                 QStringLiteral("有错误发生！\n工作表“Sheet1”第 3 行 D 列（含税单价）：“abc”不是数字"));
+        QVERIFY(!window.imported());
+    }
+};
+
+QTEST_MAIN(TestImportDialog)
+#include "test_importdialog.moc"
