@@ -1,0 +1,11 @@
+# Backup, restore and automatic backups, without widgets.
+add_library(hemlun_exchange_backup STATIC
+  backupoutcome.h
+  backupfolder.h backupfolder.cpp
+  filecopy.h filecopy.cpp
+  backupmanifest.h backupmanifest.cpp
+  backup.h backup.cpp
+  restore.h restore.cpp
+  autobackup.h autobackup.cpp)
+target_include_directories(hemlun_exchange_backup PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(hemlun_exchange_backup PUBLIC Qt6::Core hemlun_store hemlun_app_core)

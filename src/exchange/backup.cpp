@@ -1,0 +1,198 @@
+#include "exchange/backup.h"
+
+#include "app/datafolder.h"
+#include "exchange/backupfolder.h"
+#include "exchange/backupmanifest.h"
+#include "exchange/filecopy.h"
+#include "store/printsettingsstore.h"
+#include "store/snapshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace backup {
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString megabytes(qint64 bytes) {
+    return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / (1 << 20), 'f', 1));
+}
+
+BackupOutcome writeFailed(QString text) {
+    return BackupOutcome::failure(BackupProblem::WriteFailed, std::move(text));
+}
+
+// The absolute path with symbolic links resolved, also for a path that does not exist yet (its
+// nearest existing ancestor is resolved).
+QString resolved(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
+        rest = QFileInfo(existing).fileName() + QLatin1Char('/') + rest;
+        existing = QFileInfo(existing).path();
+    }
+    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + QLatin1Char('/') + rest);
+}
+
+bool isInside(const QString& path, const QString& folder) {
+    const QString p = resolved(path);
+    const QString f = resolved(folder);
+    return p == f || p.startsWith(f + QLatin1Char('/'));
+}
+
+// A new, empty file in `folder` for the database copy, so that a half-written copy never carries
+// the name DataBase.mdb.
+Result<QString> temporaryDatabaseName(const QString& folder) {
+    QTemporaryFile file(QDir(folder).filePath(datafolder::kDatabaseFile + QStringLiteral(".XXXXXX.part")));
+    file.setAutoRemove(false);
+    errno = 0;
+    if (!file.open())
+        return Status::failure(QStringLiteral("无法在“%1”中创建文件：%2")
+                                   .arg(native(folder), filecopy::reason(errno, file.errorString())));
+    return file.fileName();
+}
+
+void removeDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+Status renameOver(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
+    if (error)
+        return Status::failure(
+            QStringLiteral("无法写入文件“%1”：%2")
+                .arg(native(to), filecopy::reason(error.value(), QString::fromLocal8Bit(error.message()))));
+    return Status::success();
+}
+
+Status writeManifest(const QString& path, const BackupManifest& manifest) {
+    QSaveFile file(path);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(manifest.toJson()) >= 0 && file.commit())
+        return Status::success();
+    return Status::failure(QStringLiteral("无法写入文件“%1”：%2")
+                               .arg(native(path), filecopy::reason(errno, file.errorString())));
+}
+
+// Copies the database as one snapshot and checks the copy against the live counts.
+BackupOutcome copyDatabase(const Database& live, const Request& r, const QString& temporary,
+                           qint64 databaseBytes, int* schemaVersion) {
+    snapshot::TableCounts liveCounts;
+    const auto pages = [&](qint64 done, qint64 all) {
+        return !r.progress ||
+               r.progress(datafolder::kDatabaseFile, all ? databaseBytes * done / all : 0, databaseBytes);
+    };
+    const snapshot::Outcome copied =
+        snapshot::copy(live.path(), temporary, r.busyTimeoutMs, &liveCounts, pages);
+    if (!copied.ok()) {
+        switch (copied.problem) {
+        case snapshot::Problem::Busy:
+            return BackupOutcome::failure(BackupProblem::Busy, copied.error);
+        case snapshot::Problem::Cancelled:
+            return BackupOutcome::failure(BackupProblem::Cancelled, copied.error);
+        default:
+            return writeFailed(copied.error);
+        }
+    }
+    snapshot::Inspection check;
+    const snapshot::Outcome inspected = snapshot::inspect(temporary, &check);
+    if (!inspected.ok())
+        return writeFailed(QStringLiteral("数据库副本校验未通过：%1").arg(inspected.error));
+    if (check.counts != liveCounts)
+        return writeFailed(QStringLiteral("数据库副本校验未通过：副本的记录数与当前数据不一致。"));
+    *schemaVersion = check.schemaVersion;
+    return BackupOutcome{};
+}
+
+} // namespace
+
+BackupOutcome make(const Database& live, const Request& r) {
+    const QDir data(r.dataFolder);
+    const QDir target(r.target);
+    if (backupfolder::sameFolder(r.target, r.dataFolder))
+        return writeFailed(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
+
+    if (isInside(r.target, r.dataFolder) &&
+        !isInside(r.target, data.filePath(backupfolder::kAutoBackupFolder)) &&
+        !isInside(r.target, data.filePath(backupfolder::kSafetyCopyFolder)))
+        return writeFailed(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
+
+    errno = 0;
+    if (!QDir().mkpath(r.target))
+        return writeFailed(QStringLiteral("无法创建文件夹“%1”：%2")
+                               .arg(native(r.target), filecopy::reason(errno, QStringLiteral("mkdir"))));
+
+    // The templates are small beside the database: its size decides whether the backup fits.
+    const qint64 databaseBytes = QFileInfo(live.path()).size();
+    const QStorageInfo storage(r.target);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < databaseBytes)
+        return writeFailed(
+            QStringLiteral("磁盘空间不足：备份需要约%1，“%2”所在的磁盘只剩%3。")
+                .arg(megabytes(databaseBytes), native(r.target), megabytes(storage.bytesAvailable())));
+
+    Result<QString> temporary = temporaryDatabaseName(r.target);
+    if (!temporary)
+        return writeFailed(temporary.error());
+    BackupManifest manifest;
+    manifest.time = r.time;
+    manifest.programVersion = r.programVersion;
+    BackupOutcome copied = copyDatabase(live, r, *temporary, databaseBytes, &manifest.schemaVersion);
+    Result<filecopy::Fingerprint> print =
+        copied.ok() ? filecopy::fingerprint(*temporary) : Result<filecopy::Fingerprint>(Status::failure({}));
+    if (copied.ok() && !print)
+        copied = writeFailed(print.error());
+    if (copied.ok()) {
+        if (Status s = renameOver(*temporary, target.filePath(datafolder::kDatabaseFile)); !s)
+            copied = writeFailed(s.error());
+    }
+    if (!copied.ok()) {
+        removeDatabaseFile(*temporary);
+        return copied;
+    }
+    manifest.files.append({datafolder::kDatabaseFile, *print});
+
+    // Read after the snapshot, which has waited for any writer already.
+    auto folders = PrintSettingsStore(live).folders();
+    if (!folders)
+        return writeFailed(QStringLiteral("数据库错误：") + folders.error());
+    QStringList folderNames;
+    for (const TemplateFolder& f : *folders)
+        folderNames << f.name;
+    const QStringList files = backupfolder::dataFiles(r.dataFolder, folderNames);
+    qint64 total = QFileInfo(live.path()).size();
+    for (const QString& file : files)
+        total += QFileInfo(data.filePath(file)).size();
+
+    qint64 done = QFileInfo(live.path()).size();
+    for (const QString& file : files) {
+        if (r.progress && !r.progress(file, done, total))
+            return BackupOutcome::failure(BackupProblem::Cancelled, QStringLiteral("备份已取消。"));
+        const QString to = target.filePath(file);
+        if (!QDir().mkpath(QFileInfo(to).path()))
+            return writeFailed(QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(to).path())));
+        Result<filecopy::Fingerprint> copiedFile = filecopy::copy(data.filePath(file), to);
+        if (!copiedFile)
+            return writeFailed(copiedFile.error());
+        manifest.files.append({file, *copiedFile});
+        done += copiedFile->size;
+    }
+    if (Status s = writeManifest(target.filePath(backupfolder::kManifestFile), manifest); !s)
+        return writeFailed(s.error());
+    if (r.progress)
+        r.progress(backupfolder::kManifestFile, total, total);
+    return BackupOutcome{};
+}
+
+} // namespace backup

@@ -1,0 +1,199 @@
+#include "exchange/restore.h"
+
+#include "app/datafolder.h"
+#include "exchange/backup.h"
+#include "exchange/backupfolder.h"
+#include "exchange/backupmanifest.h"
+#include "exchange/filecopy.h"
+#include "store/schema.h"
+#include "store/snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace restore {
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+BackupOutcome refused(QString text) {
+    return BackupOutcome::failure(BackupProblem::Refused, std::move(text));
+}
+
+bool isOwnFolder(const QString& relative) {
+    const QString first = relative.section(QLatin1Char('/'), 0, 0);
+    return first == backupfolder::kAutoBackupFolder || first == backupfolder::kSafetyCopyFolder;
+}
+
+// Sub-folders of a backup without manifest that hold templates, taken as its template folders.
+QStringList templateFoldersIn(const QString& folder) {
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        if (!QDir(dir.filePath(name)).entryList({QStringLiteral("*.grf")}, QDir::Files).isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+// The files to put back besides the database, checked against the manifest when there is one.
+Result<QStringList> filesToRestore(const QString& source) {
+    const QDir dir(source);
+    const QString manifestPath = dir.filePath(backupfolder::kManifestFile);
+    if (!QFileInfo::exists(manifestPath))
+        return backupfolder::dataFiles(source, templateFoldersIn(source));
+
+    QFile file(manifestPath);
+    if (file.size() > BackupManifest::kMaxSize || !file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("无法读取备份说明文件“%1”。").arg(native(manifestPath)));
+    Result<BackupManifest> manifest = BackupManifest::fromJson(file.read(BackupManifest::kMaxSize));
+    if (!manifest)
+        return manifest.status();
+    if (!manifest->find(datafolder::kDatabaseFile))
+        return Status::failure(QStringLiteral("备份说明中没有数据库文件，无法导入！"));
+    QStringList files;
+    for (const BackupManifest::File& f : manifest->files) {
+        if (isOwnFolder(f.path) || f.path == backupfolder::kManifestFile)
+            return Status::failure(QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(f.path));
+        const QFileInfo info(dir.filePath(f.path));
+        if (!info.isFile() || info.isSymLink())
+            return Status::failure(
+                QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.path)));
+        Result<filecopy::Fingerprint> print = filecopy::fingerprint(info.filePath());
+        if (!print)
+            return print.status();
+        if (print->size != f.print.size || print->sha256 != f.print.sha256)
+            return Status::failure(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
+                                       .arg(native(f.path)));
+        if (f.path != datafolder::kDatabaseFile)
+            files << f.path;
+    }
+    return files;
+}
+
+Status writeFiles(const QString& source, const QString& dataFolder, const QStringList& files,
+                  const BackupProgress& progress) {
+    const QDir from(source);
+    const QDir to(dataFolder);
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress)
+            progress(files[i], i, files.size());
+        const QString target = to.filePath(files[i]);
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            return Status::failure(
+                QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(target).path())));
+        if (auto copied = filecopy::copy(from.filePath(files[i]), target); !copied)
+            return copied.status();
+    }
+    return Status::success();
+}
+
+// Replaces the open database's content by the backup's, in one transaction: on failure nothing
+// has changed.
+BackupOutcome replaceDatabase(const Database& live, const Request& r) {
+    if (r.progress)
+        r.progress(datafolder::kDatabaseFile, 0, 1);
+    const snapshot::Outcome replaced =
+        snapshot::replaceContent(live, QDir(r.source).filePath(datafolder::kDatabaseFile), r.busyTimeoutMs);
+    if (replaced.ok())
+        return BackupOutcome{};
+    return BackupOutcome::failure(replaced.problem == snapshot::Problem::Busy ? BackupProblem::Busy
+                                                                              : BackupProblem::WriteFailed,
+                                  replaced.error);
+}
+
+// What follows the database: bringing an older schema forward, the check of the row counts, the
+// files.
+BackupOutcome completeRestore(const Database& live, const Request& r, const snapshot::Inspection& inspection,
+                              const QStringList& files) {
+    if (inspection.schemaVersion < schema::kVersion) {
+        if (Status s = schema::migrate(live.connection(), inspection.schemaVersion); !s)
+            return BackupOutcome::failure(BackupProblem::WriteFailed,
+                                          QStringLiteral("无法升级恢复的数据库：") + s.error());
+    } else {
+        auto counts = snapshot::tableCounts(live);
+        if (!counts || *counts != inspection.counts)
+            return BackupOutcome::failure(BackupProblem::WriteFailed,
+                                          QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
+    }
+    if (Status s = writeFiles(r.source, r.dataFolder, files, r.progress); !s)
+        return BackupOutcome::failure(BackupProblem::WriteFailed, s.error());
+    return BackupOutcome{};
+}
+
+// Checks the backup; on success `inspection` and `files` say what it holds.
+BackupOutcome check(const Request& r, snapshot::Inspection* inspection, QStringList* files) {
+    if (backupfolder::sameFolder(r.source, r.dataFolder))
+        return refused(QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。"));
+    const QString database = QDir(r.source).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo(database).isFile())
+        return refused(kIncomplete);
+    if (r.progress)
+        r.progress(QStringLiteral("检查备份"), 0, 1);
+    Result<QStringList> listed = filesToRestore(r.source);
+    if (!listed)
+        return refused(listed.error());
+    const snapshot::Outcome inspected = snapshot::inspect(database, inspection);
+    if (!inspected.ok())
+        return refused(inspected.error);
+    *files = *listed;
+    return BackupOutcome{};
+}
+
+} // namespace
+
+QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
+    const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
+    const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stamp;
+    for (int n = 2; QFileInfo::exists(parent.filePath(name)); ++n)
+        name = stamp + QStringLiteral("-%1").arg(n);
+    return parent.filePath(name);
+}
+
+BackupOutcome run(const Database& live, const Request& r) {
+    snapshot::Inspection inspection;
+    QStringList files;
+    if (BackupOutcome checked = check(r, &inspection, &files); !checked.ok())
+        return checked;
+
+    backup::Request keep;
+    keep.dataFolder = r.dataFolder;
+    keep.target = safetyCopyFolder(r.dataFolder, r.time);
+    keep.programVersion = r.programVersion;
+    keep.time = r.time;
+    keep.busyTimeoutMs = r.busyTimeoutMs;
+    keep.progress = r.progress;
+    if (BackupOutcome kept = backup::make(live, keep); !kept.ok()) {
+        QDir(keep.target).removeRecursively();
+        kept.error = QStringLiteral("无法保存恢复前的数据：") + kept.error;
+        return kept;
+    }
+
+    if (BackupOutcome replaced = replaceDatabase(live, r); !replaced.ok()) {
+        QDir(keep.target).removeRecursively(); // nothing has changed, nothing to keep
+        return replaced;
+    }
+    BackupOutcome done = completeRestore(live, r, inspection, files);
+    done.safetyCopy = keep.target;
+    if (done.ok())
+        return done;
+
+    // Put the data as it was back from the safety copy, which is a checked backup itself.
+    Request undo = r;
+    undo.source = keep.target;
+    snapshot::Inspection kept;
+    QStringList keptFiles;
+    const bool undone = check(undo, &kept, &keptFiles).ok() && replaceDatabase(live, undo).ok() &&
+                        completeRestore(live, undo, kept, keptFiles).ok();
+    done.error +=
+        undone ? QStringLiteral("\n已恢复为恢复前的数据。")
+               : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.target));
+    return done;
+}
+
+} // namespace restore

@@ -1,0 +1,268 @@
+#include "store/snapshot.h"
+
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace snapshot {
+namespace {
+
+// Pages copied per backup step: 16 MB with the usual 4 KB pages, so progress moves often enough.
+constexpr int kPagesPerStep = 4096;
+// Qt's SQLite driver waits this long for a lock unless told otherwise; put back after a restore.
+constexpr int kQtBusyTimeoutMs = 5000;
+
+// A connection of our own, straight on SQLite, closed on destruction.
+class Connection {
+public:
+    Connection(const QString& path, int flags) {
+        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    }
+    ~Connection() { sqlite3_close_v2(m_db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return m_rc == SQLITE_OK; }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+sqlite3* handleOf(const Database& db) {
+    const QSqlDatabase connection = db.connection();
+    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool isBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// The reason behind an SQLite result code, in the operator's words.
+QString reasonOf(sqlite3* db, int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开或创建文件（文件夹不存在或没有权限）");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有写入权限");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘时出错");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_NOTADB:
+        return QStringLiteral("文件不是数据库");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序使用");
+    default:
+        return QStringLiteral("数据库错误（%1）")
+            .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    }
+}
+
+QString busyText(int busyTimeoutMs) {
+    return QStringLiteral("数据库正被其他程序写入，等待%1秒后仍未结束，请稍后再试。")
+        .arg(QString::number(busyTimeoutMs / 1000.0, 'g', 3));
+}
+
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Runs `sql` and gives its first column of the first row; SQLITE_DONE when there is no row.
+int firstValue(sqlite3* db, const QByteArray& sql, QVariant* value) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER)
+            *value = qlonglong(sqlite3_column_int64(stmt, 0));
+        else
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// The row count of every table, by name. Table names come from the file itself and cannot be bound,
+// so each is quoted as an identifier.
+int readCounts(sqlite3* db, TableCounts* counts) {
+    counts->clear();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    QStringList tables;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return rc;
+    for (const QString& table : tables) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        QVariant rows;
+        rc = firstValue(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(quoted).toUtf8(), &rows);
+        if (rc != SQLITE_OK)
+            return rc;
+        counts->append(TableRows{table, rows.toLongLong()});
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+Outcome copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
+             const Progress& progress) {
+    Connection source(sourcePath, SQLITE_OPEN_READONLY);
+    if (!source.isOpen())
+        return Outcome::failure(Problem::Unreadable,
+                                QStringLiteral("无法读取数据库“%1”：%2")
+                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), SQLITE_CANTOPEN)));
+    sqlite3_busy_timeout(source.handle(), busyTimeoutMs);
+    // One read transaction over the counts and every backup step: the copy is one snapshot, and a
+    // writer elsewhere waits for it instead of restarting it.
+    sqlite3_exec(source.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    if (int rc = readCounts(source.handle(), counts); rc != SQLITE_OK) {
+        if (isBusy(rc))
+            return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
+        return Outcome::failure(Problem::Unreadable,
+                                QStringLiteral("无法读取数据库“%1”：%2")
+                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), rc)));
+    }
+
+    Connection target(targetPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const auto unwritable = [&](int rc) {
+        return Outcome::failure(
+            Problem::TargetUnwritable,
+            QStringLiteral("无法写入“%1”：%2").arg(nativePath(targetPath), reasonOf(target.handle(), rc)));
+    };
+    if (!target.isOpen())
+        return unwritable(SQLITE_CANTOPEN);
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!backup)
+        return unwritable(sqlite3_errcode(target.handle()));
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK) {
+        const qint64 total = sqlite3_backup_pagecount(backup);
+        if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
+            sqlite3_backup_finish(backup);
+            return Outcome::failure(Problem::Cancelled, QStringLiteral("备份已取消。"));
+        }
+    }
+    sqlite3_backup_finish(backup);
+    sqlite3_exec(source.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_DONE) {
+        if (isBusy(rc))
+            return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
+        const int code = rc & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            return Outcome::failure(
+                Problem::Unreadable,
+                QStringLiteral("无法读取数据库“%1”：%2").arg(nativePath(sourcePath), reasonOf(nullptr, rc)));
+        return unwritable(rc);
+    }
+    return Outcome{};
+}
+
+Outcome inspect(const QString& path, Inspection* result) {
+    const QString name = nativePath(path);
+    if (!QFileInfo(path).isFile())
+        return Outcome::failure(Problem::Unreadable, QStringLiteral("找不到数据库文件“%1”。").arg(name));
+    Connection db(path, SQLITE_OPEN_READONLY);
+    const auto damaged = [&](int rc) {
+        if ((rc & 0xff) == SQLITE_NOTADB)
+            return Outcome::failure(Problem::NotOurs, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
+        return Outcome::failure(
+            Problem::Unreadable,
+            QStringLiteral("无法读取数据库“%1”：%2").arg(name, reasonOf(db.handle(), rc)));
+    };
+    if (!db.isOpen())
+        return damaged(SQLITE_CANTOPEN);
+
+    QVariant appId;
+    if (int rc = firstValue(db.handle(), "PRAGMA application_id", &appId); rc != SQLITE_OK)
+        return damaged(rc);
+    if (appId.toLongLong() != schema::kApplicationId)
+        return Outcome::failure(Problem::NotOurs, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
+    QVariant version;
+    if (int rc = firstValue(db.handle(), "PRAGMA user_version", &version); rc != SQLITE_OK)
+        return damaged(rc);
+    if (version.toInt() > schema::kVersion)
+        return Outcome::failure(
+            Problem::NotOurs,
+            QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。").arg(name));
+
+    QVariant verdict;
+    if (int rc = firstValue(db.handle(), "PRAGMA integrity_check(1)", &verdict); rc != SQLITE_OK)
+        return damaged(rc);
+    if (verdict.toString() != QLatin1String("ok"))
+        return Outcome::failure(Problem::Unreadable,
+                                QStringLiteral("数据库“%1”已损坏（%2）。").arg(name, verdict.toString()));
+    result->schemaVersion = version.toInt();
+    if (int rc = readCounts(db.handle(), &result->counts); rc != SQLITE_OK)
+        return damaged(rc);
+    return Outcome{};
+}
+
+Outcome replaceContent(const Database& live, const QString& sourcePath, int busyTimeoutMs) {
+    sqlite3* target = handleOf(live);
+    if (!target)
+        return Outcome::failure(Problem::TargetUnwritable, QStringLiteral("数据库未打开。"));
+    Connection source(sourcePath, SQLITE_OPEN_READONLY);
+    if (!source.isOpen())
+        return Outcome::failure(Problem::Unreadable,
+                                QStringLiteral("无法读取数据库“%1”：%2")
+                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), SQLITE_CANTOPEN)));
+
+    sqlite3_busy_timeout(target, busyTimeoutMs);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.handle(), "main");
+    int rc = backup ? SQLITE_OK : sqlite3_errcode(target);
+    if (backup) {
+        // One step: the whole content goes in as one write transaction of the live connection, and
+        // nothing else runs on that connection while it is half replaced.
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    sqlite3_busy_timeout(target, kQtBusyTimeoutMs);
+    if (rc == SQLITE_DONE)
+        return Outcome{};
+    if (isBusy(rc))
+        return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
+    if (!backup) // the connection still has a statement running
+        return Outcome::failure(Problem::Busy, QStringLiteral("数据库正在使用中，请关闭其他窗口后再试。"));
+    return Outcome::failure(
+        Problem::TargetUnwritable,
+        QStringLiteral("无法写入数据库“%1”：%2").arg(nativePath(live.path()), reasonOf(target, rc)));
+}
+
+Result<TableCounts> tableCounts(const Database& db) {
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        return Status::failure(QStringLiteral("数据库未打开。"));
+    TableCounts counts;
+    if (int rc = readCounts(handle, &counts); rc != SQLITE_OK)
+        return Status::failure(reasonOf(handle, rc));
+    return counts;
+}
+
+} // namespace snapshot

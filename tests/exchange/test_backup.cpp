@@ -1,0 +1,321 @@
+#include "backupfixture.h"
+#include "exchange/autobackup.h"
+#include "exchange/backup.h"
+#include "exchange/backupfolder.h"
+#include "exchange/backupmanifest.h"
+#include "exchange/restore.h"
+#include "store/schema.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <sqlite3.h>
+
+using namespace backupfixture;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 30, 5));
+
+BackupOutcome makeBackup(const Home& home, const QString& target, int busyTimeoutMs = 5000) {
+    backup::Request r;
+    r.dataFolder = home.path();
+    r.target = target;
+    r.programVersion = QStringLiteral("1.0");
+    r.time = kNow;
+    r.busyTimeoutMs = busyTimeoutMs;
+    return backup::make(*home.db, r);
+}
+
+BackupOutcome restoreFrom(const Home& home, const QString& source) {
+    restore::Request r;
+    r.dataFolder = home.path();
+    r.source = source;
+    r.programVersion = QStringLiteral("1.0");
+    r.time = kNow;
+    return restore::run(*home.db, r);
+}
+
+// Runs `sql` on a connection of its own to `path`; the connection stays open until destroyed.
+struct OtherConnection {
+    sqlite3* db = nullptr;
+    explicit OtherConnection(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+    ~OtherConnection() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+// Writes the backup's database again with `edit` run on it, and drops the manifest, so that the
+// database itself is what a restore looks at.
+void editBackupDatabase(const QString& folder, const QByteArray& edit) {
+    QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
+    OtherConnection c(QDir(folder).filePath(datafolder::kDatabaseFile));
+    QCOMPARE(c.exec(edit.constData()), SQLITE_OK);
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupHoldsCheckedFilesAndManifest() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        const BackupOutcome outcome = makeBackup(home, target);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+
+        const QStringList expected = {QStringLiteral("DataBase.mdb"),
+                                      QStringLiteral("默认模板/108.grf"),
+                                      QStringLiteral("默认模板/108t.grf"),
+                                      QStringLiteral("默认模板/84.grf"),
+                                      QStringLiteral("默认模板/84t.grf"),
+                                      QStringLiteral("默认模板/B_GuangZhou.grf"),
+                                      kSecondFolder + QStringLiteral("/84.grf"),
+                                      QStringLiteral("She/skinh.she"),
+                                      QStringLiteral("hemlun.ini"),
+                                      QStringLiteral("备份说明.json")};
+        QStringList written = folderHashes(target).keys();
+        QStringList sortedExpected = expected;
+        written.sort();
+        sortedExpected.sort();
+        QCOMPARE(written, sortedExpected); // no temporary copy left behind
+
+        QCOMPARE(tableDump(QDir(target).filePath(datafolder::kDatabaseFile)), tableDump(home.db->path()));
+        for (const QString& file : expected.mid(1, 8))
+            QCOMPARE(readFile(QDir(target).filePath(file)), readFile(home.path(file)));
+
+        auto manifest =
+            BackupManifest::fromJson(readFile(QDir(target).filePath(backupfolder::kManifestFile)));
+        QVERIFY2(manifest.ok(), qPrintable(manifest.error()));
+        QCOMPARE(manifest->time, kNow);
+        QCOMPARE(manifest->programVersion, QStringLiteral("1.0"));
+        QCOMPARE(manifest->schemaVersion, schema::kVersion);
+        QCOMPARE(manifest->files.size(), expected.size() - 1);
+        const QMap<QString, QByteArray> hashes = folderHashes(target);
+        for (const BackupManifest::File& f : manifest->files) {
+            QCOMPARE(f.print.sha256, hashes.value(f.path));
+            QCOMPARE(f.print.size, QFileInfo(QDir(target).filePath(f.path)).size());
+        }
+    }
+
+    // A writer that has begun but not committed is no obstacle and its rows are not in the copy;
+    // a writer holding the file exclusively is waited for a bounded time, then the backup says so.
+    void backupBesideAnOpenWriteTransaction() {
+        Home home;
+        const auto before = tableDump(home.db->path());
+        OtherConnection writer(home.db->path());
+        QCOMPARE(writer.exec("BEGIN IMMEDIATE; INSERT INTO 购货单位(G_名称) VALUES('未提交')"), SQLITE_OK);
+        QTemporaryDir out;
+        BackupOutcome outcome = makeBackup(home, out.filePath(QStringLiteral("a")), 200);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QCOMPARE(tableDump(out.filePath(QStringLiteral("a/DataBase.mdb"))), before);
+
+        QCOMPARE(writer.exec("COMMIT; BEGIN EXCLUSIVE; INSERT INTO 购货单位(G_名称) VALUES('独占')"),
+                 SQLITE_OK);
+        outcome = makeBackup(home, out.filePath(QStringLiteral("b")), 200);
+        QCOMPARE(outcome.problem, BackupProblem::Busy);
+        QCOMPARE(outcome.error, QStringLiteral("数据库正被其他程序写入，等待0.2秒后仍未结束，请稍后再试。"));
+        QCOMPARE(QDir(out.filePath(QStringLiteral("b"))).entryList(QDir::Files), QStringList());
+        writer.exec("ROLLBACK");
+    }
+
+    void backupRefusesTheDataFolderItself() {
+        Home home;
+        const auto before = folderHashes(home.path());
+        const BackupOutcome outcome = makeBackup(home, home.path());
+        QCOMPARE(outcome.problem, BackupProblem::WriteFailed);
+        QCOMPARE(outcome.error, QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
+        QCOMPARE(makeBackup(home, home.path(QStringLiteral("默认模板/备份"))).error,
+                 QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
+        QCOMPARE(folderHashes(home.path()), before);
+    }
+
+    void roundTripRestoresEveryTableAndTemplate() {
+        Home home;
+        QTemporaryDir out;
+        const QString backupFolder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, backupFolder).ok());
+        const auto backedUp = tableDump(home.db->path());
+        const QByteArray template84 = readFile(home.path(QStringLiteral("默认模板/84.grf")));
+
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        QVERIFY(InvoiceStore(*home.db).remove(QStringLiteral("00000001")).ok());
+        writeFile(home.path(QStringLiteral("默认模板/84.grf")), "changed");
+        QFile::remove(home.path(kSecondFolder + QStringLiteral("/84.grf")));
+        const auto changed = tableDump(home.db->path());
+
+        const BackupOutcome outcome = restoreFrom(home, backupFolder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QCOMPARE(tableDump(home.db->path()), backedUp);
+        QCOMPARE(readFile(home.path(QStringLiteral("默认模板/84.grf"))), template84);
+        QVERIFY(QFileInfo::exists(home.path(kSecondFolder + QStringLiteral("/84.grf"))));
+        // The open connection reads the restored rows at once.
+        QVERIFY(InvoiceStore(*home.db).byNumber(QStringLiteral("00000001")).value().has_value());
+        QVERIFY(!InvoiceStore(*home.db).byNumber(QStringLiteral("00000003")).value().has_value());
+
+        // The data as it was is kept, as a backup that can be restored in turn.
+        QCOMPARE(outcome.safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005")));
+        QCOMPARE(tableDump(QDir(outcome.safetyCopy).filePath(datafolder::kDatabaseFile)), changed);
+        QCOMPARE(readFile(QDir(outcome.safetyCopy).filePath(QStringLiteral("默认模板/84.grf"))),
+                 QByteArray("changed"));
+        const BackupOutcome undo = restoreFrom(home, outcome.safetyCopy);
+        QVERIFY2(undo.ok(), qPrintable(undo.error));
+        QCOMPARE(tableDump(home.db->path()), changed);
+        QCOMPARE(undo.safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005-2")));
+    }
+
+    void restoreRefusesAndChangesNothing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // %1: the backup's database, %2: the backup folder
+        QTest::newRow("no database") << "missing" << restore::kIncomplete;
+        QTest::newRow("foreign sqlite file") << "foreign" << QStringLiteral("“%1”不是本软件的数据库。");
+        QTest::newRow("not a database") << "garbage" << QStringLiteral("“%1”不是本软件的数据库。");
+        QTest::newRow("truncated") << "truncated" << QStringLiteral("无法读取数据库“%1”：数据库文件已损坏");
+        QTest::newRow("corrupt page") << "corrupt" << QStringLiteral("数据库“%1”已损坏");
+        QTest::newRow("newer schema")
+            << "newer" << QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。");
+        QTest::newRow("file changed after backup")
+            << "template changed"
+            << QStringLiteral("备份文件“默认模板/84.grf”与备份说明不符（已被改动或损坏），无法导入！");
+        QTest::newRow("file missing from backup")
+            << "template missing" << QStringLiteral("备份文件不完整，缺少“默认模板/84.grf”，无法导入！");
+        QTest::newRow("manifest path outside")
+            << "manifest path" << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+        QTest::newRow("the data folder itself")
+            << "data folder" << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
+    }
+    void restoreRefusesAndChangesNothing() {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        Home home;
+        QTemporaryDir out;
+        QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        const QString database = QDir(folder).filePath(datafolder::kDatabaseFile);
+        const qint64 size = QFileInfo(database).size();
+        if (damage == QLatin1String("missing")) {
+            QFile::remove(database);
+        } else if (damage == QLatin1String("foreign")) {
+            editBackupDatabase(folder, "PRAGMA application_id = 12345");
+        } else if (damage == QLatin1String("garbage")) {
+            QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
+            writeFile(database, QByteArray(8192, 'x'));
+        } else if (damage == QLatin1String("truncated")) {
+            QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
+            QFile::resize(database, size / 2);
+        } else if (damage == QLatin1String("corrupt")) {
+            QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(2 * 4096); // the third page, a table's root
+            f.write(QByteArray(4096, '\x7f'));
+        } else if (damage == QLatin1String("newer")) {
+            editBackupDatabase(folder,
+                               QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion + 1).toUtf8());
+        } else if (damage == QLatin1String("template changed")) {
+            writeFile(QDir(folder).filePath(QStringLiteral("默认模板/84.grf")), "tampered");
+        } else if (damage == QLatin1String("template missing")) {
+            QFile::remove(QDir(folder).filePath(QStringLiteral("默认模板/84.grf")));
+        } else if (damage == QLatin1String("manifest path")) {
+            const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+            writeFile(path, readFile(path).replace("\"hemlun.ini\"", "\"../hemlun.ini\""));
+        } else if (damage == QLatin1String("data folder")) {
+            folder = home.path();
+        }
+
+        const auto before = folderHashes(home.path());
+        const BackupOutcome outcome = restoreFrom(home, folder);
+        QCOMPARE(outcome.problem, BackupProblem::Refused);
+        const QString expected =
+            message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(database)) : message;
+        QVERIFY2(outcome.error.startsWith(expected), qPrintable(outcome.error));
+        QCOMPARE(folderHashes(home.path()), before);
+        QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+    }
+
+    // A file that cannot be written after the database was replaced puts the old data back.
+    void restoreFailingHalfwayPutsTheOldDataBack() {
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        const auto changed = tableDump(home.db->path());
+        // A folder where the backup has a file: the restore cannot write it.
+        QFile::remove(home.path(kSecondFolder + QStringLiteral("/84.grf")));
+        QVERIFY(QDir(home.path()).mkpath(kSecondFolder + QStringLiteral("/84.grf")));
+
+        const BackupOutcome outcome = restoreFrom(home, folder);
+        QCOMPARE(outcome.problem, BackupProblem::WriteFailed);
+        QVERIFY2(outcome.error.endsWith(QStringLiteral("\n已恢复为恢复前的数据。")),
+                 qPrintable(outcome.error));
+        QCOMPARE(tableDump(home.db->path()), changed);
+    }
+
+    void automaticBackupRotatesKeepingSeven() {
+        Home home;
+        const QDir autoFolder(home.path(backupfolder::kAutoBackupFolder));
+        // Ten older complete backups, one unfinished, and a folder of the operator's own.
+        for (int day = 1; day <= 10; ++day)
+            writeFile(autoFolder.filePath(kNow.date().addDays(-day).toString(QStringLiteral("yyyyMMdd")) +
+                                          QStringLiteral("/备份说明.json")),
+                      "{}");
+        writeFile(autoFolder.filePath(QStringLiteral("20261201/DataBase.mdb")), "half");
+        QVERIFY(autoFolder.mkpath(QStringLiteral("我的文件")));
+
+        std::optional<BackupOutcome> outcome =
+            autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow);
+        QVERIFY(outcome.has_value());
+        QVERIFY2(outcome->ok(), qPrintable(outcome->error));
+        QCOMPARE(autoFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"20261207", "20261208", "20261209", "20261210", "20261211", "20261212",
+                              "20261213", "我的文件"}));
+        QVERIFY(QFileInfo::exists(autoFolder.filePath(QStringLiteral("20261213/DataBase.mdb"))));
+        // Once a day: closing again the same day makes none.
+        QVERIFY(!autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow.addSecs(3600)));
+
+        QSettings ini(home.path(datafolder::kSettingsFile), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("autoBackup/intervalDays")).toInt(), 1);
+        QCOMPARE(ini.value(QStringLiteral("autoBackup/keep")).toInt(), 7);
+    }
+
+    void automaticBackupFollowsTheSettings() {
+        Home home;
+        {
+            QSettings ini(home.path(datafolder::kSettingsFile), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("autoBackup/intervalDays"), 3);
+            ini.setValue(QStringLiteral("autoBackup/keep"), 2);
+        }
+        const QDir autoFolder(home.path(backupfolder::kAutoBackupFolder));
+        QStringList made;
+        for (int day = 0; day < 9; ++day) {
+            const QDateTime when = kNow.addDays(day);
+            if (std::optional<BackupOutcome> o =
+                    autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), when)) {
+                QVERIFY2(o->ok(), qPrintable(o->error));
+                made << when.toString(QStringLiteral("yyyyMMdd"));
+            }
+        }
+        QCOMPARE(made.join(QLatin1Char(' ')), QStringLiteral("20261213 20261216 20261219"));
+        QCOMPARE(autoFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"20261216", "20261219"}));
+    }
+
+    void automaticBackupFailureIsShownOnce() {
+        Home home;
+        writeFile(home.path(backupfolder::kAutoBackupFolder + QStringLiteral("/20261213")),
+                  "a file in the way");
+        std::optional<BackupOutcome> outcome =
+            autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow);
+        QVERIFY(outcome && !outcome->ok());
+        const QString shown = autobackup::takeUnreportedFailure(home.path());
+        QVERIFY2(shown.startsWith(QStringLiteral("2026-12-13 14:30 自动备份失败：无法创建文件夹")),
+                 qPrintable(shown));
+        QCOMPARE(autobackup::takeUnreportedFailure(home.path()), QString());
+        QVERIFY(readFile(home.path(QStringLiteral("自动备份/自动备份.log"))).contains("自动备份失败"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"
