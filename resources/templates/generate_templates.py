@@ -15,8 +15,8 @@ OUT = os.path.join(HERE, "..", "seed", "默认模板")  # the seed mirror of a n
 
 PAGE_W, PAGE_H = 240, 140
 INK = "#8e4a23"          # the form's printing ink
-SERIF = "Noto Serif CJK SC"
-SANS = "Noto Sans CJK SC"
+SERIF = "AR PL UMing CN"       # faces whose glyphs each stand for one character,
+SANS = "WenQuanYi Micro Hei"   # so that the text of a PDF reads back as printed
 MONO = "DejaVu Sans Mono"
 NUMBER_FACE = "Quenmar-ShuiPiaoHao"
 
@@ -108,7 +108,8 @@ def invoice_items(version, two_line, background_svg):
     items = [box("背景", "picture", 0, 0, PAGE_W, PAGE_H, svg=background_svg)]
     items.append(memo("地区代码", 14, 4.5, 56, 7, size=15, family=MONO, bold=True))
     items.append(box("二维码", "barcode", 14, 12.5, 21, 21))
-    items.append(text("发票号", 171, 3.5, 50, 9.5, size=20, family=NUMBER_FACE, bold=True))
+    # As tall as a line of the substitute number face (1.41 em at 20 pt), so it is never set smaller.
+    items.append(text("发票号", 171, 3.25, 50, 10.5, size=20, family=NUMBER_FACE, bold=True))
 
     # Code, number and date beside their printed captions.
     for i, name in enumerate(["地区代码小", "发票号小", "日期"]):

@@ -8,16 +8,50 @@
 namespace report {
 namespace {
 
+// Paper and PDF take CJK faces whose character map gives every glyph one code point only. A PDF's
+// text map is built from the font's character map, and a face that shares a glyph between an
+// ideograph and its radical form (the Noto CJK faces: 月 and ⽉, 青 and ⻘) makes the copied or
+// searched text read the radical. The faces below round-trip every GB2312 character.
 const QStringList& serifCjk() {
-    static const QStringList faces = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Droid Sans Fallback")};
+    static const QStringList faces = {
+        QStringLiteral("AR PL UMing CN"),      QStringLiteral("AR PL UKai CN"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+        QStringLiteral("Droid Sans Fallback"), QStringLiteral("Noto Serif CJK SC")};
     return faces;
 }
 
 const QStringList& sansCjk() {
-    static const QStringList faces = {QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Droid Sans Fallback")};
+    static const QStringList faces = {QStringLiteral("WenQuanYi Micro Hei"),
+                                      QStringLiteral("WenQuanYi Zen Hei"),
+                                      QStringLiteral("Droid Sans Fallback"), QStringLiteral("AR PL UMing CN"),
+                                      QStringLiteral("Noto Sans CJK SC")};
     return faces;
+}
+
+const QStringList& monoCjk() {
+    static const QStringList faces = {
+        QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("WenQuanYi Zen Hei Mono"),
+        QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
+    return faces;
+}
+
+// Installed faces that share glyphs between ideographs and radicals: a template naming one (the
+// default templates did before) prints in the matching paper face instead. This is a choice, not
+// a missing face, so the operator is not warned of it.
+const QHash<QString, const QStringList*>& sharedGlyphFaces() {
+    static const QHash<QString, const QStringList*> table = [] {
+        QHash<QString, const QStringList*> t;
+        for (const char* region : {"SC", "TC", "HK", "JP", "KR"}) {
+            const QString r = QString::fromLatin1(region).toLower();
+            t.insert(QStringLiteral("noto sans cjk ") + r, &sansCjk());
+            t.insert(QStringLiteral("noto serif cjk ") + r, &serifCjk());
+            t.insert(QStringLiteral("noto sans mono cjk ") + r, &monoCjk());
+            t.insert(QStringLiteral("source han sans ") + r, &sansCjk());
+            t.insert(QStringLiteral("source han serif ") + r, &serifCjk());
+        }
+        return t;
+    }();
+    return table;
 }
 
 // Look-alike faces, best first, keyed by the lower-case name a template may hold.
@@ -31,7 +65,7 @@ const QHash<QString, QStringList>& substitutes() {
                   QStringLiteral("Noto Sans Mono")});
         t.insert(QStringLiteral("quenmar-kamian"),
                  {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans"),
-                  QStringLiteral("Noto Sans CJK SC")});
+                  QStringLiteral("WenQuanYi Micro Hei")});
         t.insert(QStringLiteral("quenmar-sppp"), sansCjk());
         for (const char* name :
              {"宋体",     "新宋体",      "simsun",   "nsimsun",   "仿宋",    "仿宋_gb2312", "fangsong",
@@ -67,6 +101,10 @@ QString firstInstalled(const QStringList& faces) {
 ResolvedFamily lookUp(const QString& requested) {
     if (requested.isEmpty())
         return {defaultFamily(), false};
+    if (const QStringList* paperFaces = sharedGlyphFaces().value(requested.toLower())) {
+        const QString face = firstInstalled(*paperFaces);
+        return {face.isEmpty() ? defaultFamily() : face, false};
+    }
     if (QFontDatabase::hasFamily(requested))
         return {requested, false};
     QString face = firstInstalled(substitutes().value(requested.toLower()));
@@ -79,9 +117,9 @@ ResolvedFamily lookUp(const QString& requested) {
 
 QString defaultFamily() {
     static const QString face = [] {
-        const QString found =
-            firstInstalled({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback"),
-                            QStringLiteral("DejaVu Sans")});
+        QStringList faces = sansCjk();
+        faces.append(QStringLiteral("DejaVu Sans"));
+        const QString found = firstInstalled(faces);
         return found.isEmpty() ? QFont().defaultFamily() : found;
     }();
     return face;
@@ -98,6 +136,21 @@ ResolvedFamily resolveFamily(const QString& requested) {
     const ResolvedFamily resolved = lookUp(requested);
     cache.insert(requested, resolved);
     return resolved;
+}
+
+QByteArray svgWithPaperFaces(const QByteArray& svg) {
+    QString text = QString::fromUtf8(svg);
+    bool changed = false;
+    for (auto it = sharedGlyphFaces().constBegin(); it != sharedGlyphFaces().constEnd(); ++it) {
+        if (!text.contains(it.key(), Qt::CaseInsensitive))
+            continue;
+        const QString face = firstInstalled(*it.value());
+        if (face.isEmpty())
+            continue;
+        text.replace(it.key(), face, Qt::CaseInsensitive);
+        changed = true;
+    }
+    return changed ? text.toUtf8() : svg;
 }
 
 QFont makeFont(const FontSpec& fontSpec, const QString& family, double pointSize) {

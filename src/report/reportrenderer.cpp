@@ -86,7 +86,8 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
         style.color = item.color;
         style.wrap = item.kind == ItemKind::Memo;
         style.shrinkToFit = item.shrinkToFit;
-        paintText(painter, rect, text, style);
+        if (!paintText(painter, rect, text, style))
+            m_report.warn(QStringLiteral("“%1”的文字太长，放不下的部分未打印").arg(item.name));
         return;
     }
     case ItemKind::Picture:
@@ -116,7 +117,7 @@ void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const
     if (item.pictureFormat == QLatin1String("svg")) {
         std::shared_ptr<QSvgRenderer>& svg = m_svgs[item.name];
         if (!svg)
-            svg = std::make_shared<QSvgRenderer>(item.pictureData);
+            svg = std::make_shared<QSvgRenderer>(svgWithPaperFaces(item.pictureData));
         svg->render(&painter, rectPx);
         return;
     }
@@ -155,7 +156,10 @@ void ReportRenderer::paintDetail(QPainter& painter, const Scale& scale, int page
                 painter.drawRect(scale.rect(cell));
             }
             const QRectF inner = cell.adjusted(band->paddingMm, 0, -band->paddingMm, 0);
-            paintText(painter, scale.rect(inner), rows.at(row).value(column.field), styles.at(c));
+            if (!paintText(painter, scale.rect(inner), rows.at(row).value(column.field), styles.at(c)))
+                m_report.warn(QStringLiteral("第%1行“%2”的文字太长，放不下的部分未打印")
+                                  .arg(row + 1)
+                                  .arg(column.field));
         }
     }
 }

@@ -1,6 +1,6 @@
+#include "../support/pdftools.h"
 #include "app/datafolder.h"
 #include "app/printcommand.h"
-#include "../support/pdftools.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
@@ -9,7 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cstdio>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 class TestPrintCommand : public QObject {
     Q_OBJECT
@@ -26,14 +32,17 @@ private slots:
         QVERIFY(db.ok());
         const Database& d = *db.value();
         Party buyer;
-        buyer.name = QStringLiteral("广州测试贸易有限公司");
+        // Characters that faces sharing glyphs with radicals (月 and ⽉, 青 and ⻘) used to put
+        // into the PDF's text as the radical.
+        buyer.name = QStringLiteral("南京青禾文具有限公司");
+        buyer.bank = QStringLiteral("工商银行南京月牙湖支行 4301012345");
         buyer.taxId = QStringLiteral("91440101TEST0001");
         Party seller;
-        seller.name = QStringLiteral("深圳示例科技有限公司");
+        seller.name = QStringLiteral("广州人民日用工业品贸易行");
         seller.taxId = QStringLiteral("91440300TEST0002");
         InvoiceHeader h;
         h.number = m_number;
-        h.date = QStringLiteral("2026-05-09");
+        h.date = QStringLiteral("2026-03-09");
         h.areaCode = QStringLiteral("4400123456");
         h.checkCode = QStringLiteral("01234567890123456789");
         h.version = QStringLiteral("84");
@@ -70,10 +79,11 @@ private slots:
             QSKIP("pdftotext or zbarimg is not installed");
         const QString text = pdftools::pageText(out, 1);
         for (const QString& expected :
-             {m_number, QStringLiteral("广州测试贸易有限公司"), QStringLiteral("深圳示例科技有限公司"),
+             {m_number, QStringLiteral("南京青禾文具有限公司"),
+              QStringLiteral("工商银行南京月牙湖支行 4301012345"), QStringLiteral("广州人民日用工业品贸易行"),
               QStringLiteral("办公椅"), QStringLiteral("1000.00"), QStringLiteral("17%"),
-              QStringLiteral("2026年05月09日"), QStringLiteral("壹仟壹佰柒拾圆整")})
-            QVERIFY2(text.contains(expected), qPrintable(expected));
+              QStringLiteral("2026年03月09日"), QStringLiteral("壹仟壹佰柒拾圆整")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QCOMPARE(pdftools::qrCodes(out, 1, 300, m_home.path()), QStringList{m_number});
     }
 
@@ -96,6 +106,46 @@ private slots:
         const QString text = pdftools::pageText(out, 1);
         QVERIFY(text.contains(QStringLiteral("普通发票销货清单")));
         QVERIFY(text.contains(QStringLiteral("办公椅")));
+    }
+
+    // A goods name too long for its box even set small and on two lines: the PDF is written and
+    // the operator reads which item was cut.
+    void cutItemIsNamedOnStandardError() {
+#ifndef Q_OS_UNIX
+        QSKIP("standard error is captured through its file descriptor");
+#else
+        {
+            auto db = Database::open(QDir(m_home.path()).filePath(datafolder::kDatabaseFile));
+            QVERIFY(db.ok());
+            InvoiceHeader h;
+            h.number = QStringLiteral("00001235");
+            h.date = QStringLiteral("2026-03-10");
+            h.version = QStringLiteral("108");
+            h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+            InvoiceStore invoices(*db.value());
+            QVERIFY(invoices.insert(h, {}).ok());
+            InvoiceLine l;
+            l.invoiceNumber = h.number;
+            l.goodsName = QString(120, QChar(u'纸'));
+            QVERIFY(invoices.addLine(l).ok());
+        }
+        const QString out = pdf(QStringLiteral("cut.pdf"));
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        std::fflush(stderr);
+        const int savedStderr = dup(2);
+        dup2(captured.handle(), 2);
+        const int status = printcommand::run({"print", "invoice", "00001235", "--pdf", out}, m_home.path());
+        std::fflush(stderr);
+        dup2(savedStderr, 2);
+        close(savedStderr);
+        QCOMPARE(status, 0);
+        QVERIFY(QFile::exists(out));
+        captured.seek(0);
+        const QString said = QString::fromUtf8(captured.readAll());
+        QVERIFY2(said.contains(QStringLiteral("“商品名称1”的文字太长，放不下的部分未打印")),
+                 qPrintable(said));
+#endif
     }
 
     void failures_data() {

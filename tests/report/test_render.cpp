@@ -22,7 +22,7 @@ ReportItem textItem(const QString& name, ItemKind kind, const QRectF& rect, cons
     item.kind = kind;
     item.rectMm = rect;
     item.text = text;
-    item.font.family = QStringLiteral("Noto Sans CJK SC");
+    item.font.family = QStringLiteral("WenQuanYi Micro Hei");
     item.font.pointSize = size;
     return item;
 }
@@ -306,7 +306,7 @@ private slots:
         renderPageImage(report, 0, 96);
         QCOMPARE(heard.size(), 1);
         QVERIFY2(heard.first().contains(QStringLiteral("SimSun")) &&
-                     heard.first().contains(QStringLiteral("Noto Serif CJK SC")),
+                     heard.first().contains(QStringLiteral("AR PL UMing CN")),
                  qPrintable(heard.first()));
     }
 

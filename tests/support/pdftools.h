@@ -4,9 +4,12 @@
 // tool is not installed.
 
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace pdftools {
 
@@ -24,26 +27,41 @@ inline QString run(const QString& tool, const QStringList& args, bool* ok = null
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Qt writes the text map of a PDF from the font's character table, and the Noto CJK faces share
-// one glyph between a character and its radical form (页 and ⻚, 示 and ⽰); the extracted text then
-// holds the radical. Folds those back so that tests compare what the page shows.
-inline QString plain(const QString& text) {
-    static const char32_t radicals[][2] = {
-        {0x2EC5, U'见'}, {0x2EC6, U'角'}, {0x2EC8, U'讠'}, {0x2EC9, U'贝'}, {0x2ECB, U'车'},
-        {0x2ED0, U'钅'}, {0x2ED3, U'长'}, {0x2ED4, U'门'}, {0x2ED8, U'青'}, {0x2EDA, U'页'},
-        {0x2EDB, U'风'}, {0x2EDD, U'食'}, {0x2EE2, U'马'}, {0x2EE3, U'骨'}, {0x2EE5, U'鱼'},
-        {0x2EE6, U'鸟'}, {0x2EE9, U'黄'}, {0x2EEC, U'齐'}, {0x2EEE, U'齿'}, {0x2EF0, U'龙'}};
-    QString result = text.normalized(QString::NormalizationForm_KC);
-    for (const auto& r : radicals)
-        result.replace(QChar(char16_t(r[0])), QChar(char16_t(r[1])));
-    return result;
+// The text of one page (counted from 1), in reading layout, exactly as the PDF's text map gives it:
+// tests compare it with the printed values character for character.
+inline QString pageText(const QString& pdf, int page) {
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-")});
 }
 
-// The text of one page (counted from 1), in reading layout.
-inline QString pageText(const QString& pdf, int page) {
-    return plain(run(QStringLiteral("pdftotext"),
-                     {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
+// One word of a page as pdftotext places it: its box in millimetres from the page's top-left corner.
+struct Word {
+    QRectF boxMm;
+    QString text;
+};
+
+// The words of one page (counted from 1) with their boxes.
+inline QVector<Word> words(const QString& pdf, int page) {
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    constexpr double mmPerPt = 25.4 / 72;
+    QVector<Word> result;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt);
+        const QPointF bottomRight(m.captured(3).toDouble() * mmPerPt, m.captured(4).toDouble() * mmPerPt);
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        result.append({QRectF(topLeft, bottomRight), text});
+    }
+    return result;
 }
 
 // The page count and size line of pdfinfo.
