@@ -1,0 +1,144 @@
+#include "users/userlistdialog.h"
+
+#include "store/userstore.h"
+#include "ui/dialogs.h"
+#include "users/usereditdialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+UserListDialog::UserListDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+    setObjectName(QStringLiteral("用户管理"));
+    setWindowTitle(QStringLiteral("用户管理"));
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("用户名"), QStringLiteral("密码")});
+    m_list->setRootIsDecorated(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setColumnWidth(0, 60);
+    m_list->setColumnWidth(1, 180);
+    m_list->header()->setStretchLastSection(true);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &UserListDialog::modifyUser);
+
+    QPushButton* add = button(this, QStringLiteral("新增"), QStringLiteral("新增&N"));
+    QPushButton* modify = button(this, QStringLiteral("修改"), QStringLiteral("修改&E"));
+    QPushButton* remove = button(this, QStringLiteral("删除"), QStringLiteral("删除&D"));
+    connect(add, &QPushButton::clicked, this, &UserListDialog::addUser);
+    connect(modify, &QPushButton::clicked, this, &UserListDialog::modifyUser);
+    connect(remove, &QPushButton::clicked, this, &UserListDialog::deleteUser);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(add);
+    buttons->addWidget(modify);
+    buttons->addWidget(remove);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+    resize(460, 320);
+
+    load();
+}
+
+QString UserListDialog::passwordMask() {
+    return QStringLiteral("******");
+}
+
+void UserListDialog::load() {
+    Result<QVector<User>> users = UserStore(m_db).list();
+    if (!users) {
+        showDatabaseError(this, users.error());
+        return;
+    }
+    m_users = *users;
+    for (int row = 0; row < m_users.size(); ++row) {
+        m_list->addTopLevelItem(new QTreeWidgetItem);
+        showUser(row, m_users.at(row));
+    }
+    selectRow(0);
+}
+
+void UserListDialog::showUser(int row, const User& user) {
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    item->setText(0, QString::number(user.id));
+    item->setText(1, user.name.trimmed());
+    item->setText(2, passwordMask());
+}
+
+void UserListDialog::selectRow(int row) {
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+        m_list->setCurrentItem(item);
+        m_list->scrollToItem(item);
+    }
+}
+
+std::optional<int> UserListDialog::selectedRow() const {
+    QTreeWidgetItem* item = m_list->currentItem();
+    if (!item || !item->isSelected())
+        return std::nullopt;
+    return m_list->indexOfTopLevelItem(item);
+}
+
+void UserListDialog::addUser() {
+    UserEditDialog edit(m_db, std::nullopt, this);
+    if (edit.exec() != QDialog::Accepted)
+        return;
+    m_users.append(edit.saved());
+    m_list->addTopLevelItem(new QTreeWidgetItem);
+    showUser(m_users.size() - 1, edit.saved());
+    selectRow(m_users.size() - 1);
+}
+
+void UserListDialog::modifyUser() {
+    const std::optional<int> row = selectedRow();
+    if (!row)
+        return;
+    UserEditDialog edit(m_db, m_users.at(*row), this);
+    if (edit.exec() != QDialog::Accepted)
+        return;
+    m_users[*row] = edit.saved();
+    showUser(*row, edit.saved());
+}
+
+void UserListDialog::deleteUser() {
+    const std::optional<int> row = selectedRow();
+    if (!row)
+        return;
+    // With no account left nobody could log in again.
+    Result<int> remaining = UserStore(m_db).count();
+    if (!remaining) {
+        showDatabaseError(this, remaining.error());
+        return;
+    }
+    if (*remaining <= 1) {
+        showInfo(this, QStringLiteral("至少需要保留一个用户！"));
+        return;
+    }
+    const User user = m_users.at(*row);
+    const QString question =
+        QStringLiteral("确认删除第[") + QString::number(user.id) + QStringLiteral("]条用户信息吗?");
+    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question)) {
+        if (Status removed = UserStore(m_db).remove(user.id); !removed) {
+            showDatabaseError(this, removed.error());
+        } else {
+            m_users.removeAt(*row);
+            delete m_list->takeTopLevelItem(*row);
+        }
+    }
+    selectRow(0);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/records.h"
+
+#include <QDialog>
+#include <QVector>
+#include <optional>
+
+class Database;
+class QTreeWidget;
+
+// The list of operator accounts with 新增, 修改 and 删除. Passwords are never listed: the 密码
+// column shows a fixed mask. The last account cannot be deleted, so somebody can always log in.
+class UserListDialog : public QDialog // 用户管理
+{
+    Q_OBJECT
+public:
+    explicit UserListDialog(const Database& db, QWidget* parent = nullptr);
+
+    // The mask the 密码 column shows for every account.
+    static QString passwordMask();
+
+private:
+    void load();
+    void addUser();
+    void modifyUser();
+    void deleteUser();
+    std::optional<int> selectedRow() const;
+    void selectRow(int row);
+    void showUser(int row, const User& user);
+
+    const Database& m_db;
+    QTreeWidget* m_list = nullptr;
+    QVector<User> m_users; // in the list's order
+};
