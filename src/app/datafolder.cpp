@@ -1,6 +1,7 @@
 #include "app/datafolder.h"
 
 #include "resources/seedresources.h"
+#include "shell/weblinks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +69,8 @@ Status writeSettings(const QDir& folder) {
     settings.setValue(QStringLiteral("web/versionUrl"), QString());
     settings.setValue(QStringLiteral("web/homepage"), QString());
     settings.setValue(QStringLiteral("web/contact"), QString());
+    for (const QString& key : WebLinks::keys())
+        settings.setValue(key, QString());
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return Status::failure(QStringLiteral("无法写入文件“%1”").arg(path));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class HelpWindow;
+class QWidget;
+
+// F1 in every window opens the help at the section of the window that has the focus. Installed
+// once on the application; the menu entry 帮助文档 calls open() too.
+class HelpKey : public QObject {
+    Q_OBJECT
+public:
+    // The help document Hemlun软件帮助.html of `dataFolder`.
+    explicit HelpKey(const QString& dataFolder, QObject* parent = nullptr);
+
+    static QString fileName();
+
+    // Opens the help window over the window of `from`, at its section (the start when it has none).
+    // While another window is modal the help window is modal too, else it would not take input.
+    HelpWindow* open(QWidget* from);
+    // The help window last opened, while it is open.
+    HelpWindow* window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_helpFile;
+    QPointer<HelpWindow> m_window;
+};

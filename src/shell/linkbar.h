@@ -1,0 +1,35 @@
+#pragma once
+
+#include "shell/weblinks.h"
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+
+// The main window's strip of links: Label32 "查看新增发票视频教程" (the new-invoice tutorial), the
+// messenger picture Image2 (the contact page) beside "QQ号联系", and the plain picture Image3. Label32
+// turns yellow under the pointer and white again when the pointer moves over the strip itself or an
+// area handed to resetHoverOver (the invoice frame, the bare window); the pointer is the four-way
+// arrow over the pictures.
+class LinkBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit LinkBar(const WebLinks& links, QWidget* parent = nullptr);
+
+    // The pointer moving over `area` ends the highlight of Label32.
+    void resetHoverOver(QWidget* area);
+
+    static QColor highlight() { return QColor(255, 246, 0); }
+    static QColor plain() { return QColor(255, 255, 255); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLabelColour(const QColor& colour);
+
+    WebLinks m_links;
+    QLabel* m_tutorial = nullptr;
+    QLabel* m_contact = nullptr;
+};
