@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 #include "app/printcommand.h"
+#include "app/versioncommand.h"
 #include "codes/randomsource.h"
 #include "shell/stylesheet.h"
 #include "store/database.h"
@@ -42,6 +43,8 @@ QStringList commandArguments(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const QStringList args = commandArguments(argc, argv);
+    if (versioncommand::isVersionCommand(args))
+        return versioncommand::run();
     const bool batch = printcommand::isPrintCommand(args) || args.contains(QLatin1String("--help"));
     // Printing from the command line needs no screen.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
