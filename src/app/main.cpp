@@ -1,4 +1,5 @@
 #include "app/datafolder.h"
+#include "app/exportcommand.h"
 #include "app/printcommand.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
@@ -45,7 +46,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = commandArguments(argc, argv);
     if (versioncommand::isVersionCommand(args))
         return versioncommand::run();
-    const bool batch = printcommand::isPrintCommand(args) || args.contains(QLatin1String("--help"));
+    const bool batch = printcommand::isPrintCommand(args) || exportcommand::isExportCommand(args) ||
+                       args.contains(QLatin1String("--help"));
     // Printing from the command line needs no screen.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,11 +60,13 @@ int main(int argc, char* argv[]) {
 
     const QString home = datafolder::chooseForProcess(QApplication::arguments());
     if (args.contains(QLatin1String("--help"))) {
-        QTextStream(stdout) << printcommand::usage();
+        QTextStream(stdout) << printcommand::usage() << exportcommand::usage();
         return 0;
     }
     if (printcommand::isPrintCommand(args))
         return printcommand::run(args, home);
+    if (exportcommand::isExportCommand(args))
+        return exportcommand::run(args, home);
     if (!QDir().mkpath(home)) {
         fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));
         return 1;

@@ -1,53 +1,15 @@
 #include "store/invoicestore.h"
 
+#include "store/invoicerows.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
+using invoicerows::headerFrom;
+using invoicerows::kHeaderColumns;
+using invoicerows::kLineColumns;
+using invoicerows::lineFrom;
+
 namespace {
-
-const QString kHeaderColumns = QStringLiteral("ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,"
-                                              "销货ID,购货ID,版本号,X_收款人,X_复核,X_开票人,"
-                                              "X_备注1,X_备注2,X_备注3,X_备注4");
-const QString kLineColumns =
-    QStringLiteral("ID,发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额");
-
-InvoiceHeader headerFrom(const sql::Query& q) {
-    InvoiceHeader h;
-    h.id = q.value(0).toLongLong();
-    h.number = sql::text(q.value(1));
-    h.checkCode = sql::text(q.value(2));
-    h.date = sql::text(q.value(3));
-    h.areaCode = sql::text(q.value(4));
-    h.totalNet = sql::text(q.value(5));
-    h.totalTax = sql::text(q.value(6));
-    h.total = sql::text(q.value(7));
-    h.sellerId = sql::text(q.value(8));
-    h.buyerId = sql::text(q.value(9));
-    h.version = sql::text(q.value(10));
-    h.payee = sql::text(q.value(11));
-    h.reviewer = sql::text(q.value(12));
-    h.drawer = sql::text(q.value(13));
-    for (int i = 0; i < 4; ++i)
-        h.remarks[i] = sql::text(q.value(14 + i));
-    return h;
-}
-
-InvoiceLine lineFrom(const sql::Query& q) {
-    InvoiceLine l;
-    l.id = q.value(0).toLongLong();
-    l.invoiceNumber = sql::text(q.value(1));
-    l.goodsName = sql::text(q.value(2));
-    l.specModel = sql::text(q.value(3));
-    l.unit = sql::text(q.value(4));
-    l.quantity = sql::text(q.value(5));
-    l.unitPrice = sql::text(q.value(6));
-    l.unitPriceWithTax = sql::text(q.value(7));
-    l.amount = sql::text(q.value(8));
-    l.taxRate = sql::text(q.value(9));
-    l.tax = sql::text(q.value(10));
-    l.totalWithTax = sql::text(q.value(11));
-    return l;
-}
 
 // The values of a header after 发票号, in the order of kHeaderColumns.
 QVariantList headerValues(const InvoiceHeader& h) {

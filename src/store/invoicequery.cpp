@@ -1,0 +1,141 @@
+#include "store/invoicequery.h"
+
+#include "store/invoicerows.h"
+#include "store/sqlquery.h"
+
+namespace {
+
+// A WHERE clause made of fixed text with a placeholder per condition, and the values bound to them.
+struct Condition {
+    QString clause;
+    QVariantList values;
+};
+
+Condition conditionOf(const InvoiceFilter& filter) {
+    QStringList parts;
+    Condition c;
+    if (filter.number) {
+        parts << QStringLiteral("发票号 = ?");
+        c.values << *filter.number;
+    }
+    // Dates are stored as yyyy-MM-dd, so text order is date order.
+    if (filter.from) {
+        parts << QStringLiteral("开票日期 >= ?");
+        c.values << filter.from->toString(Qt::ISODate);
+    }
+    if (filter.to) {
+        parts << QStringLiteral("开票日期 <= ?");
+        c.values << filter.to->toString(Qt::ISODate);
+    }
+    if (!filter.buyerContains.isEmpty()) {
+        // instr, not LIKE: a % or _ the operator types is an ordinary character.
+        parts << QStringLiteral(
+            "购货ID IN (SELECT CAST(ID AS TEXT) FROM 购货单位 WHERE instr(G_名称, ?) > 0)");
+        c.values << filter.buyerContains;
+    }
+    if (!parts.isEmpty())
+        c.clause = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+// The ORDER BY clause; the column comes from the fixed list, never from outside text.
+QString orderClause(const InvoiceOrder& order) {
+    const int index = int(order.column);
+    const QString& name = InvoiceQuery::columnNames().value(index, QStringLiteral("发票号"));
+    const QString direction = order.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    // The buyer and seller keys are numbers kept as text: 9 comes before 10.
+    const bool key = order.column == InvoiceColumn::SellerId || order.column == InvoiceColumn::BuyerId;
+    const QString sortKey = key ? QStringLiteral("CAST(%1 AS INTEGER)").arg(name) : name;
+    return QStringLiteral(" ORDER BY ") + sortKey + direction + QStringLiteral(", ID") + direction;
+}
+
+QString selectHeaders(const Condition& c, const InvoiceOrder& order) {
+    return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(" FROM 主信息") +
+           c.clause + orderClause(order);
+}
+
+// The sum of a money column in whole cents, each invoice rounded to the cent first.
+QString centsSum(const QString& column) {
+    return QStringLiteral("sum(CAST(round(%1 * 100) AS INTEGER))").arg(column);
+}
+
+} // namespace
+
+const QStringList& InvoiceQuery::columnNames() {
+    static const QStringList names = {
+        QStringLiteral("发票号"),   QStringLiteral("校验码"),     QStringLiteral("开票日期"),
+        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
+        QStringLiteral("总金额"),   QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
+        QStringLiteral("版本号"),   QStringLiteral("X_收款人"),   QStringLiteral("X_复核"),
+        QStringLiteral("X_开票人"), QStringLiteral("X_备注1"),    QStringLiteral("X_备注2"),
+        QStringLiteral("X_备注3"),  QStringLiteral("X_备注4")};
+    return names;
+}
+
+Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
+    const Condition c = conditionOf(filter);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息") + c.clause, c.values); !s)
+        return s;
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
+    const Condition c = conditionOf(filter);
+    sql::Query q(m_db);
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("SELECT count(*), ") + centsSum(QStringLiteral("不含税总额")) +
+                          QStringLiteral(", ") + centsSum(QStringLiteral("总税额")) + QStringLiteral(", ") +
+                          centsSum(QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
+                      c.values);
+        !s)
+        return s;
+    q.next();
+    InvoiceListSums sums;
+    sums.count = q.value(0).toLongLong();
+    sums.netCents = q.value(1).toLongLong(); // Null (no invoice) reads as 0
+    sums.taxCents = q.value(2).toLongLong();
+    sums.totalCents = q.value(3).toLongLong();
+    return sums;
+}
+
+Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                                  qint64 offset, int limit) const {
+    Condition c = conditionOf(filter);
+    c.values << limit << offset;
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, selectHeaders(c, order) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values); !s)
+        return s;
+    QVector<InvoiceHeader> rows;
+    rows.reserve(limit);
+    while (q.next())
+        rows.append(invoicerows::headerFrom(q));
+    return rows;
+}
+
+Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
+                             const std::function<bool(const InvoiceHeader&)>& visit) const {
+    const Condition c = conditionOf(filter);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, selectHeaders(c, order), c.values); !s)
+        return s;
+    while (q.next()) {
+        if (!visit(invoicerows::headerFrom(q)))
+            break;
+    }
+    return Status::success();
+}
+
+Result<bool> InvoiceQuery::numbersRepeat(const InvoiceFilter& filter) const {
+    const Condition c = conditionOf(filter);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT count(发票号) - count(DISTINCT 发票号) FROM 主信息") + c.clause,
+            c.values);
+        !s)
+        return s;
+    q.next();
+    return q.value(0).toLongLong() > 0;
+}

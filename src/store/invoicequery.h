@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/records.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// The conditions the issued invoice list is narrowed by; a condition left unset does not narrow.
+struct InvoiceFilter {
+    std::optional<QString> number; // 发票号, exactly
+    std::optional<QDate> from;     // first 开票日期, inclusive
+    std::optional<QDate> to;       // last 开票日期, inclusive
+    QString buyerContains;         // the buyer's name (购货单位.G_名称) contains this; empty: any buyer
+};
+
+// The listed columns of 主信息, in the order the invoice list and the workbook show them.
+enum class InvoiceColumn {
+    Number,
+    CheckCode,
+    Date,
+    AreaCode,
+    TotalNet,
+    TotalTax,
+    Total,
+    SellerId,
+    BuyerId,
+    Version,
+    Payee,
+    Reviewer,
+    Drawer,
+    Remark1,
+    Remark2,
+    Remark3,
+    Remark4,
+};
+inline constexpr int kInvoiceColumnCount = 17;
+
+struct InvoiceOrder {
+    InvoiceColumn column = InvoiceColumn::Number;
+    bool descending = true;
+};
+
+// The number of listed invoices and their totals, each summed in whole cents (every invoice's total
+// rounded to the cent first), so the sums are exact and match the two-decimal amounts on screen.
+struct InvoiceListSums {
+    qint64 count = 0;
+    qint64 netCents = 0;   // 不含税总额
+    qint64 taxCents = 0;   // 总税额
+    qint64 totalCents = 0; // 总金额
+};
+
+// Reads the issued invoices as a list: counted, paged and summed in SQL with every condition bound,
+// so a list of a hundred thousand invoices never has to be read whole.
+class InvoiceQuery {
+public:
+    explicit InvoiceQuery(const Database& db) : m_db(db.connection()) {}
+
+    // The column names of 主信息 in InvoiceColumn order.
+    static const QStringList& columnNames();
+
+    Result<qint64> count(const InvoiceFilter& filter) const;
+    Result<InvoiceListSums> sums(const InvoiceFilter& filter) const;
+    // `limit` invoices from position `offset` of the ordered list. Equal values keep the order of
+    // entry (ID) in the same direction, so pages never overlap or skip a row.
+    Result<QVector<InvoiceHeader>> page(const InvoiceFilter& filter, const InvoiceOrder& order, qint64 offset,
+                                        int limit) const;
+    // Hands every listed invoice to `visit` in order, reading one row at a time; `visit` returns
+    // false to stop early.
+    Status forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
+                   const std::function<bool(const InvoiceHeader&)>& visit) const;
+    // Whether an invoice number occurs more than once among the listed invoices (imports append
+    // without a duplicate check).
+    Result<bool> numbersRepeat(const InvoiceFilter& filter) const;
+
+private:
+    QSqlDatabase m_db;
+};

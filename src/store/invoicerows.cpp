@@ -1,0 +1,52 @@
+#include "store/invoicerows.h"
+
+#include "store/sqlquery.h"
+
+namespace invoicerows {
+
+const QString kHeaderColumns = QStringLiteral("ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,"
+                                              "销货ID,购货ID,版本号,X_收款人,X_复核,X_开票人,"
+                                              "X_备注1,X_备注2,X_备注3,X_备注4");
+const QString kLineColumns =
+    QStringLiteral("ID,发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额");
+
+InvoiceHeader headerFrom(const sql::Query& q) {
+    auto at = [&](int column) { return sql::text(q.value(column)); };
+    InvoiceHeader h;
+    h.id = q.value(0).toLongLong();
+    h.number = at(1);
+    h.checkCode = at(2);
+    h.date = at(3);
+    h.areaCode = at(4);
+    h.totalNet = at(5);
+    h.totalTax = at(6);
+    h.total = at(7);
+    h.sellerId = at(8);
+    h.buyerId = at(9);
+    h.version = at(10);
+    h.payee = at(11);
+    h.reviewer = at(12);
+    h.drawer = at(13);
+    for (int i = 0; i < 4; ++i)
+        h.remarks[i] = at(14 + i);
+    return h;
+}
+
+InvoiceLine lineFrom(const sql::Query& q) {
+    InvoiceLine l;
+    l.id = q.value(0).toLongLong();
+    l.invoiceNumber = sql::text(q.value(1));
+    l.goodsName = sql::text(q.value(2));
+    l.specModel = sql::text(q.value(3));
+    l.unit = sql::text(q.value(4));
+    l.quantity = sql::text(q.value(5));
+    l.unitPrice = sql::text(q.value(6));
+    l.unitPriceWithTax = sql::text(q.value(7));
+    l.amount = sql::text(q.value(8));
+    l.taxRate = sql::text(q.value(9));
+    l.tax = sql::text(q.value(10));
+    l.totalWithTax = sql::text(q.value(11));
+    return l;
+}
+
+} // namespace invoicerows
