@@ -9,8 +9,8 @@ packages=(
   qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
-  # Only the tests need these: fixtures, PDF text, QR decoding and reading written workbooks back.
-  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3 desktop-file-utils appstream unzip)
+  # Only the tests need these: fixtures, PDF text and QR decoding.
+  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3 desktop-file-utils appstream)
 fi
 missing=()
 for p in "${packages[@]}"; do

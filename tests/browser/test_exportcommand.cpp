@@ -1,22 +1,10 @@
-#include "../support/xlsxsheet.h"
 #include "app/exportcommand.h"
 #include "invoicefixture.h"
+#include "readback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-QStringList listedNumbers(const QString& path) {
-    const xlsxsheet::Rows rows = xlsxsheet::read(path, QStringLiteral("主信息"));
-    QStringList out;
-    for (int r = 1; r < rows.size(); ++r)
-        out << rows[r].value(0).value;
-    return out;
-}
-
-} // namespace
 
 class TestExportCommand : public QObject {
     Q_OBJECT
@@ -52,7 +40,7 @@ private slots:
         QCOMPARE(
             exportcommand::run(QStringList{"export", "invoices", "--xlsx", path} + options, m_home.path()),
             0);
-        QCOMPARE(listedNumbers(path), expected);
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")), expected);
     }
 
     void aNameWithoutExtensionGetsIt() {

@@ -1,43 +1,13 @@
-#include "../support/xlsxsheet.h"
 #include "exchange/invoiceexport.h"
 #include "invoicefixture.h"
+#include "readback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-using xlsxsheet::Cell;
-using xlsxsheet::date;
-using xlsxsheet::number;
-using xlsxsheet::text;
-
 namespace {
-
-QString serial(const QDate& d) {
-    return QString::number(QDate(1899, 12, 30).daysTo(d));
-}
-
-QStringList column(const xlsxsheet::Rows& rows, int col) {
-    QStringList out;
-    for (int r = 1; r < rows.size(); ++r)
-        out << rows[r].value(col).value;
-    return out;
-}
-
-QStringList headings(const xlsxsheet::Rows& rows) {
-    QStringList out;
-    for (const Cell& c : rows.value(0))
-        out << (c.kind == Cell::Kind::Text ? c.value : QStringLiteral("?"));
-    return out;
-}
-
-// The row as written, with trailing empty cells left out.
-QVector<Cell> trimmed(QVector<Cell> row) {
-    while (!row.isEmpty() && row.last().kind == Cell::Kind::Empty)
-        row.removeLast();
-    return row;
-}
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile f(path);
@@ -74,40 +44,30 @@ private slots:
         QCOMPARE(outcome.invoices, qint64(5));
         QCOMPARE(outcome.lines, qint64(3));
 
-        const xlsxsheet::Rows headers = xlsxsheet::read(path, QStringLiteral("主信息"));
-        QCOMPARE(headings(headers),
-                 QStringList({"发票号", "校验码", "开票日期", "地区代码", "不含税总额", "总税额", "总金额",
-                              "销货ID", "购货ID", "版本号", "X_收款人", "X_复核", "X_开票人", "X_备注1",
-                              "X_备注2", "X_备注3", "X_备注4"}));
-        QCOMPARE(column(headers, 0),
+        const QStringList headers = readback::rows(path, QStringLiteral("主信息"));
+        QCOMPARE(headers.value(0),
+                 QStringLiteral("S:发票号|S:校验码|S:开票日期|S:地区代码|S:不含税总额|S:总税额|"
+                                "S:总金额|S:销货ID|S:购货ID|S:版本号|S:X_收款人|S:X_复核|"
+                                "S:X_开票人|S:X_备注1|S:X_备注2|S:X_备注3|S:X_备注4"));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")),
                  QStringList({"00000010", "00000009", "00000003", "00000002", "00000001"}));
         // Texts stay texts (leading zeros, the twenty-digit check code), amounts are numbers with
         // every digit, the date is a date.
-        const QVector<Cell> expected{text("00000003"),
-                                     text("01234567890123456789"),
-                                     date(serial(QDate(2026, 2, 28))),
-                                     text("4400"),
-                                     number("123456789012.34"),
-                                     number("20987654132.1"),
-                                     number("144444443144.44"),
-                                     text("1"),
-                                     text("1"),
-                                     text("84"),
-                                     text("张三"),
-                                     text("李四"),
-                                     text("王五")};
-        QCOMPARE(trimmed(headers.value(3)), expected);
+        QCOMPARE(headers.value(3),
+                 QStringLiteral("S:00000003|S:01234567890123456789|D:2026-02-28|S:4400|"
+                                "N:123456789012.34|N:20987654132.1|N:144444443144.44|S:1|S:1|"
+                                "S:84|S:张三|S:李四|S:王五"));
 
-        const xlsxsheet::Rows lines = xlsxsheet::read(path, QStringLiteral("开出商品明细"));
-        QCOMPARE(headings(lines), QStringList({"发票号", "商品名称", "规格型号", "单位", "数量", "单价",
-                                               "含税单价", "金额", "税率", "税额", "含税总额"}));
+        const QStringList lines = readback::rows(path, QStringLiteral("开出商品明细"));
+        QCOMPARE(lines.value(0),
+                 QStringLiteral("S:发票号|S:商品名称|S:规格型号|S:单位|S:数量|S:单价|S:含税单价|"
+                                "S:金额|S:税率|S:税额|S:含税总额"));
         // In the order of their invoices, each invoice's lines in order of entry.
-        QCOMPARE(column(lines, 0), QStringList({"00000003", "00000002", "00000002"}));
-        QCOMPARE(column(lines, 1), QStringList({"商品1", "商品1", "商品2"}));
-        const QVector<Cell> line{text("00000002"), text("商品2"), text("型号"),  text("个"),
-                                 number("2"),      number("100"), number("117"), number("200"),
-                                 number("0.17"),   number("34"),  number("234")};
-        QCOMPARE(lines.value(3), line);
+        QCOMPARE(lines.mid(1), QStringList({
+                                   "S:00000003|S:商品1|S:型号|S:个|N:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
+                                   "S:00000002|S:商品1|S:型号|S:个|N:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
+                                   "S:00000002|S:商品2|S:型号|S:个|N:2|N:100|N:117|N:200|N:0.17|N:34|N:234",
+                               }));
     }
 
     void textsComeBackAsTyped() {
@@ -123,11 +83,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
         QCOMPARE(int(invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path).kind),
                  int(invoiceexport::Outcome::Kind::Written));
-        const QVector<Cell> row = xlsxsheet::read(path, QStringLiteral("主信息")).value(1);
-        QCOMPARE(row.value(2), text(h.date));
-        QCOMPARE(row.value(13), text(h.remarks[0]));
-        QCOMPARE(row.value(14), text(h.remarks[1]));
-        QCOMPARE(row.value(15), text(h.remarks[2]));
+        const QStringList row =
+            readback::rows(path, QStringLiteral("主信息")).value(1).split(QLatin1Char('|'));
+        QCOMPARE(row.value(2), QStringLiteral("S:") + h.date);
+        QCOMPARE(row.value(13), QStringLiteral("S:") + h.remarks[0]);
+        QCOMPARE(row.value(14), QStringLiteral("S:") + h.remarks[1]);
+        QCOMPARE(row.value(15), QStringLiteral("S:") + h.remarks[2]);
     }
 
     void followsTheConditionsAndOrder() {
@@ -137,9 +98,9 @@ private slots:
         const auto outcome =
             invoiceexport::write(*m_db, filter, InvoiceOrder{InvoiceColumn::Total, false}, path);
         QCOMPARE(outcome.invoices, qint64(3));
-        QCOMPARE(column(xlsxsheet::read(path, QStringLiteral("主信息")), 0),
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")),
                  QStringList({"00000001", "00000009", "00000003"}));
-        QCOMPARE(column(xlsxsheet::read(path, QStringLiteral("开出商品明细")), 0), QStringList({"00000003"}));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), QStringList({"00000003"}));
     }
 
     void aRepeatedNumberHasItsLinesOnce() {
@@ -153,7 +114,8 @@ private slots:
         const auto outcome = invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path);
         QCOMPARE(outcome.invoices, qint64(2));
         QCOMPARE(outcome.lines, qint64(2));
-        QCOMPARE(xlsxsheet::read(path, QStringLiteral("开出商品明细")).size(), 3);
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")),
+                 QStringList({"00000005", "00000005"}));
     }
 
     void cancelledOrFailedLeavesTheTargetAsItWas() {
