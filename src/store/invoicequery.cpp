@@ -40,11 +40,12 @@ Condition conditionOf(const InvoiceFilter& filter) {
 
 // The ORDER BY clause; the column comes from the fixed list, never from outside text.
 QString orderClause(const InvoiceOrder& order) {
-    const int index = int(order.column);
-    const QString& name = InvoiceQuery::columnNames().value(index, QStringLiteral("发票号"));
-    const QString direction = order.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const InvoiceColumn column = order ? order->column : InvoiceColumn::Number;
+    const bool descending = order ? order->direction == Qt::DescendingOrder : true;
+    const QString& name = InvoiceQuery::columnNames().value(int(column), QStringLiteral("发票号"));
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     // The buyer and seller keys are numbers kept as text: 9 comes before 10.
-    const bool key = order.column == InvoiceColumn::SellerId || order.column == InvoiceColumn::BuyerId;
+    const bool key = column == InvoiceColumn::SellerId || column == InvoiceColumn::BuyerId;
     const QString sortKey = key ? QStringLiteral("CAST(%1 AS INTEGER)").arg(name) : name;
     return QStringLiteral(" ORDER BY ") + sortKey + direction + QStringLiteral(", ID") + direction;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/listorder.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -39,10 +40,8 @@ enum class InvoiceColumn {
 };
 inline constexpr int kInvoiceColumnCount = 17;
 
-struct InvoiceOrder {
-    InvoiceColumn column = InvoiceColumn::Number;
-    bool descending = true;
-};
+// No order given: the invoice list's own, newest number first.
+using InvoiceOrder = std::optional<ListOrder<InvoiceColumn>>;
 
 // The number of listed invoices and their totals, each summed in whole cents (every invoice's total
 // rounded to the cent first), so the sums are exact and match the two-decimal amounts on screen.
@@ -57,6 +56,9 @@ struct InvoiceListSums {
 // so a list of a hundred thousand invoices never has to be read whole.
 class InvoiceQuery {
 public:
+    using Filter = InvoiceFilter;
+    using Column = InvoiceColumn;
+
     explicit InvoiceQuery(const Database& db) : m_db(db.connection()) {}
 
     // The column names of 主信息 in InvoiceColumn order.

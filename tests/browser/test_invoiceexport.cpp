@@ -95,8 +95,9 @@ private slots:
         const QString path = out(QStringLiteral("buyer.xlsx"));
         InvoiceFilter filter;
         filter.buyerContains = QStringLiteral("甲");
-        const auto outcome =
-            invoiceexport::write(*m_db, filter, InvoiceOrder{InvoiceColumn::Total, false}, path);
+        const auto outcome = invoiceexport::write(
+            *m_db, filter, InvoiceOrder(ListOrder<InvoiceColumn>{InvoiceColumn::Total, Qt::AscendingOrder}),
+            path);
         QCOMPARE(outcome.invoices, qint64(3));
         QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")),
                  QStringList({"00000001", "00000009", "00000003"}));

@@ -28,6 +28,10 @@ InvoiceFilter byDates(const QString& from, const QString& to) {
     return f;
 }
 
+InvoiceOrder by(InvoiceColumn column, Qt::SortOrder direction) {
+    return ListOrder<InvoiceColumn>{column, direction};
+}
+
 InvoiceFilter byBuyer(const QString& text) {
     InvoiceFilter f;
     f.buyerContains = text;
@@ -92,24 +96,26 @@ private slots:
     void order_data() {
         QTest::addColumn<InvoiceOrder>("order");
         QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none given: number descending")
+            << InvoiceOrder() << QStringList{"00000010", "00000009", "00000003", "00000002", "00000001"};
         QTest::newRow("number ascending")
-            << InvoiceOrder{InvoiceColumn::Number, false}
+            << by(InvoiceColumn::Number, Qt::AscendingOrder)
             << QStringList{"00000001", "00000002", "00000003", "00000009", "00000010"};
         QTest::newRow("date descending")
-            << InvoiceOrder{InvoiceColumn::Date, true}
+            << by(InvoiceColumn::Date, Qt::DescendingOrder)
             << QStringList{"00000010", "00000003", "00000009", "00000002", "00000001"};
         // Equal totals keep the order of entry, in the same direction.
         QTest::newRow("total ascending, numerically, ties by entry")
-            << InvoiceOrder{InvoiceColumn::Total, false}
+            << by(InvoiceColumn::Total, Qt::AscendingOrder)
             << QStringList{"00000001", "00000002", "00000010", "00000009", "00000003"};
         QTest::newRow("total descending, ties by entry reversed")
-            << InvoiceOrder{InvoiceColumn::Total, true}
+            << by(InvoiceColumn::Total, Qt::DescendingOrder)
             << QStringList{"00000003", "00000009", "00000010", "00000002", "00000001"};
         QTest::newRow("buyer key as a number")
-            << InvoiceOrder{InvoiceColumn::BuyerId, false}
+            << by(InvoiceColumn::BuyerId, Qt::AscendingOrder)
             << QStringList{"00000001", "00000003", "00000009", "00000002", "00000010"};
         QTest::newRow("a column outside the list falls back to the number")
-            << InvoiceOrder{InvoiceColumn(99), true}
+            << by(InvoiceColumn(99), Qt::DescendingOrder)
             << QStringList{"00000010", "00000009", "00000003", "00000002", "00000001"};
     }
     void order() {
@@ -122,7 +128,7 @@ private slots:
 
     void pagesFollowEachOtherWithoutOverlap() {
         const InvoiceQuery query(*m_db);
-        const InvoiceOrder order{InvoiceColumn::Total, false}; // with ties
+        const InvoiceOrder order = by(InvoiceColumn::Total, Qt::AscendingOrder); // with ties
         QStringList paged;
         for (int offset = 0; offset < 5; offset += 2)
             paged += numbers(query.page(InvoiceFilter(), order, offset, 2).value());
