@@ -1,5 +1,6 @@
 #include "exchange/invoiceexport.h"
 
+#include "base/datetext.h"
 #include "base/numbertext.h"
 #include "store/invoicestore.h"
 
@@ -27,8 +28,9 @@ Cell number(const QString& value) {
     return ok ? Cell(n) : Cell(value);
 }
 
+// A date the invoice reader takes as a date cell; anything else as it is.
 Cell date(const QString& value) {
-    const QDate d = QDate::fromString(value, Qt::ISODate);
+    const QDate d = hemlun::parseInvoiceDate(value);
     return d.isValid() ? Cell(d) : Cell(value);
 }
 

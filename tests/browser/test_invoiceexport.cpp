@@ -78,7 +78,7 @@ private slots:
         h.remarks[0] = QStringLiteral("O'Brien \"引号\" <b>&amp; 'x'");
         h.remarks[1] = QString(600, QChar(u'长'));
         h.remarks[2] = QStringLiteral("  两端空格  ");
-        h.date = QStringLiteral("2026年5月9日"); // not a date we can read: kept as text
+        h.date = QStringLiteral("五月九日"); // not a date the invoice reader takes: kept as text
         invoicefixture::addInvoice(*db, h);
         const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
         QCOMPARE(int(invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path).kind),
