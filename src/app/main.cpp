@@ -1,6 +1,5 @@
+#include "app/batchcommands.h"
 #include "app/datafolder.h"
-#include "app/exportcommand.h"
-#include "app/printcommand.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
 #include "shell/stylesheet.h"
@@ -46,9 +45,9 @@ int main(int argc, char* argv[]) {
     const QStringList args = commandArguments(argc, argv);
     if (versioncommand::isVersionCommand(args))
         return versioncommand::run();
-    const bool batch = printcommand::isPrintCommand(args) || exportcommand::isExportCommand(args) ||
-                       args.contains(QLatin1String("--help"));
-    // Printing from the command line needs no screen.
+    const batchcommands::Command* command = batchcommands::find(args);
+    const bool batch = command || args.contains(QLatin1String("--help"));
+    // Commands without a window need no screen.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -60,13 +59,11 @@ int main(int argc, char* argv[]) {
 
     const QString home = datafolder::chooseForProcess(QApplication::arguments());
     if (args.contains(QLatin1String("--help"))) {
-        QTextStream(stdout) << printcommand::usage() << exportcommand::usage();
+        QTextStream(stdout) << batchcommands::usage();
         return 0;
     }
-    if (printcommand::isPrintCommand(args))
-        return printcommand::run(args, home);
-    if (exportcommand::isExportCommand(args))
-        return exportcommand::run(args, home);
+    if (command)
+        return command->run(args, home);
     if (!QDir().mkpath(home)) {
         fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));
         return 1;

@@ -1,0 +1,43 @@
+#include "app/batchcommands.h"
+
+#include "app/exportcommand.h"
+#include "app/importcommand.h"
+#include "app/printcommand.h"
+
+#include <vector>
+
+namespace batchcommands {
+
+namespace {
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        {printcommand::isPrintCommand, printcommand::run, printcommand::usage},
+        {exportcommand::isExportCommand, exportcommand::run, exportcommand::usage},
+        {importcommand::isImportCommand,
+         [](const QStringList& arguments, const QString& dataFolder) {
+             return importcommand::run(arguments, dataFolder);
+         },
+         importcommand::usage},
+    };
+    return all;
+}
+
+} // namespace
+
+const Command* find(const QStringList& arguments) {
+    for (const Command& command : commands()) {
+        if (command.matches(arguments))
+            return &command;
+    }
+    return nullptr;
+}
+
+QString usage() {
+    QString text;
+    for (const Command& command : commands())
+        text += command.usage();
+    return text;
+}
+
+} // namespace batchcommands

@@ -1,0 +1,73 @@
+#include "app/importcommand.h"
+
+#include "app/datafolder.h"
+#include "exchange/importer.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace importcommand {
+
+namespace {
+
+int fail(int status, const QString& message) {
+    QTextStream(stderr) << message << Qt::endl;
+    return status;
+}
+
+std::optional<exchange::ImportKind> kindOf(const QString& word) {
+    if (word == QLatin1String("buyers"))
+        return exchange::ImportKind::Buyers;
+    if (word == QLatin1String("sellers"))
+        return exchange::ImportKind::Sellers;
+    if (word == QLatin1String("goods"))
+        return exchange::ImportKind::Goods;
+    if (word == QLatin1String("invoices"))
+        return exchange::ImportKind::Invoices;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isImportCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("import");
+}
+
+QString usage() {
+    return QStringLiteral("  hemlun [--home DIR] import {buyers|sellers|goods|invoices} FILE\n"
+                          "      从 .xls 或 .xlsx 工作簿导入购货单位、销货单位、商品信息或已开发票\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder, const sheet::ReaderOptions& reader) {
+    const std::optional<exchange::ImportKind> kind =
+        arguments.size() == 3 ? kindOf(arguments.at(1)) : std::nullopt;
+    if (!kind)
+        return fail(1, QStringLiteral("用法错误。\n") + usage());
+    const QString file = arguments.at(2);
+    if (!exchange::isWorkbookName(file))
+        return fail(1, exchange::wrongFormatMessage());
+
+    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo(databasePath).isFile())
+        return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
+                           .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
+    const auto db = Database::open(databasePath);
+    if (!db)
+        return fail(2, QStringLiteral("无法打开数据库：") + db.error());
+
+    const Result<exchange::ImportBatch> batch =
+        exchange::readImport(*kind, QFileInfo(file).absoluteFilePath(), reader);
+    if (!batch)
+        return fail(2, exchange::failureMessage(batch.error()));
+    const Result<exchange::ImportCounts> counts = exchange::writeImport(**db, *batch);
+    if (!counts)
+        return fail(2, exchange::failureMessage(counts.error()));
+    QTextStream out(stdout);
+    for (const QString& line : exchange::successMessages(*kind, *counts))
+        out << line << Qt::endl;
+    return 0;
+}
+
+} // namespace importcommand
