@@ -37,7 +37,7 @@ bool isImportCommand(const QStringList& arguments) {
 
 QString usage() {
     return QStringLiteral("  hemlun [--home DIR] import {buyers|sellers|goods|invoices} FILE\n"
-                          "      从 .xls 或 .xlsx 工作簿导入购货单位、销货单位、商品信息或已开发票\n");
+                          "                                                        从 .xls 或 .xlsx 工作簿导入购货单位、销货单位、商品信息或已开发票\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder, const sheet::ReaderOptions& reader) {
