@@ -18,17 +18,20 @@ Result<int> pragmaValue(QSqlDatabase db, const QString& name) {
     sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("PRAGMA ") + name); !s)
         return s;
-    if (!query.next())
-        return Status::failure(QStringLiteral("PRAGMA %1 gave no value").arg(name));
-    return query.value(0).toInt();
+    Result<QVariant> value = sql::single(query);
+    if (!value)
+        return value.status();
+    return value->toInt();
 }
 
 Result<int> tableCount(QSqlDatabase db) {
     sql::Query query(db);
     if (Status s = sql::exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s)
         return s;
-    query.next();
-    return query.value(0).toInt();
+    Result<QVariant> count = sql::single(query);
+    if (!count)
+        return count.status();
+    return count->toInt();
 }
 
 QString notOursMessage(const QString& path) {

@@ -1,5 +1,6 @@
 #include "store/goodsstore.h"
 
+#include "store/paging.h"
 #include "store/sqlquery.h"
 
 namespace {
@@ -16,7 +17,63 @@ Goods goodsFrom(const sql::Query& q) {
     g.taxRate = sql::text(q.value(6));
     return g;
 }
+
+QString columnName(GoodsStore::Column column) {
+    switch (column) {
+    case GoodsStore::Column::Name:
+        return QStringLiteral("商品名称");
+    case GoodsStore::Column::SpecModel:
+        return QStringLiteral("规格型号");
+    case GoodsStore::Column::Unit:
+        return QStringLiteral("单位");
+    case GoodsStore::Column::PriceWithTax:
+        return QStringLiteral("含税单价");
+    case GoodsStore::Column::PriceNet:
+        return QStringLiteral("不含税单价");
+    case GoodsStore::Column::TaxRate:
+        return QStringLiteral("税率");
+    case GoodsStore::Column::Id:
+        break;
+    }
+    return QStringLiteral("ID");
+}
+
+QString where(const GoodsStore::Filter& filter, QVariantList* values) {
+    if (filter.nameContains.isEmpty())
+        return QString();
+    values->append(paging::containsPattern(filter.nameContains));
+    return QStringLiteral(" WHERE 商品名称 LIKE ? ESCAPE '\\'");
+}
 } // namespace
+
+Result<qint64> GoodsStore::count(const Filter& filter) const {
+    QVariantList values;
+    const QString condition = where(filter, &values);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 商品信息") + condition, values); !s)
+        return s;
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
+}
+
+Result<QVector<Goods>> GoodsStore::page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                        qint64 offset, int limit) const {
+    QVariantList values;
+    const QString condition = where(filter, &values);
+    values += paging::windowValues(offset, limit);
+    sql::Query q(m_db);
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息") + condition +
+                          paging::orderAndWindow(columnName(order ? order->column : Column::Id),
+                                                 order ? order->direction : Qt::AscendingOrder),
+                      values);
+        !s)
+        return s;
+    return sql::rows(q, goodsFrom);
+}
 
 Result<QVector<Goods>> GoodsStore::list() const {
     sql::Query q(m_db);
@@ -25,10 +82,7 @@ Result<QVector<Goods>> GoodsStore::list() const {
             sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 ORDER BY ID"));
         !s)
         return s;
-    QVector<Goods> rows;
-    while (q.next())
-        rows.append(goodsFrom(q));
-    return rows;
+    return sql::rows(q, goodsFrom);
 }
 
 Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
@@ -37,9 +91,7 @@ Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
             q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
         !s)
         return s;
-    if (!q.next())
-        return std::optional<Goods>();
-    return std::optional<Goods>(goodsFrom(q));
+    return sql::firstRow(q, goodsFrom);
 }
 
 Result<qint64> GoodsStore::insert(const Goods& g) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/listorder.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -9,11 +10,23 @@
 // The goods catalogue (商品信息).
 class GoodsStore {
 public:
+    // The columns a paged list may sort by.
+    enum class Column { Id, Name, SpecModel, Unit, PriceWithTax, PriceNet, TaxRate };
+    // Which goods a paged list shows: every one, or those whose name contains the text.
+    struct Filter {
+        QString nameContains;
+    };
+
     explicit GoodsStore(const Database& db) : m_db(db.connection()) {}
 
     // In order of entry (ID ascending).
     Result<QVector<Goods>> list() const;
     Result<std::optional<Goods>> byId(qint64 id) const;
+    // How many goods the filter lets through, and `limit` of them from `offset` on, in `order`
+    // (nullopt: order of entry).
+    Result<qint64> count(const Filter& filter) const;
+    Result<QVector<Goods>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                qint64 offset, int limit) const;
     Result<qint64> insert(const Goods& goods);
     Status update(const Goods& goods);
     Status remove(qint64 id);

@@ -126,7 +126,10 @@ Result<QStringList> ImportStore::storedNumbers(const QStringList& numbers) const
                 sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number});
             !s)
             return s;
-        if (q.next())
+        Result<bool> found = sql::hasRow(q);
+        if (!found)
+            return found.status();
+        if (*found)
             stored.append(number);
     }
     stored.sort();

@@ -31,9 +31,7 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& ta
             q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + tail, values);
         !s)
         return s;
-    if (!q.next())
-        return std::optional<InvoiceHeader>();
-    return std::optional<InvoiceHeader>(headerFrom(q));
+    return sql::firstRow(q, headerFrom);
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::latest() const {
@@ -61,7 +59,7 @@ Result<bool> InvoiceStore::exists(const QString& number) const {
     if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number});
         !s)
         return s;
-    return q.next();
+    return sql::hasRow(q);
 }
 
 Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
@@ -154,12 +152,12 @@ Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) co
             {number});
         !s)
         return s;
-    if (!q.next())
-        return std::optional<CipherArea>();
-    CipherArea c;
-    for (int i = 0; i < 4; ++i)
-        c.lines[i] = sql::text(q.value(i));
-    return std::optional<CipherArea>(c);
+    return sql::firstRow(q, [](const sql::Query& r) {
+        CipherArea c;
+        for (int i = 0; i < 4; ++i)
+            c.lines[i] = sql::text(r.value(i));
+        return c;
+    });
 }
 
 Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
@@ -171,10 +169,7 @@ Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
                              {number});
         !s)
         return s;
-    QVector<InvoiceLine> rows;
-    while (q.next())
-        rows.append(lineFrom(q));
-    return rows;
+    return sql::rows(q, lineFrom);
 }
 
 Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
@@ -183,13 +178,18 @@ Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
             q, QStringLiteral("SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = ?"), {number});
         !s)
         return s;
-    LineSums sums;
-    if (q.next() && !q.value(0).isNull()) {
-        sums.any = true;
-        sums.net = q.value(0).toDouble();
-        sums.tax = q.value(1).toDouble();
-    }
-    return sums;
+    Result<std::optional<LineSums>> row = sql::firstRow(q, [](const sql::Query& r) {
+        LineSums sums;
+        if (!r.value(0).isNull()) {
+            sums.any = true;
+            sums.net = r.value(0).toDouble();
+            sums.tax = r.value(1).toDouble();
+        }
+        return sums;
+    });
+    if (!row)
+        return row.status();
+    return row->value_or(LineSums());
 }
 
 Status InvoiceStore::writeTotals(const QString& number) {

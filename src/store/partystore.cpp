@@ -1,5 +1,6 @@
 #include "store/partystore.h"
 
+#include "store/paging.h"
 #include "store/sqlquery.h"
 
 QString PartyStore::table() const {
@@ -10,6 +11,78 @@ QString PartyStore::columns() const {
     return m_kind == Kind::Buyer
                ? QStringLiteral("ID,G_名称,G_识别号,G_地址电话,G_开户行")
                : QStringLiteral("ID,X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人");
+}
+
+QString PartyStore::nameColumn() const {
+    return m_kind == Kind::Buyer ? QStringLiteral("G_名称") : QStringLiteral("X_名称");
+}
+
+std::optional<QString> PartyStore::columnName(Column column) const {
+    const QString prefix = m_kind == Kind::Buyer ? QStringLiteral("G_") : QStringLiteral("X_");
+    switch (column) {
+    case Column::Id:
+        return QStringLiteral("ID");
+    case Column::Name:
+        return prefix + QStringLiteral("名称");
+    case Column::TaxId:
+        return prefix + QStringLiteral("识别号");
+    case Column::AddressPhone:
+        return prefix + QStringLiteral("地址电话");
+    case Column::Bank:
+        return prefix + QStringLiteral("开户行");
+    case Column::Payee:
+    case Column::Reviewer:
+    case Column::Drawer:
+        break;
+    }
+    if (m_kind == Kind::Buyer)
+        return std::nullopt;
+    switch (column) {
+    case Column::Payee:
+        return QStringLiteral("X_收款人");
+    case Column::Reviewer:
+        return QStringLiteral("X_复核");
+    default:
+        return QStringLiteral("X_开票人");
+    }
+}
+
+QString PartyStore::where(const Filter& filter, QVariantList* values) const {
+    if (filter.nameContains.isEmpty())
+        return QString();
+    values->append(paging::containsPattern(filter.nameContains));
+    return QStringLiteral(" WHERE ") + nameColumn() + QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+
+Result<qint64> PartyStore::count(const Filter& filter) const {
+    QVariantList values;
+    const QString condition = where(filter, &values);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM ") + table() + condition, values); !s)
+        return s;
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
+}
+
+Result<QVector<Party>> PartyStore::page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                        qint64 offset, int limit) const {
+    const std::optional<QString> column = columnName(order ? order->column : Column::Id);
+    if (!column)
+        return Status::failure(QStringLiteral("购货单位没有这一列，无法按它排序"));
+    QVariantList values;
+    const QString condition = where(filter, &values);
+    values += paging::windowValues(offset, limit);
+    sql::Query q(m_db);
+    if (Status s =
+            sql::exec(q,
+                      QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() + condition +
+                          paging::orderAndWindow(*column, order ? order->direction : Qt::AscendingOrder),
+                      values);
+        !s)
+        return s;
+    return sql::rows(q, [this](const sql::Query& r) { return partyFrom(r); });
 }
 
 Party PartyStore::partyFrom(const sql::Query& q) const {
@@ -36,10 +109,7 @@ Result<QVector<Party>> PartyStore::list(Order order) const {
                                     orderBy);
         !s)
         return s;
-    QVector<Party> rows;
-    while (q.next())
-        rows.append(partyFrom(q));
-    return rows;
+    return sql::rows(q, [this](const sql::Query& r) { return partyFrom(r); });
 }
 
 Result<PartyNames> PartyStore::names(Order order) const {
@@ -52,11 +122,18 @@ Result<PartyNames> PartyStore::names(Order order) const {
         !s)
         return s;
     PartyNames rows;
-    while (q.next()) {
-        rows.ids.append(q.value(0).toLongLong());
-        rows.names.append(sql::text(q.value(1)));
+    for (;;) {
+        switch (q.next()) {
+        case sql::Step::Row:
+            rows.ids.append(q.value(0).toLongLong());
+            rows.names.append(sql::text(q.value(1)));
+            break;
+        case sql::Step::End:
+            return rows;
+        case sql::Step::Failed:
+            return q.status();
+        }
     }
-    return rows;
 }
 
 Result<std::optional<Party>> PartyStore::one(const QString& where, const QVariant& value) const {
@@ -67,9 +144,7 @@ Result<std::optional<Party>> PartyStore::one(const QString& where, const QVarian
                              {value});
         !s)
         return s;
-    if (!q.next())
-        return std::optional<Party>();
-    return std::optional<Party>(partyFrom(q));
+    return sql::firstRow(q, [this](const sql::Query& r) { return partyFrom(r); });
 }
 
 Result<std::optional<Party>> PartyStore::byName(const QString& name) const {
@@ -124,6 +199,8 @@ Result<int> PartyStore::invoicesUsing(qint64 id) const {
             {QString::number(id)});
         !s)
         return s;
-    q.next();
-    return q.value(0).toInt();
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toInt();
 }

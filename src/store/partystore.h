@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/listorder.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -22,6 +23,12 @@ class PartyStore {
 public:
     enum class Kind { Buyer, Seller };
     enum class Order { Entry, NewestFirst };
+    // The columns a paged list may sort by; the payee, reviewer and drawer exist for sellers only.
+    enum class Column { Id, Name, TaxId, AddressPhone, Bank, Payee, Reviewer, Drawer };
+    // Which parties a paged list shows: every one, or those whose name contains the text.
+    struct Filter {
+        QString nameContains;
+    };
 
     PartyStore(const Database& db, Kind kind) : m_db(db.connection()), m_kind(kind) {}
 
@@ -31,6 +38,11 @@ public:
     // The first party (in order of entry) with exactly this name.
     Result<std::optional<Party>> byName(const QString& name) const;
     Result<std::optional<Party>> byId(qint64 id) const;
+    // How many parties the filter lets through, and `limit` of them from `offset` on, in `order`
+    // (nullopt: order of entry).
+    Result<qint64> count(const Filter& filter) const;
+    Result<QVector<Party>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                qint64 offset, int limit) const;
     // Returns the new ID.
     Result<qint64> insert(const Party& party);
     Status update(const Party& party);
@@ -41,6 +53,9 @@ public:
 private:
     QString table() const;
     QString columns() const;
+    QString nameColumn() const;
+    std::optional<QString> columnName(Column column) const;
+    QString where(const Filter& filter, QVariantList* values) const;
     Party partyFrom(const sql::Query& q) const;
     Result<std::optional<Party>> one(const QString& where, const QVariant& value) const;
 

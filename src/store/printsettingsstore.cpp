@@ -7,7 +7,11 @@ Result<QString> PrintSettingsStore::optionString() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
         return s;
-    return q.next() ? sql::text(q.value(0)) : QString();
+    Result<std::optional<QString>> text =
+        sql::firstRow(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    if (!text)
+        return text.status();
+    return text->value_or(QString());
 }
 
 Status PrintSettingsStore::setOptionString(const QString& value) {
@@ -28,10 +32,9 @@ Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称, 是否选择 FROM 模板路径 ORDER BY rowid")); !s)
         return s;
-    QVector<TemplateFolder> rows;
-    while (q.next())
-        rows.append({sql::text(q.value(0)), sql::text(q.value(1)).trimmed() == QLatin1String("1")});
-    return rows;
+    return sql::rows(q, [](const sql::Query& r) {
+        return TemplateFolder{sql::text(r.value(0)), sql::text(r.value(1)).trimmed() == QLatin1String("1")};
+    });
 }
 
 Result<QString> PrintSettingsStore::selectedFolder() const {
@@ -40,7 +43,11 @@ Result<QString> PrintSettingsStore::selectedFolder() const {
             q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
         !s)
         return s;
-    return q.next() ? sql::text(q.value(0)) : QString();
+    Result<std::optional<QString>> text =
+        sql::firstRow(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    if (!text)
+        return text.status();
+    return text->value_or(QString());
 }
 
 Status PrintSettingsStore::addFolder(const QString& name) {
@@ -57,7 +64,10 @@ Status PrintSettingsStore::removeFolder(const QString& name, const QString& defa
             q, QStringLiteral("SELECT 1 FROM 模板路径 WHERE 模板名称 = ? AND 是否选择 = '1'"), {name});
         !s)
         return s;
-    if (q.next()) {
+    Result<bool> wasSelected = sql::hasRow(q);
+    if (!wasSelected)
+        return wasSelected.status();
+    if (*wasSelected) {
         if (Status s = sql::exec(q, QStringLiteral("UPDATE 模板路径 SET 是否选择 = '1' WHERE 模板名称 = ?"),
                                  {defaultFolder});
             !s)

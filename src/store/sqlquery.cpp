@@ -71,17 +71,44 @@ void Query::release() {
     m_pendingRow = false;
 }
 
-bool Query::next() {
+Step Query::next() {
+    if (!m_status.ok())
+        return Step::Failed;
     if (!m_stmt || m_done)
-        return false;
+        return Step::End;
     if (m_pendingRow) {
         m_pendingRow = false;
-        return true;
+        return Step::Row;
     }
-    if (sqlite3_step(m_stmt) == SQLITE_ROW)
-        return true;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return Step::Row;
     m_done = true;
-    return false;
+    if (rc == SQLITE_DONE)
+        return Step::End;
+    m_status = failure(sqlite3_db_handle(m_stmt));
+    return Step::Failed;
+}
+
+Result<bool> hasRow(Query& q) {
+    switch (q.next()) {
+    case Step::Row:
+        return true;
+    case Step::End:
+        return false;
+    case Step::Failed:
+        break;
+    }
+    return q.status();
+}
+
+Result<QVariant> single(Query& q) {
+    Result<std::optional<QVariant>> row = firstRow(q, [](const Query& r) { return r.value(0); });
+    if (!row)
+        return row.status();
+    if (!row->has_value())
+        return Status::failure(QStringLiteral("查询没有返回结果"));
+    return **row;
 }
 
 QVariant Query::value(int column) const {
@@ -103,6 +130,7 @@ QVariant Query::value(int column) const {
 
 Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.release();
+    q.m_status = Status::success();
     Pool& pool = pools()[q.m_db.connectionName()];
     if (!pool.handle)
         pool.handle = handleOf(q.m_db);

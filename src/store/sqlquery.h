@@ -5,10 +5,17 @@
 #include <QSqlDatabase>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
+#include <optional>
+#include <type_traits>
 
 struct sqlite3_stmt;
 
 namespace sql {
+
+// What stepping a statement found. A failed step (a damaged page, a file another program holds) is
+// never the end of the rows: a list that stopped there would look complete.
+enum class Step { Row, End, Failed };
 
 // A statement run on one connection, straight on SQLite's own interface (the connection's handle),
 // so a lookup costs about what SQLite's step costs. Prepared statements are kept per connection
@@ -21,7 +28,10 @@ public:
     Query& operator=(const Query&) = delete;
 
     void setForwardOnly(bool) {} // rows are always read forward
-    bool next();
+    // Steps onto the next row; after Step::Failed, status() holds SQLite's message. Reads go
+    // through rows() and firstRow() below, which turn a failed step into a failed read.
+    [[nodiscard]] Step next();
+    const Status& status() const { return m_status; }
     // Null, an integer (qlonglong), a number (double) or text (QString), as SQLite stored it.
     QVariant value(int column) const;
     QVariant lastInsertId() const { return m_lastInsertId; }
@@ -36,6 +46,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     bool m_pendingRow = false; // exec already stepped onto the first row
     bool m_done = true;
+    Status m_status;
     qlonglong m_lastInsertId = 0;
     int m_changes = 0;
 };
@@ -43,6 +54,46 @@ private:
 // Runs `statement` with `values` bound positionally. Every value reaches SQLite as a bound
 // parameter, so any text, quotes included, is stored as typed.
 Status exec(Query& query, const QString& statement, const QVariantList& values = {});
+
+// Every remaining row of `q`, each made by `read(q)`. A failed step fails the whole read, so no
+// caller ever gets part of a list as if it were all of it.
+template <typename Read>
+auto rows(Query& q, Read read) -> Result<QVector<std::invoke_result_t<Read, const Query&>>> {
+    QVector<std::invoke_result_t<Read, const Query&>> all;
+    for (;;) {
+        switch (q.next()) {
+        case Step::Row:
+            all.append(read(std::as_const(q)));
+            break;
+        case Step::End:
+            return all;
+        case Step::Failed:
+            return q.status();
+        }
+    }
+}
+
+// The next row of `q` made by `read(q)`, or nullopt when there is none.
+template <typename Read>
+auto firstRow(Query& q, Read read) -> Result<std::optional<std::invoke_result_t<Read, const Query&>>> {
+    using Value = std::invoke_result_t<Read, const Query&>;
+    switch (q.next()) {
+    case Step::Row:
+        return std::optional<Value>(read(std::as_const(q)));
+    case Step::End:
+        return std::optional<Value>();
+    case Step::Failed:
+        break;
+    }
+    return q.status();
+}
+
+// Whether the statement gave a row at all.
+Result<bool> hasRow(Query& q);
+
+// The first column of the next row (a count, a sum, a pragma), or a failure when the statement gave
+// no row at all.
+Result<QVariant> single(Query& q);
 
 // Finalizes the pooled statements of a connection; its Database calls this before closing it.
 void dropPool(const QString& connectionName);

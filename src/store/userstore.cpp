@@ -12,18 +12,17 @@ Result<QVector<User>> UserStore::list() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID")); !s)
         return s;
-    QVector<User> rows;
-    while (q.next())
-        rows.append(userFrom(q));
-    return rows;
+    return sql::rows(q, userFrom);
 }
 
 Result<int> UserStore::count() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 用户表")); !s)
         return s;
-    q.next();
-    return q.value(0).toInt();
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toInt();
 }
 
 Result<std::optional<User>> UserStore::byName(const QString& name) const {
@@ -35,9 +34,7 @@ Result<std::optional<User>> UserStore::byName(const QString& name) const {
                       {name});
         !s)
         return s;
-    if (!q.next())
-        return std::optional<User>();
-    return std::optional<User>(userFrom(q));
+    return sql::firstRow(q, userFrom);
 }
 
 Result<qint64> UserStore::insert(const User& user) {

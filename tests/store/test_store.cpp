@@ -1,3 +1,4 @@
+#include "../support/damagedpage.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
@@ -306,6 +307,61 @@ private slots:
         QVERIFY(users.insert({0, QStringLiteral("Admin"), QStringLiteral("hash")}).ok());
         QCOMPARE(users.byName(QStringLiteral("admin")).value()->name, QStringLiteral("Admin"));
         QVERIFY(!users.byName(QStringLiteral("admin2")).value().has_value());
+    }
+
+    // A page destroyed in the middle of a table ends no list early: the read fails with SQLite's
+    // message and hands back no rows at all.
+    void damagedPageFailsTheWholeRead_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("lines") << QStringLiteral("开出商品明细")
+                               << QStringLiteral(
+                                      "INSERT INTO 开出商品明细(发票号,商品名称) VALUES('00000001',?)");
+        QTest::newRow("buyers") << QStringLiteral("购货单位")
+                                << QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES(?)");
+        QTest::newRow("goods") << QStringLiteral("商品信息")
+                               << QStringLiteral("INSERT INTO 商品信息(商品名称) VALUES(?)");
+        QTest::newRow("users") << QStringLiteral("用户表")
+                               << QStringLiteral("INSERT INTO 用户表(用户名) VALUES(?)");
+    }
+    void damagedPageFailsTheWholeRead() {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        const QString path = m_db->path();
+        {
+            QSqlDatabase db = m_db->connection();
+            QVERIFY(db.transaction());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(insert));
+            // 300 rows of about 100 bytes fill a few dozen pages; row 150 marks the page to destroy.
+            for (int i = 1; i <= 300; ++i) {
+                q.addBindValue(
+                    QString(QStringLiteral("行%1 ").arg(i, 3, 10, QLatin1Char('0')) +
+                            (i == 150 ? QStringLiteral("MARKER") : QString(80, QLatin1Char('x')))));
+                QVERIFY(q.exec());
+            }
+            QVERIFY(db.commit());
+        }
+        m_db.reset();
+        QVERIFY(damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")));
+        auto reopened = Database::open(path);
+        QVERIFY2(reopened.ok(), qPrintable(reopened.error()));
+        const Database& db = *reopened.value();
+
+        Status read;
+        if (table == u"开出商品明细") {
+            read = InvoiceStore(db).lines(QStringLiteral("00000001")).status();
+            QVERIFY(!InvoiceStore(db).lineSums(QStringLiteral("00000001")).ok());
+        } else if (table == u"购货单位") {
+            read = PartyStore(db, PartyStore::Kind::Buyer).list().status();
+            QVERIFY(!PartyStore(db, PartyStore::Kind::Buyer).names().ok());
+        } else if (table == u"商品信息") {
+            read = GoodsStore(db).list().status();
+        } else {
+            read = UserStore(db).list().status();
+        }
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error(), QStringLiteral("database disk image is malformed"));
     }
 
     void templateFolders() {
