@@ -1,67 +1,71 @@
 #include "masterdata/goodslistdialog.h"
 
 #include "masterdata/goodseditdialog.h"
-#include "masterdata/rowtablemodel.h"
+#include "masterdata/storesource.h"
 #include "ui/dialogs.h"
 
 namespace {
-QStringList rowOf(const Goods& g) {
-    return {QString::number(g.id), g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
+
+// The catalogue as the list holds it: every text trimmed, so the edit window starts from the texts
+// the list shows.
+class TrimmedGoods : public StoreSource<GoodsStore, Goods> {
+public:
+    using StoreSource::StoreSource;
+
+    Result<QVector<Goods>> rows(const std::optional<ListOrder<Column>>& order, qint64 offset,
+                                int limit) const override {
+        Result<QVector<Goods>> page = StoreSource::rows(order, offset, limit);
+        if (page) {
+            for (Goods& g : page.value()) {
+                for (QString* text :
+                     {&g.name, &g.specModel, &g.unit, &g.priceWithTax, &g.priceNet, &g.taxRate})
+                    *text = text->trimmed();
+            }
+        }
+        return page;
+    }
+};
+
+GoodsListDialog::Model::Columns goodsColumns() {
+    using Column = GoodsStore::Column;
+    return {
+        {QStringLiteral("序列"), [](const Goods& g) { return QString::number(g.id); }, Column::Id},
+        {QStringLiteral("商品名称"), [](const Goods& g) { return g.name; }, Column::Name},
+        {QStringLiteral("规格型号"), [](const Goods& g) { return g.specModel; }, Column::SpecModel},
+        {QStringLiteral("单位"), [](const Goods& g) { return g.unit; }, Column::Unit},
+        {QStringLiteral("含税单价"), [](const Goods& g) { return g.priceWithTax; }, Column::PriceWithTax},
+        {QStringLiteral("不含税单价"), [](const Goods& g) { return g.priceNet; }, Column::PriceNet},
+        {QStringLiteral("税率"), [](const Goods& g) { return g.taxRate; }, Column::TaxRate},
+    };
 }
 
-Goods goodsOf(const QStringList& row) {
-    Goods g;
-    g.id = row.value(0).toLongLong();
-    g.name = row.value(1);
-    g.specModel = row.value(2);
-    g.unit = row.value(3);
-    g.priceWithTax = row.value(4);
-    g.priceNet = row.value(5);
-    g.taxRate = row.value(6);
-    return g;
-}
 } // namespace
 
 GoodsListDialog::GoodsListDialog(const Database& db, QWidget* parent)
     : MasterListDialog(
-          QStringLiteral("商品信息"),
-          {QStringLiteral("序列"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
-           QStringLiteral("单位"), QStringLiteral("含税单价"), QStringLiteral("不含税单价"),
-           QStringLiteral("税率")},
-          {60, 200, 120, 60, 110, 110},
+          QStringLiteral("商品信息"), {60, 200, 120, 60, 110, 110},
           {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导出")},
           QStringLiteral("导出"), parent),
-      m_db(db), m_store(db) {
-    const Result<QVector<Goods>> goods = m_store.list();
-    if (!goods) {
-        showDatabaseError(this, goods.error());
-        return;
-    }
-    QVector<QStringList> rows;
-    rows.reserve(goods->size());
-    for (const Goods& g : *goods) {
-        QStringList row = rowOf(g);
-        for (QString& text : row)
-            text = text.trimmed();
-        rows.append(row);
-    }
-    showRows(rows);
+      m_db(db), m_store(db), m_model(new Model(std::make_unique<TrimmedGoods>(m_store), goodsColumns())) {
+    showModel(m_model);
 }
 
 void GoodsListDialog::openEditor(std::optional<int> row) {
     std::optional<Goods> goods;
     if (row)
-        goods = goodsOf(model()->row(*row));
+        goods = m_model->record(*row);
     GoodsEditDialog editor(m_db, goods, this);
     if (editor.exec() != QDialog::Accepted)
         return;
-    if (row)
-        model()->setRow(*row, rowOf(editor.listed()));
-    else
-        showAddedRow(rowOf(editor.listed()));
+    if (row) {
+        m_model->replace(*row, editor.listed());
+    } else {
+        m_model->append(editor.listed());
+        selectLastRow();
+    }
 }
 
-QString GoodsListDialog::deleteQuestion(const QString& id) const {
+QString GoodsListDialog::deleteQuestion(qint64 id) const {
     return QStringLiteral("确认删除第[%1]条商品信息吗?").arg(id);
 }
 

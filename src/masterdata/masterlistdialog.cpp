@@ -1,7 +1,7 @@
 #include "masterdata/masterlistdialog.h"
 
-#include "masterdata/rowtablemodel.h"
 #include "ui/dialogs.h"
+#include "ui/pagedtablemodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,15 +21,13 @@ QString captionOf(const QString& name) {
 }
 } // namespace
 
-MasterListDialog::MasterListDialog(const QString& title, const QStringList& headers,
-                                   const QList<int>& columnWidths, const QStringList& buttons,
-                                   const QString& importButton, QWidget* parent)
-    : QDialog(parent), m_model(new RowTableModel(headers, this)), m_list(new QTreeView) {
+MasterListDialog::MasterListDialog(const QString& title, const QList<int>& columnWidths,
+                                   const QStringList& buttons, const QString& importButton, QWidget* parent)
+    : QDialog(parent), m_list(new QTreeView), m_columnWidths(columnWidths) {
     setObjectName(title);
     setWindowTitle(title);
 
     m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true); // keeps ten thousand rows quick to show and scroll
     m_list->setAllColumnsShowFocus(true);
@@ -38,8 +36,6 @@ MasterListDialog::MasterListDialog(const QString& title, const QStringList& head
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->header()->setStretchLastSection(true);
-    for (int i = 0; i < columnWidths.size(); ++i)
-        m_list->setColumnWidth(i, columnWidths.at(i));
     connect(m_list, &QTreeView::doubleClicked, this, &MasterListDialog::modifyRecord);
 
     auto* buttonRow = new QHBoxLayout;
@@ -72,31 +68,42 @@ QPushButton* MasterListDialog::makeButton(const QString& name) {
     return button;
 }
 
-void MasterListDialog::showRows(const QVector<QStringList>& rows) {
-    m_model->setRows(rows);
-    selectFirstRow();
+void MasterListDialog::showModel(PagedTableModelBase* model) {
+    model->setParent(this);
+    m_model = model;
+    connect(model, &PagedTableModelBase::readFailed, this,
+            [this](const QString& reason) { showDatabaseError(this, reason); });
+    const Status read = model->reload();
+    m_list->setModel(model);
+    for (int i = 0; i < m_columnWidths.size(); ++i)
+        m_list->setColumnWidth(i, m_columnWidths.at(i));
+    // No sort indicator: the rows come in order of entry until a header is clicked.
+    m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->setSortingEnabled(true);
+    if (!read)
+        showDatabaseError(this, read.error());
+    selectRow(0);
 }
 
-void MasterListDialog::showAddedRow(const QStringList& row) {
-    m_model->appendRow(row);
-    const QModelIndex last = m_model->index(m_model->rowCount() - 1, 0);
-    m_list->setCurrentIndex(last);
-    m_list->scrollTo(last);
+void MasterListDialog::selectLastRow() {
+    selectRow(m_model->rowCount() - 1);
 }
 
 std::optional<int> MasterListDialog::selectedRow() const {
+    if (!m_list->selectionModel())
+        return std::nullopt;
     const QModelIndex current = m_list->selectionModel()->currentIndex();
     if (!current.isValid() || !m_list->selectionModel()->isRowSelected(current.row(), QModelIndex()))
         return std::nullopt;
     return current.row();
 }
 
-void MasterListDialog::selectFirstRow() {
-    if (m_model->rowCount() == 0)
+void MasterListDialog::selectRow(int row) {
+    if (!m_model || row < 0 || row >= m_model->rowCount())
         return;
-    const QModelIndex first = m_model->index(0, 0);
-    m_list->setCurrentIndex(first);
-    m_list->scrollTo(first);
+    const QModelIndex at = m_model->index(row, 0);
+    m_list->setCurrentIndex(at);
+    m_list->scrollTo(at);
 }
 
 void MasterListDialog::addRecord() {
@@ -112,12 +119,12 @@ void MasterListDialog::deleteRecord() {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    const QString id = m_model->row(*row).value(0);
+    const qint64 id = m_model->keyAt(*row);
     if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, deleteQuestion(id))) {
-        if (const Status removed = removeRecord(id.toLongLong()); !removed)
+        if (const Status removed = removeRecord(id); !removed)
             showDatabaseError(this, removed.error());
         else
-            m_model->removeRowAt(*row);
+            m_model->removeAt(*row);
     }
-    selectFirstRow();
+    selectRow(0);
 }

@@ -2,6 +2,7 @@
 
 #include "masterdata/masterlistdialog.h"
 #include "store/partystore.h"
+#include "ui/pagedtablemodel.h"
 
 struct PartyWindowKind;
 
@@ -9,18 +10,18 @@ struct PartyWindowKind;
 class PartyListDialog : public MasterListDialog {
     Q_OBJECT
 public:
+    using Model = PagedTableModel<Party, PartyStore::Column>;
+
     PartyListDialog(const Database& db, const PartyWindowKind& kind, QWidget* parent);
 
 protected:
     void openEditor(std::optional<int> row) override;
-    QString deleteQuestion(const QString& id) const override;
+    QString deleteQuestion(qint64 id) const override;
     Status removeRecord(qint64 id) override;
 
 private:
-    QStringList rowOf(const Party& p) const;
-    Party partyOf(const QStringList& row) const;
-
     const Database& m_db;
     const PartyWindowKind& m_kind;
     PartyStore m_store;
+    Model* m_model;
 };

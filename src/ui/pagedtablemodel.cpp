@@ -1,0 +1,3 @@
+#include "ui/pagedtablemodel.h"
+
+// The template lives in the header; this file gives the base its meta-object.
