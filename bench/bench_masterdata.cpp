@@ -1,10 +1,12 @@
 // Times opening the windows that list a whole table: the line entry window with its goods choice
-// (5,000 goods) and the buyer list (10,000 buyers), each beside the same rows read bare on SQLite,
-// so the ratio shows what the window adds to the engine's own work.
+// (5,000 goods) and the buyer, seller and goods lists, each beside the whole table read bare on
+// SQLite. The lists read their rows in pages as they scroll, so opening one costs a count and one
+// page; "scrolled to the end" reads every page, the work the whole table costs the list.
 #include "benchtiming.h"
 #include "generator.h"
 
 #include "masterdata/buyerlistdialog.h"
+#include "masterdata/goodslistdialog.h"
 #include "masterdata/sellerlistdialog.h"
 #include "pricing/lineentrydialog.h"
 #include "store/database.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -77,6 +80,28 @@ int main(int argc, char* argv[]) {
                            openAndClose(w);
                        }),
            millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 销货单位 ORDER BY ID"); }));
+
+    report("goods list (5,000 goods)",
+           millisPerOp(10,
+                       [&](int) {
+                           GoodsListDialog w(*db.value());
+                           openAndClose(w);
+                       }),
+           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }));
+
+    report("buyer list scrolled to the end",
+           millisPerOp(10,
+                       [&](int) {
+                           BuyerListDialog w(*db.value());
+                           w.show();
+                           QAbstractItemModel* rows = w.list()->model();
+                           while (rows->canFetchMore(QModelIndex()))
+                               rows->fetchMore(QModelIndex());
+                           w.list()->scrollToBottom();
+                           w.grab();
+                           w.close();
+                       }),
+           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 购货单位 ORDER BY ID"); }));
 
     sqlite3_close(bare);
     return 0;

@@ -1,3 +1,4 @@
+#include "../support/damagedpage.h"
 #include "../support/windowtest.h"
 #include "masterdata/buyereditdialog.h"
 #include "masterdata/buyerlistdialog.h"
@@ -308,6 +309,66 @@ private slots:
         QCOMPARE(list->model()->rowCount(), yes ? 1 : 2);
         QCOMPARE(buyers().list()->size(), yes ? 1 : 2);
         QCOMPARE(selectedRow(list), 0);
+    }
+
+    // A long list opens with its first page and reads the rest as it scrolls; the key of a row read
+    // later is its record's own, and a header click sorts the whole table, not the rows read so far.
+    void longListReadsAsItScrollsAndSortsByHeader() {
+        {
+            QSqlDatabase db = m_db->connection();
+            QVERIFY(db.transaction());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号) VALUES(?,?)")));
+            for (int i = 1; i <= 1000; ++i) {
+                q.addBindValue(QStringLiteral("单位%1").arg(i, 4, 10, QLatin1Char('0')));
+                q.addBindValue(QString::number(1000 - i));
+                QVERIFY(q.exec());
+            }
+            QVERIFY(db.commit());
+        }
+        BuyerListDialog w(*m_db);
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        QAbstractItemModel* model = list->model();
+        QVERIFY(model->rowCount() < 1000);
+        QCOMPARE(selectedRow(list), 0);
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        QCOMPARE(model->rowCount(), 1000);
+
+        list->setCurrentIndex(model->index(899, 0));
+        m_dialogs->answerQuestion(false);
+        click(&w, QStringLiteral("删除"));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("确认删除第[900]条购货单位信息吗?"));
+
+        list->header()->setSortIndicator(2, Qt::AscendingOrder); // 识别号: the last buyer first
+        QCOMPARE(rowTexts(list, 0).value(1), QStringLiteral("单位1000"));
+        list->header()->setSortIndicator(1, Qt::DescendingOrder);
+        QCOMPARE(rowTexts(list, 0).value(1), QStringLiteral("单位1000"));
+        QCOMPARE(rowTexts(list, 1).value(1), QStringLiteral("单位0999"));
+    }
+
+    // A page of the table that cannot be read is a database error, not a shorter list.
+    void damagedTableIsReportedAndListsNothing() {
+        const QString path = m_db->path();
+        {
+            QSqlDatabase db = m_db->connection();
+            QVERIFY(db.transaction());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO 销货单位(X_名称) VALUES(?)")));
+            for (int i = 1; i <= 300; ++i) {
+                q.addBindValue(i == 150 ? QStringLiteral("MARKER") : QString(100, QLatin1Char('x')));
+                QVERIFY(q.exec());
+            }
+            QVERIFY(db.commit());
+        }
+        m_db.reset();
+        QVERIFY(damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")));
+        m_db = Database::open(path).value();
+
+        SellerListDialog w(*m_db);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("数据库错误：database disk image is malformed")});
+        QCOMPARE(control<QTreeView>(&w, QStringLiteral("ListView1"))->model()->rowCount(), 0);
     }
 
     void sellerDeleteNamesTheRow() {

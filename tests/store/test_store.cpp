@@ -364,6 +364,54 @@ private slots:
         QCOMPARE(read.error(), QStringLiteral("database disk image is malformed"));
     }
 
+    void partyPagesInTheAskedOrderWithABoundFilter() {
+        PartyStore sellers(*m_db, PartyStore::Kind::Seller);
+        QVector<qint64> ids;
+        for (const QString& name :
+             {QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("O'Brien 50%_x"),
+              QStringLiteral("乙"), QStringLiteral("O'Brien 50x")}) {
+            Party p;
+            p.name = name;
+            p.drawer = name;
+            ids << sellers.insert(p).value();
+        }
+        const auto idsOf = [](const Result<QVector<Party>>& page) {
+            QVector<qint64> out;
+            for (const Party& p : page.value())
+                out << p.id;
+            return out;
+        };
+        QCOMPARE(sellers.count({}).value(), 5);
+        QCOMPARE(idsOf(sellers.page({}, std::nullopt, 0, 2)), (QVector<qint64>{ids[0], ids[1]}));
+        QCOMPARE(idsOf(sellers.page({}, std::nullopt, 4, 10)), (QVector<qint64>{ids[4]}));
+        // Equal names keep the order of entry in the same direction, so pages never overlap.
+        const ListOrder<PartyStore::Column> byDrawerDown{PartyStore::Column::Drawer, Qt::DescendingOrder};
+        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, 0, 10)),
+                 (QVector<qint64>{ids[1], ids[3], ids[0], ids[4], ids[2]}));
+        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, 1, 2)), (QVector<qint64>{ids[3], ids[0]}));
+
+        // The filter text is a bound value, its wildcards taken literally.
+        QCOMPARE(sellers.count({QStringLiteral("50%")}).value(), 1);
+        QCOMPARE(idsOf(sellers.page({QStringLiteral("%_")}, std::nullopt, 0, 10)), (QVector<qint64>{ids[2]}));
+        QCOMPARE(sellers.count({QStringLiteral("O'Brien")}).value(), 2);
+
+        // A buyer has no drawer to sort by.
+        QVERIFY(!PartyStore(*m_db, PartyStore::Kind::Buyer).page({}, byDrawerDown, 0, 10).ok());
+    }
+
+    void goodsPagesSortNumberColumnsAsNumbers() {
+        GoodsStore goods(*m_db);
+        for (const char* price : {"1000", "117", "9.5"})
+            QVERIFY(goods.insert({0, QStringLiteral("椅"), {}, {}, QString::fromLatin1(price), {}, {}}).ok());
+        QStringList prices;
+        for (const Goods& g :
+             goods.page({}, {{GoodsStore::Column::PriceWithTax, Qt::AscendingOrder}}, 0, 10).value())
+            prices << g.priceWithTax;
+        QCOMPARE(prices, (QStringList{QStringLiteral("9.5"), QStringLiteral("117"), QStringLiteral("1000")}));
+        QCOMPARE(goods.count({QStringLiteral("椅")}).value(), 3);
+        QCOMPARE(goods.count({QStringLiteral("桌")}).value(), 0);
+    }
+
     void templateFolders() {
         PrintSettingsStore s(*m_db);
         QVERIFY(s.addFolder(QStringLiteral("我的模板")).ok());
