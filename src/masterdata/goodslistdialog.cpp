@@ -1,8 +1,8 @@
 #include "masterdata/goodslistdialog.h"
 
 #include "masterdata/goodseditdialog.h"
-#include "masterdata/storesource.h"
 #include "ui/dialogs.h"
+#include "ui/storesource.h"
 
 namespace {
 

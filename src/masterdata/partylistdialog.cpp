@@ -3,8 +3,8 @@
 #include "masterdata/partydeletequestion.h"
 #include "masterdata/partyeditdialog.h"
 #include "masterdata/partywindowkind.h"
-#include "masterdata/storesource.h"
 #include "ui/dialogs.h"
+#include "ui/storesource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 //   1. The store offers count(filter) and page(filter, order, offset, limit), every value bound,
 //      with an enum of the columns it can sort by (see PartyStore, GoodsStore).
 //   2. A PagedSource<Record, Column> adapts the store and holds the filter (see
-//      masterdata/storesource.h for the usual adapter over such a store).
+//      ui/storesource.h, the adapter over any such store).
 //   3. The window describes its columns (header, text of a record, the store's column to sort by)
 //      and makes the model:
 //        auto* model = new PagedTableModel<Party, PartyStore::Column>(
