@@ -403,9 +403,10 @@ private slots:
         GoodsStore goods(*m_db);
         for (const char* price : {"1000", "117", "9.5"})
             QVERIFY(goods.insert({0, QStringLiteral("椅"), {}, {}, QString::fromLatin1(price), {}, {}}).ok());
+        const QVector<Goods> page =
+            goods.page({}, {{GoodsStore::Column::PriceWithTax, Qt::AscendingOrder}}, 0, 10).value();
         QStringList prices;
-        for (const Goods& g :
-             goods.page({}, {{GoodsStore::Column::PriceWithTax, Qt::AscendingOrder}}, 0, 10).value())
+        for (const Goods& g : page)
             prices << g.priceWithTax;
         QCOMPARE(prices, (QStringList{QStringLiteral("9.5"), QStringLiteral("117"), QStringLiteral("1000")}));
         QCOMPARE(goods.count({QStringLiteral("椅")}).value(), 3);
