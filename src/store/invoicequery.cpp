@@ -78,8 +78,10 @@ Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息") + c.clause, c.values); !s)
         return s;
-    q.next();
-    return q.value(0).toLongLong();
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
 }
 
 Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
@@ -93,7 +95,8 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
                       c.values);
         !s)
         return s;
-    q.next();
+    if (Result<bool> row = sql::hasRow(q); !row || !*row)
+        return row ? Status::failure(QStringLiteral("查询没有返回结果")) : row.status();
     InvoiceListSums sums;
     sums.count = q.value(0).toLongLong();
     sums.netCents = q.value(1).toLongLong(); // Null (no invoice) reads as 0
@@ -109,11 +112,7 @@ Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, c
     sql::Query q(m_db);
     if (Status s = sql::exec(q, selectHeaders(c, order) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values); !s)
         return s;
-    QVector<InvoiceHeader> rows;
-    rows.reserve(limit);
-    while (q.next())
-        rows.append(invoicerows::headerFrom(q));
-    return rows;
+    return sql::rows(q, invoicerows::headerFrom);
 }
 
 Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
@@ -122,11 +121,18 @@ Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& or
     sql::Query q(m_db);
     if (Status s = sql::exec(q, selectHeaders(c, order), c.values); !s)
         return s;
-    while (q.next()) {
-        if (!visit(invoicerows::headerFrom(q)))
+    for (;;) {
+        switch (q.next()) {
+        case sql::Step::Row:
+            if (!visit(invoicerows::headerFrom(q)))
+                return Status::success();
             break;
+        case sql::Step::End:
+            return Status::success();
+        case sql::Step::Failed:
+            return q.status(); // an export must not end early as if the list were complete
+        }
     }
-    return Status::success();
 }
 
 Result<bool> InvoiceQuery::numbersRepeat(const InvoiceFilter& filter) const {
@@ -137,6 +143,8 @@ Result<bool> InvoiceQuery::numbersRepeat(const InvoiceFilter& filter) const {
             c.values);
         !s)
         return s;
-    q.next();
-    return q.value(0).toLongLong() > 0;
+    Result<QVariant> repeats = sql::single(q);
+    if (!repeats)
+        return repeats.status();
+    return repeats->toLongLong() > 0;
 }
