@@ -1,5 +1,7 @@
 #include "codes/amountincapitals.h"
 
+#include "pricing/numberrules.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -92,17 +94,23 @@ CapitalsResult AmountInCapitals(const QVariant& amount) {
     const std::optional<double> value = amountFromVariant(amount);
     if (!value || std::isnan(*value))
         return {QString(), CapitalsResult::Error::NotANumber};
-
-    const bool negative = *value < 0;
-    // The negative branch keeps the historical formula: -1.234 gives 123 cents.
-    double cents = std::floor((*value + 0.005) * 100.0);
-    if (negative)
-        cents = -cents;
-    // Judged on the rounded cents, so 9999999999999.999 (14 digits once rounded) is refused too.
-    if (!(std::fabs(cents) < std::pow(10.0, kMaxIntegerDigits + 2)))
+    if (!std::isfinite(*value))
         return {QString(), CapitalsResult::Error::OutOfRange};
 
-    const QString text = capitalsOfCents(QString::number(static_cast<qint64>(cents)));
+    // The same two-decimal text 总金额 shows (rounded half away from zero on its decimal digits),
+    // so that the figures and the capitals printed beside them always agree: 1.005 is 1.01 and
+    // 壹圆零壹分 in both, not 1.01 beside 壹圆整 as rounding the double would give.
+    const QString rounded = fixedDecimals(*value, 2);
+    const bool negative = rounded.startsWith(QLatin1Char('-'));
+    QString cents = rounded;
+    cents.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (cents.size() > 1 && cents.startsWith(QLatin1Char('0')))
+        cents.remove(0, 1);
+    // Judged on the rounded text, so 9999999999999.999 (14 digits once rounded) is refused too.
+    if (cents.size() > kMaxIntegerDigits + 2)
+        return {QString(), CapitalsResult::Error::OutOfRange};
+
+    const QString text = capitalsOfCents(cents);
     return {negative ? QStringLiteral("负-") + text : text, CapitalsResult::Error::None};
 }
 

@@ -12,6 +12,7 @@ private slots:
     void convertsAmounts();
     void refusesWhatIsNoAmount_data();
     void refusesWhatIsNoAmount();
+    void agreesWithTheShownTotal();
     void nullGivesEmptyText();
     void outOfRangeMessage();
 };
@@ -50,10 +51,21 @@ void TestAmountInCapitals::convertsAmounts_data() {
     QTest::newRow("1000000000000") << QVariant(1000000000000.0) << QStringLiteral("壹万亿圆整");
     QTest::newRow("-100000000") << QVariant(-100000000.0) << QStringLiteral("负-壹亿圆整");
 
-    // Negative amounts take their magnitude from floor((amount + 0.005) × 100).
-    QTest::newRow("-0.003") << QVariant(-0.003) << QStringLiteral("负-");
-    QTest::newRow("-0.005") << QVariant(-0.005) << QStringLiteral("负-");
+    // The capitals say the total as it shows with two decimals, rounded half away from zero on
+    // its decimal text: the double nearest to 1.005 lies below it, yet 总金额 shows 1.01.
+    QTest::newRow("1.005") << QVariant(1.005) << QStringLiteral("壹圆零壹分");
+    QTest::newRow("2.005") << QVariant(2.005) << QStringLiteral("贰圆零壹分");
+    QTest::newRow("1.015") << QVariant(1.015) << QStringLiteral("壹圆零贰分");
+    QTest::newRow("4.015") << QVariant(4.015) << QStringLiteral("肆圆零贰分");
+    QTest::newRow("0.285") << QVariant(0.285) << QStringLiteral("贰角玖分");
+    QTest::newRow("1.005 as stored text")
+        << QVariant(QStringLiteral("1.005")) << QStringLiteral("壹圆零壹分");
+    QTest::newRow("9.995") << QVariant(9.995) << QStringLiteral("壹拾圆整");
+    // A negative amount that shows as 0.00 has no capitals; -0.005 shows as -0.01.
+    QTest::newRow("-0.003") << QVariant(-0.003) << QString();
+    QTest::newRow("-0.005") << QVariant(-0.005) << QStringLiteral("负-壹分");
     QTest::newRow("-0.006") << QVariant(-0.006) << QStringLiteral("负-壹分");
+    QTest::newRow("-1.005") << QVariant(-1.005) << QStringLiteral("负-壹圆零壹分");
 
     QTest::newRow("text") << QVariant(QStringLiteral("1234.56"))
                           << QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分");
@@ -93,6 +105,21 @@ void TestAmountInCapitals::refusesWhatIsNoAmount() {
     const CapitalsResult result = AmountInCapitals(amount);
     QCOMPARE(result.error, error);
     QVERIFY(result.text.isEmpty());
+}
+
+// Every stored total with a half cent in its third decimal, 0.005 to 99.995, says the cent above
+// it, as the decimal text shown for 总金额 does; checked against the capitals of that cent.
+void TestAmountInCapitals::agreesWithTheShownTotal() {
+    for (int cents = 0; cents < 10000; ++cents) {
+        const QString stored =
+            QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')) +
+            QLatin1Char('5');
+        const int up = cents + 1;
+        const QString shown = QStringLiteral("%1.%2").arg(up / 100).arg(up % 100, 2, 10, QLatin1Char('0'));
+        const QString expected = AmountInCapitals(shown).text;
+        if (AmountInCapitals(stored).text != expected || AmountInCapitals(stored.toDouble()).text != expected)
+            QFAIL(qPrintable(stored + QStringLiteral(" does not say ") + expected));
+    }
 }
 
 void TestAmountInCapitals::nullGivesEmptyText() {
