@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
 #include "ui/keyup.h"
+#include "ui/numberinput.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -49,6 +50,8 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
     m_rate = addFormField(form, QStringLiteral("税率"), QStringLiteral("税率："));
     m_rate->setText(QStringLiteral("0.17")); // the only default rate there is
     m_idField = addHiddenField(this, QStringLiteral("ID"));
+    for (QLineEdit* number : {m_priceWithTax, m_priceNet, m_rate})
+        acceptFullWidthNumbers(number);
 
     auto* calculators = new QHBoxLayout;
     QPushButton* reverse = button(QStringLiteral("反推计算"), QStringLiteral("反推计算器"));
@@ -77,6 +80,9 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
     onKeyUp(m_priceWithTax, [this] { derivePriceNet(); });
     // Connected before the record is shown: a stored rate that is no number is reported at once.
     connect(m_rate, &QLineEdit::textChanged, this, &GoodsEditDialog::rateChanged);
+    // A rate the operator changes applies at once, so the price without tax shown is always the
+    // one of the rate shown; a record being opened keeps the prices it was stored with.
+    connect(m_rate, &QLineEdit::textEdited, this, &GoodsEditDialog::rederivePriceNet);
 
     if (goods) {
         m_id = goods->id;
@@ -106,6 +112,12 @@ void GoodsEditDialog::derivePriceNet() {
     m_priceNet->setText(*priceNet);
 }
 
+void GoodsEditDialog::rederivePriceNet() {
+    if (const std::optional<QString> priceNet =
+            hemlun::priceExcludingTax(m_priceWithTax->text(), m_rate->text()))
+        m_priceNet->setText(*priceNet);
+}
+
 void GoodsEditDialog::rateChanged() {
     // Emptying the field is a change as well, so the message shows a second time; the next key in
     // 含税单价 derives with the new rate.
@@ -116,8 +128,10 @@ void GoodsEditDialog::rateChanged() {
 }
 
 void GoodsEditDialog::setGoodsPrices(const QString& taxIncludedPrice, const QString& taxExcludedPrice) {
+    // The calculator works at 17 percent; the price without tax shown follows this record's rate.
     m_priceWithTax->setText(taxIncludedPrice);
     m_priceNet->setText(taxExcludedPrice);
+    rederivePriceNet();
 }
 
 Goods GoodsEditDialog::fieldValues() const {
@@ -132,7 +146,6 @@ Goods GoodsEditDialog::fieldValues() const {
 }
 
 void GoodsEditDialog::save() {
-    // Only empty texts are refused; the prices and the rate are stored as they stand.
     if (m_name->text().isEmpty()) {
         showInfo(this, QStringLiteral("请输入商品名称！"));
         return;
@@ -145,6 +158,14 @@ void GoodsEditDialog::save() {
         showInfo(this, QStringLiteral("请输入不含税单价！"));
         return;
     }
+    // Derived once more, so that a stored record's price without tax always follows its price
+    // with tax and its rate; a price or rate that is no number is not stored.
+    const std::optional<QString> priceNet = hemlun::priceExcludingTax(m_priceWithTax->text(), m_rate->text());
+    if (!priceNet) {
+        showInfo(this, kNotNumeric);
+        return;
+    }
+    m_priceNet->setText(*priceNet);
 
     const Goods typed = fieldValues();
     if (m_id) {

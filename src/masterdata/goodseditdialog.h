@@ -21,6 +21,7 @@ public:
 
 private:
     void derivePriceNet();
+    void rederivePriceNet(); // quietly, when both the price with tax and the rate are numbers
     void rateChanged();
     void save();
     Goods fieldValues() const;

@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringListModel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using hemlun::isNumeric;
@@ -77,11 +79,28 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
     for (const Goods& g : m_goods)
         entries.append(goodsEntryText(g));
     m_entries->setStringList(entries);
+    widenPopupFor(entries);
     connect(m_name, &QComboBox::currentIndexChanged, this, &LineEntryDialog::showGoods);
     if (!m_goods.isEmpty()) {
         m_name->setCurrentIndex(0);
         showGoods(0);
     }
+}
+
+void LineEntryDialog::widenPopupFor(const QStringList& entries) {
+    // The field keeps its width; the list that drops down shows every entry whole, its -<ID>
+    // included, up to the width of the screen.
+    const QFontMetrics metrics(m_name->view()->font());
+    int widest = 0;
+    for (const QString& entry : entries)
+        widest = std::max(widest, metrics.horizontalAdvance(entry));
+    int width = widest + 2 * m_name->view()->frameWidth() +
+                m_name->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                4 * metrics.averageCharWidth();
+    if (const QScreen* screen = m_name->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    m_name->view()->setMinimumWidth(width);
+    m_name->view()->setTextElideMode(Qt::ElideNone);
 }
 
 void LineEntryDialog::showGoods(int index) {
@@ -118,7 +137,9 @@ void LineEntryDialog::save() {
 
     InvoiceLine line;
     line.invoiceNumber = m_invoiceField->text();
-    line.goodsName = m_name->currentText().section(QLatin1Char('{'), 0, 0);
+    // The catalogue's name, whole: the choice is by position, so a name holding "{" is kept too.
+    const int chosen = m_name->currentIndex();
+    line.goodsName = chosen >= 0 && chosen < m_goods.size() ? m_goods.at(chosen).name : QString();
     copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
     const Result<qint64> id = m_store.addLine(line);

@@ -26,6 +26,7 @@ public:
 
 private:
     void showGoods(int index);
+    void widenPopupFor(const QStringList& entries);
     void save();
 
     InvoiceStore m_store;

@@ -3,6 +3,7 @@
 #include "pricing/linederivation.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
+#include "ui/numberinput.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,6 +40,8 @@ QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
     f.amount = addFormField(form, QStringLiteral("金额"), QStringLiteral("金额："));
     f.taxRate = addFormField(form, QStringLiteral("税率"), QStringLiteral("税率："));
     f.tax = addFormField(form, QStringLiteral("税额"), QStringLiteral("税额："));
+    for (QLineEdit* number : {f.quantity, f.priceWithTax, f.unitPrice, f.amount, f.taxRate, f.tax})
+        acceptFullWidthNumbers(number);
     return frame;
 }
 

@@ -5,11 +5,16 @@
 #include "pricing/linefields.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
+#include "ui/numberinput.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+const QString kNeedsTotalAndQuantity = QStringLiteral("请输入开票总金额和数量！");
+} // namespace
 
 ReverseCalculatorDialog::ReverseCalculatorDialog(QWidget* parent, GoodsPriceTarget* target)
     : QDialog(parent), m_target(target) {
@@ -23,8 +28,10 @@ ReverseCalculatorDialog::ReverseCalculatorDialog(QWidget* parent, GoodsPriceTarg
     m_quantity = addFormField(form, QStringLiteral("数量"), QStringLiteral("数量："));
     m_priceWithTax = addFormField(form, QStringLiteral("含税单价"), QStringLiteral("含税单价："));
     m_priceNet = addFormField(form, QStringLiteral("不含税单价"), QStringLiteral("不含税单价："));
-    m_priceWithTax->setReadOnly(true);
-    m_priceNet->setReadOnly(true);
+    makeResultField(m_priceWithTax);
+    makeResultField(m_priceNet);
+    for (QLineEdit* input : {m_total, m_quantity})
+        acceptFullWidthNumbers(input);
 
     auto* confirm = new QPushButton(QStringLiteral("确认"));
     confirm->setObjectName(QStringLiteral("Command1"));
@@ -52,33 +59,51 @@ ReverseCalculatorDialog::ReverseCalculatorDialog(QWidget* parent, GoodsPriceTarg
 
 void ReverseCalculatorDialog::quantityChanged() {
     if (!hemlun::isNumeric(m_quantity->text())) {
-        m_priceWithTax->clear();
-        m_priceNet->clear();
-        showInfo(this, kNotNumeric);
-        // Emptying is a change too: its message says once more that the field needs a number.
-        m_quantity->clear();
-        m_quantity->setFocus();
+        refuse(m_quantity);
         return;
     }
-    // Results stay empty while the total is no number or the quantity is zero.
+    recalculate();
+}
+
+void ReverseCalculatorDialog::totalChanged() {
+    if (!hemlun::isNumeric(m_total->text())) {
+        refuse(m_total);
+        return;
+    }
+    recalculate();
+}
+
+void ReverseCalculatorDialog::refuse(QLineEdit* field) {
+    clearResults();
+    showInfo(this, kNotNumeric);
+    // Emptying is a change too: its message says once more that the field needs a number.
+    field->clear();
+    field->setFocus();
+}
+
+void ReverseCalculatorDialog::recalculate() {
+    // The results always belong to the total and quantity shown: empty while the total is no
+    // number or the quantity is zero.
     const std::optional<hemlun::ReversePrices> prices =
         hemlun::reversePrices(m_total->text(), m_quantity->text());
     m_priceWithTax->setText(prices ? prices->taxIncludedPrice : QString());
     m_priceNet->setText(prices ? prices->taxExcludedPrice : QString());
 }
 
-void ReverseCalculatorDialog::totalChanged() {
-    // A valid total waits for the next change of 数量 to recalculate.
-    if (hemlun::isNumeric(m_total->text()))
-        return;
-    showInfo(this, kNotNumeric);
-    m_total->clear();
-    m_total->setFocus();
+void ReverseCalculatorDialog::clearResults() {
+    m_priceWithTax->clear();
+    m_priceNet->clear();
 }
 
 void ReverseCalculatorDialog::confirm() {
     if (!m_target)
         return;
+    // Nothing worked out, nothing to hand over: the goods window keeps its prices.
+    if (m_priceWithTax->text().isEmpty() || m_priceNet->text().isEmpty()) {
+        showInfo(this, kNeedsTotalAndQuantity);
+        (hemlun::isNumeric(m_total->text()) ? m_quantity : m_total)->setFocus();
+        return;
+    }
     m_target->setGoodsPrices(m_priceWithTax->text(), m_priceNet->text());
     accept();
 }

@@ -16,6 +16,9 @@ public:
 private:
     void quantityChanged();
     void totalChanged();
+    void refuse(QLineEdit* field);
+    void recalculate();
+    void clearResults();
     void confirm();
     void reset();
 

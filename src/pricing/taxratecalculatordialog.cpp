@@ -4,6 +4,7 @@
 #include "pricing/linefields.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
+#include "ui/numberinput.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -16,7 +17,8 @@ TaxRateCalculatorDialog::TaxRateCalculatorDialog(QWidget* parent) : QDialog(pare
     auto* form = new QFormLayout;
     m_priceNet = addFormField(form, QStringLiteral("不含税单价"), QStringLiteral("不含税单价："));
     m_priceWithTax = addFormField(form, QStringLiteral("含税单价"), QStringLiteral("含税单价："));
-    m_priceWithTax->setReadOnly(true);
+    makeResultField(m_priceWithTax);
+    acceptFullWidthNumbers(m_priceNet);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

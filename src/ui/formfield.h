@@ -14,6 +14,13 @@ inline QLineEdit* addFormField(QFormLayout* form, const QString& objectName, con
     return field;
 }
 
+// A field that shows a result: read-only, and out of the tab order so that Tab goes from input to
+// input; a click still selects its text for copying.
+inline void makeResultField(QLineEdit* field) {
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
+}
+
 // A hidden text field that carries a key, as the system's windows keep one.
 inline QLineEdit* addHiddenField(QWidget* parent, const QString& objectName) {
     auto* field = new QLineEdit(parent);

@@ -104,11 +104,45 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("1170"));
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
 
-        // Saved as it stands: the rate is not tested at saving.
+        // Without a rate there is no price without tax to store: saving says so and stores nothing.
         typeText(field(&w, QStringLiteral("商品名称")), QStringLiteral("办公椅"));
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("商品信息新增成功！"));
-        QCOMPARE(store().list()->value(0).taxRate, QString());
+        QCOMPARE(m_dialogs->lastText(), kNotNumeric);
+        QVERIFY(store().list()->isEmpty());
+    }
+
+    // 不含税单价 always follows 含税单价 and 税率: a changed rate derives it at once, and saving
+    // derives it once more, so the stored record is consistent whatever was typed into it.
+    void priceWithoutTaxFollowsTheRate() {
+        const qint64 id = store().insert(goods(QStringLiteral("办公椅"))).value();
+        Goods stored = *store().byId(id).value();
+        GoodsEditDialog w(*m_db, stored);
+        QLineEdit* rate = field(&w, QStringLiteral("税率"));
+        QLineEdit* net = field(&w, QStringLiteral("不含税单价"));
+        QCOMPARE(net->text(), QStringLiteral("100"));
+        retype(rate, QStringLiteral("0.13"));
+        QCOMPARE(net->text(), QStringLiteral("103.53982301"));
+        // Typed over by hand, then saved: stored as derived.
+        retype(net, QStringLiteral("100"));
+        m_dialogs->clearShown();
+        click(&w, QStringLiteral("Command3"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息修改成功！")});
+        stored = *store().byId(id).value();
+        QCOMPARE(stored.priceWithTax, QStringLiteral("117"));
+        QCOMPARE(stored.priceNet, QStringLiteral("103.53982301"));
+        QCOMPARE(stored.taxRate, QStringLiteral("0.13"));
+    }
+
+    // Full-width digits and point, as a Chinese input method types them, are the ASCII ones.
+    void takesFullWidthNumbers() {
+        GoodsEditDialog w(*m_db, std::nullopt);
+        retype(field(&w, QStringLiteral("税率")), QStringLiteral("０．１３"));
+        m_dialogs->clearShown(); // the emptying on the way said it needs a number
+        typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("１１３"));
+        QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("113"));
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
+        QVERIFY(m_dialogs->texts().isEmpty());
     }
 
     void openingARecordWithoutARateSaysSoOnce() {
@@ -213,7 +247,8 @@ private slots:
         QCOMPARE(store().list()->value(0).id, second);
     }
 
-    void reverseCalculatorFillsThePricesOnly() {
+    // The calculator works at 17 percent; the window shows the price without tax of its own rate.
+    void reverseCalculatorFillsThePrices() {
         GoodsEditDialog w(*m_db, std::nullopt);
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.13"));
         QVERIFY(withModal<ReverseCalculatorDialog>(
@@ -224,7 +259,7 @@ private slots:
                 click(calculator, QStringLiteral("Command1"));
             }));
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("117"));
-        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("103.53982301"));
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
 
         QVERIFY(withModal<TaxRateCalculatorDialog>([&] { click(&w, QStringLiteral("税率计算")); },

@@ -82,6 +82,89 @@ private slots:
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
+    // The results always belong to the 总金额 and 数量 shown, whichever is typed first or changed
+    // last; when either is no longer usable they are emptied, and 确认 then hands nothing over.
+    void reverseResultsFollowBothFields() {
+        PriceSink sink;
+        sink.withTax = sink.net = QStringLiteral("kept");
+        ReverseCalculatorDialog w(nullptr, &sink);
+        QLineEdit* total = field(&w, QStringLiteral("总金额"));
+        QLineEdit* quantity = field(&w, QStringLiteral("数量"));
+        QLineEdit* withTax = field(&w, QStringLiteral("含税单价"));
+        QLineEdit* net = field(&w, QStringLiteral("不含税单价"));
+
+        typeText(quantity, QStringLiteral("2"));
+        QVERIFY(withTax->text().isEmpty());
+        typeText(total, QStringLiteral("100"));
+        QCOMPARE(withTax->text(), QStringLiteral("50"));
+        QCOMPARE(net->text(), QStringLiteral("42.73504274"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+
+        retype(total, QStringLiteral("300"));
+        QCOMPARE(withTax->text(), QStringLiteral("150"));
+        QCOMPARE(net->text(), QStringLiteral("128.20512821"));
+
+        m_dialogs->clearShown();
+        typeText(total, QStringLiteral("x"));
+        QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
+        QVERIFY(total->text().isEmpty());
+        QVERIFY(withTax->text().isEmpty());
+        QVERIFY(net->text().isEmpty());
+
+        m_dialogs->clearShown();
+        click(&w, QStringLiteral("Command1"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请输入开票总金额和数量！")});
+        QVERIFY(w.result() != QDialog::Accepted);
+        QCOMPARE(sink.withTax, QStringLiteral("kept"));
+        QCOMPARE(sink.net, QStringLiteral("kept"));
+
+        // A quantity of zero leaves nothing to hand over either; Enter is 确认.
+        typeText(total, QStringLiteral("234"));
+        retype(quantity, QStringLiteral("0"));
+        m_dialogs->clearShown();
+        w.show();
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请输入开票总金额和数量！")});
+        QCOMPARE(sink.withTax, QStringLiteral("kept"));
+    }
+
+    // A Chinese input method in full-width mode: the digits count as typed, without a message.
+    void reverseTakesFullWidthDigits() {
+        PriceSink sink;
+        ReverseCalculatorDialog w(nullptr, &sink);
+        typeText(field(&w, QStringLiteral("总金额")), QStringLiteral("２３４．０"));
+        typeText(field(&w, QStringLiteral("数量")), QStringLiteral("２"));
+        QCOMPARE(field(&w, QStringLiteral("总金额"))->text(), QStringLiteral("234.0"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("117"));
+        QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
+    // Tab goes from input to input; the results are for reading.
+    void tabSkipsTheResults() {
+        ReverseCalculatorDialog reverse;
+        TaxRateCalculatorDialog taxRate;
+        for (QDialog* w : {static_cast<QDialog*>(&reverse), static_cast<QDialog*>(&taxRate)}) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QLineEdit* first = w->findChildren<QLineEdit*>().first();
+            first->setFocus();
+            QSet<QWidget*> reached;
+            for (int i = 0; i < 8; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached.insert(QApplication::focusWidget());
+            }
+            QVERIFY(!reached.contains(field(w, QStringLiteral("含税单价"))));
+            QVERIFY(reached.contains(first));
+            if (w == &reverse) {
+                QVERIFY(reached.contains(field(w, QStringLiteral("数量"))));
+                QVERIFY(!reached.contains(field(w, QStringLiteral("不含税单价"))));
+            }
+            w->hide();
+        }
+    }
+
     void reverseRefusesTextsThatAreNoNumber_data() {
         QTest::addColumn<QString>("fieldName");
         QTest::newRow("数量") << "数量";

@@ -6,6 +6,7 @@
 #include "ui/scripteddialogs.h"
 #include "workedexamples.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlQuery>
 
@@ -166,13 +167,54 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("单价"))->text(), QStringLiteral("20"));
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("200.00"));
 
-        // Saving derives again, so the stored row agrees with its price.
+        // Saving derives again, so the stored row agrees with its price; the name is the
+        // catalogue's, whole, braces and all.
         click(&w, QStringLiteral("Command3"));
         const InvoiceLine l = storedLines().value(0);
-        QCOMPARE(l.goodsName, QStringLiteral("螺丝"));
+        QCOMPARE(l.goodsName, QStringLiteral("螺丝{M3}"));
         QCOMPARE(l.unitPrice, QStringLiteral("20"));
         QCOMPARE(l.amount, QStringLiteral("40"));
         QCOMPARE(l.tax, QStringLiteral("6.8"));
+    }
+
+    // The list that drops down shows each entry whole, its -<ID> included, even when the field
+    // itself is narrower.
+    void entryListShowsWholeEntries() {
+        const QString longName = QStringLiteral("*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔");
+        GoodsStore(*m_db).insert(goods(longName, QStringLiteral("AGP81401-12支/盒"), QStringLiteral("30"),
+                                       QStringLiteral("0.13")));
+        LineEntryDialog w(*m_db, kInvoice);
+        w.show();
+        auto* name = control<QComboBox>(&w, QStringLiteral("商品名称"));
+        const QString entry = name->itemText(0);
+        QVERIFY(entry.endsWith(QStringLiteral("-<1>")));
+        name->showPopup();
+        const int needed = name->view()->fontMetrics().horizontalAdvance(entry);
+        QVERIFY2(name->view()->viewport()->width() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(name->view()->viewport()->width()).arg(needed)));
+        QCOMPARE(name->view()->textElideMode(), Qt::ElideNone);
+        name->hidePopup();
+    }
+
+    // A Chinese input method in full-width mode types １０ and ．: they are the digits and point.
+    void entryTakesFullWidthNumbers() {
+        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+                                       QStringLiteral("0.17"), QStringLiteral("100")));
+        LineEntryDialog w(*m_db, kInvoice);
+        typeText(field(&w, QStringLiteral("数量")), QStringLiteral("１０"));
+        retype(field(&w, QStringLiteral("含税单价")), QStringLiteral("１１７．０"));
+        m_dialogs->clearShown(); // the emptying before the new price says it needs a number
+        QCOMPARE(field(&w, QStringLiteral("数量"))->text(), QStringLiteral("10"));
+        QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("117.0"));
+        QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("1000.00"));
+        retype(field(&w, QStringLiteral("税率")), QStringLiteral("０．１３"));
+        QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
+        click(&w, QStringLiteral("Command3"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
+        const InvoiceLine l = storedLines().value(0);
+        QCOMPARE(l.quantity, QStringLiteral("10"));
+        QCOMPARE(l.taxRate, QStringLiteral("0.13"));
+        QCOMPARE(l.amount.toDouble(), 1035.4);
     }
 
     void entryOpensOnAnEmptyCatalogue() {

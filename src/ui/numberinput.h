@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+// A Chinese input method in full-width mode types digits, the point and the minus sign as their
+// full-width forms (１２．５, －３), and in Chinese punctuation mode the point as "。". A number field
+// takes them as the ASCII characters they stand for, converted as they are typed, so that the
+// field holds a number the pricing rules read.
+QString asciiNumberText(QString text);
+
+class AsciiNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    // Converts, never refuses: what is no number is the field's handlers' to say.
+    State validate(QString& input, int& pos) const override;
+};
+
+// Makes `field` convert full-width digits, point and minus as they are typed or set.
+void acceptFullWidthNumbers(QLineEdit* field);
