@@ -1,3 +1,4 @@
+#include "exchange/importer.h"
 #include "exchange/invoiceexport.h"
 #include "invoicefixture.h"
 #include "readback.h"
@@ -68,6 +69,49 @@ private slots:
                                    "S:00000002|S:商品1|S:型号|S:个|N:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
                                    "S:00000002|S:商品2|S:型号|S:个|N:2|N:100|N:117|N:200|N:0.17|N:34|N:234",
                                }));
+    }
+
+    // What the invoice import makes of the workbook, in a new database, is what was exported.
+    void importsAgainAsItWas() {
+        const QString path = out(QStringLiteral("roundtrip.xlsx"));
+        QCOMPARE(int(invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), path).kind),
+                 int(invoiceexport::Outcome::Kind::Written));
+        sheet::ReaderOptions reader;
+        reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+        const Result<exchange::ImportBatch> batch =
+            exchange::readImport(exchange::ImportKind::Invoices, path, reader);
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QTemporaryDir dir;
+        auto fresh = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        const Result<exchange::ImportCounts> counts = exchange::writeImport(*fresh, *batch);
+        QVERIFY2(counts.ok(), qPrintable(counts.error()));
+        QCOMPARE(counts->rows, 5);
+        QCOMPARE(counts->lines, 3);
+
+        const InvoiceQuery before(*m_db), after(*fresh);
+        const auto original = before.page(InvoiceFilter(), InvoiceOrder(), 0, 100).value();
+        const auto imported = after.page(InvoiceFilter(), InvoiceOrder(), 0, 100).value();
+        QCOMPARE(imported.size(), original.size());
+        for (int i = 0; i < original.size(); ++i) {
+            const InvoiceHeader& a = original[i];
+            const InvoiceHeader& b = imported[i];
+            QCOMPARE((QStringList{b.number, b.checkCode, b.date, b.areaCode, b.totalNet, b.totalTax, b.total,
+                                  b.sellerId, b.buyerId, b.version, b.payee, b.reviewer, b.drawer}),
+                     (QStringList{a.number, a.checkCode, a.date, a.areaCode, a.totalNet, a.totalTax, a.total,
+                                  a.sellerId, a.buyerId, a.version, a.payee, a.reviewer, a.drawer}));
+            QCOMPARE(b.remarks, a.remarks);
+            const auto linesBefore = InvoiceStore(*m_db).lines(a.number).value();
+            const auto linesAfter = InvoiceStore(*fresh).lines(a.number).value();
+            QCOMPARE(linesAfter.size(), linesBefore.size());
+            for (int l = 0; l < linesBefore.size(); ++l) {
+                const InvoiceLine& x = linesBefore[l];
+                const InvoiceLine& y = linesAfter[l];
+                QCOMPARE((QStringList{y.goodsName, y.specModel, y.unit, y.quantity, y.unitPrice,
+                                      y.unitPriceWithTax, y.amount, y.taxRate, y.tax, y.totalWithTax}),
+                         (QStringList{x.goodsName, x.specModel, x.unit, x.quantity, x.unitPrice,
+                                      x.unitPriceWithTax, x.amount, x.taxRate, x.tax, x.totalWithTax}));
+            }
+        }
     }
 
     void textsComeBackAsTyped() {

@@ -1,0 +1,155 @@
+// Times the issued invoice browser on the large database (100,000 invoices, 1,000,000 lines):
+// opening it until the first screen is painted, a query over one month, the sums under the list and
+// the export of every invoice to a workbook, each beside the same statements run bare on SQLite.
+// The export also reports the process's peak memory, which the workbook writer keeps flat.
+#include "benchtiming.h"
+#include "generator.h"
+
+#include "browser/issuedinvoicebrowser.h"
+#include "exchange/invoiceexport.h"
+#include "store/database.h"
+#include "store/invoicequery.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+using bench::millisPerOp;
+using bench::readAll;
+using bench::report;
+
+namespace {
+
+// What the list's first screen costs bare: the count, the first page, the sums and the lines of
+// the first invoice.
+const char* const kBareCount = "SELECT count(*) FROM 主信息";
+const char* const kBareFirstPage =
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
+const char* const kBareSums =
+    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), "
+    "sum(CAST(round(总税额 * 100) AS INTEGER)), sum(CAST(round(总金额 * 100) AS INTEGER)) "
+    "FROM 主信息";
+const char* const kBareLines = "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID";
+
+// The month March 2026: the generator spreads its invoices over twelve months.
+const char* const kBareMonthCount =
+    "SELECT count(*) FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
+    "'2026-03-31'";
+const char* const kBareMonthPage =
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
+    "'2026-03-31' ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
+const char* const kBareMonthSums =
+    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), sum(CAST(round(总税额 * 100) AS "
+    "INTEGER)), "
+    "sum(CAST(round(总金额 * 100) AS INTEGER)) FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
+    "'2026-03-31'";
+
+void paint(QWidget& window) {
+    window.show();
+    QCoreApplication::processEvents();
+    window.grab();
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    const BenchSizes sizes;
+    const QString path = generateBenchDatabase(folder, sizes);
+    if (path.isEmpty())
+        return 1;
+
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    Result<std::shared_ptr<Database>> db = Database::open(path);
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+        return 1;
+    }
+    const Database& database = *db.value();
+    std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
+                sizes.invoices * sizes.linesPerInvoice);
+    const QByteArray newest = benchInvoiceNumber(sizes.invoices).toUtf8();
+
+    // The export first, so that the peak memory it reaches is its own: every invoice and line,
+    // written once (it takes seconds), beside reading the same rows bare, the least any export does.
+    const QString workbook = QDir(folder).filePath(QStringLiteral("bench-export.xlsx"));
+    const long before = peakKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    const invoiceexport::Outcome outcome =
+        invoiceexport::write(database, InvoiceFilter(), InvoiceOrder(), workbook);
+    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+    const long after = peakKilobytes();
+    timer.restart();
+    readAll(bare, "SELECT * FROM 主信息 ORDER BY 发票号 DESC, ID DESC");
+    readAll(bare, "SELECT * FROM 开出商品明细 ORDER BY 发票号 DESC, ID");
+    const double bareMs = double(timer.nsecsElapsed()) / 1e6;
+    if (outcome.kind != invoiceexport::Outcome::Kind::Written) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.error));
+        return 1;
+    }
+    report("export every invoice to .xlsx", exportMs, bareMs);
+    std::printf("  %lld invoices, %lld lines, %.1f MB workbook; peak memory %.1f MB before, %.1f MB after\n",
+                outcome.invoices, outcome.lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
+                after / 1024.0);
+
+    report("open the browser, first screen",
+           millisPerOp(10,
+                       [&](int) {
+                           IssuedInvoiceBrowser w(database, BrowserSetup());
+                           paint(w);
+                       }),
+           millisPerOp(10, [&](int) {
+               readAll(bare, kBareCount);
+               readAll(bare, kBareFirstPage);
+               readAll(bare, kBareSums);
+               readAll(bare, kBareLines, newest);
+           }));
+
+    {
+        IssuedInvoiceBrowser w(database, BrowserSetup());
+        paint(w);
+        w.findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(false);
+        w.findChild<QDateEdit*>(QStringLiteral("StartTime"))->setDate(QDate(2026, 3, 1));
+        w.findChild<QDateEdit*>(QStringLiteral("OverTime"))->setDate(QDate(2026, 3, 31));
+        auto* query = w.findChild<QPushButton*>(QStringLiteral("Command2"));
+        report("query one month (window)",
+               millisPerOp(10,
+                           [&](int) {
+                               query->click();
+                               w.grab();
+                           }),
+               millisPerOp(10, [&](int) {
+                   readAll(bare, kBareMonthCount);
+                   readAll(bare, kBareMonthPage);
+                   readAll(bare, kBareMonthSums);
+               }));
+    }
+
+    const InvoiceQuery invoices(database);
+    report("sums of every invoice", millisPerOp(10, [&](int) { invoices.sums(InvoiceFilter()); }),
+           millisPerOp(10, [&](int) { readAll(bare, kBareSums); }));
+
+    sqlite3_close(bare);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "browser/browsercolumns.h"
+
+namespace browsercolumns {
+
+const QStringList& invoiceHeaders() {
+    static const QStringList headers = {
+        QStringLiteral("发票号"),   QStringLiteral("校验码"),     QStringLiteral("开票日期"),
+        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
+        QStringLiteral("总金额"),   QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
+        QStringLiteral("版本号"),   QStringLiteral("收款人"),     QStringLiteral("复核"),
+        QStringLiteral("开票人"),   QStringLiteral("备注1"),      QStringLiteral("备注2"),
+        QStringLiteral("备注3"),    QStringLiteral("备注4")};
+    return headers;
+}
+
+QString invoiceText(const InvoiceHeader& h, InvoiceColumn column) {
+    switch (column) {
+    case InvoiceColumn::Number:
+        return h.number;
+    case InvoiceColumn::CheckCode:
+        return h.checkCode;
+    case InvoiceColumn::Date:
+        return h.date;
+    case InvoiceColumn::AreaCode:
+        return h.areaCode;
+    case InvoiceColumn::TotalNet:
+        return h.totalNet;
+    case InvoiceColumn::TotalTax:
+        return h.totalTax;
+    case InvoiceColumn::Total:
+        return h.total;
+    case InvoiceColumn::SellerId:
+        return h.sellerId;
+    case InvoiceColumn::BuyerId:
+        return h.buyerId;
+    case InvoiceColumn::Version:
+        return h.version;
+    case InvoiceColumn::Payee:
+        return h.payee;
+    case InvoiceColumn::Reviewer:
+        return h.reviewer;
+    case InvoiceColumn::Drawer:
+        return h.drawer;
+    case InvoiceColumn::Remark1:
+    case InvoiceColumn::Remark2:
+    case InvoiceColumn::Remark3:
+    case InvoiceColumn::Remark4:
+        return h.remarks[int(column) - int(InvoiceColumn::Remark1)];
+    }
+    return QString();
+}
+
+const QStringList& lineHeaders() {
+    static const QStringList headers = {
+        QStringLiteral("ID"),       QStringLiteral("发票号"), QStringLiteral("商品名称"),
+        QStringLiteral("规格型号"), QStringLiteral("单位"),   QStringLiteral("数量"),
+        QStringLiteral("含税单价"), QStringLiteral("单价"),   QStringLiteral("金额"),
+        QStringLiteral("税率"),     QStringLiteral("税额")};
+    return headers;
+}
+
+QStringList lineTexts(const InvoiceLine& l) {
+    return {QString::number(l.id), l.invoiceNumber, l.goodsName, l.specModel, l.unit, l.quantity,
+            l.unitPriceWithTax,    l.unitPrice,     l.amount,    l.taxRate,   l.tax};
+}
+
+} // namespace browsercolumns

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/invoicequery.h"
+#include "store/records.h"
+
+#include <QStringList>
+
+// What the two lists of the issued invoice browser show: the invoices (ListView1, one column per
+// listed column of 主信息) and the goods lines of one invoice (ListView2).
+namespace browsercolumns {
+
+// The 17 headers of ListView1, in InvoiceColumn order.
+const QStringList& invoiceHeaders();
+// The text of one column of an invoice, as stored.
+QString invoiceText(const InvoiceHeader& h, InvoiceColumn column);
+
+// The 11 headers of ListView2 and the texts of one line, in that order.
+const QStringList& lineHeaders();
+QStringList lineTexts(const InvoiceLine& l);
+
+} // namespace browsercolumns

@@ -1,0 +1,433 @@
+#include "../support/windowtest.h"
+#include "browser/issuedinvoicebrowser.h"
+#include "browser/listsummary.h"
+#include "invoicefixture.h"
+#include "readback.h"
+#include "ui/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTreeView>
+#include <limits>
+
+using namespace windowtest;
+
+namespace {
+
+const QStringList kAll{"00000010", "00000009", "00000003", "00000002", "00000001"};
+
+QTreeView* invoices(const QWidget* w) {
+    return control<QTreeView>(w, QStringLiteral("ListView1"));
+}
+QTreeView* lines(const QWidget* w) {
+    return control<QTreeView>(w, QStringLiteral("ListView2"));
+}
+
+QStringList column(const QTreeView* list, int col = 0) {
+    QStringList texts;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        texts << list->model()->index(r, col).data().toString();
+    return texts;
+}
+
+QStringList rowTexts(const QTreeView* list, int row) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        texts << list->model()->index(row, c).data().toString();
+    return texts;
+}
+
+QStringList headers(const QTreeView* list) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        texts << list->model()->headerData(c, Qt::Horizontal).toString();
+    return texts;
+}
+
+// The invoice number of the selected row; empty when no row is selected.
+QString selectedNumber(const QTreeView* list) {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().data().toString() : QString();
+}
+
+QPoint centreOfRow(const QTreeView* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+void clickRow(QTreeView* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(list, row));
+}
+
+void doubleClickRow(QTreeView* list, int row) {
+    const QPoint at = row >= 0 ? centreOfRow(list, row) : QPoint(10, 10);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+int rowsOf(const Database& db, const QString& table, const QString& number) {
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"));
+    q.addBindValue(number);
+    q.exec();
+    q.next();
+    return q.value(0).toInt();
+}
+
+// The conditions a query test sets; an unset one leaves its "不限" box checked.
+struct Conditions {
+    std::optional<QString> number;
+    std::optional<QDate> from, to;
+    QString buyer;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Conditions)
+
+class TestBrowserWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& s : m_dialogs->shown())
+            if (s.kind == ScriptedDialogs::Kind::Message)
+                texts << s.text;
+        return texts;
+    }
+
+private slots:
+    void init() {
+        m_db = freshDatabase(m_dir);
+        invoicefixture::fill(*m_db);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup() {
+        const QString problems = m_dialogs->finish();
+        m_dialogs.reset();
+        m_db.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void opensOnEveryInvoiceNewestFirst() {
+        // The newest invoice with lines of its own, so that opening shows them.
+        invoicefixture::addInvoice(
+            *m_db, invoicefixture::header("00000099", "2026-04-01", 1, {"100", "17", "117"}), 1);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        QCOMPARE(control<QGroupBox>(&w, "Frame1")->title(), QStringLiteral("已开发票搜索条件"));
+        for (const char* name : {"Check1", "Check2"}) {
+            QCOMPARE(control<QCheckBox>(&w, name)->text(), QStringLiteral("不限"));
+            QVERIFY(control<QCheckBox>(&w, name)->isChecked());
+        }
+        QCOMPARE(field(&w, "发票号")->text(), QStringLiteral("不限"));
+        QVERIFY(!field(&w, "发票号")->isEnabled());
+        for (const char* name : {"StartTime", "OverTime"}) {
+            QCOMPARE(control<QDateEdit>(&w, name)->date(), QDate(2011, 5, 29));
+            QVERIFY(!control<QDateEdit>(&w, name)->isEnabled());
+        }
+        const QList<std::pair<const char*, QString>> buttons{{"Command2", "查询&S"},
+                                                             {"Command1", "删除&D"},
+                                                             {"Command3", "导入&R"},
+                                                             {"Command4", "导出Excel…"}};
+        for (const auto& [name, caption] : buttons)
+            QCOMPARE(control<QPushButton>(&w, name)->text(), caption);
+        QVERIFY(!control<QPushButton>(&w, "Command3")->isEnabled()); // no import offered
+        QCOMPARE(control<QLabel>(&w, "Label4")->text(), QStringLiteral("开出商品明细列表："));
+        QCOMPARE(control<QLabel>(&w, "Label5")->text(), QStringLiteral("*初始数据请勿删除"));
+        QCOMPARE(headers(invoices(&w)),
+                 QStringList({"发票号", "校验码", "开票日期", "地区代码", "不含税总额", "总税额", "总金额",
+                              "销货ID", "购货ID", "版本号", "收款人", "复核", "开票人", "备注1", "备注2",
+                              "备注3", "备注4"}));
+        QCOMPARE(headers(lines(&w)), QStringList({"ID", "发票号", "商品名称", "规格型号", "单位", "数量",
+                                                  "含税单价", "单价", "金额", "税率", "税额"}));
+
+        QCOMPARE(column(invoices(&w)), QStringList{"00000099"} + kAll);
+        QCOMPARE(rowTexts(invoices(&w), 3),
+                 QStringList({"00000003", "01234567890123456789", "2026-02-28", "4400", "123456789012.34",
+                              "20987654132.1", "144444443144.44", "1", "1", "84", "张三", "李四", "王五", "",
+                              "", "", ""}));
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
+        QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
+        QVERIFY(messages().isEmpty());
+    }
+
+    void checkBoxesFreeTheirFields() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        QLineEdit* number = field(&w, "发票号");
+        control<QCheckBox>(&w, "Check1")->click();
+        QVERIFY(number->isEnabled());
+        QCOMPARE(number->text(), QString());
+        QCOMPARE(w.focusWidget(), number);
+        control<QCheckBox>(&w, "Check1")->click();
+        QVERIFY(!number->isEnabled());
+        QCOMPARE(number->text(), QStringLiteral("不限"));
+        control<QCheckBox>(&w, "Check2")->click();
+        QVERIFY(control<QDateEdit>(&w, "StartTime")->isEnabled());
+        QVERIFY(control<QDateEdit>(&w, "OverTime")->isEnabled());
+    }
+
+    void numberTakesDigitsOnly() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        control<QCheckBox>(&w, "Check1")->click();
+        QLineEdit* number = field(&w, "发票号");
+        typeText(number, QStringLiteral("12a' 3"));
+        QCOMPARE(number->text(), QStringLiteral("123"));
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QCOMPARE(number->text(), QStringLiteral("12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("4'5"));
+        number->paste();
+        QCOMPARE(number->text(), QStringLiteral("12")); // refused whole
+        QGuiApplication::clipboard()->setText(QStringLiteral("45"));
+        number->paste();
+        QCOMPARE(number->text(), QStringLiteral("1245"));
+    }
+
+    void query_data() {
+        QTest::addColumn<Conditions>("conditions");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no condition") << Conditions() << kAll;
+        QTest::newRow("number") << Conditions{"00000003", {}, {}, {}} << QStringList{"00000003"};
+        QTest::newRow("empty number finds nothing") << Conditions{"", {}, {}, {}} << QStringList();
+        QTest::newRow("dates inclusive") << Conditions{{}, QDate(2026, 2, 1), QDate(2026, 2, 28), {}}
+                                         << QStringList{"00000009", "00000003", "00000002"};
+        QTest::newRow("start after end")
+            << Conditions{{}, QDate(2026, 3, 1), QDate(2026, 2, 1), {}} << QStringList();
+        QTest::newRow("number and dates")
+            << Conditions{"00000010", QDate(2026, 2, 1), QDate(2026, 2, 28), {}} << QStringList();
+        QTest::newRow("buyer") << Conditions{{}, {}, {}, "贸易"}
+                               << QStringList{"00000009", "00000003", "00000001"};
+        QTest::newRow("buyer with %") << Conditions{{}, {}, {}, " % "} << QStringList{"00000002"};
+    }
+    void query() {
+        QFETCH(Conditions, conditions);
+        QFETCH(QStringList, expected);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3); // the line list shows 00000002's lines
+        if (conditions.number) {
+            control<QCheckBox>(&w, "Check1")->click();
+            typeText(field(&w, "发票号"), *conditions.number);
+        }
+        if (conditions.from) {
+            control<QCheckBox>(&w, "Check2")->click();
+            control<QDateEdit>(&w, "StartTime")->setDate(*conditions.from);
+            control<QDateEdit>(&w, "OverTime")->setDate(*conditions.to);
+        }
+        typeText(field(&w, "购货单位"), conditions.buyer);
+        click(&w, "Command2");
+        QCOMPARE(column(invoices(&w)), expected);
+        QCOMPARE(selectedNumber(invoices(&w)), expected.value(0));
+        // The line list follows the selected row, or empties with the list.
+        const QStringList shownLines = column(lines(&w), 1);
+        QVERIFY(shownLines.isEmpty() || shownLines.first() == expected.value(0));
+        QVERIFY(messages().isEmpty()); // finding nothing is no error
+    }
+
+    void rowClickShowsItsLines() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3); // 00000002
+        QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
+        const QStringList second = rowTexts(lines(&w), 1);
+        QCOMPARE(second.mid(1),
+                 QStringList({"00000002", "商品2", "型号", "个", "2", "117", "100", "200", "0.17", "34"}));
+        QVERIFY(second.first().toLongLong() > 0);
+        QCOMPARE(selectedNumber(lines(&w)), rowTexts(lines(&w), 0).first());
+        QTest::keyClick(invoices(&w), Qt::Key_Up); // the keyboard moves the lines along too
+        QCOMPARE(column(lines(&w), 1), QStringList{"00000003"});
+    }
+
+    void doubleClickOpens_data() {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("nothing unsaved") << false << false << true;
+        QTest::newRow("unsaved, give up the changes") << true << true << true;
+        QTest::newRow("unsaved, keep them") << true << false << false;
+    }
+    void doubleClickOpens() {
+        QFETCH(bool, unsaved);
+        QFETCH(bool, answer);
+        QFETCH(bool, opened);
+        BrowserSetup setup;
+        setup.unsavedChanges = unsaved;
+        IssuedInvoiceBrowser w(*m_db, setup);
+        w.show();
+        if (unsaved)
+            m_dialogs->answerQuestion(answer);
+        doubleClickRow(invoices(&w), 2);
+        if (unsaved)
+            QCOMPARE(m_dialogs->shown().last().text,
+                     QStringLiteral("当前发票有未保存的修改，是否放弃修改并打开所选发票？"));
+        QCOMPARE(w.isVisible(), !opened);
+        QCOMPARE(w.invoiceToOpen(), opened ? std::optional<QString>("00000003") : std::nullopt);
+        if (opened)
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void enterOpensTheSelectedInvoice() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        clickRow(invoices(&w), 1);
+        QTest::keyClick(invoices(&w), Qt::Key_Return);
+        QCOMPARE(w.invoiceToOpen(), std::optional<QString>("00000009"));
+    }
+
+    void doubleClickOnAnEmptyListJustCloses() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        control<QCheckBox>(&w, "Check1")->click();
+        click(&w, "Command2"); // an empty number: nothing listed
+        doubleClickRow(invoices(&w), -1);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(w.invoiceToOpen(), std::nullopt);
+    }
+
+    void deleteYesRemovesHeaderCipherAndLines() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3); // 00000002, with two lines
+        m_dialogs->answerQuestion(true);
+        click(&w, "Command1");
+        const auto& asked = m_dialogs->shown().last();
+        QCOMPARE(asked.text, QStringLiteral("确认删除第[00000002]条开票信息吗?"));
+        QCOMPARE(int(asked.icon), int(Dialogs::Icon::None));
+        for (const char* table : {"主信息", "密码区", "开出商品明细"})
+            QCOMPARE(rowsOf(*m_db, table, "00000002"), 0);
+        QCOMPARE(rowsOf(*m_db, "主信息", "00000003"), 1);
+        QCOMPARE(column(invoices(&w)), QStringList({"00000010", "00000009", "00000003", "00000001"}));
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000010"));
+        QCOMPARE(column(lines(&w)), QStringList()); // the first row's lines, not the deleted ones
+        QCOMPARE(w.deletedNumbers(), QStringList{"00000002"});
+        QVERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共4张发票")));
+    }
+
+    void deleteNoKeepsEverything() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3);
+        m_dialogs->answerQuestion(false);
+        click(&w, "Command1");
+        QCOMPARE(rowsOf(*m_db, "开出商品明细", "00000002"), 2);
+        QCOMPARE(column(invoices(&w)), kAll);
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
+        QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
+        QVERIFY(w.deletedNumbers().isEmpty());
+    }
+
+    void deletingTheLastInvoiceEmptiesBothLists() {
+        auto db = freshDatabase(m_dir);
+        invoicefixture::addInvoice(
+            *db, invoicefixture::header("00000007", "2026-01-01", 1, {"100", "17", "117"}), 1);
+        IssuedInvoiceBrowser w(*db, BrowserSetup());
+        QCOMPARE(column(lines(&w), 1), QStringList{"00000007"});
+        m_dialogs->answerQuestion(true);
+        click(&w, "Command1");
+        QCOMPARE(column(invoices(&w)), QStringList());
+        QCOMPARE(column(lines(&w)), QStringList());
+        QCOMPARE(control<QLabel>(&w, "Label6")->text(),
+                 QStringLiteral("共0张发票　　不含税总额：0.00　　总税额：0.00　　总金额：0.00"));
+        click(&w, "Command1"); // nothing selected: nothing asked
+    }
+
+    void aFailedDeleteLeavesTheInvoiceWhole() {
+        QSqlQuery(m_db->connection())
+            .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON 开出商品明细 "
+                                 "BEGIN SELECT RAISE(ABORT, '明细被锁定'); END"));
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3);
+        m_dialogs->answerQuestion(true);
+        click(&w, "Command1");
+        QCOMPARE(messages(), QStringList{"数据库错误：明细被锁定"});
+        for (const char* table : {"主信息", "密码区"})
+            QCOMPARE(rowsOf(*m_db, table, "00000002"), 1);
+        QCOMPARE(rowsOf(*m_db, "开出商品明细", "00000002"), 2);
+        QCOMPARE(column(invoices(&w)), kAll);
+        QVERIFY(w.deletedNumbers().isEmpty());
+    }
+
+    void headerSortsInTheDatabase() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        QHeaderView* header = invoices(&w)->header();
+        QVERIFY(header->sectionsClickable());
+        header->setSortIndicator(6, Qt::AscendingOrder); // 总金额
+        QCOMPARE(column(invoices(&w)),
+                 QStringList({"00000001", "00000002", "00000010", "00000009", "00000003"}));
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000001"));
+        header->setSortIndicator(2, Qt::DescendingOrder); // 开票日期
+        QCOMPARE(column(invoices(&w)),
+                 QStringList({"00000010", "00000003", "00000009", "00000002", "00000001"}));
+        QCOMPARE(column(lines(&w), 1), QStringList()); // 00000010 has none
+    }
+
+    void sumsCoverTheWholeList() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        QLabel* summary = control<QLabel>(&w, "Label6");
+        QCOMPARE(summary->text(),
+                 QStringLiteral("共5张发票　　不含税总额：123456791012.64　　总税额：20987654472.13"
+                                "　　总金额：144444445484.77"));
+        control<QCheckBox>(&w, "Check2")->click();
+        control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 1, 1));
+        control<QDateEdit>(&w, "OverTime")->setDate(QDate(2026, 2, 1));
+        click(&w, "Command2");
+        QCOMPARE(summary->text(),
+                 QStringLiteral("共2张发票　　不含税总额：0.30　　总税额：0.03　　总金额：0.33"));
+    }
+
+    void centsText_data() {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("cents only") << qint64(5) << "0.05";
+        QTest::newRow("negative") << qint64(-5) << "-0.05";
+        QTest::newRow("beyond a double's cents") << qint64(1234567890123456789) << "12345678901234567.89";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-92233720368547758.08";
+    }
+    void centsText() {
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        QCOMPARE(listsummary::centsText(cents), text);
+    }
+
+    void exportWritesTheListedInvoicesInTheirOrder() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup{false, {}, m_dir.path()});
+        typeText(field(&w, "购货单位"), QStringLiteral("甲"));
+        click(&w, "Command2");
+        invoices(&w)->header()->setSortIndicator(6, Qt::AscendingOrder);
+        const QString chosen = m_dir.filePath(QStringLiteral("导出"));
+        m_dialogs->answerSaveFile(chosen);
+        click(&w, "Command4");
+        const QString written = chosen + QStringLiteral(".xlsx");
+        QCOMPARE(
+            messages(),
+            QStringList{
+                QStringLiteral("已导出3张发票、1行商品明细到“%1”。").arg(QDir::toNativeSeparators(written))});
+        QCOMPARE(readback::firstColumn(written, "主信息"), QStringList({"00000001", "00000009", "00000003"}));
+        QCOMPARE(readback::firstColumn(written, "开出商品明细"), QStringList({"00000003"}));
+
+        m_dialogs->answerSaveFile(QString()); // the chooser cancelled: nothing happens
+        click(&w, "Command4");
+        QCOMPARE(messages().size(), 1);
+    }
+
+    void importReadsTheListAgain() {
+        BrowserSetup setup;
+        setup.importInvoices = [this](QWidget*) {
+            invoicefixture::addInvoice(*m_db,
+                                       invoicefixture::header("00000050", "2026-05-01", 1, {"1", "0", "1"}));
+            return true;
+        };
+        IssuedInvoiceBrowser w(*m_db, setup);
+        click(&w, "Command3");
+        QCOMPARE(column(invoices(&w)), QStringList{"00000050"} + kAll);
+    }
+};
+
+QTEST_MAIN(TestBrowserWindow)
+#include "test_browserwindow.moc"
