@@ -1,8 +1,10 @@
 #include "app/batchcommands.h"
 
+#include "app/backupcommand.h"
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
+#include "users/apptitles.h"
 
 #include <vector>
 
@@ -19,6 +21,11 @@ const std::vector<Command>& commands() {
              return importcommand::run(arguments, dataFolder);
          },
          importcommand::usage},
+        {backupcommand::isBackupCommand,
+         [](const QStringList& arguments, const QString& dataFolder) {
+             return backupcommand::run(arguments, dataFolder, apptitles::kVersionNow);
+         },
+         backupcommand::usage},
     };
     return all;
 }

@@ -2,6 +2,8 @@
 #include "app/datafolder.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
+#include "exchange/autobackup.h"
+#include "exchange/autobackupnotice.h"
 #include "shell/stylesheet.h"
 #include "store/database.h"
 #include "store/userstore.h"
@@ -113,6 +115,14 @@ int main(int argc, char* argv[]) {
 
     LoginWindow login(database, apptitles::kVersionNow);
     QObject::connect(&login, &LoginWindow::loggedIn, &mainWindow, &QWidget::show);
+    bool loggedIn = false;
+    QObject::connect(
+        &login, &LoginWindow::loggedIn, &mainWindow,
+        [&] {
+            loggedIn = true;
+            showAutoBackupFailure(&mainWindow, home);
+        },
+        Qt::QueuedConnection);
     QObject::connect(&login, &LoginWindow::exitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
     login.show();
 
@@ -120,5 +130,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&versionCheck, &VersionCheck::finished, &login, &LoginWindow::setLatestVersion);
     versionCheck.start(QUrl(settings.value(QStringLiteral("web/versionUrl")).toString()));
 
-    return app.exec();
+    const int status = app.exec();
+    // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.
+    if (loggedIn)
+        autobackup::runIfDue(database, home, apptitles::kVersionNow, QDateTime::currentDateTime());
+    return status;
 }

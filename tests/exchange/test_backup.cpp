@@ -6,9 +6,9 @@
 #include "exchange/restore.h"
 #include "store/schema.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
+#include <cstdio>
 #include <sqlite3.h>
 
 using namespace backupfixture;
@@ -50,6 +50,44 @@ void editBackupDatabase(const QString& folder, const QByteArray& edit) {
     QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
     OtherConnection c(QDir(folder).filePath(datafolder::kDatabaseFile));
     QCOMPARE(c.exec(edit.constData()), SQLITE_OK);
+}
+
+qint64 lineCount(const QString& databasePath) {
+    OtherConnection c(databasePath);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c.db, "SELECT count(*) FROM 开出商品明细", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const qint64 n = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return n;
+}
+
+bool integrityOk(const QString& databasePath) {
+    OtherConnection c(databasePath);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    const bool ok = sqlite3_step(stmt) == SQLITE_ROW &&
+                    qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// The child process of the interrupted restore: restores `source` into `dataFolder` and says on
+// stdout what it is doing, so the parent knows when to kill it.
+int restoreChild(const QString& dataFolder, const QString& source) {
+    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    if (!db)
+        return 1;
+    restore::Request r;
+    r.dataFolder = dataFolder;
+    r.source = source;
+    r.time = QDateTime::currentDateTime();
+    r.progress = [](const QString& item, qint64 done, qint64 total) {
+        std::printf("%s %lld %lld\n", qPrintable(item), done, total);
+        std::fflush(stdout);
+        return true;
+    };
+    return restore::run(**db, r).ok() ? 0 : 1;
 }
 
 } // namespace
@@ -235,6 +273,45 @@ private slots:
     }
 
     // A file that cannot be written after the database was replaced puts the old data back.
+    // A restore killed while it replaces the database leaves the old or the new database whole.
+    void killedRestoreLeavesOneWholeDatabase() {
+        Home home;
+        const QString live = home.db->path();
+        {
+            OtherConnection c(live); // enough lines that replacing them takes a while
+            QCOMPARE(
+                c.exec(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<50000) "
+                    "INSERT INTO 开出商品明细(发票号,商品名称,金额) SELECT '00000001', '商品'||i, i FROM n"),
+                SQLITE_OK);
+        }
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        QVERIFY(InvoiceStore(*home.db).remove(QStringLiteral("00000001")).ok());
+        const qint64 before = lineCount(live);
+        const qint64 backedUp = lineCount(QDir(folder).filePath(datafolder::kDatabaseFile));
+        home.db.reset();
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--restore-child", home.path(), folder});
+        QVERIFY(child.waitForStarted());
+        bool replacing = false;
+        while (!replacing && child.waitForReadyRead(20000)) {
+            while (child.canReadLine())
+                replacing = replacing || child.readLine().startsWith("DataBase.mdb 0 1");
+        }
+        QVERIFY(replacing);
+        child.kill();
+        child.waitForFinished();
+
+        QVERIFY(integrityOk(live));
+        const qint64 after = lineCount(live);
+        QVERIFY2(after == before || after == backedUp, qPrintable(QString::number(after)));
+        if (after == before)
+            qInfo("killed within the replacing transaction: the old database is whole");
+    }
+
     void restoreFailingHalfwayPutsTheOldDataBack() {
         Home home;
         QTemporaryDir out;
@@ -317,5 +394,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--restore-child") == 0)
+        return restoreChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestBackup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_backup.moc"

@@ -1,0 +1,116 @@
+#include "app/backupcommand.h"
+
+#include "app/datafolder.h"
+#include "exchange/backup.h"
+#include "exchange/backupfolder.h"
+#include "exchange/restore.h"
+#include "store/database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace backupcommand {
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(int status, const QString& message) {
+    err() << message << Qt::endl;
+    return status;
+}
+
+int statusOf(const BackupOutcome& outcome) {
+    switch (outcome.problem) {
+    case BackupProblem::None:
+        return 0;
+    case BackupProblem::Refused:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
+              const QString& programVersion) {
+    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo::exists(databasePath))
+        return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库，无可备份。").arg(native(dataFolder)));
+    if (backupfolder::holdsBackup(target) && !overwrite)
+        return fail(3, QStringLiteral("该文件夹已有备份：%1\n要覆盖请加 --overwrite。").arg(native(target)));
+    auto db = Database::open(databasePath);
+    if (!db)
+        return fail(2, db.error());
+    backup::Request request;
+    request.dataFolder = dataFolder;
+    request.target = target;
+    request.programVersion = programVersion;
+    request.time = QDateTime::currentDateTime();
+    const BackupOutcome outcome = backup::make(**db, request);
+    if (!outcome.ok())
+        return fail(statusOf(outcome), QStringLiteral("备份失败：") + outcome.error);
+    out() << QStringLiteral("文件备份成功，存储路径为：") << native(target) << Qt::endl;
+    return 0;
+}
+
+int runRestore(const QString& dataFolder, const QString& source, const QString& programVersion) {
+    // A new data folder takes a backup too: seeded first, it gets an empty database to restore into.
+    if (Status s = datafolder::seed(dataFolder); !s)
+        return fail(3, s.error());
+    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    if (!db)
+        return fail(3, db.error());
+    restore::Request request;
+    request.dataFolder = dataFolder;
+    request.source = source;
+    request.programVersion = programVersion;
+    request.time = QDateTime::currentDateTime();
+    const BackupOutcome outcome = restore::run(**db, request);
+    if (!outcome.ok()) {
+        const QString kept =
+            outcome.safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
+        return fail(statusOf(outcome), QStringLiteral("数据恢复失败：") + outcome.error + kept);
+    }
+    out() << QStringLiteral("数据恢复成功。恢复前的数据已保存在：") << native(outcome.safetyCopy) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+bool isBackupCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() &&
+           (arguments.first() == QLatin1String("backup") || arguments.first() == QLatin1String("restore"));
+}
+
+QString usage() {
+    return QStringLiteral("  hemlun [--home DIR] backup FOLDER [--overwrite]       "
+                          "将数据库、模板和设置备份到文件夹（--overwrite：覆盖已有的备份）\n"
+                          "  hemlun [--home DIR] restore FOLDER                    "
+                          "从备份文件夹恢复数据，恢复前的数据保存在数据文件夹的“恢复前数据”中\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder, const QString& programVersion) {
+    const bool isBackup = !arguments.isEmpty() && arguments.first() == QLatin1String("backup");
+    const bool overwrite = isBackup && arguments.size() == 3 && arguments[2] == QLatin1String("--overwrite");
+    if (!isBackupCommand(arguments) || arguments.size() < 2 || (arguments.size() > 2 && !overwrite) ||
+        arguments[1].isEmpty())
+        return fail(1, QStringLiteral("用法错误。\n用法：\n") + usage());
+    const QString folder = QDir(arguments[1]).absolutePath();
+    return isBackup ? runBackup(dataFolder, folder, overwrite, programVersion)
+                    : runRestore(dataFolder, folder, programVersion);
+}
+
+} // namespace backupcommand

@@ -1,0 +1,194 @@
+#include "../support/windowtest.h"
+#include "backupfixture.h"
+#include "exchange/backupdialog.h"
+#include "exchange/backupfolder.h"
+#include "ui/scripteddialogs.h"
+
+#include <QGroupBox>
+
+using namespace backupfixture;
+using windowtest::click;
+using windowtest::control;
+using windowtest::field;
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The prompts shown, as "icon|title|text" with i for information, c for critical, q for a question.
+QStringList prompts(const ScriptedDialogs& dialogs) {
+    QStringList all;
+    for (const ScriptedDialogs::Shown& s : dialogs.shown()) {
+        const char* icon = s.icon == Dialogs::Icon::Information ? "i"
+                           : s.icon == Dialogs::Icon::Critical  ? "c"
+                           : s.icon == Dialogs::Icon::Question  ? "q"
+                                                                : "?";
+        all << QLatin1String(icon) + QLatin1Char('|') + s.title + QLatin1Char('|') + s.text;
+    }
+    return all;
+}
+
+} // namespace
+
+class TestBackupDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowCarriesTheSystemsControls() {
+        Home home;
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("数据模板备份"));
+        QCOMPARE(control<QGroupBox>(&window, QStringLiteral("Frame1"))->title(),
+                 QStringLiteral("数据模板备份"));
+        QCOMPARE(control<QGroupBox>(&window, QStringLiteral("Frame2"))->title(),
+                 QStringLiteral("数据模板恢复"));
+        const QList<QPair<QString, QString>> buttons = {{"Command1", "<<"},
+                                                        {"Command2", "一键备份数据"},
+                                                        {"Command3", "<<"},
+                                                        {"Command4", "一键恢复数据"}};
+        for (const auto& [name, caption] : buttons)
+            QCOMPARE(control<QPushButton>(&window, name)->text(), caption);
+        QCOMPARE(field(&window, QStringLiteral("CopyAddress"))->text(), QString());
+        QCOMPARE(field(&window, QStringLiteral("FindAddress"))->text(), QString());
+    }
+
+    void choosersFillTheFieldsAndCancelKeepsThem() {
+        Home home;
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        dialogs.answerFolder(QStringLiteral("/media/u盘"));
+        dialogs.answerFolder(QString());
+        dialogs.answerFolder(QStringLiteral("/media/u盘/Cdata"));
+        dialogs.answerFolder(QString());
+        click(&window, QStringLiteral("Command1"));
+        QCOMPARE(field(&window, QStringLiteral("CopyAddress"))->text(),
+                 native(QStringLiteral("/media/u盘/Cdata")));
+        click(&window, QStringLiteral("Command1"));
+        QCOMPARE(field(&window, QStringLiteral("CopyAddress"))->text(),
+                 native(QStringLiteral("/media/u盘/Cdata")));
+        click(&window, QStringLiteral("Command3"));
+        QCOMPARE(field(&window, QStringLiteral("FindAddress"))->text(),
+                 native(QStringLiteral("/media/u盘/Cdata")));
+        click(&window, QStringLiteral("Command3"));
+        QCOMPARE(field(&window, QStringLiteral("FindAddress"))->text(),
+                 native(QStringLiteral("/media/u盘/Cdata")));
+        for (const ScriptedDialogs::Shown& s : dialogs.shown())
+            QCOMPARE(s.title, QStringLiteral("浏览系统文件夹"));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void emptyFieldsAreAskedFor() {
+        Home home;
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        window.show();
+        ScriptedDialogs dialogs;
+        click(&window, QStringLiteral("Command2"));
+        click(&window, QStringLiteral("Command4"));
+        QCOMPARE(prompts(dialogs), (QStringList{"i|软件提示|请选择要保存到的文件夹！",
+                                                "i|软件提示|请选择您备份数据所在的文件夹！"}));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void backupIntoANewFolder() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = native(out.filePath(QStringLiteral("Cdata")));
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        field(&window, QStringLiteral("CopyAddress"))->setText(target);
+        click(&window, QStringLiteral("Command2"));
+        QCOMPARE(prompts(dialogs), (QStringList{"i|软件提示|文件夹不存在，自动创建文件夹！",
+                                                "i|软件提示|文件备份成功，存储路径为：" + target}));
+        QVERIFY(QFileInfo::exists(QDir(target).filePath(backupfolder::kManifestFile)));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void backupOverAnExistingOneAsksOnce_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void backupOverAnExistingOneAsksOnce() {
+        QFETCH(bool, overwrite);
+        Home home;
+        QTemporaryDir out;
+        const QString target = native(out.filePath(QStringLiteral("Cdata")));
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        field(&window, QStringLiteral("CopyAddress"))->setText(target);
+        click(&window, QStringLiteral("Command2"));
+        const auto first = folderHashes(target);
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        dialogs.clearShown();
+
+        dialogs.answerQuestion(overwrite);
+        click(&window, QStringLiteral("Command2"));
+        QStringList expected{"q|软件提示|该文件夹已有备份，是否覆盖？"};
+        if (overwrite)
+            expected << "i|软件提示|文件备份成功，存储路径为：" + target;
+        QCOMPARE(prompts(dialogs), expected);
+        QCOMPARE(folderHashes(target) == first, !overwrite);
+        QCOMPARE(tableDump(QDir(target).filePath(datafolder::kDatabaseFile)) == tableDump(home.db->path()),
+                 overwrite);
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void restoreSaysWhereTheFormerDataIs() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        field(&window, QStringLiteral("CopyAddress"))->setText(target);
+        click(&window, QStringLiteral("Command2"));
+        const auto backedUp = tableDump(home.db->path());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        dialogs.clearShown();
+
+        field(&window, QStringLiteral("FindAddress"))->setText(native(target));
+        click(&window, QStringLiteral("Command4"));
+        QVERIFY(window.restored());
+        QCOMPARE(tableDump(home.db->path()), backedUp);
+        const QStringList kept =
+            QDir(home.path(backupfolder::kSafetyCopyFolder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(prompts(dialogs),
+                 QStringList{
+                     "i|软件提示|数据恢复成功，请重启软件！\n恢复前的数据已保存在：" +
+                     native(home.path(backupfolder::kSafetyCopyFolder + QLatin1Char('/') + kept.first()))});
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void restoreRefusalSaysNothingChanged_data() {
+        QTest::addColumn<QString>("content"); // what the folder's DataBase.mdb holds; empty: no such file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("incomplete") << QString() << "i|软件提示|备份文件不完整，无法导入！";
+        QTest::newRow("foreign") << "not a database"
+                                 << "i|软件提示|“%1”不是本软件的数据库。\n当前数据未作任何改动。";
+    }
+    void restoreRefusalSaysNothingChanged() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        Home home;
+        QTemporaryDir out;
+        const QString database = out.filePath(datafolder::kDatabaseFile);
+        if (!content.isEmpty())
+            writeFile(database, content.toUtf8().repeated(1000));
+        const auto before = folderHashes(home.path());
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        field(&window, QStringLiteral("FindAddress"))->setText(native(out.path()));
+        click(&window, QStringLiteral("Command4"));
+        QCOMPARE(
+            prompts(dialogs),
+            QStringList{message.contains(QLatin1String("%1")) ? message.arg(native(database)) : message});
+        QVERIFY(!window.restored());
+        QCOMPARE(folderHashes(home.path()), before);
+        QCOMPARE(dialogs.finish(), QString());
+    }
+};
+
+QTEST_MAIN(TestBackupDialog)
+#include "test_backupdialog.moc"
