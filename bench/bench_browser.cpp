@@ -71,21 +71,14 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
     const BenchSizes sizes;
-    const QString path = generateBenchDatabase(folder, sizes);
-    if (path.isEmpty())
+    const std::unique_ptr<BenchDatabase> bench = openBenchDatabase(argc, argv, sizes);
+    if (!bench)
         return 1;
-
-    sqlite3* bare = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    Result<std::shared_ptr<Database>> db = Database::open(path);
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-        return 1;
-    }
-    const Database& database = *db.value();
+    const Database& database = *bench->db;
+    sqlite3* bare = bench->bare;
+    const QString& folder = bench->folder;
+    const QString& path = bench->path;
     std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
                 sizes.invoices * sizes.linesPerInvoice);
     const QByteArray newest = benchInvoiceNumber(sizes.invoices).toUtf8();
@@ -150,6 +143,5 @@ int main(int argc, char* argv[]) {
     report("sums of every invoice", millisPerOp(10, [&](int) { invoices.sums(InvoiceFilter()); }),
            millisPerOp(10, [&](int) { readAll(bare, kBareSums); }));
 
-    sqlite3_close(bare);
     return 0;
 }

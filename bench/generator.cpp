@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
+#include <sqlite3.h>
 
 QString benchInvoiceNumber(int n) {
     return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
@@ -136,4 +137,25 @@ QString generateBenchDatabase(const QString& folder, const BenchSizes& sizes) {
     if (m.open(QIODevice::WriteOnly | QIODevice::Truncate))
         m.write(sizesText(sizes).toUtf8());
     return path;
+}
+
+BenchDatabase::~BenchDatabase() {
+    sqlite3_close(bare);
+}
+
+std::unique_ptr<BenchDatabase> openBenchDatabase(int argc, char* argv[], const BenchSizes& sizes) {
+    auto bench = std::make_unique<BenchDatabase>();
+    bench->folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    bench->path = generateBenchDatabase(bench->folder, sizes);
+    if (bench->path.isEmpty())
+        return nullptr;
+    Result<std::shared_ptr<Database>> db = Database::open(bench->path);
+    if (!db) {
+        fail(db.error());
+        return nullptr;
+    }
+    bench->db = *db;
+    sqlite3_open_v2(bench->path.toUtf8().constData(), &bench->bare, SQLITE_OPEN_READONLY, nullptr);
+    return bench;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class Database;
+struct sqlite3;
 
 // Fills a data folder with a large database for the benchmarks: invoices with their cipher rows and
 // lines, buyers, sellers and goods. A folder already filled with the same sizes is reused.
@@ -17,3 +21,17 @@ QString generateBenchDatabase(const QString& folder, const BenchSizes& sizes = B
 
 // The invoice number of the n-th generated invoice (1-based).
 QString benchInvoiceNumber(int n);
+
+// What a benchmark works on: the generated database opened twice, by the program's store and bare
+// on SQLite (read-only), in the folder given as the first argument or /tmp/hemlun-bench.
+struct BenchDatabase {
+    QString folder;
+    QString path;
+    std::shared_ptr<Database> db;
+    sqlite3* bare = nullptr;
+    ~BenchDatabase();
+};
+
+// Generates the database when needed and opens it; nullptr (and a message on stderr) on failure.
+std::unique_ptr<BenchDatabase> openBenchDatabase(int argc, char* argv[],
+                                                 const BenchSizes& sizes = BenchSizes());
