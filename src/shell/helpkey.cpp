@@ -14,12 +14,10 @@ QString HelpKey::fileName() {
     return QStringLiteral("Hemlun软件帮助.html");
 }
 
-HelpWindow* HelpKey::open(QWidget* from) {
-    const QString section = helpsections::sectionFor(from);
+HelpWindow* HelpKey::open(QWidget* owner, const QString& section) {
     if (m_window)
         m_window->close();
-    QWidget* owner = from ? from->window() : QApplication::activeWindow();
-    auto* help = new HelpWindow(m_helpFile, owner);
+    auto* help = new HelpWindow(m_helpFile, owner ? owner->window() : QApplication::activeWindow());
     help->setAttribute(Qt::WA_DeleteOnClose);
     const QWidget* modal = QApplication::activeModalWidget();
     help->setWindowModality(modal && modal != help ? Qt::ApplicationModal : Qt::NonModal);
@@ -39,6 +37,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     // F1 inside the help window itself leaves it where it is.
     if (m_window && widget->window() == m_window)
         return true;
-    open(QApplication::focusWidget() ? QApplication::focusWidget() : widget);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+    open(focus, helpsections::sectionFor(focus));
     return true;
 }

@@ -7,7 +7,7 @@ class HelpWindow;
 class QWidget;
 
 // F1 in every window opens the help at the section of the window that has the focus. Installed
-// once on the application; the menu entry 帮助文档 calls open() too.
+// once on the application as an event filter; the menu entry 帮助文档 calls open() too.
 class HelpKey : public QObject {
     Q_OBJECT
 public:
@@ -16,9 +16,9 @@ public:
 
     static QString fileName();
 
-    // Opens the help window over the window of `from`, at its section (the start when it has none).
-    // While another window is modal the help window is modal too, else it would not take input.
-    HelpWindow* open(QWidget* from);
+    // Opens the help window over the window of `owner` at `section` (the start when empty). While
+    // another window is modal the help window is modal too, else it would not take input.
+    HelpWindow* open(QWidget* owner, const QString& section = QString());
     // The help window last opened, while it is open.
     HelpWindow* window() const { return m_window; }
 

@@ -49,5 +49,5 @@ WebPageWindow::WebPageWindow(const QString& name, const QList<Page>& pages, QWid
     close->setObjectName(QStringLiteral("关闭"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
-    resize(560, 180 * int(pages.size()) + 60);
+    resize(560, 130 * int(pages.size()) + 60);
 }
