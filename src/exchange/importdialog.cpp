@@ -1,5 +1,6 @@
 #include "exchange/importdialog.h"
 
+#include "exchange/importtemplate.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -40,6 +41,10 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
     import->setObjectName(QStringLiteral("Command2"));
     import->setDefault(true);
 
+    auto* templateButton = new QPushButton(QStringLiteral("下载导入模板"));
+    templateButton->setObjectName(QStringLiteral("下载导入模板"));
+    templateButton->setAutoDefault(false);
+
     m_summary->setObjectName(QStringLiteral("预览说明"));
     m_summary->setText(
         QStringLiteral("选择文件后，这里显示将要写入的前 %1 行。").arg(exchange::kPreviewRows));
@@ -54,6 +59,7 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(choose);
     fileRow->addWidget(import);
+    fileRow->addWidget(templateButton);
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(fileRow);
     layoutBox->addWidget(m_summary);
@@ -62,6 +68,7 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
 
     connect(choose, &QPushButton::clicked, this, &ImportDialog::chooseFile);
     connect(import, &QPushButton::clicked, this, &ImportDialog::runImport);
+    connect(templateButton, &QPushButton::clicked, this, &ImportDialog::saveTemplate);
     connect(m_file, &QLineEdit::editingFinished, this, &ImportDialog::showPreview);
 }
 
@@ -150,4 +157,19 @@ void ImportDialog::runImport() {
     m_imported = true;
     for (const QString& text : exchange::successMessages(m_kind, *counts))
         tell(this, text);
+}
+
+void ImportDialog::saveTemplate() {
+    const QString proposed = QDir(QDir::homePath()).filePath(exchange::importTemplateName(m_kind));
+    const QString path = Dialogs::current().saveFile(this, QStringLiteral("下载导入模板"), proposed,
+                                                     QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (Status s = exchange::writeImportTemplate(m_kind, path); !s) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint,
+                                   QStringLiteral("导入模板未能保存：") + s.error());
+        return;
+    }
+    Dialogs::current().message(this, Dialogs::Icon::Information, kSoftwareHint,
+                               QStringLiteral("导入模板已保存：") + QDir::toNativeSeparators(path));
 }

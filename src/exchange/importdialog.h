@@ -28,6 +28,7 @@ private:
     void chooseFile();
     void runImport();
     void showPreview();
+    void saveTemplate();
     QString workbookPath() const;
 
     exchange::ImportKind m_kind;

@@ -3,6 +3,7 @@
 
 #include "../support/windowtest.h"
 #include "exchange/importdialog.h"
+#include "exchange/importtemplate.h"
 #include "ui/scripteddialogs.h"
 
 #include <QLabel>
@@ -98,6 +99,24 @@ private slots:
         QCOMPARE(messages(dialogs), (QStringList{QStringLiteral("成功写入主发票数据：2"),
                                                  QStringLiteral("成功写入开出商品明细数据：1")}));
         QVERIFY(window.imported());
+    }
+
+    // The template a window offers imports again, with nothing in it.
+    void templateImportsAgain() {
+        const auto db = freshDatabase(m_dir);
+        for (const ImportKind kind : {ImportKind::Sellers, ImportKind::Invoices}) {
+            ScriptedDialogs dialogs;
+            ImportDialog window(kind, *db, m_dir.path(), reader());
+            const QString path = m_dir.filePath(exchange::importTemplateName(kind));
+            dialogs.answerSaveFile(path);
+            click(&window, "下载导入模板");
+            QCOMPARE(messages(dialogs).last(), QStringLiteral("导入模板已保存：") + path);
+            field(&window, "Text1")->setText(path);
+            click(&window, "Command2");
+            QCOMPARE(messages(dialogs).last(), kind == ImportKind::Invoices
+                                                   ? QStringLiteral("成功写入开出商品明细数据：0")
+                                                   : QStringLiteral("成功写入数据：0"));
+        }
     }
 
     void failuresLeaveTheFlag() {
