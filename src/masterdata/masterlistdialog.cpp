@@ -44,8 +44,9 @@ MasterListDialog::MasterListDialog(const QString& title, const QList<int>& colum
         QPushButton* button = makeButton(name);
         buttonRow->addWidget(button);
         if (name == importButton) {
+            m_importButton = button;
             button->setEnabled(false);
-            button->setToolTip(QStringLiteral("表格导入尚未提供"));
+            connect(button, &QPushButton::clicked, this, &MasterListDialog::importRecords);
         } else if (name == u"新增") {
             connect(button, &QPushButton::clicked, this, &MasterListDialog::addRecord);
         } else if (name == u"修改") {
@@ -81,6 +82,20 @@ void MasterListDialog::showModel(PagedTableModelBase* model) {
     m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_list->setSortingEnabled(true);
     if (!read)
+        showDatabaseError(this, read.error());
+    selectRow(0);
+}
+
+void MasterListDialog::setImporter(Importer importer) {
+    m_importer = std::move(importer);
+    if (m_importButton)
+        m_importButton->setEnabled(bool(m_importer));
+}
+
+void MasterListDialog::importRecords() {
+    if (!m_importer || !m_importer(this) || !m_model)
+        return;
+    if (const Status read = m_model->reload(); !read)
         showDatabaseError(this, read.error());
     selectRow(0);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class PagedTableModelBase;
@@ -19,6 +20,11 @@ class MasterListDialog : public QDialog {
     Q_OBJECT
 public:
     QTreeView* list() const { return m_list; }
+
+    // Opens the workbook import for this list; true when it wrote something, and the list is then
+    // read again. Until one is set the import button stays disabled.
+    using Importer = std::function<bool(QWidget* parent)>;
+    void setImporter(Importer importer);
 
 protected:
     // `buttons` names the buttons in the order they stand: 新增, 修改, 删除 and the import button.
@@ -43,9 +49,12 @@ private:
     void modifyRecord();
     void deleteRecord();
     void selectRow(int row);
+    void importRecords();
     QPushButton* makeButton(const QString& name);
 
     PagedTableModelBase* m_model = nullptr;
     QTreeView* m_list;
     QList<int> m_columnWidths;
+    QPushButton* m_importButton = nullptr;
+    Importer m_importer;
 };
