@@ -7,6 +7,7 @@
 #include "shell/stylesheet.h"
 #include "store/database.h"
 #include "store/userstore.h"
+#include "ui/chineselocale.h"
 #include "ui/dialogs.h"
 #include "users/apptitles.h"
 #include "users/firstaccountdialog.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
     QApplication::setOrganizationName(QStringLiteral("Hemlun"));
     QFont font(QStringLiteral("Noto Sans CJK SC"));

@@ -29,6 +29,7 @@ void RealDialogs::message(QWidget* parent, Icon icon, const QString& title, cons
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
     // Texts may carry stored data (names, fetched version texts): never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 
