@@ -1,5 +1,6 @@
 // Times a backup and a restore of the large database beside SQLite's own `.backup` (the sqlite3
 // shell) and the bare online-backup API, so the ratio shows what the checks and the manifest cost.
+// Wall time and CPU time are both shown: on a shared machine CPU time is the steadier measure.
 #include "benchtiming.h"
 #include "generator.h"
 
@@ -11,15 +12,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
-
-using bench::millisPerOp;
-using bench::report;
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,6 +35,40 @@ void bareBackup(const QString& from, const QString& to) {
     sqlite3_backup_finish(b);
     sqlite3_close(target);
     sqlite3_close(source);
+}
+
+// CPU milliseconds used so far by this process and by its finished children.
+double cpuMillis() {
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+    return total;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Wall and CPU milliseconds per run of `op`, after a run that warms the caches.
+Timing timed(int repeats, const std::function<void()>& op) {
+    op();
+    const double cpu = cpuMillis();
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < repeats; ++i)
+        op();
+    return {double(wall.nsecsElapsed()) / 1e6 / repeats, (cpuMillis() - cpu) / repeats};
+}
+
+void report(const char* name, const Timing& ours, const Timing& bare) {
+    bench::report(name, ours.wall, bare.wall);
+    std::printf("%-36s %8.2f ms/op   bare SQLite %8.2f ms/op   ratio %6.2f   (CPU time)\n", "", ours.cpu,
+                bare.cpu, ours.cpu / bare.cpu);
 }
 
 } // namespace
@@ -59,10 +94,14 @@ int main(int argc, char* argv[]) {
     std::printf("database: %s (%.1f MB)\n", qPrintable(path), double(QFileInfo(path).size()) / (1 << 20));
 
     int n = 0;
-    const auto fresh = [&] { return out.filePath(QStringLiteral("b%1").arg(++n)); };
-    constexpr int repeats = 3;
+    const auto fresh = [&] {
+        const QString folder = out.filePath(QStringLiteral("b%1").arg(++n));
+        QDir().mkpath(folder);
+        return folder;
+    };
+    constexpr int repeats = 2;
 
-    const double ours = millisPerOp(repeats, [&](int) {
+    const Timing ours = timed(repeats, [&] {
         backup::Request r;
         r.dataFolder = data;
         r.target = fresh();
@@ -72,31 +111,26 @@ int main(int argc, char* argv[]) {
         if (!o.ok())
             qFatal("backup failed: %s", qPrintable(o.error));
     });
-    const double bareApi = millisPerOp(repeats, [&](int) {
-        const QString to = fresh();
-        QDir().mkpath(to);
-        bareBackup(path, QDir(to).filePath(QStringLiteral("DataBase.mdb")));
-    });
+    const Timing bareApi = timed(repeats, [&] { bareBackup(path, QDir(fresh()).filePath("DataBase.mdb")); });
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    const double shellBackup = shell.isEmpty() ? 0 : millisPerOp(repeats, [&](int) {
-        const QString to = fresh();
-        QDir().mkpath(to);
-        QProcess::execute(
-            shell, {path, QStringLiteral(".backup '%1'").arg(QDir(to).filePath(QStringLiteral("x.db")))});
+    const Timing shellBackup = shell.isEmpty() ? Timing{} : timed(repeats, [&] {
+        const QString to = QDir(fresh()).filePath(QStringLiteral("DataBase.mdb"));
+        QProcess::execute(shell, {path, QStringLiteral(".backup '%1'").arg(to)});
     });
-    snapshot::Inspection inspection;
-    const double check = millisPerOp(repeats, [&](int) { snapshot::inspect(path, &inspection); });
+    const Timing check = timed(repeats, [&] {
+        snapshot::Inspection inspection;
+        snapshot::inspect(path, &inspection);
+    });
 
-    if (shellBackup > 0)
-        report("backup (checked, manifest)", ours, shellBackup);
+    if (!shell.isEmpty())
+        report("backup vs sqlite3 .backup", ours, shellBackup);
     report("backup vs bare backup API", ours, bareApi);
-    if (shellBackup > 0)
-        report("bare backup API vs sqlite3 .backup", bareApi, shellBackup);
-    std::printf("%-36s %8.2f ms/op   (integrity_check and row counts)\n", "check of one copy", check);
+    report("its check vs bare backup API", check, bareApi);
 
-    // A restore keeps a safety copy first, so it costs a backup and a replace.
+    // A restore checks the backup and keeps a safety copy first, so it costs about two backups and
+    // a replace.
     const QString source = out.filePath(QStringLiteral("b1"));
-    const double restored = millisPerOp(1, [&](int) {
+    const Timing restored = timed(1, [&] {
         restore::Request r;
         r.dataFolder = data;
         r.source = source;
@@ -107,8 +141,7 @@ int main(int argc, char* argv[]) {
             qFatal("restore failed: %s", qPrintable(o.error));
         QDir(o.safetyCopy).removeRecursively();
     });
-    const double bareRestore =
-        millisPerOp(1, [&](int) { bareBackup(QDir(source).filePath("DataBase.mdb"), path); });
-    report("restore (checked, safety copy)", restored, bareRestore);
+    const Timing bareRestore = timed(1, [&] { bareBackup(QDir(source).filePath("DataBase.mdb"), path); });
+    report("restore vs bare backup API", restored, bareRestore);
     return 0;
 }
