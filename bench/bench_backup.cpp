@@ -102,9 +102,9 @@ int main(int argc, char* argv[]) {
     constexpr int repeats = 2;
 
     const Timing ours = timed(repeats, [&] {
-        backup::Request r;
+        BackupJob r;
         r.dataFolder = data;
-        r.target = fresh();
+        r.folder = fresh();
         r.programVersion = QStringLiteral("bench");
         r.time = QDateTime::currentDateTime();
         const BackupOutcome o = backup::make(**db, r);
@@ -131,9 +131,9 @@ int main(int argc, char* argv[]) {
     // a replace.
     const QString source = out.filePath(QStringLiteral("b1"));
     const Timing restored = timed(1, [&] {
-        restore::Request r;
+        BackupJob r;
         r.dataFolder = data;
-        r.source = source;
+        r.folder = source;
         r.programVersion = QStringLiteral("bench");
         r.time = QDateTime::currentDateTime();
         const BackupOutcome o = restore::run(**db, r);

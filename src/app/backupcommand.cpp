@@ -44,6 +44,15 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+BackupJob jobOn(const QString& dataFolder, const QString& folder, const QString& programVersion) {
+    BackupJob job;
+    job.dataFolder = dataFolder;
+    job.folder = folder;
+    job.programVersion = programVersion;
+    job.time = QDateTime::currentDateTime();
+    return job;
+}
+
 int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
               const QString& programVersion) {
     const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
@@ -54,12 +63,7 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
     auto db = Database::open(databasePath);
     if (!db)
         return fail(2, db.error());
-    backup::Request request;
-    request.dataFolder = dataFolder;
-    request.target = target;
-    request.programVersion = programVersion;
-    request.time = QDateTime::currentDateTime();
-    const BackupOutcome outcome = backup::make(**db, request);
+    const BackupOutcome outcome = backup::make(**db, jobOn(dataFolder, target, programVersion));
     if (!outcome.ok())
         return fail(statusOf(outcome), QStringLiteral("备份失败：") + outcome.error);
     out() << QStringLiteral("文件备份成功，存储路径为：") << native(target) << Qt::endl;
@@ -73,12 +77,7 @@ int runRestore(const QString& dataFolder, const QString& source, const QString& 
     auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
     if (!db)
         return fail(3, db.error());
-    restore::Request request;
-    request.dataFolder = dataFolder;
-    request.source = source;
-    request.programVersion = programVersion;
-    request.time = QDateTime::currentDateTime();
-    const BackupOutcome outcome = restore::run(**db, request);
+    const BackupOutcome outcome = restore::run(**db, jobOn(dataFolder, source, programVersion));
     if (!outcome.ok()) {
         const QString kept =
             outcome.safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();

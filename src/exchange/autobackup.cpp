@@ -93,16 +93,16 @@ std::optional<BackupOutcome> runIfDue(const Database& live, const QString& dataF
     if (s.intervalDays == 0 || !isDue(datedFolders(folder), now.date(), s.intervalDays))
         return std::nullopt;
 
-    backup::Request request;
+    BackupJob request;
     request.dataFolder = dataFolder;
-    request.target = folder.filePath(now.date().toString(kDateFormat));
+    request.folder = folder.filePath(now.date().toString(kDateFormat));
     request.programVersion = programVersion;
     request.time = now;
     request.busyTimeoutMs = busyTimeoutMs;
     const BackupOutcome outcome = backup::make(live, request);
     rotate(folder, s.keep);
     if (outcome.ok()) {
-        log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(request.target));
+        log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(request.folder));
         QFile::remove(folder.filePath(kUnreportedFile));
     } else {
         const QString message = QStringLiteral("自动备份失败：") + outcome.error;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/backupoutcome.h"
+#include "exchange/backupjob.h"
 #include "store/database.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 # Backup, restore and automatic backups, without widgets.
 add_library(hemlun_exchange_backup STATIC
-  backupoutcome.h
+  backupjob.h
   backupfolder.h backupfolder.cpp
   filecopy.h filecopy.cpp
   backupmanifest.h backupmanifest.cpp

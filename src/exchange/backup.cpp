@@ -87,7 +87,7 @@ Status writeManifest(const QString& path, const BackupManifest& manifest) {
 }
 
 // Copies the database as one snapshot and checks the copy against the live counts.
-BackupOutcome copyDatabase(const Database& live, const Request& r, const QString& temporary,
+BackupOutcome copyDatabase(const Database& live, const BackupJob& r, const QString& temporary,
                            qint64 databaseBytes, int* schemaVersion) {
     snapshot::TableCounts liveCounts;
     const auto pages = [&](qint64 done, qint64 all) {
@@ -118,31 +118,31 @@ BackupOutcome copyDatabase(const Database& live, const Request& r, const QString
 
 } // namespace
 
-BackupOutcome make(const Database& live, const Request& r) {
+BackupOutcome make(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
-    const QDir target(r.target);
-    if (backupfolder::sameFolder(r.target, r.dataFolder))
+    const QDir target(r.folder);
+    if (backupfolder::sameFolder(r.folder, r.dataFolder))
         return writeFailed(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
 
-    if (isInside(r.target, r.dataFolder) &&
-        !isInside(r.target, data.filePath(backupfolder::kAutoBackupFolder)) &&
-        !isInside(r.target, data.filePath(backupfolder::kSafetyCopyFolder)))
+    if (isInside(r.folder, r.dataFolder) &&
+        !isInside(r.folder, data.filePath(backupfolder::kAutoBackupFolder)) &&
+        !isInside(r.folder, data.filePath(backupfolder::kSafetyCopyFolder)))
         return writeFailed(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
 
     errno = 0;
-    if (!QDir().mkpath(r.target))
+    if (!QDir().mkpath(r.folder))
         return writeFailed(QStringLiteral("无法创建文件夹“%1”：%2")
-                               .arg(native(r.target), filecopy::reason(errno, QStringLiteral("mkdir"))));
+                               .arg(native(r.folder), filecopy::reason(errno, QStringLiteral("mkdir"))));
 
     // The templates are small beside the database: its size decides whether the backup fits.
     const qint64 databaseBytes = QFileInfo(live.path()).size();
-    const QStorageInfo storage(r.target);
+    const QStorageInfo storage(r.folder);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < databaseBytes)
         return writeFailed(
             QStringLiteral("磁盘空间不足：备份需要约%1，“%2”所在的磁盘只剩%3。")
-                .arg(megabytes(databaseBytes), native(r.target), megabytes(storage.bytesAvailable())));
+                .arg(megabytes(databaseBytes), native(r.folder), megabytes(storage.bytesAvailable())));
 
-    Result<QString> temporary = temporaryDatabaseName(r.target);
+    Result<QString> temporary = temporaryDatabaseName(r.folder);
     if (!temporary)
         return writeFailed(temporary.error());
     BackupManifest manifest;

@@ -84,12 +84,26 @@ void BackupDialog::chooseRestoreSource() {
         m_findAddress->setText(QDir::toNativeSeparators(chosen));
 }
 
-BackupProgress BackupDialog::showingIn(QProgressDialog& progress, const QString& verb) {
-    return [&progress, verb](const QString& item, qint64 done, qint64 total) {
-        progress.setLabelText(verb + QDir::toNativeSeparators(item));
+BackupOutcome BackupDialog::runShowingProgress(const QString& folder, const QString& verb, bool cancellable,
+                                               const Work& work) {
+    QProgressDialog progress(verb + QStringLiteral("…"), cancellable ? QStringLiteral("取消") : QString(), 0,
+                             kSteps, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    BackupJob job;
+    job.dataFolder = m_dataFolder;
+    job.folder = folder;
+    job.programVersion = m_programVersion;
+    job.time = QDateTime::currentDateTime();
+    job.progress = [&progress, verb](const QString& item, qint64 done, qint64 total) {
+        progress.setLabelText(verb + QStringLiteral("：") + QDir::toNativeSeparators(item));
         progress.setValue(total > 0 ? int(done * kSteps / total) : 0);
         return !progress.wasCanceled();
     };
+    const BackupOutcome outcome = work(m_db, job);
+    progress.reset();
+    return outcome;
 }
 
 void BackupDialog::makeBackup() {
@@ -115,18 +129,7 @@ void BackupDialog::makeBackup() {
         return;
     }
 
-    QProgressDialog progress(QStringLiteral("正在备份…"), QStringLiteral("取消"), 0, kSteps, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    backup::Request request;
-    request.dataFolder = m_dataFolder;
-    request.target = target;
-    request.programVersion = m_programVersion;
-    request.time = QDateTime::currentDateTime();
-    request.progress = showingIn(progress, QStringLiteral("正在备份："));
-    const BackupOutcome outcome = backup::make(m_db, request);
-    progress.reset();
+    const BackupOutcome outcome = runShowingProgress(target, QStringLiteral("正在备份"), true, backup::make);
 
     if (outcome.ok())
         showInfo(this, QStringLiteral("文件备份成功，存储路径为：") + target);
@@ -145,18 +148,7 @@ void BackupDialog::restoreBackup() {
     }
 
     // No cancel: once the safety copy is taken the restore runs to its end or is undone.
-    QProgressDialog progress(QStringLiteral("正在恢复…"), QString(), 0, kSteps, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    restore::Request request;
-    request.dataFolder = m_dataFolder;
-    request.source = source;
-    request.programVersion = m_programVersion;
-    request.time = QDateTime::currentDateTime();
-    request.progress = showingIn(progress, QStringLiteral("正在恢复："));
-    const BackupOutcome outcome = restore::run(m_db, request);
-    progress.reset();
+    const BackupOutcome outcome = runShowingProgress(source, QStringLiteral("正在恢复"), false, restore::run);
 
     if (outcome.ok()) {
         m_restored = true;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "exchange/backupoutcome.h"
+#include "exchange/backupjob.h"
 
 #include <QDialog>
 
 class Database;
 class QLineEdit;
-class QProgressDialog;
 
 // 数据模板备份: backs the data up into a folder the operator chooses and restores it from one,
 // each with one button. CopyAddress / Command1 "<<" / Command2 "一键备份数据" in Frame1,
@@ -24,8 +23,10 @@ private:
     void chooseRestoreSource();
     void makeBackup();
     void restoreBackup();
-    // A progress callback that shows `verb` and the item in `progress`.
-    static BackupProgress showingIn(QProgressDialog& progress, const QString& verb);
+    using Work = std::function<BackupOutcome(const Database&, const BackupJob&)>;
+    // Runs `work` on `folder` with a progress window that shows `verb` and the file at hand.
+    BackupOutcome runShowingProgress(const QString& folder, const QString& verb, bool cancellable,
+                                     const Work& work);
 
     const Database& m_db;
     QString m_dataFolder;

@@ -94,11 +94,11 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QStrin
 
 // Replaces the open database's content by the backup's, in one transaction: on failure nothing
 // has changed.
-BackupOutcome replaceDatabase(const Database& live, const Request& r) {
+BackupOutcome replaceDatabase(const Database& live, const BackupJob& r) {
     if (r.progress)
         r.progress(datafolder::kDatabaseFile, 0, 1);
     const snapshot::Outcome replaced =
-        snapshot::replaceContent(live, QDir(r.source).filePath(datafolder::kDatabaseFile), r.busyTimeoutMs);
+        snapshot::replaceContent(live, QDir(r.folder).filePath(datafolder::kDatabaseFile), r.busyTimeoutMs);
     if (replaced.ok())
         return BackupOutcome{};
     return BackupOutcome::failure(replaced.problem == snapshot::Problem::Busy ? BackupProblem::Busy
@@ -108,8 +108,8 @@ BackupOutcome replaceDatabase(const Database& live, const Request& r) {
 
 // What follows the database: bringing an older schema forward, the check of the row counts, the
 // files.
-BackupOutcome completeRestore(const Database& live, const Request& r, const snapshot::Inspection& inspection,
-                              const QStringList& files) {
+BackupOutcome completeRestore(const Database& live, const BackupJob& r,
+                              const snapshot::Inspection& inspection, const QStringList& files) {
     if (inspection.schemaVersion < schema::kVersion) {
         if (Status s = schema::migrate(live.connection(), inspection.schemaVersion); !s)
             return BackupOutcome::failure(BackupProblem::WriteFailed,
@@ -120,21 +120,21 @@ BackupOutcome completeRestore(const Database& live, const Request& r, const snap
             return BackupOutcome::failure(BackupProblem::WriteFailed,
                                           QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
     }
-    if (Status s = writeFiles(r.source, r.dataFolder, files, r.progress); !s)
+    if (Status s = writeFiles(r.folder, r.dataFolder, files, r.progress); !s)
         return BackupOutcome::failure(BackupProblem::WriteFailed, s.error());
     return BackupOutcome{};
 }
 
 // Checks the backup; on success `inspection` and `files` say what it holds.
-BackupOutcome check(const Request& r, snapshot::Inspection* inspection, QStringList* files) {
-    if (backupfolder::sameFolder(r.source, r.dataFolder))
+BackupOutcome check(const BackupJob& r, snapshot::Inspection* inspection, QStringList* files) {
+    if (backupfolder::sameFolder(r.folder, r.dataFolder))
         return refused(QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。"));
-    const QString database = QDir(r.source).filePath(datafolder::kDatabaseFile);
+    const QString database = QDir(r.folder).filePath(datafolder::kDatabaseFile);
     if (!QFileInfo(database).isFile())
         return refused(kIncomplete);
     if (r.progress)
         r.progress(QStringLiteral("检查备份"), 0, 1);
-    Result<QStringList> listed = filesToRestore(r.source);
+    Result<QStringList> listed = filesToRestore(r.folder);
     if (!listed)
         return refused(listed.error());
     const snapshot::Outcome inspected = snapshot::inspect(database, inspection);
@@ -155,44 +155,39 @@ QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     return parent.filePath(name);
 }
 
-BackupOutcome run(const Database& live, const Request& r) {
+BackupOutcome run(const Database& live, const BackupJob& r) {
     snapshot::Inspection inspection;
     QStringList files;
     if (BackupOutcome checked = check(r, &inspection, &files); !checked.ok())
         return checked;
 
-    backup::Request keep;
-    keep.dataFolder = r.dataFolder;
-    keep.target = safetyCopyFolder(r.dataFolder, r.time);
-    keep.programVersion = r.programVersion;
-    keep.time = r.time;
-    keep.busyTimeoutMs = r.busyTimeoutMs;
-    keep.progress = r.progress;
+    BackupJob keep = r;
+    keep.folder = safetyCopyFolder(r.dataFolder, r.time);
     if (BackupOutcome kept = backup::make(live, keep); !kept.ok()) {
-        QDir(keep.target).removeRecursively();
+        QDir(keep.folder).removeRecursively();
         kept.error = QStringLiteral("无法保存恢复前的数据：") + kept.error;
         return kept;
     }
 
     if (BackupOutcome replaced = replaceDatabase(live, r); !replaced.ok()) {
-        QDir(keep.target).removeRecursively(); // nothing has changed, nothing to keep
+        QDir(keep.folder).removeRecursively(); // nothing has changed, nothing to keep
         return replaced;
     }
     BackupOutcome done = completeRestore(live, r, inspection, files);
-    done.safetyCopy = keep.target;
+    done.safetyCopy = keep.folder;
     if (done.ok())
         return done;
 
     // Put the data as it was back from the safety copy, which is a checked backup itself.
-    Request undo = r;
-    undo.source = keep.target;
+    BackupJob undo = r;
+    undo.folder = keep.folder;
     snapshot::Inspection kept;
     QStringList keptFiles;
     const bool undone = check(undo, &kept, &keptFiles).ok() && replaceDatabase(live, undo).ok() &&
                         completeRestore(live, undo, kept, keptFiles).ok();
     done.error +=
         undone ? QStringLiteral("\n已恢复为恢复前的数据。")
-               : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.target));
+               : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.folder));
     return done;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/backupoutcome.h"
+#include "exchange/backupjob.h"
 #include "store/database.h"
 
 #include <QDateTime>
@@ -12,23 +12,14 @@ namespace restore {
 // The message for a backup folder without its database.
 inline const QString kIncomplete = QStringLiteral("备份文件不完整，无法导入！");
 
-struct Request {
-    QString dataFolder;
-    QString source; // the backup folder
-    QString programVersion;
-    QDateTime time;           // names the safety copy
-    int busyTimeoutMs = 5000; // how long other connections holding the database are waited for
-    BackupProgress progress;  // optional
-};
-
-// Restores the backup in `request.source`. First, before anything changes: the folder must hold
+// Restores the backup in `job.folder`. First, before anything changes: the folder must hold
 // DataBase.mdb, the database must be a sound one of ours not newer than this program, and every file
 // must match the manifest when there is one (without a manifest, the database and the sub-folders
 // holding templates are restored). Then the current data is kept as a backup in
 // 恢复前数据/yyyyMMdd-HHmmss/ (outcome.safetyCopy); the open database's content is replaced in one
 // transaction; the other files are written in place. Should a later step fail, the safety copy is
 // put back.
-BackupOutcome run(const Database& live, const Request& request);
+BackupOutcome run(const Database& live, const BackupJob& job);
 
 // The folder a restore at `time` keeps the current data in; a suffix keeps it new.
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time);

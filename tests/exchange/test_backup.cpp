@@ -18,9 +18,9 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 30, 5));
 
 BackupOutcome makeBackup(const Home& home, const QString& target, int busyTimeoutMs = 5000) {
-    backup::Request r;
+    BackupJob r;
     r.dataFolder = home.path();
-    r.target = target;
+    r.folder = target;
     r.programVersion = QStringLiteral("1.0");
     r.time = kNow;
     r.busyTimeoutMs = busyTimeoutMs;
@@ -28,9 +28,9 @@ BackupOutcome makeBackup(const Home& home, const QString& target, int busyTimeou
 }
 
 BackupOutcome restoreFrom(const Home& home, const QString& source) {
-    restore::Request r;
+    BackupJob r;
     r.dataFolder = home.path();
-    r.source = source;
+    r.folder = source;
     r.programVersion = QStringLiteral("1.0");
     r.time = kNow;
     return restore::run(*home.db, r);
@@ -78,9 +78,9 @@ int restoreChild(const QString& dataFolder, const QString& source) {
     auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
     if (!db)
         return 1;
-    restore::Request r;
+    BackupJob r;
     r.dataFolder = dataFolder;
-    r.source = source;
+    r.folder = source;
     r.time = QDateTime::currentDateTime();
     r.progress = [](const QString& item, qint64 done, qint64 total) {
         std::printf("%s %lld %lld\n", qPrintable(item), done, total);
