@@ -73,6 +73,20 @@ private slots:
         QVERIFY2(warnings->text().contains(QStringLiteral("No Such Face")), qPrintable(warnings->text()));
     }
 
+    // A name too long for its cell even set small and wrapped: the notice line says which was cut.
+    void tellsWhichItemWasCut() {
+        Report report = listReport(3);
+        QVector<DetailRow> rows = report.detailRows();
+        rows[1][QStringLiteral("名称")] = QString(200, QChar(u'纸'));
+        report.setDetailRows(rows);
+        ReportPreviewWindow window(report, {});
+        window.show();
+        window.previewWidget()->updatePreview();
+        auto* warnings = window.findChild<QLabel*>(QStringLiteral("warnings"));
+        QVERIFY(!warnings->isHidden());
+        QCOMPARE(warnings->text(), QStringLiteral("第2行“名称”的文字太长，放不下的部分未打印"));
+    }
+
     void exportsPdfToTheChosenPath() {
         QTemporaryDir dir;
         QString answer = dir.filePath(QStringLiteral("清单"));
