@@ -38,21 +38,14 @@ QString columnName(GoodsStore::Column column) {
     return QStringLiteral("ID");
 }
 
-QString where(const GoodsStore::Filter& filter, QVariantList* values) {
-    if (filter.nameContains.isEmpty())
-        return QString();
-    values->append(paging::containsPattern(filter.nameContains));
-    return QStringLiteral(" WHERE 商品名称 LIKE ? ESCAPE '\\'");
-}
 } // namespace
 
 Result<qint64> GoodsStore::count(const Filter& filter) const {
     QVariantList values;
-    const QString condition = where(filter, &values);
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 商品信息") + condition, values); !s)
-        return s;
-    Result<QVariant> count = sql::single(q);
+    const QString condition =
+        paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
+    Result<QVariant> count =
+        sql::singleValue(m_db, QStringLiteral("SELECT count(*) FROM 商品信息") + condition, values);
     if (!count)
         return count.status();
     return count->toLongLong();
@@ -61,7 +54,8 @@ Result<qint64> GoodsStore::count(const Filter& filter) const {
 Result<QVector<Goods>> GoodsStore::page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
                                         qint64 offset, int limit) const {
     QVariantList values;
-    const QString condition = where(filter, &values);
+    const QString condition =
+        paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
     values += paging::windowValues(offset, limit);
     sql::Query q(m_db);
     if (Status s =

@@ -15,12 +15,15 @@ QVariantList windowValues(qint64 offset, int limit) {
     return {qlonglong(qMax(0, limit)), qlonglong(qMax<qint64>(0, offset))};
 }
 
-QString containsPattern(const QString& text) {
+QString containsCondition(const QString& column, const QString& text, QVariantList* values) {
+    if (text.isEmpty())
+        return QString();
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
     escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    values->append(QString(QLatin1Char('%') + escaped + QLatin1Char('%')));
+    return QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
 } // namespace paging

@@ -17,7 +17,8 @@ QString orderAndWindow(const QString& column, Qt::SortOrder direction);
 // The values the window binds, after the filter's own.
 QVariantList windowValues(qint64 offset, int limit);
 
-// "%text%" with LIKE's wildcards and the escape character escaped, for "… LIKE ? ESCAPE '\'".
-QString containsPattern(const QString& text);
+// " WHERE <column> LIKE ? ESCAPE '\'" with "%text%" (LIKE's own wildcards in `text` escaped) added
+// to `values`; nothing when `text` is empty.
+QString containsCondition(const QString& column, const QString& text, QVariantList* values);
 
 } // namespace paging

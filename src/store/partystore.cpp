@@ -47,20 +47,11 @@ std::optional<QString> PartyStore::columnName(Column column) const {
     }
 }
 
-QString PartyStore::where(const Filter& filter, QVariantList* values) const {
-    if (filter.nameContains.isEmpty())
-        return QString();
-    values->append(paging::containsPattern(filter.nameContains));
-    return QStringLiteral(" WHERE ") + nameColumn() + QStringLiteral(" LIKE ? ESCAPE '\\'");
-}
-
 Result<qint64> PartyStore::count(const Filter& filter) const {
     QVariantList values;
-    const QString condition = where(filter, &values);
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM ") + table() + condition, values); !s)
-        return s;
-    Result<QVariant> count = sql::single(q);
+    const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
+    Result<QVariant> count =
+        sql::singleValue(m_db, QStringLiteral("SELECT count(*) FROM ") + table() + condition, values);
     if (!count)
         return count.status();
     return count->toLongLong();
@@ -72,7 +63,7 @@ Result<QVector<Party>> PartyStore::page(const Filter& filter, const std::optiona
     if (!column)
         return Status::failure(QStringLiteral("购货单位没有这一列，无法按它排序"));
     QVariantList values;
-    const QString condition = where(filter, &values);
+    const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
     values += paging::windowValues(offset, limit);
     sql::Query q(m_db);
     if (Status s =

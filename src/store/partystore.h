@@ -55,7 +55,6 @@ private:
     QString columns() const;
     QString nameColumn() const;
     std::optional<QString> columnName(Column column) const;
-    QString where(const Filter& filter, QVariantList* values) const;
     Party partyFrom(const sql::Query& q) const;
     Result<std::optional<Party>> one(const QString& where, const QVariant& value) const;
 

@@ -169,6 +169,13 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     return Status::success();
 }
 
+Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QVariantList& values) {
+    Query q(std::move(db));
+    if (Status s = exec(q, statement, values); !s)
+        return s;
+    return single(q);
+}
+
 void dropPool(const QString& connectionName) {
     auto it = pools().find(connectionName);
     if (it == pools().end())

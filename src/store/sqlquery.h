@@ -95,6 +95,9 @@ Result<bool> hasRow(Query& q);
 // no row at all.
 Result<QVariant> single(Query& q);
 
+// Runs a statement that gives one value (a count, a sum) and returns that value.
+Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QVariantList& values = {});
+
 // Finalizes the pooled statements of a connection; its Database calls this before closing it.
 void dropPool(const QString& connectionName);
 

@@ -16,10 +16,7 @@ Result<QVector<User>> UserStore::list() const {
 }
 
 Result<int> UserStore::count() const {
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 用户表")); !s)
-        return s;
-    Result<QVariant> count = sql::single(q);
+    Result<QVariant> count = sql::singleValue(m_db, QStringLiteral("SELECT count(*) FROM 用户表"));
     if (!count)
         return count.status();
     return count->toInt();
