@@ -289,14 +289,18 @@ void MainWindowUi::setup(QMainWindow* window) {
         for (auto [text, edit] : {std::pair{QStringLiteral("不含税总额："), totalNet},
                                   std::pair{QStringLiteral("总税额："), totalTax},
                                   std::pair{QStringLiteral("总金额："), total}}) {
-            // The totals follow from the lines; the line windows rewrite them.
+            // The totals follow from the lines; the line windows rewrite them. Tab passes them by.
             edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::ClickFocus);
             grid->addWidget(caption(totalsFrame, text, edit), row, 0);
             grid->addWidget(edit, row, 1);
             ++row;
         }
-        // Thirty characters for the largest amounts: the capitals get the group's whole width.
+        // The capitals of a 13-digit total run to 33 characters; they get the group's whole width.
         totalInCapitals->setReadOnly(true);
+        totalInCapitals->setFocusPolicy(Qt::ClickFocus);
+        totalInCapitals->setMinimumWidth(
+            totalInCapitals->fontMetrics().horizontalAdvance(QString(33, QChar(u'玖'))) + 16);
         auto* capitalsCaption = new QLabel(QStringLiteral("大写金额："), totalsFrame);
         capitalsCaption->setBuddy(totalInCapitals);
         grid->addWidget(capitalsCaption, row, 0, 1, 2);
@@ -330,7 +334,10 @@ void MainWindowUi::setup(QMainWindow* window) {
     lines->setSelectionMode(QAbstractItemView::SingleSelection);
     lines->setAllColumnsShowFocus(true);
     {
-        const int widths[] = {50, 90, 200, 110, 50, 70, 100, 110, 100, 60, 90};
+        // Prices and amounts of twelve integer digits show whole, never elided.
+        const int amount = lines->fontMetrics().horizontalAdvance(QStringLiteral("999999999999.99")) + 16;
+        const int price = lines->fontMetrics().horizontalAdvance(QStringLiteral("999999999999.9999")) + 16;
+        const int widths[] = {50, 90, 200, 110, 50, 70, price, price, amount, 60, amount};
         for (int c = 0; c < 11; ++c)
             lines->setColumnWidth(c, widths[c]);
     }
