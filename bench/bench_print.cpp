@@ -38,7 +38,7 @@ InvoicePrintData sampleInvoice(int lineCount) {
     d.payee = QStringLiteral("张三");
     d.reviewer = QStringLiteral("李四");
     d.drawer = QStringLiteral("王五");
-    d.version = QStringLiteral("84");
+    d.version = hemlun::CipherVersion::V84;
     for (int i = 0; i < lineCount; ++i) {
         InvoicePrintLine line;
         line.goodsName = QStringLiteral("办公用品%1号").arg(i + 1);
@@ -68,22 +68,21 @@ QVector<report::DetailRow> storedLines(const InvoicePrintData& d) {
     return rows;
 }
 
-bool timePdf(const char* what, const PrintJobResult& job, const QString& path, int rounds) {
+bool timePdf(const char* what, const Result<printing::PrintJob>& job, const QString& path, int rounds) {
     if (!job.ok()) {
-        std::fprintf(stderr, "%s: %s\n", what, qPrintable(job.error));
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(job.error()));
         return false;
     }
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i) {
-        QString error;
-        if (!report::writePdf(job.report, path, &error)) {
-            std::fprintf(stderr, "%s: %s\n", what, qPrintable(error));
+        if (Status s = report::writePdf(job->report, path, {}); !s) {
+            std::fprintf(stderr, "%s: %s\n", what, qPrintable(s.error()));
             return false;
         }
     }
     const double ms = timer.nsecsElapsed() / 1e6 / rounds;
-    const int pages = job.report.pageCount();
+    const int pages = job->report.pageCount();
     std::printf("%-34s %4d page(s)  %9.1f ms per document  %7.2f ms per page\n", what, pages, ms, ms / pages);
     return true;
 }

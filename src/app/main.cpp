@@ -1,4 +1,5 @@
 #include "app/batchcommands.h"
+#include "app/commandline.h"
 #include "app/datafolder.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
@@ -29,23 +30,24 @@ void fail(const QString& text) {
     Dialogs::current().message(nullptr, Dialogs::Icon::Critical, kSoftwareHint, text);
 }
 
-// The command-line arguments after the program name, without --home and its folder.
+// The command-line arguments after the program name.
 QStringList commandArguments(int argc, char* argv[]) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--home"))
-            ++i;
-        else if (!a.startsWith(QLatin1String("--home=")))
-            args << a;
-    }
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     return args;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const QStringList args = commandArguments(argc, argv);
+    // Without --home: a --home without its folder, or given twice, stops here.
+    const Result<commandline::Parsed> parsed = commandline::parse(commandArguments(argc, argv));
+    if (!parsed) {
+        QTextStream(stderr) << parsed.error() << Qt::endl << batchcommands::usage();
+        return 1;
+    }
+    const QStringList& args = parsed->arguments;
     if (versioncommand::isVersionCommand(args))
         return versioncommand::run();
     const batchcommands::Command* command = batchcommands::find(args);

@@ -2,12 +2,12 @@
 
 #include "app/datafolder.h"
 #include "printing/printjobs.h"
+#include "printing/storedinvoice.h"
 #include "report/reportoutput.h"
 #include "store/database.h"
-#include "store/printsettingsstore.h"
-#include "printing/storedinvoice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace printcommand {
@@ -43,17 +43,31 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
         return std::nullopt;
     }
     r.number = args[2];
+    bool pdfGiven = false;
     for (int i = 3; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
+        const QString& a = args[i];
+        // A repeated option is refused rather than one of them silently winning.
+        const bool repeated =
+            (a == QLatin1String("--pdf") && pdfGiven) || (a == QLatin1String("--sample") && r.sample);
+        if (repeated) {
+            *problem = QStringLiteral("参数 %1 只能给出一次。\n").arg(a) + usage();
+            return std::nullopt;
+        }
+        if (a == QLatin1String("--pdf")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                *problem = QStringLiteral("参数 --pdf 后缺少文件名。\n") + usage();
+                return std::nullopt;
+            }
             r.pdf = args[++i];
-        else if (args[i] == QLatin1String("--sample") && !r.list)
+            pdfGiven = true;
+        } else if (a == QLatin1String("--sample") && !r.list) {
             r.sample = true;
-        else {
-            *problem = QStringLiteral("未知的参数：%1\n").arg(args[i]) + usage();
+        } else {
+            *problem = QStringLiteral("未知的参数：%1\n").arg(a) + usage();
             return std::nullopt;
         }
     }
-    if (r.pdf.isEmpty()) {
+    if (!pdfGiven) {
         *problem = QStringLiteral("缺少 --pdf FILE。\n") + usage();
         return std::nullopt;
     }
@@ -83,9 +97,17 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     if (!request)
         return fail(1, problem);
 
-    if (Status s = datafolder::seed(dataFolder); !s)
-        return fail(2, s.error());
-    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    // A target the PDF may not replace is refused before anything is read.
+    if (Result<outputfile::Target> target =
+            outputfile::check(request->pdf, printing::pdfOutputRules(dataFolder));
+        !target)
+        return fail(3, target.error());
+    // Printing only reads: a folder without a database is a wrong --home, not a new data folder.
+    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo(databasePath).isFile())
+        return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，没有可打印的发票。")
+                           .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
+    auto db = Database::open(databasePath);
     if (!db)
         return fail(2, db.error());
     const Database& database = *db.value();
@@ -97,18 +119,17 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         return fail(2, QStringLiteral("发票号“%1”不存在。").arg(request->number));
     const printing::InvoicePrintData& data = **invoice;
 
-    auto folder = PrintSettingsStore(database).selectedFolder();
-    if (!folder)
-        return fail(2, QStringLiteral("数据库错误：") + folder.error());
-    const QString templateFolder =
-        QDir(dataFolder).filePath(folder->isEmpty() ? QStringLiteral("默认模板") : *folder);
+    // The same folder the main window prints from: the chosen one, or the default when none is.
+    Result<QString> templateFolder = printing::storedTemplateFolder(database, dataFolder);
+    if (!templateFolder)
+        return fail(2, templateFolder.error());
 
-    printing::PrintJobResult job;
+    Result<printing::PrintJob> job = Status::success();
     if (request->list) {
         auto rows = printing::storedLineRows(database, data.invoiceNumber);
         if (!rows)
             return fail(2, QStringLiteral("数据库错误：") + rows.error());
-        job = printing::ListPrintJob::build(data, *rows, templateFolder);
+        job = printing::ListPrintJob::build(data, *rows, *templateFolder);
     } else {
         auto flags = printing::storedFlags(database);
         if (!flags)
@@ -117,18 +138,18 @@ int run(const QStringList& arguments, const QString& dataFolder) {
             err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
                          .arg(data.lines.size())
                   << Qt::endl;
-        job = printing::InvoicePrintJob::build(data, *flags, templateFolder,
+        job = printing::InvoicePrintJob::build(data, *flags, *templateFolder,
                                                request->sample ? printing::InvoiceJobKind::ListPiao
                                                                : printing::InvoiceJobKind::PrintOne);
     }
-    if (!job.ok())
-        return fail(2, job.error);
+    if (!job)
+        return fail(2, job.error());
 
-    QString error;
-    if (!report::writePdf(job.report, request->pdf, &error))
-        return fail(3, error);
+    const report::Report& report = job.value().report;
+    if (Status s = report::writePdf(report, request->pdf, printing::pdfOutputRules(dataFolder)); !s)
+        return fail(3, s.error());
     // The PDF is written; say what the page had to make do with, such as a replaced font.
-    for (const QString& warning : job.report.warnings())
+    for (const QString& warning : report.warnings())
         err() << warning << Qt::endl;
     return 0;
 }

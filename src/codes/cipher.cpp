@@ -1,5 +1,6 @@
 #include "codes/cipher.h"
 
+#include "base/numbertext.h"
 #include "codes/randomsource.h"
 
 #include <cmath>
@@ -13,6 +14,12 @@ constexpr int kCheckCodeLength = 20;
 
 QString cipherAlphabet() {
     return QStringLiteral("0123456789/*-+<>");
+}
+
+CipherVersion cipherVersionOf(const QString& storedVersion) {
+    bool numeric = false;
+    const double value = toNumber(storedVersion, &numeric);
+    return numeric && value != 84 ? CipherVersion::V108 : CipherVersion::V84;
 }
 
 int cipherLineLength(CipherVersion version) {

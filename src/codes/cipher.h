@@ -10,6 +10,12 @@ class RandomSource;
 // The two layouts of the cipher area, named after their number of characters.
 enum class CipherVersion { V84 = 84, V108 = 108 };
 
+// The version of an invoice from its stored 版本号: a number other than 84 is the 108 layout;
+// 84, and any text that is not a number (the empty text of an older or imported row included), is
+// the 84 layout. The main window shows an invoice in this version and every print path prints it
+// in the same one.
+CipherVersion cipherVersionOf(const QString& storedVersion);
+
 // The symbols of the cipher area.
 QString cipherAlphabet(); // "0123456789/*-+<>"
 

@@ -78,8 +78,7 @@ QStringList fillInvoice(report::Report& r, const InvoicePrintData& data, const P
     const QString background = QStringLiteral("背景");
     r.setVisible(background, data.printBackground);
     // The number face follows the operator's choice whatever position 0 says.
-    r.setFontName(QStringLiteral("发票号"),
-                  data.fontOld ? QStringLiteral("Quenmar-ShuiPiaoHao") : QStringLiteral("Quenmar-KaMian"));
+    r.setFontName(QStringLiteral("发票号"), numberFace(data.fontOld));
 
     setOrBlank(r, QStringLiteral("发票号"), isOn(flags, OptInvoiceNumber), data.invoiceNumber);
     setOrBlank(r, QStringLiteral("发票号小"), isOn(flags, OptInvoiceNumberSmall), data.invoiceNumber);
@@ -108,7 +107,7 @@ QStringList fillInvoice(report::Report& r, const InvoicePrintData& data, const P
     setOrBlank(r, QStringLiteral("G_开户行"), buyer, data.buyerBank);
     for (int i = 0; i < 4; ++i)
         setOrBlank(r, QStringLiteral("密码区%1").arg(i + 1), buyer, data.cipher[i]);
-    if (!buyer && data.version == QLatin1String("84"))
+    if (!buyer && data.version == hemlun::CipherVersion::V84)
         r.setText(QStringLiteral("加密"), QString());
 
     if (isOn(flags, OptGoods)) {

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "codes/cipher.h"
+#include "printing/printoptions.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
 #include <array>
 
-// What the print jobs take from the main window: its fields as displayed, saved or not.
+// The one invoice every print job reads. Both print paths fill it: the main window from its
+// fields as displayed, saved or not (workbench/printdata.h), and the command line from the store
+// (printing/storedinvoice.h), so that the same stored invoice gives the same pages from both.
 namespace printing {
 
-// One row of the main window's line list (ListView1), as shown.
+// The stock's two number faces for the item 发票号, as the option pair FontOld / FontNew names them.
+inline const QString kOldNumberFace = QStringLiteral("Quenmar-ShuiPiaoHao"); // 老版
+inline const QString kNewNumberFace = QStringLiteral("Quenmar-KaMian");      // 新版
+inline const QString& numberFace(bool fontOld) {
+    return fontOld ? kOldNumberFace : kNewNumberFace;
+}
+
+// One goods line as the line list (ListView1) shows it.
 struct InvoicePrintLine {
     QString goodsName;        // 商品名称
     QString specModel;        // 规格型号
@@ -22,55 +34,32 @@ struct InvoicePrintLine {
 };
 
 struct InvoicePrintData {
-    QString invoiceNumber;           // 发票号
-    QString areaCode;                // 地区代码
-    QString checkCode;               // 校验码
-    QDate invoiceDate;               // 开票日期
-    QString buyerName;               // G_名称 (text of the name list)
-    QString buyerTaxId;              // G_识别号
-    QString buyerAddressPhone;       // G_地址电话
-    QString buyerBank;               // G_开户行
-    std::array<QString, 4> cipher;   // 密码区1 … 密码区4
-    QString totalNet;                // 不含税总额
-    QString totalTax;                // 总税额
-    QString total;                   // 总金额
-    QString totalInWords;            // 大写金额
-    QString sellerName;              // X_名称 (text of the name list)
-    QString sellerTaxId;             // X_识别号
-    QString sellerAddressPhone;      // X_地址电话
-    QString sellerBank;              // X_开户行
-    std::array<QString, 4> remarks;  // X_备注1 … X_备注4
-    QString payee;                   // X_收款人
-    QString reviewer;                // X_复核
-    QString drawer;                  // X_开票人
-    QString version;                 // the label 版本号: "84" or "108"
+    QString invoiceNumber;                                      // 发票号
+    QString areaCode;                                           // 地区代码
+    QString checkCode;                                          // 校验码
+    QDate invoiceDate;                                          // 开票日期
+    QString buyerName;                                          // G_名称 (text of the name list)
+    QString buyerTaxId;                                         // G_识别号
+    QString buyerAddressPhone;                                  // G_地址电话
+    QString buyerBank;                                          // G_开户行
+    std::array<QString, 4> cipher;                              // 密码区1 … 密码区4
+    QString totalNet;                                           // 不含税总额
+    QString totalTax;                                           // 总税额
+    QString total;                                              // 总金额
+    QString totalInWords;                                       // 大写金额
+    QString sellerName;                                         // X_名称 (text of the name list)
+    QString sellerTaxId;                                        // X_识别号
+    QString sellerAddressPhone;                                 // X_地址电话
+    QString sellerBank;                                         // X_开户行
+    std::array<QString, 4> remarks;                             // X_备注1 … X_备注4
+    QString payee;                                              // X_收款人
+    QString reviewer;                                           // X_复核
+    QString drawer;                                             // X_开票人
+    hemlun::CipherVersion version = hemlun::CipherVersion::V84; // see hemlun::cipherVersionOf
     bool fontOld = true;             // FontOld (老版) selected rather than FontNew (新版)
     bool printBackground = false;    // PrintPic1 (打印背景) selected rather than PrintPic0
     QVector<InvoicePrintLine> lines; // the line list, in list order
 };
-
-// The print option flags, position n of the stored option string; a position the string lacks is off.
-using PrintFlags = QVector<bool>;
-
-// The twelve positions of the option string.
-enum PrintOption {
-    OptInvoiceNumber = 0,
-    OptInvoiceNumberSmall = 1,
-    OptAreaCode = 2,
-    OptAreaCodeSmall = 3,
-    OptCheckCode = 4,
-    OptDate = 5,
-    OptBuyer = 6,
-    OptGoods = 7,
-    OptSeller = 8,
-    OptQrCode = 9,
-    OptCheckCodeOneLine = 10,
-    OptCheckCodeTwoLines = 11,
-};
-
-inline bool isOn(const PrintFlags& flags, int position) {
-    return position >= 0 && position < flags.size() && flags.at(position);
-}
 
 enum class InvoiceJobKind {
     FastPrint, // 快速打印: straight to the printer

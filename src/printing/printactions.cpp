@@ -1,9 +1,10 @@
 #include "printing/printactions.h"
 
 #include "printing/printjobs.h"
+#include "printing/storedinvoice.h"
+#include "printing/templatefolders.h"
 #include "report/reportoutput.h"
 #include "report/reportpreviewwindow.h"
-#include "printing/storedinvoice.h"
 #include "ui/dialogs.h"
 
 #include <QDir>
@@ -24,21 +25,18 @@ QString choosePdfPath(QWidget* parent) {
     return path;
 }
 
-void showPreview(report::Report& report, QWidget* parent) {
-    report::PreviewHooks hooks;
-    hooks.choosePdfPath = [parent] { return choosePdfPath(parent); };
-    hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
-    report::ReportPreviewWindow window(report, hooks, parent);
-    window.exec();
-}
-
 } // namespace
 
 PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* parent)
-    : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent), m_present(showPreview) {}
-
-QString PrintActions::folderPath(const QString& templateFolder) const {
-    return QDir(m_dataFolder).filePath(templateFolder);
+    : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent) {
+    m_present = [dataFolder = m_dataFolder](report::Report& report, QWidget* parent) {
+        report::PreviewHooks hooks;
+        hooks.choosePdfPath = [parent] { return choosePdfPath(parent); };
+        hooks.pdfRules = pdfOutputRules(dataFolder);
+        hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
+        report::ReportPreviewWindow window(report, hooks, parent);
+        window.exec();
+    };
 }
 
 void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder,
@@ -51,15 +49,20 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
     }
     if (needsTooManyLinesQuestion(data) && !askYesNo(m_parent, tooManyLinesQuestion(int(data.lines.size()))))
         return;
-    PrintJobResult job = InvoicePrintJob::build(data, *flags, folderPath(templateFolder), kind);
-    if (!job.ok()) {
-        showInfo(m_parent, job.error);
+    Result<QString> folder = templatefolders::folderPath(m_dataFolder, templateFolder);
+    if (!folder) {
+        showInfo(m_parent, folder.error());
+        return;
+    }
+    Result<PrintJob> job = InvoicePrintJob::build(data, *flags, *folder, kind);
+    if (!job) {
+        showInfo(m_parent, job.error());
         return;
     }
     if (opensPreview(kind))
-        m_present(job.report, m_parent);
+        m_present(job.value().report, m_parent);
     else
-        printToDefaultPrinter(job.report);
+        printToDefaultPrinter(job.value().report);
 }
 
 void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder) {
@@ -69,30 +72,34 @@ void PrintActions::runListJob(const InvoicePrintData& data, const QString& templ
         showDatabaseError(m_parent, rows.error());
         return;
     }
-    PrintJobResult job = ListPrintJob::build(data, *rows, folderPath(templateFolder));
-    if (!job.ok()) {
-        showInfo(m_parent, job.error);
+    Result<QString> folder = templatefolders::folderPath(m_dataFolder, templateFolder);
+    if (!folder) {
+        showInfo(m_parent, folder.error());
         return;
     }
-    m_present(job.report, m_parent);
+    Result<PrintJob> job = ListPrintJob::build(data, *rows, *folder);
+    if (!job) {
+        showInfo(m_parent, job.error());
+        return;
+    }
+    m_present(job.value().report, m_parent);
 }
 
 void PrintActions::printToDefaultPrinter(report::Report& report) {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    QString error;
     if (printerInfo.isNull()) {
         if (!askYesNo(m_parent, QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？")))
             return;
         const QString path = choosePdfPath(m_parent);
         if (path.isEmpty())
             return;
-        if (!report::writePdf(report, path, &error))
-            showInfo(m_parent, error);
+        if (Status s = report::writePdf(report, path, pdfOutputRules(m_dataFolder)); !s)
+            showInfo(m_parent, s.error());
         return;
     }
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (!report::printReport(report, printer, &error))
-        showInfo(m_parent, error);
+    if (Status s = report::printReport(report, printer); !s)
+        showInfo(m_parent, s.error());
 }
 
 } // namespace printing

@@ -21,7 +21,8 @@ public:
 
     PrintActions(const Database& db, QString dataFolder, QWidget* parent);
 
-    // `templateFolder` is the main window's TempUrl, the name of a folder in the data folder.
+    // `templateFolder` is the main window's TempUrl, the name of a folder in the data folder ("" when
+    // none is chosen: the default folder), resolved by templatefolders::folderPath.
     void runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder, InvoiceJobKind kind);
     // The sales list of the invoice `data` shows, with its lines as stored.
     void runListJob(const InvoicePrintData& data, const QString& templateFolder);
@@ -29,7 +30,6 @@ public:
     void setPresentPreview(PresentPreview present) { m_present = std::move(present); }
 
 private:
-    QString folderPath(const QString& templateFolder) const;
     void printToDefaultPrinter(report::Report& report);
 
     const Database& m_db;

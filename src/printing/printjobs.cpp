@@ -9,31 +9,30 @@ namespace {
 
 // A template that cannot be read stops the job: printing an empty page on invoice stock wastes a
 // numbered form, and the operator would not learn why.
-bool loadTemplate(PrintJobResult& result, const QString& folder, const QString& fileName) {
-    result.templatePath = templatePath(folder, fileName);
-    if (result.report.load(result.templatePath))
-        return true;
-    result.error = result.report.errorString();
-    return false;
+Status loadTemplate(PrintJob& job, const QString& folder, const QString& fileName) {
+    job.templatePath = templatePath(folder, fileName);
+    return job.report.load(job.templatePath);
 }
 
 } // namespace
 
-PrintJobResult InvoicePrintJob::build(const InvoicePrintData& data, const PrintFlags& flags,
-                                      const QString& templateFolder, InvoiceJobKind kind) {
-    PrintJobResult result;
-    if (loadTemplate(result, templateFolder, invoiceTemplateFile(data.version, flags)))
-        result.missing = fillInvoice(result.report, data, flags, kind);
-    return result;
+Result<PrintJob> InvoicePrintJob::build(const InvoicePrintData& data, const PrintFlags& flags,
+                                        const QString& templateFolder, InvoiceJobKind kind) {
+    PrintJob job;
+    if (Status s = loadTemplate(job, templateFolder, invoiceTemplateFile(data.version, flags)); !s)
+        return s;
+    job.missing = fillInvoice(job.report, data, flags, kind);
+    return job;
 }
 
-PrintJobResult ListPrintJob::build(const InvoicePrintData& data,
-                                   const QVector<report::DetailRow>& storedLines,
-                                   const QString& templateFolder) {
-    PrintJobResult result;
-    if (loadTemplate(result, templateFolder, kListTemplateFile))
-        result.missing = fillSalesList(result.report, data, storedLines);
-    return result;
+Result<PrintJob> ListPrintJob::build(const InvoicePrintData& data,
+                                     const QVector<report::DetailRow>& storedLines,
+                                     const QString& templateFolder) {
+    PrintJob job;
+    if (Status s = loadTemplate(job, templateFolder, kListTemplateFile); !s)
+        return s;
+    job.missing = fillSalesList(job.report, data, storedLines);
+    return job;
 }
 
 } // namespace printing

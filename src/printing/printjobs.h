@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/outputfile.h"
+#include "base/result.h"
 #include "printing/invoiceprintdata.h"
 #include "printing/printtexts.h"
 #include "report/report.h"
@@ -14,35 +16,38 @@
 // tooManyLinesQuestion() before building the job.
 namespace printing {
 
-struct PrintJobResult {
+struct PrintJob {
     report::Report report;
     QString templatePath;
     // Items the template lacks: passed over, the job prints without them.
     QStringList missing;
-    // Set when the job cannot run (the template is missing or unreadable); names the file.
-    QString error;
-
-    bool ok() const { return error.isEmpty(); }
 };
+
+// Where a printed PDF may be written: anywhere the operator says, but inside the data folder only as
+// a .pdf file, never over the database, a template or the settings.
+inline outputfile::Rules pdfOutputRules(const QString& dataFolder) {
+    return {dataFolder, {QStringLiteral("pdf")}};
+}
 
 // Whether the invoice has more lines than the stock holds, so that the caller must ask first.
 inline bool needsTooManyLinesQuestion(const InvoicePrintData& data) {
     return data.lines.size() > kInvoiceLineCapacity;
 }
 
+// Both fail, with a message naming the file, when the template is missing or unreadable.
 class InvoicePrintJob {
 public:
-    // `templateFolder` is the chosen template folder (data folder + TempUrl).
-    static PrintJobResult build(const InvoicePrintData& data, const PrintFlags& flags,
-                                const QString& templateFolder, InvoiceJobKind kind);
+    // `templateFolder` is the path of the chosen template folder (templatefolders::folderPath).
+    static Result<PrintJob> build(const InvoicePrintData& data, const PrintFlags& flags,
+                                  const QString& templateFolder, InvoiceJobKind kind);
 };
 
 class ListPrintJob {
 public:
     // `storedLines` are the invoice's lines as the store holds them (read by invoice number), one
     // map per line keyed by column name (商品名称, 规格型号, 单位, 数量, 单价, 金额, 税率, 税额 …).
-    static PrintJobResult build(const InvoicePrintData& data, const QVector<report::DetailRow>& storedLines,
-                                const QString& templateFolder);
+    static Result<PrintJob> build(const InvoicePrintData& data, const QVector<report::DetailRow>& storedLines,
+                                  const QString& templateFolder);
 };
 
 } // namespace printing

@@ -1,9 +1,10 @@
 #include "printing/printoptionsdialog.h"
 
+#include "printing/printoptions.h"
 #include "printing/templatefolders.h"
 #include "store/database.h"
-#include "store/optionstring.h"
 #include "store/printsettingsstore.h"
+#include "store/schema.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
@@ -18,9 +19,9 @@
 
 namespace {
 
-const char* const kCaptions[options::Count] = {"发票号码",   "发票号码(小)", "地区代码",   "地区代码(小)",
-                                               "校验码",     "开票日期",     "购货单位列", "商品信息列",
-                                               "销货单位列", "二维码",       "一行校验码", "二行校验码"};
+const char* const kCaptions[printing::kPrintOptionCount] = {
+    "发票号码",   "发票号码(小)", "地区代码",   "地区代码(小)", "校验码",     "开票日期",
+    "购货单位列", "商品信息列",   "销货单位列", "二维码",       "一行校验码", "二行校验码"};
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -38,7 +39,7 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
 
     auto* frame = new QGroupBox(QStringLiteral("打印选项"), this);
     auto* grid = new QGridLayout(frame);
-    for (int i = 0; i < options::Count; ++i) {
+    for (int i = 0; i < printing::kPrintOptionCount; ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(kCaptions[i]), frame);
         box->setObjectName(QStringLiteral("a%1").arg(i));
         grid->addWidget(box, i / 3, i % 3);
@@ -111,7 +112,7 @@ void PrintOptionsDialog::load() {
         showDatabaseError(this, stored.error());
         return;
     }
-    const QVector<bool> flags = options::parse(*stored);
+    const QVector<bool> flags = printing::parseOptionString(*stored);
     m_stored = flags;
     // Positions stored as 1 are checked; the others keep what the operator set.
     for (int i = 0; i < flags.size() && i < m_boxes.size(); ++i) {
@@ -119,7 +120,7 @@ void PrintOptionsDialog::load() {
             m_boxes[i]->setChecked(true);
     }
     // The writer keeps the stored length, but never fewer positions than there are boxes.
-    m_all->setText(QString::number(qMax(flags.size(), int(options::Count)) - 1));
+    m_all->setText(QString::number(qMax(flags.size(), int(printing::kPrintOptionCount)) - 1));
 
     Result<QVector<TemplateFolder>> folders = store.folders();
     if (!folders) {
@@ -141,26 +142,26 @@ void PrintOptionsDialog::load() {
 
 void PrintOptionsDialog::saveOptions() {
     auto checked = [this](int i) { return m_boxes[i]->isChecked(); };
-    if (checked(options::CheckCode) && !checked(options::CheckCodeOneLine) &&
-        !checked(options::CheckCodeTwoLines)) {
+    if (checked(printing::OptCheckCode) && !checked(printing::OptCheckCodeOneLine) &&
+        !checked(printing::OptCheckCodeTwoLines)) {
         showInfo(this, QStringLiteral("选择了打印校验码必须选择打印一行还是打印二行校验码！"));
-        m_boxes[options::CheckCodeOneLine]->setFocus();
+        m_boxes[printing::OptCheckCodeOneLine]->setFocus();
         return;
     }
-    if (!checked(options::CheckCode)) {
-        m_boxes[options::CheckCodeOneLine]->setChecked(false);
-        m_boxes[options::CheckCodeTwoLines]->setChecked(false);
+    if (!checked(printing::OptCheckCode)) {
+        m_boxes[printing::OptCheckCodeOneLine]->setChecked(false);
+        m_boxes[printing::OptCheckCodeTwoLines]->setChecked(false);
     }
-    if (checked(options::CheckCodeOneLine) && checked(options::CheckCodeTwoLines)) {
+    if (checked(printing::OptCheckCodeOneLine) && checked(printing::OptCheckCodeTwoLines)) {
         showInfo(this, QStringLiteral("校验码打印行数只能选择一项！"));
-        m_boxes[options::CheckCodeOneLine]->setFocus();
+        m_boxes[printing::OptCheckCodeOneLine]->setFocus();
         return;
     }
     QVector<bool> flags;
     const int last = m_all->text().toInt();
     for (int i = 0; i <= last; ++i)
-        flags.append(i < m_boxes.size() ? checked(i) : options::isOn(m_stored, i));
-    if (Status s = PrintSettingsStore(m_db).setOptionString(options::write(flags)); !s) {
+        flags.append(i < m_boxes.size() ? checked(i) : printing::isOn(m_stored, i));
+    if (Status s = PrintSettingsStore(m_db).setOptionString(printing::optionStringOf(flags)); !s) {
         showDatabaseError(this, s.error());
         return;
     }
@@ -183,7 +184,7 @@ void PrintOptionsDialog::addFolder() {
         return;
     }
     const QString from =
-        m_folders->currentText().isEmpty() ? templatefolders::kDefaultFolder : m_folders->currentText();
+        m_folders->currentText().isEmpty() ? schema::kDefaultTemplateFolder : m_folders->currentText();
     if (Status s = templatefolders::create(m_dataFolder, name, from); !s) {
         showInfo(this, s.error());
         return;
@@ -200,7 +201,7 @@ void PrintOptionsDialog::deleteFolder() {
     const QString name = m_folders->currentText();
     if (name.isEmpty())
         return;
-    if (name == templatefolders::kDefaultFolder) {
+    if (name == schema::kDefaultTemplateFolder) {
         showInfo(this, QStringLiteral("默认模板路径禁止删除！"));
         return;
     }
@@ -212,7 +213,7 @@ void PrintOptionsDialog::deleteFolder() {
     // Moving to the trash asks first, as the desktop's own delete does; No leaves folder and list alone.
     if (!askYesNo(this, QStringLiteral("确定要删除模板文件夹“%1”吗？文件夹将移到回收站。").arg(name)))
         return;
-    if (Status s = PrintSettingsStore(m_db).removeFolder(name, templatefolders::kDefaultFolder); !s) {
+    if (Status s = PrintSettingsStore(m_db).removeFolder(name, schema::kDefaultTemplateFolder); !s) {
         showDatabaseError(this, s.error());
         return;
     }

@@ -2,8 +2,8 @@
 
 #include "codes/amountincapitals.h"
 #include "pricing/numberrules.h"
+#include "printing/templatefolders.h"
 #include "store/invoicestore.h"
-#include "store/optionstring.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
 
@@ -14,13 +14,14 @@ QString twoDecimals(const QString& stored) {
     return hemlun::isNumeric(stored) ? hemlun::fixedDecimals(stored, 2) : stored;
 }
 
-std::optional<Party> partyByKey(const Database& db, PartyStore::Kind kind, const QString& key) {
+// The party the invoice's key names; nullopt when the key names none (empty, not a number, or a
+// party deleted since), which prints blank as the main window shows it. A database error is an error.
+Result<std::optional<Party>> partyByKey(const Database& db, PartyStore::Kind kind, const QString& key) {
     bool ok = false;
-    const qint64 id = key.toLongLong(&ok);
+    const qint64 id = key.trimmed().toLongLong(&ok);
     if (!ok)
-        return std::nullopt;
-    Result<std::optional<Party>> party = PartyStore(db, kind).byId(id);
-    return party ? *party : std::nullopt;
+        return std::optional<Party>();
+    return PartyStore(db, kind).byId(id);
 }
 
 } // namespace
@@ -48,19 +49,25 @@ Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const 
     d.payee = h.payee;
     d.reviewer = h.reviewer;
     d.drawer = h.drawer;
-    d.version = h.version;
+    d.version = hemlun::cipherVersionOf(h.version);
 
-    if (const auto buyer = partyByKey(db, PartyStore::Kind::Buyer, h.buyerId)) {
-        d.buyerName = buyer->name;
-        d.buyerTaxId = buyer->taxId;
-        d.buyerAddressPhone = buyer->addressPhone;
-        d.buyerBank = buyer->bank;
+    Result<std::optional<Party>> buyer = partyByKey(db, PartyStore::Kind::Buyer, h.buyerId);
+    if (!buyer)
+        return buyer.status();
+    if (const std::optional<Party>& b = *buyer) {
+        d.buyerName = b->name;
+        d.buyerTaxId = b->taxId;
+        d.buyerAddressPhone = b->addressPhone;
+        d.buyerBank = b->bank;
     }
-    if (const auto seller = partyByKey(db, PartyStore::Kind::Seller, h.sellerId)) {
-        d.sellerName = seller->name;
-        d.sellerTaxId = seller->taxId;
-        d.sellerAddressPhone = seller->addressPhone;
-        d.sellerBank = seller->bank;
+    Result<std::optional<Party>> seller = partyByKey(db, PartyStore::Kind::Seller, h.sellerId);
+    if (!seller)
+        return seller.status();
+    if (const std::optional<Party>& x = *seller) {
+        d.sellerName = x->name;
+        d.sellerTaxId = x->taxId;
+        d.sellerAddressPhone = x->addressPhone;
+        d.sellerBank = x->bank;
     }
 
     Result<std::optional<CipherArea>> cipher = invoices.cipher(h.number);
@@ -105,7 +112,14 @@ Result<PrintFlags> storedFlags(const Database& db) {
     Result<QString> value = PrintSettingsStore(db).optionString();
     if (!value)
         return value.status();
-    return options::parse(*value);
+    return parseOptionString(*value);
+}
+
+Result<QString> storedTemplateFolder(const Database& db, const QString& dataFolder) {
+    Result<QString> chosen = PrintSettingsStore(db).selectedFolder();
+    if (!chosen)
+        return chosen.status();
+    return templatefolders::folderPath(dataFolder, *chosen);
 }
 
 } // namespace printing

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/result.h"
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
-#include "base/result.h"
 
 #include <optional>
 
@@ -22,5 +22,9 @@ Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QStr
 
 // The print option flags as stored.
 Result<PrintFlags> storedFlags(const Database& db);
+
+// The path of the template folder chosen in 模板路径 (the default folder when none is chosen),
+// formed and checked by templatefolders::folderPath.
+Result<QString> storedTemplateFolder(const Database& db, const QString& dataFolder);
 
 } // namespace printing

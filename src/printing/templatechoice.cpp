@@ -4,13 +4,18 @@
 
 namespace printing {
 
-QString invoiceTemplateFile(const QString& version, const PrintFlags& flags) {
+const QStringList& templateFiles() {
+    static const QStringList files = {QStringLiteral("84.grf"), QStringLiteral("84t.grf"),
+                                      QStringLiteral("108.grf"), QStringLiteral("108t.grf"),
+                                      kListTemplateFile};
+    return files;
+}
+
+QString invoiceTemplateFile(hemlun::CipherVersion version, const PrintFlags& flags) {
     const bool oneLine = isOn(flags, OptCheckCodeOneLine);
-    if (version == QLatin1String("84"))
+    if (version == hemlun::CipherVersion::V84)
         return oneLine ? QStringLiteral("84.grf") : QStringLiteral("84t.grf");
-    if (version == QLatin1String("108"))
-        return oneLine ? QStringLiteral("108.grf") : QStringLiteral("108t.grf");
-    return QStringLiteral("108t.grf");
+    return oneLine ? QStringLiteral("108.grf") : QStringLiteral("108t.grf");
 }
 
 QString templatePath(const QString& templateFolder, const QString& fileName) {

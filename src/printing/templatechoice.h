@@ -1,18 +1,24 @@
 #pragma once
 
-#include "printing/invoiceprintdata.h"
+#include "codes/cipher.h"
+#include "printing/printoptions.h"
 
 #include <QString>
+#include <QStringList>
 
-// Which template file a print job loads from the chosen template folder.
+// Which template file of a template folder a print job loads. The folder itself is decided by
+// templatefolders::folderPath.
 namespace printing {
 
 inline const QString kListTemplateFile = QStringLiteral("B_GuangZhou.grf");
 
-// 84.grf / 84t.grf / 108.grf / 108t.grf by the invoice version and the one-line check-code flag;
-// without the one-line flag the two-line template is used, which is also the one for invoices that
-// print no check code. Any other version is treated as 108.
-QString invoiceTemplateFile(const QString& version, const PrintFlags& flags);
+// The five template files of a folder: the four invoice templates, then the sales list.
+const QStringList& templateFiles();
+
+// 84.grf / 84t.grf / 108.grf / 108t.grf by the invoice version and the one-line check-code flag
+// (position 10). Position 11 does not enter the choice: without position 10 the two-line template
+// is used, which is also the one for invoices that print no check code.
+QString invoiceTemplateFile(hemlun::CipherVersion version, const PrintFlags& flags);
 
 // The full path of `fileName` in `templateFolder`.
 QString templatePath(const QString& templateFolder, const QString& fileName);

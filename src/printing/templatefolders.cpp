@@ -1,18 +1,21 @@
 #include "printing/templatefolders.h"
 
+#include "printing/templatechoice.h"
+#include "store/schema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace templatefolders {
+namespace {
 
-const QStringList& templateFiles() {
-    static const QStringList files = {QStringLiteral("84.grf"), QStringLiteral("84t.grf"),
-                                      QStringLiteral("108.grf"), QStringLiteral("108t.grf"),
-                                      QStringLiteral("B_GuangZhou.grf")};
-    return files;
+bool isInside(const QString& path, const QString& folder) {
+    return path.startsWith(folder + QLatin1Char('/')) || path == folder;
 }
+
+} // namespace
 
 QString nameProblem(const QString& name) {
     if (name.trimmed() != name)
@@ -28,14 +31,40 @@ QString nameProblem(const QString& name) {
     return QString();
 }
 
+Result<QString> folderPath(const QString& dataFolder, const QString& name) {
+    const QString folderName = name.isEmpty() ? schema::kDefaultTemplateFolder : name;
+    if (const QString problem = nameProblem(folderName); !problem.isEmpty())
+        return Status::failure(QStringLiteral("模板文件夹“%1”不能使用：%2").arg(folderName, problem));
+    const QString path = QDir(dataFolder).filePath(folderName);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return Status::failure(
+            QStringLiteral("模板文件夹“%1”是一个链接，不能使用。").arg(QDir::toNativeSeparators(path)));
+    if (info.exists()) {
+        // A junction or a bind of another kind still must not lead out of the data folder.
+        const QString real = info.canonicalFilePath();
+        const QString home = QFileInfo(dataFolder).canonicalFilePath();
+        if (real.isEmpty() || home.isEmpty() || !isInside(real, home) || real == home)
+            return Status::failure(QStringLiteral("模板文件夹“%1”不在数据文件夹内，不能使用。")
+                                       .arg(QDir::toNativeSeparators(path)));
+    }
+    return path;
+}
+
 Status create(const QString& dataFolder, const QString& name, const QString& fromFolder) {
-    QDir data(dataFolder);
-    if (!data.mkpath(name))
-        return Status::failure(QStringLiteral("无法创建文件夹“%1”。").arg(data.filePath(name)));
-    const QDir target(data.filePath(name));
-    const QDir source(data.filePath(fromFolder));
+    Result<QString> targetPath = folderPath(dataFolder, name);
+    if (!targetPath)
+        return targetPath.status();
+    Result<QString> sourcePath = folderPath(dataFolder, fromFolder);
+    if (!sourcePath)
+        return sourcePath.status();
+    if (!QDir().mkpath(*targetPath))
+        return Status::failure(
+            QStringLiteral("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(*targetPath)));
+    const QDir target(*targetPath);
+    const QDir source(*sourcePath);
     QStringList missing;
-    for (const QString& file : templateFiles()) {
+    for (const QString& file : printing::templateFiles()) {
         if (target.exists(file) || !source.exists(file))
             continue;
         if (!QFile::copy(source.filePath(file), target.filePath(file)))
@@ -48,11 +77,13 @@ Status create(const QString& dataFolder, const QString& name, const QString& fro
 }
 
 Status moveToTrash(const QString& dataFolder, const QString& name) {
-    const QString path = QDir(dataFolder).filePath(name);
-    if (!QFileInfo::exists(path))
+    Result<QString> path = folderPath(dataFolder, name);
+    if (!path)
+        return path.status();
+    if (!QFileInfo::exists(*path))
         return Status::success();
     const Status failed = Status::failure(
-        QStringLiteral("文件夹“%1”未能移到回收站，请手动删除。").arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("文件夹“%1”未能移到回收站，请手动删除。").arg(QDir::toNativeSeparators(*path)));
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // The desktop trash lives in the user's data folder (~/.local/share/Trash). When that folder
     // does not exist yet, Qt falls back to the current directory and leaves the folder there, so
@@ -61,7 +92,7 @@ Status moveToTrash(const QString& dataFolder, const QString& name) {
     if (userData.isEmpty() || !QDir().mkpath(userData))
         return failed;
 #endif
-    if (!QFile::moveToTrash(path))
+    if (!QFile::moveToTrash(*path))
         return failed;
     return Status::success();
 }

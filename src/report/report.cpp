@@ -1,33 +1,28 @@
 #include "report/report.h"
 
+#include "report/fontresolver.h"
 #include "report/templatefile.h"
 
 namespace report {
+
+QString installedFamily(const QString& family) {
+    return resolveFamily(family).family;
+}
 
 Report::Report() = default;
 
 Report::Report(ReportTemplate tpl) : m_template(std::move(tpl)) {}
 
-bool Report::load(const QString& path) {
-    QString error;
-    auto tpl = readTemplateFile(path, &error);
-    if (!tpl) {
-        m_error = error;
-        return false;
-    }
-    setTemplate(std::move(*tpl));
-    m_error.clear();
-    return true;
+Status Report::load(const QString& path) {
+    Result<ReportTemplate> tpl = readTemplateFile(path);
+    if (!tpl)
+        return tpl.status();
+    setTemplate(std::move(tpl.value()));
+    return Status::success();
 }
 
-bool Report::save(const QString& path) {
-    QString error;
-    if (!writeTemplateFile(path, m_template, &error)) {
-        m_error = error;
-        return false;
-    }
-    m_error.clear();
-    return true;
+Status Report::save(const QString& path) const {
+    return writeTemplateFile(path, m_template);
 }
 
 void Report::setTemplate(ReportTemplate tpl) {

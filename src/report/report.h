@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "report/reporttemplate.h"
 
 #include <QHash>
@@ -13,6 +14,10 @@
 // a name the template lacks is remembered so that the caller can decide what to tell the operator.
 namespace report {
 
+// The installed face that prints for `family` as a template names it (the stock's number faces and
+// the usual Chinese faces are replaced by look-alikes when not installed): for showing a sample.
+QString installedFamily(const QString& family);
+
 // One row of a detail band: field name → text as it is to be printed.
 using DetailRow = QHash<QString, QString>;
 using WarningHandler = std::function<void(const QString& warning)>;
@@ -23,10 +28,9 @@ public:
     explicit Report(ReportTemplate tpl);
 
     // Replaces the template with the one in `path` only when the whole file is sound; otherwise
-    // the report keeps what it held and errorString() names the file and the fault.
-    bool load(const QString& path);
-    bool save(const QString& path);
-    QString errorString() const { return m_error; }
+    // the report keeps what it held and the failure names the file and the fault.
+    Status load(const QString& path);
+    Status save(const QString& path) const;
 
     const ReportTemplate& reportTemplate() const { return m_template; }
     void setTemplate(ReportTemplate tpl);
@@ -65,7 +69,6 @@ private:
     QVector<DetailRow> m_rows;
     QStringList m_missing;
     QStringList m_wrongKind;
-    QString m_error;
     WarningHandler m_warningHandler;
     // Warnings arise while painting, which does not change the report itself.
     mutable QStringList m_warnings;

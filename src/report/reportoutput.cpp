@@ -2,12 +2,10 @@
 
 #include "report/reportrenderer.h"
 
-#include <QDir>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace report {
@@ -42,51 +40,38 @@ void setUpPrinter(QPrinter& printer, const Report& report) {
         printer.setDocName(report.reportTemplate().title);
 }
 
-bool printReport(const Report& report, QPrinter& printer, QString* error) {
+Status printReport(const Report& report, QPrinter& printer) {
     setUpPrinter(printer, report);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("打印机无法开始打印，请检查打印机是否可用。");
-        return false;
-    }
+    if (!painter.begin(&printer))
+        return Status::failure(QStringLiteral("打印机无法开始打印，请检查打印机是否可用。"));
     const bool ok = paintAll(report, printer, painter);
-    if (!painter.end() || !ok || printer.printerState() == QPrinter::Error) {
-        if (error)
-            *error = QStringLiteral("打印过程中出错，打印可能不完整。");
-        return false;
-    }
-    return true;
+    if (!painter.end() || !ok || printer.printerState() == QPrinter::Error)
+        return Status::failure(QStringLiteral("打印过程中出错，打印可能不完整。"));
+    return Status::success();
 }
 
-bool writePdf(const Report& report, const QString& path, QString* error) {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("PDF 文件无法保存：%1（%2）").arg(shown, file.errorString());
-        return false;
-    }
-    bool ok = false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("Hemlun"));
-        pdf.setTitle(report.reportTemplate().title);
-        pdf.setResolution(1200);
-        pdf.setPageLayout(pageLayoutOf(report.reportTemplate()));
-        QPainter painter;
-        if (painter.begin(&pdf)) {
-            ok = paintAll(report, pdf, painter);
-            ok = painter.end() && ok;
-        }
-    }
-    if (!ok || !file.commit()) {
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("PDF 文件无法保存：%1（%2）").arg(shown, file.errorString());
-        return false;
-    }
-    return true;
+namespace {
+
+Status paintPdf(const Report& report, QIODevice& out) {
+    QPdfWriter pdf(&out);
+    pdf.setCreator(QStringLiteral("Hemlun"));
+    pdf.setTitle(report.reportTemplate().title);
+    pdf.setResolution(1200);
+    pdf.setPageLayout(pageLayoutOf(report.reportTemplate()));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return Status::failure(QStringLiteral("无法生成 PDF"));
+    const bool ok = paintAll(report, pdf, painter);
+    if (!painter.end() || !ok)
+        return Status::failure(QStringLiteral("无法生成 PDF"));
+    return Status::success();
+}
+
+} // namespace
+
+Status writePdf(const Report& report, const QString& path, const outputfile::Rules& rules) {
+    return outputfile::writeWith(path, rules, [&report](QIODevice& out) { return paintPdf(report, out); });
 }
 
 QImage renderPageImage(const Report& report, int page, double dpi) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/outputfile.h"
+#include "base/result.h"
 #include "report/report.h"
 
 #include <QImage>
@@ -18,11 +20,13 @@ QPageLayout pageLayoutOf(const ReportTemplate& tpl);
 // Sets the printer to the report's exact page size in full-page mode with no margins.
 void setUpPrinter(QPrinter& printer, const Report& report);
 
-// Prints every page; on failure returns false with a short reason in `error`.
-bool printReport(const Report& report, QPrinter& printer, QString* error);
+// Prints every page; a failure carries a short reason.
+Status printReport(const Report& report, QPrinter& printer);
 
-// Writes every page to a PDF file, replacing it only when the whole document was written.
-bool writePdf(const Report& report, const QString& path, QString* error);
+// Writes every page to the PDF file `path` by the rules of outputfile (never over the program's
+// own files in `rules.protectedFolder`, a regular file replaced only when the whole document was
+// written, a pipe or device written straight).
+Status writePdf(const Report& report, const QString& path, const outputfile::Rules& rules);
 
 // One page as an image at `dpi` dots per inch, on white.
 QImage renderPageImage(const Report& report, int page, double dpi);

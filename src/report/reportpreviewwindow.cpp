@@ -99,9 +99,8 @@ bool ReportPreviewWindow::print() {
                                               : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return false;
-    QString error;
-    if (!printReport(m_report, printer, &error)) {
-        fail(error);
+    if (Status s = printReport(m_report, printer); !s) {
+        fail(s.error());
         return false;
     }
     emit printed();
@@ -116,9 +115,8 @@ bool ReportPreviewWindow::exportPdf() {
         return false;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
-    QString error;
-    if (!writePdf(m_report, path, &error)) {
-        fail(error);
+    if (Status s = writePdf(m_report, path, m_hooks.pdfRules); !s) {
+        fail(s.error());
         return false;
     }
     emit pdfExported(path);

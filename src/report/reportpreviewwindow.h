@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/outputfile.h"
 #include "report/report.h"
 
 #include <QDialog>
@@ -18,6 +19,8 @@ struct PreviewHooks {
     // The path of the PDF file to write, or "" when the operator cancels. Without it the PDF
     // action is disabled.
     std::function<QString()> choosePdfPath;
+    // Where the PDF may not go (the data folder's own files); see outputfile.
+    outputfile::Rules pdfRules;
     // Lets the operator pick and set up a printer; false when cancelled. Without it the print
     // dialog of the platform is shown.
     std::function<bool(QPrinter& printer)> choosePrinter;

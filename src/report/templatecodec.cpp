@@ -1,5 +1,7 @@
 #include "report/templatecodec.h"
 
+#include "report/picturecheck.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -411,9 +414,17 @@ bool inRange(double v, double lo, double hi) {
     return std::isfinite(v) && v >= lo && v <= hi;
 }
 
+QString tooLong(const QString& what) {
+    return QStringLiteral("%1过长（上限 %2 个字符）").arg(what).arg(kMaxTextLength);
+}
+
 QString checkItem(const ReportItem& item, const QSizeF& page) {
     if (item.name.trimmed().isEmpty())
         return QStringLiteral("项目名称不能为空");
+    if (item.name.size() > kMaxTextLength)
+        return tooLong(QStringLiteral("项目名称"));
+    if (item.text.size() > kMaxTextLength)
+        return tooLong(QStringLiteral("文字"));
     const QRectF& r = item.rectMm;
     const double reach = 2 * std::max(page.width(), page.height());
     if (!inRange(r.x(), -reach, reach) || !inRange(r.y(), -reach, reach) ||
@@ -425,10 +436,16 @@ QString checkItem(const ReportItem& item, const QSizeF& page) {
         const QString fontFault = checkFont(item.font);
         if (!fontFault.isEmpty())
             return fontFault;
+        if (item.glyphs.size() > kMaxGlyphSubstitutes)
+            return QStringLiteral("字符替换过多（上限 %1 条）").arg(kMaxGlyphSubstitutes);
+        double expansion = 1;
         for (const auto& g : item.glyphs) {
             if (g.from.isEmpty())
                 return QStringLiteral("替换字符不能为空");
+            expansion *= std::max(1.0, double(g.to.size()) / double(g.from.size()));
         }
+        if (expansion > kMaxGlyphExpansion)
+            return QStringLiteral("字符替换使文字变长过多（上限 %1 倍）").arg(kMaxGlyphExpansion);
     }
     if (!item.color.isValid())
         return QStringLiteral("颜色无效");
@@ -437,10 +454,15 @@ QString checkItem(const ReportItem& item, const QSizeF& page) {
         return QStringLiteral("线宽应在 0 到 50 毫米之间");
     if (item.kind == ItemKind::Picture) {
         if (item.pictureFormat == QLatin1String("svg")) {
+            // The bounds first: parsing for the renderer is what a hostile picture would make slow.
+            if (const QString problem = svgProblem(item.pictureData); !problem.isEmpty())
+                return problem;
             QSvgRenderer svg(item.pictureData);
             if (!svg.isValid())
                 return QStringLiteral("SVG 图片无法解析");
         } else if (item.pictureFormat == QLatin1String("png")) {
+            if (const QString problem = rasterProblem(item.pictureData, "PNG"); !problem.isEmpty())
+                return problem;
             QImage image;
             if (!image.loadFromData(item.pictureData, "PNG"))
                 return QStringLiteral("PNG 图片无法解析");
@@ -468,11 +490,15 @@ QString checkDetail(const DetailBand& d, const QSizeF& page) {
         return where + QStringLiteral("颜色无效");
     if (d.columns.isEmpty())
         return where + QStringLiteral("至少需要一列");
+    if (d.columns.size() > kMaxDetailColumns)
+        return where + QStringLiteral("列数过多（上限 %1 列）").arg(kMaxDetailColumns);
     for (int i = 0; i < d.columns.size(); ++i) {
         const DetailColumn& c = d.columns.at(i);
         const QString at = where + QStringLiteral("第%1列：").arg(i + 1);
         if (c.field.trimmed().isEmpty())
             return at + QStringLiteral("字段名不能为空");
+        if (c.field.size() > kMaxTextLength)
+            return at + tooLong(QStringLiteral("字段名"));
         if (!inRange(c.xMm, 0, page.width()) || !inRange(c.widthMm, 0.1, page.width() - c.xMm))
             return at + QStringLiteral("位置或宽度超出页面");
         const QString fontFault = checkFont(c.font);
@@ -487,6 +513,10 @@ QString checkDetail(const DetailBand& d, const QSizeF& page) {
 QString checkTemplate(const ReportTemplate& tpl) {
     if (!inRange(tpl.pageSizeMm.width(), 10, 5000) || !inRange(tpl.pageSizeMm.height(), 10, 5000))
         return QStringLiteral("页面大小应在 10 到 5000 毫米之间");
+    if (tpl.title.size() > kMaxTextLength)
+        return tooLong(QStringLiteral("标题"));
+    if (tpl.items.size() > kMaxItems)
+        return QStringLiteral("项目过多（上限 %1 项）").arg(kMaxItems);
     QSet<QString> names;
     for (int i = 0; i < tpl.items.size(); ++i) {
         const ReportItem& item = tpl.items.at(i);
@@ -521,42 +551,34 @@ QByteArray templateToJson(const ReportTemplate& tpl) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<ReportTemplate> templateFromJson(const QByteArray& json, QString* error) {
+Result<ReportTemplate> templateFromJson(const QByteArray& json) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = QStringLiteral("不是有效的 JSON 文本（第 %1 个字节：%2）")
-                         .arg(parseError.offset)
-                         .arg(parseError.errorString());
-        return std::nullopt;
-    }
-    if (!doc.isObject()) {
-        if (error)
-            *error = QStringLiteral("不是模板文件");
-        return std::nullopt;
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        return Status::failure(QStringLiteral("不是有效的 JSON 文本（第 %1 个字节：%2）")
+                                   .arg(parseError.offset)
+                                   .arg(parseError.errorString()));
+    if (!doc.isObject())
+        return Status::failure(QStringLiteral("不是模板文件"));
     const QJsonObject root = doc.object();
-    Reader in(error);
-    if (root.value(QStringLiteral("format")).toString() != kTemplateFormatName) {
-        in.fail(QString(), QStringLiteral("不是模板文件"));
-        return std::nullopt;
-    }
+    QString error;
+    Reader in(&error);
+    if (root.value(QStringLiteral("format")).toString() != kTemplateFormatName)
+        return Status::failure(QStringLiteral("不是模板文件"));
+    // Only an exact small whole number: 1e300 or 2^32 + 1 must not pass for a version we know.
     const QJsonValue version = root.value(QStringLiteral("formatVersion"));
-    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
-        version.toDouble() < 1) {
-        in.fail(QString(), QStringLiteral("缺少有效的格式版本"));
-        return std::nullopt;
-    }
-    if (version.toInt() > kTemplateFormatVersion) {
-        in.fail(QString(), QStringLiteral("模板格式版本 %1 比本程序支持的版本 %2 新，请升级程序")
-                               .arg(version.toInt())
-                               .arg(kTemplateFormatVersion));
-        return std::nullopt;
-    }
+    const double number = version.toDouble(-1);
+    if (!version.isDouble() || number != std::floor(number) || number < 1 || number > 1000)
+        return Status::failure(QStringLiteral("不支持的模板格式版本"));
+    if (int(number) > kTemplateFormatVersion)
+        return Status::failure(QStringLiteral("模板格式版本 %1 比本程序支持的版本 %2 新，请升级程序")
+                                   .arg(int(number))
+                                   .arg(kTemplateFormatVersion));
     in.onlyKeys(QString(), root,
                 {QStringLiteral("format"), QStringLiteral("formatVersion"), QStringLiteral("title"),
                  QStringLiteral("page"), QStringLiteral("items"), QStringLiteral("detail")});
+    if (const QJsonValue items = root.value(QStringLiteral("items")); items.toArray().size() > kMaxItems)
+        return Status::failure(QStringLiteral("项目过多（上限 %1 项）").arg(kMaxItems));
 
     ReportTemplate tpl;
     tpl.title = in.string(QString(), root, QStringLiteral("title"), QString());
@@ -583,13 +605,9 @@ std::optional<ReportTemplate> templateFromJson(const QByteArray& json, QString* 
         tpl.detail = in.detail(where, in.object(where, root, QStringLiteral("detail"), true));
     }
     if (in.failed())
-        return std::nullopt;
-    const QString fault = checkTemplate(tpl);
-    if (!fault.isEmpty()) {
-        if (error)
-            *error = fault;
-        return std::nullopt;
-    }
+        return Status::failure(error);
+    if (const QString fault = checkTemplate(tpl); !fault.isEmpty())
+        return Status::failure(fault);
     return tpl;
 }
 

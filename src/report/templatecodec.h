@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "report/reporttemplate.h"
 
 #include <QByteArray>
@@ -12,12 +13,26 @@ namespace report {
 inline constexpr int kTemplateFormatVersion = 1;
 inline const QString kTemplateFormatName = QStringLiteral("hemlun-report");
 
+// Bounds on what a template may ask for, checked whenever one is read or saved, so that no template
+// can make printing slow or huge (pictures are bounded in report/picturecheck.h). Each is far above
+// what a form needs: the default invoice templates have about 100 items, texts of a few
+// characters and one "$" → "¥" substitution.
+inline constexpr int kMaxItems = 1000;
+// Characters of an item's text, a name, a detail field or the title.
+inline constexpr int kMaxTextLength = 1000;
+inline constexpr int kMaxDetailColumns = 100;
+// Glyph substitutions of one item, and how much longer they may make a text: they are applied one
+// after another, so each may lengthen what the ones before produced. The bound is the product of
+// max(1, replacement length / replaced length) over the item's substitutions.
+inline constexpr int kMaxGlyphSubstitutes = 16;
+inline constexpr int kMaxGlyphExpansion = 4;
+
 // The JSON text of a template; values equal to their defaults are left out.
 QByteArray templateToJson(const ReportTemplate& tpl);
 
-// Parses and checks a whole template; on any fault returns nothing and sets `error` to a short
-// Chinese reason naming the item concerned.
-std::optional<ReportTemplate> templateFromJson(const QByteArray& json, QString* error);
+// Parses and checks a whole template; any fault fails with a short Chinese reason naming the item
+// concerned, or the bound exceeded.
+Result<ReportTemplate> templateFromJson(const QByteArray& json);
 
 // The faults of a template held in memory (the same rules the reader applies), or "" when sound.
 QString checkTemplate(const ReportTemplate& tpl);

@@ -1,5 +1,6 @@
 #include "report/templatefile.h"
 
+#include "base/outputfile.h"
 #include "report/templatecodec.h"
 
 #include <QDir>
@@ -8,64 +9,53 @@
 #include <QSaveFile>
 
 namespace report {
-namespace {
 
-// Far above any real template (the form artwork is a few tens of kilobytes); guards against
-// reading a wrong, huge file into memory.
-constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
-
-} // namespace
-
-std::optional<ReportTemplate> readTemplateFile(const QString& path, QString* error) {
+Result<ReportTemplate> readTemplateFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("找不到模板文件：%1").arg(shown));
+    // Checked before opening: opening a named pipe would wait for a writer for ever.
+    if (!info.isFile())
+        return Status::failure(QStringLiteral("模板文件不是普通文件，无法读取：%1").arg(shown));
+    const QString tooLarge = QStringLiteral("模板文件过大（超过 %1 MB），无法读取：%2")
+                                 .arg(kMaxTemplateBytes / (1024 * 1024))
+                                 .arg(shown);
+    if (info.size() > kMaxTemplateBytes)
+        return Status::failure(tooLarge);
     QFile file(path);
-    if (!file.exists()) {
-        setError(error, QStringLiteral("找不到模板文件：%1").arg(shown));
-        return std::nullopt;
-    }
-    if (file.size() > kMaxTemplateBytes) {
-        setError(error, QStringLiteral("模板文件过大，无法读取：%1").arg(shown));
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("模板文件无法读取：%1（%2）").arg(shown, file.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("模板文件无法读取：%1（%2）").arg(shown, file.errorString()));
-        return std::nullopt;
-    }
-    QString fault;
-    auto tpl = templateFromJson(bytes, &fault);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("模板文件无法读取：%1（%2）").arg(shown, file.errorString()));
+    // The size reported is not trusted: read one byte past the limit to notice a longer file.
+    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Status::failure(QStringLiteral("模板文件无法读取：%1（%2）").arg(shown, file.errorString()));
+    if (bytes.size() > kMaxTemplateBytes)
+        return Status::failure(tooLarge);
+    Result<ReportTemplate> tpl = templateFromJson(bytes);
     if (!tpl)
-        setError(error, QStringLiteral("模板文件有误：%1\n%2").arg(shown, fault));
+        return Status::failure(QStringLiteral("模板文件有误：%1\n%2").arg(shown, tpl.error()));
     return tpl;
 }
 
-bool writeTemplateFile(const QString& path, const ReportTemplate& tpl, QString* error) {
+Status writeTemplateFile(const QString& path, const ReportTemplate& tpl) {
     const QString shown = QDir::toNativeSeparators(path);
     const QString fault = checkTemplate(tpl);
-    if (!fault.isEmpty()) {
-        setError(error, QStringLiteral("模板有误，未保存：%1\n%2").arg(shown, fault));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));
-        return false;
-    }
+    if (!fault.isEmpty())
+        return Status::failure(QStringLiteral("模板有误，未保存：%1\n%2").arg(shown, fault));
+    // Written where a link leads, and never renamed over a device or a pipe.
+    Result<outputfile::Target> target = outputfile::check(path, {});
+    if (!target)
+        return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, target.error()));
+    if (target->kind != outputfile::Target::Kind::RegularFile)
+        return Status::failure(QStringLiteral("模板文件无法保存：%1（不是普通文件）").arg(shown));
+    QSaveFile file(target->path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));
     const QByteArray bytes = templateToJson(tpl);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));
-        return false;
-    }
-    return true;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));
+    return Status::success();
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 #include "workbench/mainwindow.h"
 
 #include "codes/amountincapitals.h"
+#include "codes/cipher.h"
 #include "pricing/numberrules.h"
 #include "store/invoicestore.h"
 #include "store/printsettingsstore.h"
@@ -135,10 +136,7 @@ void MainWindow::showTotals(const QString& totalNet, const QString& totalTax, co
 }
 
 void MainWindow::showVersion(const QString& version) {
-    // Anything that is not a number other than 84 counts as 84, an empty version included.
-    bool numeric = false;
-    const double value = hemlun::toNumber(version, &numeric);
-    selectVersionOption(!numeric || value == 84);
+    selectVersionOption(hemlun::cipherVersionOf(version) == hemlun::CipherVersion::V84);
 }
 
 void MainWindow::selectVersionOption(bool version84) {

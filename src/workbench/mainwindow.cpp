@@ -192,34 +192,3 @@ void MainWindow::setHint(const QString& text) {
 QString MainWindow::hint() const {
     return m_hint;
 }
-
-ShownInvoice MainWindow::shownInvoice() const {
-    ShownInvoice shown;
-    shown.number = m_ui.number->text();
-    shown.areaCode = m_ui.areaCode->text();
-    shown.checkCode = m_ui.checkCode->text();
-    shown.date = m_ui.date->date();
-    shown.dateText = shown.date.toString(QStringLiteral("yyyy-MM-dd"));
-    for (int i = 0; i < 4; ++i) {
-        shown.cipher[i] = m_ui.cipher[i]->text();
-        shown.remarks[i] = m_ui.remarks[i]->text();
-    }
-    shown.storedVersion = m_ui.storedVersion->text();
-    shown.selectedVersion = m_ui.version84->isChecked() ? QStringLiteral("84") : QStringLiteral("108");
-    shown.buyer = {m_ui.buyerName->currentText(), m_ui.buyerTaxId->text(), m_ui.buyerAddressPhone->text(),
-                   m_ui.buyerBank->text()};
-    shown.seller = {m_ui.sellerName->currentText(), m_ui.sellerTaxId->text(), m_ui.sellerAddressPhone->text(),
-                    m_ui.sellerBank->text()};
-    shown.payee = m_ui.payee->text();
-    shown.reviewer = m_ui.reviewer->text();
-    shown.drawer = m_ui.drawer->text();
-    shown.totalNet = m_ui.totalNet->text();
-    shown.totalTax = m_ui.totalTax->text();
-    shown.total = m_ui.total->text();
-    shown.totalInCapitals = m_ui.totalInCapitals->text();
-    for (int row = 0; row < m_ui.lines->topLevelItemCount(); ++row)
-        shown.lines << lineFromRow(*m_ui.lines->topLevelItem(row));
-    shown.newNumberFont = m_ui.fontNew->isChecked();
-    shown.printBackground = m_ui.printPic1->isChecked();
-    return shown;
-}

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "printing/invoiceprintdata.h"
 #include "store/records.h"
 #include "workbench/mainwindowui.h"
 #include "workbench/partylist.h"
-#include "workbench/showninvoice.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -65,8 +65,8 @@ public:
     void setHint(const QString& text);
     QString hint() const;
 
-    // Everything on screen as displayed, for printing.
-    ShownInvoice shownInvoice() const;
+    // The invoice on screen as displayed, saved or not: what the print jobs print.
+    printing::InvoicePrintData printData() const;
     // The print jobs of the print menu and 快速打印 (tests replace how a preview is shown).
     printing::PrintActions& printActions() { return *m_print; }
 

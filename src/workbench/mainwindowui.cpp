@@ -1,6 +1,7 @@
 #include "workbench/mainwindowui.h"
 
-#include "report/fontresolver.h"
+#include "printing/invoiceprintdata.h"
+#include "report/report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,16 +265,16 @@ void MainWindowUi::setup(QMainWindow* window) {
             auto* label = new QLabel(QStringLiteral("12345"), printFrame);
             label->setObjectName(name);
             // A style sheet of its own: the program's style sheet sets every widget's face.
-            label->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: 12pt;")
-                                     .arg(report::resolveFamily(family).family));
+            label->setStyleSheet(
+                QStringLiteral("font-family: \"%1\"; font-size: 12pt;").arg(report::installedFamily(family)));
             return label;
         };
         auto* grid = tight(new QGridLayout(printFrame));
         grid->addWidget(fastPrint, 0, 0, 1, 4);
         grid->addWidget(fontNew, 1, 0);
-        grid->addWidget(sample(QStringLiteral("FontNewSample"), QStringLiteral("Quenmar-KaMian")), 1, 1);
+        grid->addWidget(sample(QStringLiteral("FontNewSample"), printing::kNewNumberFace), 1, 1);
         grid->addWidget(fontOld, 1, 2);
-        grid->addWidget(sample(QStringLiteral("FontOldSample"), QStringLiteral("Quenmar-ShuiPiaoHao")), 1, 3);
+        grid->addWidget(sample(QStringLiteral("FontOldSample"), printing::kOldNumberFace), 1, 3);
         grid->addWidget(printPic0, 2, 0, 1, 2);
         grid->addWidget(printPic1, 2, 2, 1, 2);
     }

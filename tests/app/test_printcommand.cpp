@@ -1,4 +1,5 @@
 #include "../support/pdftools.h"
+#include "app/commandline.h"
 #include "app/datafolder.h"
 #include "app/printcommand.h"
 #include "store/database.h"
@@ -8,68 +9,87 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <cstdio>
-#ifdef Q_OS_UNIX
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+namespace {
+
+const QString kNumber = QStringLiteral("00001234");
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A seeded data folder holding invoice kNumber with its parties and one line.
+void fillDataFolder(const QString& home) {
+    QVERIFY(datafolder::seed(home).ok());
+    auto db = Database::open(QDir(home).filePath(datafolder::kDatabaseFile));
+    QVERIFY(db.ok());
+    const Database& d = *db.value();
+    Party buyer;
+    // Characters that faces sharing glyphs with radicals (月 and ⽉, 青 and ⻘) used to put
+    // into the PDF's text as the radical.
+    buyer.name = QStringLiteral("南京青禾文具有限公司");
+    buyer.bank = QStringLiteral("工商银行南京月牙湖支行 4301012345");
+    buyer.taxId = QStringLiteral("91440101TEST0001");
+    Party seller;
+    seller.name = QStringLiteral("广州人民日用工业品贸易行");
+    seller.taxId = QStringLiteral("91440300TEST0002");
+    InvoiceHeader h;
+    h.number = kNumber;
+    h.date = QStringLiteral("2026-03-09");
+    h.areaCode = QStringLiteral("4400123456");
+    h.checkCode = QStringLiteral("01234567890123456789");
+    h.version = QStringLiteral("84");
+    h.buyerId = QString::number(PartyStore(d, PartyStore::Kind::Buyer).insert(buyer).value());
+    h.sellerId = QString::number(PartyStore(d, PartyStore::Kind::Seller).insert(seller).value());
+    h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+    CipherArea c;
+    c.lines = {QStringLiteral("0123456789/*-+<>01234"), QStringLiteral("0123456789/*-+<>01234"),
+               QStringLiteral("0123456789/*-+<>01234"), QStringLiteral("0123456789/*-+<>>>234")};
+    InvoiceStore invoices(d);
+    QVERIFY(invoices.insert(h, c).ok());
+    InvoiceLine l;
+    l.invoiceNumber = kNumber;
+    l.goodsName = QStringLiteral("办公椅");
+    l.specModel = QStringLiteral("A-3");
+    l.unit = QStringLiteral("把");
+    l.quantity = QStringLiteral("10");
+    l.unitPrice = QStringLiteral("100.00000000");
+    l.unitPriceWithTax = QStringLiteral("117");
+    l.amount = QStringLiteral("1000.00");
+    l.taxRate = QStringLiteral("0.17");
+    l.tax = QStringLiteral("170.00");
+    l.totalWithTax = QStringLiteral("1170");
+    QVERIFY(invoices.addLine(l).ok());
+    // Print the QR code too.
+    QVERIFY(PrintSettingsStore(d).setOptionString(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,0")).ok());
+}
+
+} // namespace
 
 class TestPrintCommand : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    const QString m_number = QStringLiteral("00001234");
+    const QString m_number = kNumber;
 
     QString pdf(const QString& name) const { return m_home.filePath(name); }
+    QString home() const { return m_home.path(); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(datafolder::seed(m_home.path()).ok());
-        auto db = Database::open(QDir(m_home.path()).filePath(datafolder::kDatabaseFile));
-        QVERIFY(db.ok());
-        const Database& d = *db.value();
-        Party buyer;
-        // Characters that faces sharing glyphs with radicals (月 and ⽉, 青 and ⻘) used to put
-        // into the PDF's text as the radical.
-        buyer.name = QStringLiteral("南京青禾文具有限公司");
-        buyer.bank = QStringLiteral("工商银行南京月牙湖支行 4301012345");
-        buyer.taxId = QStringLiteral("91440101TEST0001");
-        Party seller;
-        seller.name = QStringLiteral("广州人民日用工业品贸易行");
-        seller.taxId = QStringLiteral("91440300TEST0002");
-        InvoiceHeader h;
-        h.number = m_number;
-        h.date = QStringLiteral("2026-03-09");
-        h.areaCode = QStringLiteral("4400123456");
-        h.checkCode = QStringLiteral("01234567890123456789");
-        h.version = QStringLiteral("84");
-        h.buyerId = QString::number(PartyStore(d, PartyStore::Kind::Buyer).insert(buyer).value());
-        h.sellerId = QString::number(PartyStore(d, PartyStore::Kind::Seller).insert(seller).value());
-        h.totalNet = h.totalTax = h.total = QStringLiteral("0");
-        CipherArea c;
-        c.lines = {QStringLiteral("0123456789/*-+<>01234"), QStringLiteral("0123456789/*-+<>01234"),
-                   QStringLiteral("0123456789/*-+<>01234"), QStringLiteral("0123456789/*-+<>>>234")};
-        InvoiceStore invoices(d);
-        QVERIFY(invoices.insert(h, c).ok());
-        InvoiceLine l;
-        l.invoiceNumber = m_number;
-        l.goodsName = QStringLiteral("办公椅");
-        l.specModel = QStringLiteral("A-3");
-        l.unit = QStringLiteral("把");
-        l.quantity = QStringLiteral("10");
-        l.unitPrice = QStringLiteral("100.00000000");
-        l.unitPriceWithTax = QStringLiteral("117");
-        l.amount = QStringLiteral("1000.00");
-        l.taxRate = QStringLiteral("0.17");
-        l.tax = QStringLiteral("170.00");
-        l.totalWithTax = QStringLiteral("1170");
-        QVERIFY(invoices.addLine(l).ok());
-        // Print the QR code too.
-        QVERIFY(PrintSettingsStore(d).setOptionString(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,0")).ok());
-    }
+    void initTestCase() { fillDataFolder(m_home.path()); }
 
     void invoiceToPdf() {
         const QString out = pdf(QStringLiteral("invoice.pdf"));
@@ -158,11 +178,165 @@ private slots:
         QTest::newRow("no pdf") << QStringList{"print", "invoice", "00001234"} << 1;
         QTest::newRow("unknown kind")
             << QStringList{"print", "receipt", "00001234", "--pdf", "/tmp/x.pdf"} << 1;
+        // One of them must not silently win.
+        QTest::newRow("pdf twice") << QStringList{"print",      "invoice", "00001234",  "--pdf",
+                                                  "/tmp/a.pdf", "--pdf",   "/tmp/b.pdf"}
+                                   << 1;
+        QTest::newRow("sample twice")
+            << QStringList{"print", "invoice", "00001234", "--sample", "--pdf", "/tmp/a.pdf", "--sample"}
+            << 1;
+        QTest::newRow("pdf without file") << QStringList{"print", "invoice", "00001234", "--pdf"} << 1;
     }
     void failures() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QCOMPARE(printcommand::run(arguments, m_home.path()), status);
+    }
+
+    // The PDF never replaces what the data folder keeps: the database, its journal, a template or
+    // the settings, whether named directly or through a link; a PDF file of its own there is fine.
+    void pdfNeverReplacesTheDataFolderFiles_data() {
+        QTest::addColumn<QString>("target"); // relative to the data folder
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("database") << "DataBase.mdb" << false;
+        QTest::newRow("database through a link") << "DataBase.mdb" << true;
+        QTest::newRow("journal") << "DataBase.mdb-journal" << false;
+        QTest::newRow("settings") << "hemlun.ini" << false;
+        QTest::newRow("template") << "默认模板/84.grf" << false;
+        QTest::newRow("template through a link") << "默认模板/84.grf" << true;
+    }
+    void pdfNeverReplacesTheDataFolderFiles() {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        const QString path = QDir(home()).filePath(target);
+        if (!QFileInfo::exists(path)) {
+            QFile journal(path);
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write("journal");
+        }
+        const QByteArray before = contentOf(path);
+        QTemporaryDir elsewhere;
+        QString asked = path;
+        if (throughLink) {
+            asked = elsewhere.filePath(QStringLiteral("out.pdf"));
+            QVERIFY(QFile::link(path, asked));
+        }
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", asked}, home()), 3);
+        QCOMPARE(contentOf(path), before);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+
+        QCOMPARE(
+            printcommand::run({"print", "invoice", m_number, "--pdf", pdf(QStringLiteral("好.pdf"))}, home()),
+            0);
+    }
+
+    // A pipe or a device is written straight and stays what it was: `--pdf /dev/stdout` works.
+    void pdfIntoAPipeOrDevice() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray received;
+        std::thread reader([&] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+            char buffer[65536];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, n);
+            ::close(fd);
+        });
+        const int status = printcommand::run({"print", "invoice", m_number, "--pdf", fifo}, home());
+        reader.join();
+        QCOMPARE(status, 0);
+        QVERIFY(received.startsWith("%PDF"));
+        QVERIFY(received.trimmed().endsWith("%%EOF"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", "/dev/null"}, home()), 0);
+        QCOMPARE(::stat("/dev/null", &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+        // A folder is not a file to write into.
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", dir.path()}, home()), 3);
+    }
+
+    // A party that cannot be read is a database error, never a blank party on the page.
+    void unreadablePartyIsADatabaseError() {
+        QTemporaryDir other;
+        fillDataFolder(other.path());
+        {
+            auto db = Database::open(QDir(other.path()).filePath(datafolder::kDatabaseFile));
+            QVERIFY(db.ok());
+            QSqlQuery q(db.value()->connection());
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE 购货单位 RENAME TO 旧购货单位")));
+        }
+        const QString out = other.filePath(QStringLiteral("x.pdf"));
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out}, other.path()), 2);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Printing only reads: a folder without a database is a wrong --home, and stays as it was.
+    void homeWithoutDatabaseIsRefused() {
+        QTemporaryDir empty;
+        QCOMPARE(
+            printcommand::run({"print", "invoice", m_number, "--pdf", empty.filePath("x.pdf")}, empty.path()),
+            2);
+        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Template folders named in the database resolve inside the data folder, never through a link.
+    void storedTemplateFolderStaysInside_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("climbing") << "../outside";
+        QTest::newRow("absolute") << "/tmp";
+        QTest::newRow("link") << "链接";
+    }
+    void storedTemplateFolderStaysInside() {
+        QFETCH(QString, name);
+        QTemporaryDir other;
+        fillDataFolder(other.path());
+        // Sound templates outside the data folder, reachable by each of the names above.
+        QTemporaryDir outside;
+        for (const QString& file :
+             QDir(QDir(other.path()).filePath(QStringLiteral("默认模板"))).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QDir(other.path()).filePath(QStringLiteral("默认模板/") + file),
+                                QDir(outside.path()).filePath(file)));
+        QVERIFY(QFile::link(outside.path(), QDir(other.path()).filePath(QStringLiteral("链接"))));
+        {
+            auto db = Database::open(QDir(other.path()).filePath(datafolder::kDatabaseFile));
+            QVERIFY(db.ok());
+            PrintSettingsStore settings(*db.value());
+            QVERIFY(settings.addFolder(name).ok());
+            QVERIFY(settings.selectFolder(name).ok());
+        }
+        const QString out = other.filePath(QStringLiteral("x.pdf"));
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out}, other.path()), 2);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+    // --home must name a folder, once: falling back to another data folder would print from, or
+    // write into, the wrong data.
+    void homeOption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("home"); // "!" when refused
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("none") << QStringList{"print", "list", "1"} << "" << QStringList{"print", "list", "1"};
+        QTest::newRow("separate") << QStringList{"--home", "/d", "print"} << "/d" << QStringList{"print"};
+        QTest::newRow("joined") << QStringList{"print", "--home=/d"} << "/d" << QStringList{"print"};
+        QTest::newRow("last without folder") << QStringList{"print", "--home"} << "!" << QStringList();
+        QTest::newRow("followed by an option") << QStringList{"--home", "--help"} << "!" << QStringList();
+        QTest::newRow("empty") << QStringList{"--home="} << "!" << QStringList();
+        QTest::newRow("twice") << QStringList{"--home", "/a", "--home=/b"} << "!" << QStringList();
+    }
+    void homeOption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, home);
+        QFETCH(QStringList, rest);
+        const Result<commandline::Parsed> parsed = commandline::parse(arguments);
+        QCOMPARE(parsed.ok(), home != QLatin1String("!"));
+        if (parsed) {
+            QCOMPARE(parsed->home, home);
+            QCOMPARE(parsed->arguments, rest);
+        }
     }
 };
 

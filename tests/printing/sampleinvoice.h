@@ -57,7 +57,7 @@ inline printing::InvoicePrintData invoice(int lineCount = 3, const QString& vers
     d.payee = QStringLiteral("张三");
     d.reviewer = QStringLiteral("李四");
     d.drawer = QStringLiteral("王五");
-    d.version = version;
+    d.version = hemlun::cipherVersionOf(version);
     for (int n = 1; n <= lineCount; ++n)
         d.lines.append(line(n));
     return d;

@@ -1,14 +1,14 @@
 // The default templates: complete, in the engine's own form, and printing a readable invoice with
 // and without the form artwork.
-#include "report/fontresolver.h"
 #include "../support/pdftools.h"
-#include "printing/templatefolders.h"
 #include "printing/printjobs.h"
+#include "printing/templatechoice.h"
+#include "report/fontresolver.h"
 #include "report/reportoutput.h"
-#include "sampleinvoice.h"
-#include "resources/seedresources.h"
 #include "report/templatecodec.h"
 #include "report/textpainter.h"
+#include "resources/seedresources.h"
+#include "sampleinvoice.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -50,13 +50,12 @@ private slots:
     // Loading a default template and writing it again gives the same bytes: the files are what the
     // engine writes, so an edit in the designer shows as a small diff.
     void filesAreInTheEnginesOwnForm() {
-        for (const QString& name : templatefolders::templateFiles()) {
+        for (const QString& name : printing::templateFiles()) {
             QFile file(seedTemplateFolder() + QLatin1Char('/') + name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
             const QByteArray bytes = file.readAll();
-            QString error;
-            const auto tpl = report::templateFromJson(bytes, &error);
-            QVERIFY2(tpl, qPrintable(name + QLatin1Char(' ') + error));
+            const Result<report::ReportTemplate> tpl = report::templateFromJson(bytes);
+            QVERIFY2(tpl.ok(), qPrintable(name + QLatin1Char(' ') + tpl.error()));
             QVERIFY2(report::templateToJson(*tpl) == bytes, qPrintable(name));
         }
     }
@@ -80,11 +79,11 @@ private slots:
                 PrintFlags flags = sample::flags(oneLine, !oneLine);
                 if (!allOn)
                     flags = PrintFlags(12, false);
-                const PrintJobResult job =
+                const Result<PrintJob> job =
                     InvoicePrintJob::build(sample::invoice(8, version), flags, seedTemplateFolder(), kind);
-                QVERIFY2(job.ok(), qPrintable(job.error));
-                QVERIFY2(job.missing.isEmpty(), qPrintable(job.missing.join(QLatin1Char(','))));
-                QCOMPARE(job.report.reportTemplate().pageSizeMm, QSizeF(240, 140));
+                QVERIFY2(job.ok(), qPrintable(job.error()));
+                QVERIFY2(job->missing.isEmpty(), qPrintable(job->missing.join(QLatin1Char(','))));
+                QCOMPARE(job->report.reportTemplate().pageSizeMm, QSizeF(240, 140));
             }
         }
     }
@@ -104,7 +103,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, cipherLength);
         report::Report r;
-        QVERIFY(r.load(seedTemplateFolder() + QLatin1Char('/') + file));
+        QVERIFY(r.load(seedTemplateFolder() + QLatin1Char('/') + file).ok());
         QImage printer(10, 10, QImage::Format_RGB32);
         printer.setDotsPerMeterX(int(180 / 0.0254));
         printer.setDotsPerMeterY(int(180 / 0.0254));
@@ -153,18 +152,20 @@ private slots:
         QFETCH(bool, background);
         InvoicePrintData d = sample::invoice(3, version);
         d.printBackground = background;
-        PrintJobResult job = InvoicePrintJob::build(d, sample::flags(oneLine, !oneLine), seedTemplateFolder(),
-                                                    InvoiceJobKind::PrintOne);
+        Result<PrintJob> job = InvoicePrintJob::build(d, sample::flags(oneLine, !oneLine),
+                                                      seedTemplateFolder(), InvoiceJobKind::PrintOne);
         QVERIFY(job.ok());
         QStringList warnings;
-        job.report.setWarningHandler([&](const QString& w) { warnings.append(w); });
+        job.value().report.setWarningHandler([&](const QString& w) { warnings.append(w); });
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        QString error;
-        QVERIFY2(report::writePdf(job.report, pdf, &error), qPrintable(error));
+        {
+            const Status written = report::writePdf(job->report, pdf, {});
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
 
         // The artwork is drawn, not written: its frame shows on the left edge of the table.
-        const QImage image = report::renderPageImage(job.report, 0, 100);
+        const QImage image = report::renderPageImage(job->report, 0, 100);
         int darkest = 255;
         for (int x = 36; x <= 42; ++x)
             darkest = std::min(darkest, qGray(image.pixel(x, 315)));

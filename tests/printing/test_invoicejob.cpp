@@ -1,9 +1,9 @@
 // The invoice print job: which template it loads, and what each item gets by the option positions.
 #include "printing/invoicefill.h"
 #include "printing/printjobs.h"
-#include "sampleinvoice.h"
 #include "printing/templatechoice.h"
 #include "report/templatefile.h"
+#include "sampleinvoice.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,10 +32,10 @@ report::Report filled(const InvoicePrintData& data, const PrintFlags& flags,
 void writeProbeFolder(const QString& folder) {
     for (const QString& name : {QStringLiteral("84.grf"), QStringLiteral("84t.grf"),
                                 QStringLiteral("108.grf"), QStringLiteral("108t.grf")}) {
-        QString error;
-        if (!report::writeTemplateFile(folder + QLatin1Char('/') + name, sample::probeInvoiceTemplate(name),
-                                       &error))
-            qFatal("%s", qPrintable(error));
+        const Status written =
+            report::writeTemplateFile(folder + QLatin1Char('/') + name, sample::probeInvoiceTemplate(name));
+        if (!written)
+            qFatal("%s", qPrintable(written.error()));
     }
 }
 
@@ -57,8 +57,12 @@ private slots:
         QTest::newRow("108 one line") << "108" << true << false << "108.grf";
         QTest::newRow("108 two lines") << "108" << false << true << "108t.grf";
         QTest::newRow("108 no layout") << "108" << false << false << "108t.grf";
-        QTest::newRow("empty version") << "" << true << false << "108t.grf";
-        QTest::newRow("other version") << "96" << true << false << "108t.grf";
+        // The stored text is read as the main window shows it (hemlun::cipherVersionOf): a number
+        // other than 84 is 108; an empty or non-numeric version is 84.
+        QTest::newRow("other number") << "96" << true << false << "108.grf";
+        QTest::newRow("108 as written by hand") << " 108.0" << false << false << "108t.grf";
+        QTest::newRow("empty version") << "" << true << false << "84.grf";
+        QTest::newRow("not a number") << "abc" << false << true << "84t.grf";
     }
 
     void templateChoice() {
@@ -66,16 +70,17 @@ private slots:
         QFETCH(bool, oneLine);
         QFETCH(bool, twoLines);
         QFETCH(QString, file);
-        QCOMPARE(invoiceTemplateFile(version, sample::flags(oneLine, twoLines)), file);
+        QCOMPARE(invoiceTemplateFile(hemlun::cipherVersionOf(version), sample::flags(oneLine, twoLines)),
+                 file);
 
         QTemporaryDir dir;
         writeProbeFolder(dir.path());
-        const PrintJobResult job =
+        const Result<PrintJob> job =
             InvoicePrintJob::build(sample::invoice(3, version), sample::flags(oneLine, twoLines), dir.path(),
                                    InvoiceJobKind::FastPrint);
-        QVERIFY2(job.ok(), qPrintable(job.error));
-        QCOMPARE(job.report.reportTemplate().title, file);
-        QCOMPARE(job.templatePath, dir.filePath(file));
+        QVERIFY2(job.ok(), qPrintable(job.error()));
+        QCOMPARE(job->report.reportTemplate().title, file);
+        QCOMPARE(job->templatePath, dir.filePath(file));
     }
 
     // Each position fills its items when on and blanks them when off (the other positions on).
@@ -318,16 +323,15 @@ private slots:
         for (const QString& name : {QStringLiteral("圈"), QStringLiteral("背景"), QStringLiteral("税额3")})
             tpl.items.removeAt(tpl.indexOf(name));
         QTemporaryDir dir;
-        QString error;
-        QVERIFY(report::writeTemplateFile(dir.filePath(QStringLiteral("84.grf")), tpl, &error));
+        QVERIFY(report::writeTemplateFile(dir.filePath(QStringLiteral("84.grf")), tpl).ok());
         InvoicePrintData d = sample::invoice();
         PrintFlags flags = sample::flags();
         flags[OptGoods] = false;
-        const PrintJobResult job = InvoicePrintJob::build(d, flags, dir.path(), InvoiceJobKind::ListPiao);
+        const Result<PrintJob> job = InvoicePrintJob::build(d, flags, dir.path(), InvoiceJobKind::ListPiao);
         QVERIFY(job.ok());
-        QCOMPARE(job.missing,
+        QCOMPARE(job->missing,
                  (QStringList{QStringLiteral("背景"), QStringLiteral("税额3"), QStringLiteral("圈")}));
-        QCOMPARE(textOf(job.report, QStringLiteral("X_开票人")), d.drawer);
+        QCOMPARE(textOf(job->report, QStringLiteral("X_开票人")), d.drawer);
     }
 
     // A template that is missing or unreadable stops the job and names the file.
@@ -349,13 +353,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const PrintJobResult job =
+        const Result<PrintJob> job =
             InvoicePrintJob::build(sample::invoice(3, QStringLiteral("108")), sample::flags(false, true),
                                    dir.path(), InvoiceJobKind::FastPrint);
         QVERIFY(!job.ok());
-        QVERIFY2(job.error.contains(reason) && job.error.contains(QDir::toNativeSeparators(path)),
-                 qPrintable(job.error));
-        QVERIFY(job.report.reportTemplate().items.isEmpty());
+        QVERIFY2(job.error().contains(reason) && job.error().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(job.error()));
     }
 
     void moreThanEightLinesAsksFirst() {

@@ -1,11 +1,11 @@
 // The sales list: header items from the invoice, one detail row per stored line, paged under the
 // header on every page.
-#include "printing/listfill.h"
 #include "../support/pdftools.h"
+#include "printing/listfill.h"
 #include "printing/printjobs.h"
 #include "report/reportoutput.h"
-#include "sampleinvoice.h"
 #include "resources/seedresources.h"
+#include "sampleinvoice.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,20 +49,20 @@ class TestListJob : public QObject {
 private slots:
     void headerItemsAndRows() {
         const InvoicePrintData d = sample::invoice();
-        const PrintJobResult job = ListPrintJob::build(d, storedLines(3), seedTemplateFolder());
-        QVERIFY2(job.ok(), qPrintable(job.error));
-        QVERIFY2(job.missing.isEmpty(), qPrintable(job.missing.join(QLatin1Char(','))));
-        QVERIFY(job.templatePath.endsWith(QStringLiteral("/B_GuangZhou.grf")));
-        QCOMPARE(textOf(job.report, QStringLiteral("表头")),
+        const Result<PrintJob> job = ListPrintJob::build(d, storedLines(3), seedTemplateFolder());
+        QVERIFY2(job.ok(), qPrintable(job.error()));
+        QVERIFY2(job->missing.isEmpty(), qPrintable(job->missing.join(QLatin1Char(','))));
+        QVERIFY(job->templatePath.endsWith(QStringLiteral("/B_GuangZhou.grf")));
+        QCOMPARE(textOf(job->report, QStringLiteral("表头")),
                  QStringLiteral("深圳市示例科技有限公司        普通发票销货清单"));
-        QCOMPARE(textOf(job.report, QStringLiteral("购货单位")), d.buyerName);
-        QCOMPARE(textOf(job.report, QStringLiteral("地区代码")), d.areaCode);
-        QCOMPARE(textOf(job.report, QStringLiteral("发票号码")), d.invoiceNumber);
-        QCOMPARE(textOf(job.report, QStringLiteral("总金额")), QStringLiteral("1500.00"));
-        QCOMPARE(textOf(job.report, QStringLiteral("总金额大写")), d.totalInWords);
-        QCOMPARE(textOf(job.report, QStringLiteral("开票人")), d.drawer);
+        QCOMPARE(textOf(job->report, QStringLiteral("购货单位")), d.buyerName);
+        QCOMPARE(textOf(job->report, QStringLiteral("地区代码")), d.areaCode);
+        QCOMPARE(textOf(job->report, QStringLiteral("发票号码")), d.invoiceNumber);
+        QCOMPARE(textOf(job->report, QStringLiteral("总金额")), QStringLiteral("1500.00"));
+        QCOMPARE(textOf(job->report, QStringLiteral("总金额大写")), d.totalInWords);
+        QCOMPARE(textOf(job->report, QStringLiteral("开票人")), d.drawer);
 
-        const auto& rows = job.report.detailRows();
+        const auto& rows = job->report.detailRows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(2).value(QStringLiteral("序号")), QStringLiteral("3"));
         QCOMPARE(rows.at(2).value(QStringLiteral("税率")), QStringLiteral("17%"));
@@ -80,18 +80,20 @@ private slots:
     void sixtyLinesRunOverPages() {
         if (!pdftools::has(QStringLiteral("pdftotext")))
             QSKIP("pdftotext is not installed");
-        const PrintJobResult job =
+        const Result<PrintJob> job =
             ListPrintJob::build(sample::invoice(), storedLines(60), seedTemplateFolder());
         QVERIFY(job.ok());
-        const int perPage = job.report.reportTemplate().detail->rowsPerPage();
+        const int perPage = job->report.reportTemplate().detail->rowsPerPage();
         QVERIFY(perPage > 20 && perPage < 60);
-        const int pages = job.report.pageCount();
+        const int pages = job->report.pageCount();
         QCOMPARE(pages, (60 + perPage - 1) / perPage);
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        QString error;
-        QVERIFY2(report::writePdf(job.report, pdf, &error), qPrintable(error));
+        {
+            const Status written = report::writePdf(job->report, pdf, {});
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
         for (int p = 1; p <= pages; ++p) {
             const QString text = pdftools::pageText(pdf, p);
             const QString flat = squeezed(text);
@@ -108,17 +110,17 @@ private slots:
     }
 
     void noStoredLinesGiveTheHeaderAlone() {
-        const PrintJobResult job = ListPrintJob::build(sample::invoice(), {}, seedTemplateFolder());
+        const Result<PrintJob> job = ListPrintJob::build(sample::invoice(), {}, seedTemplateFolder());
         QVERIFY(job.ok());
-        QCOMPARE(job.report.pageCount(), 1);
-        QVERIFY(job.report.detailRows().isEmpty());
+        QCOMPARE(job->report.pageCount(), 1);
+        QVERIFY(job->report.detailRows().isEmpty());
     }
 
     void missingListTemplateStopsTheJob() {
         QTemporaryDir dir;
-        const PrintJobResult job = ListPrintJob::build(sample::invoice(), storedLines(2), dir.path());
+        const Result<PrintJob> job = ListPrintJob::build(sample::invoice(), storedLines(2), dir.path());
         QVERIFY(!job.ok());
-        QVERIFY2(job.error.contains(QStringLiteral("B_GuangZhou.grf")), qPrintable(job.error));
+        QVERIFY2(job.error().contains(QStringLiteral("B_GuangZhou.grf")), qPrintable(job.error()));
     }
 };
 

@@ -1,8 +1,10 @@
 #include "app/datafolder.h"
 #include "printing/printoptionsdialog.h"
+#include "printing/templatechoice.h"
 #include "printing/templatefolders.h"
 #include "store/database.h"
 #include "store/printsettingsstore.h"
+#include "store/schema.h"
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
@@ -36,9 +38,9 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(home() + QStringLiteral("/userdata")));
         QVERIFY(datafolder::seed(home()).ok());
         // Template files of the default folder, so that new folders have something to copy.
-        QDir(home()).mkpath(templatefolders::kDefaultFolder);
-        for (const QString& f : templatefolders::templateFiles()) {
-            QFile file(QDir(home()).filePath(templatefolders::kDefaultFolder + QLatin1Char('/') + f));
+        QDir(home()).mkpath(schema::kDefaultTemplateFolder);
+        for (const QString& f : printing::templateFiles()) {
+            QFile file(QDir(home()).filePath(schema::kDefaultTemplateFolder + QLatin1Char('/') + f));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("{}");
         }
@@ -114,7 +116,7 @@ private slots:
         press(w, "AddTempUrl");
         QCOMPARE(dialogs.lastText(), QStringLiteral("模板文件夹路径新增成功！"));
         QCOMPARE(list->count(), 2);
-        for (const QString& f : templatefolders::templateFiles())
+        for (const QString& f : printing::templateFiles())
             QVERIFY(QFile::exists(home() + QStringLiteral("/我的模板/") + f));
 
         list->setCurrentText(QStringLiteral("我的模板"));

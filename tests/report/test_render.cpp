@@ -220,8 +220,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        QString error;
-        QVERIFY2(writePdf(report, pdf, &error), qPrintable(error));
+        {
+            const Status written = writePdf(report, pdf, {});
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
         for (int p = 1; p <= 3; ++p) {
             const QString text = pdftools::pageText(pdf, p);
             QVERIFY2(text.contains(QStringLiteral("示例公司销货清单")), qPrintable(text));
@@ -250,8 +252,10 @@ private slots:
         report.setBarcodeText(QStringLiteral("二维码"), QStringLiteral("发票00012345"));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("qr.pdf"));
-        QString error;
-        QVERIFY2(writePdf(report, pdf, &error), qPrintable(error));
+        {
+            const Status written = writePdf(report, pdf, {});
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
         QCOMPARE(pdftools::qrCodes(pdf, 1, 200, dir.path()), QStringList{QStringLiteral("发票00012345")});
     }
 
@@ -269,8 +273,10 @@ private slots:
         printer.setOutputFileName(dir.filePath(QStringLiteral("printer.pdf")));
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        QString error;
-        QVERIFY2(printReport(report, printer, &error), qPrintable(error));
+        {
+            const Status written = printReport(report, printer);
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
         QVERIFY(printer.fullPage());
         QCOMPARE(printer.pageLayout().fullRect(QPageLayout::Millimeter), QRectF(0, 0, 240, 140));
         QCOMPARE(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
@@ -278,7 +284,10 @@ private slots:
         if (!pdftools::has(QStringLiteral("pdfinfo")))
             QSKIP("pdfinfo is not installed");
         const QString pdf = dir.filePath(QStringLiteral("writer.pdf"));
-        QVERIFY2(writePdf(report, pdf, &error), qPrintable(error));
+        {
+            const Status written = writePdf(report, pdf, {});
+            QVERIFY2(written.ok(), qPrintable(written.error()));
+        }
         for (const QString& file : {pdf, printer.outputFileName()}) {
             // 240 × 140 mm is 680.3 × 396.9 pt; PDF output rounds to whole points.
             const QString info = pdftools::info(file);

@@ -56,9 +56,8 @@ class TestTemplateFile : public QObject {
 
 private slots:
     void knownGoodFileRoundTripsByteForByte() {
-        QString error;
-        const auto tpl = readTemplateFile(kFixture, &error);
-        QVERIFY2(tpl, qPrintable(error));
+        const Result<ReportTemplate> tpl = readTemplateFile(kFixture);
+        QVERIFY2(tpl.ok(), qPrintable(tpl.error()));
         // Every kind of item and the band were read, with their non-default values.
         QCOMPARE(tpl->items.size(), 10);
         QCOMPARE(tpl->pageSizeMm, QSizeF(200.5, 120));
@@ -79,10 +78,11 @@ private slots:
 
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.grf"));
-        QVERIFY2(writeTemplateFile(copy, *tpl, &error), qPrintable(error));
+        const Status written = writeTemplateFile(copy, *tpl);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
         QCOMPARE(readAll(copy), readAll(kFixture));
-        const auto again = readTemplateFile(copy, &error);
-        QVERIFY(again);
+        const Result<ReportTemplate> again = readTemplateFile(copy);
+        QVERIFY(again.ok());
         QCOMPARE(*again, *tpl);
     }
 
@@ -161,9 +161,9 @@ private slots:
     void faultyTemplatesAreRefused() {
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
-        QString error;
-        QVERIFY(!templateFromJson(text, &error));
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        const Result<ReportTemplate> tpl = templateFromJson(text);
+        QVERIFY(!tpl.ok());
+        QVERIFY2(tpl.error().contains(reason), qPrintable(tpl.error()));
     }
 
     // A load that fails keeps the template already loaded, and says which file failed.
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         Report report;
-        QVERIFY(report.load(kFixture));
+        QVERIFY(report.load(kFixture).ok());
         report.setText(QStringLiteral("标题"), QStringLiteral("改过"));
         const ReportTemplate before = report.reportTemplate();
 
@@ -194,10 +194,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        QVERIFY(!report.load(path));
-        QVERIFY2(report.errorString().contains(reason), qPrintable(report.errorString()));
-        QVERIFY2(report.errorString().contains(QStringLiteral("坏模板.grf")),
-                 qPrintable(report.errorString()));
+        const Status loaded = report.load(path);
+        QVERIFY(!loaded.ok());
+        QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
+        QVERIFY2(loaded.error().contains(QStringLiteral("坏模板.grf")), qPrintable(loaded.error()));
         QCOMPARE(report.reportTemplate(), before);
     }
 
@@ -207,23 +207,23 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("84.grf"));
         QVERIFY(QFile::copy(kFixture, path));
         Report report;
-        QVERIFY(report.load(path));
+        QVERIFY(report.load(path).ok());
 
         ReportTemplate broken = report.reportTemplate();
         broken.items[3].name = broken.items[2].name;
         report.setTemplate(broken);
-        QVERIFY(!report.save(path));
-        QVERIFY(report.errorString().contains(QStringLiteral("重复")));
+        QVERIFY(report.save(path).error().contains(QStringLiteral("重复")));
         QCOMPARE(readAll(path), readAll(kFixture));
 
-        QVERIFY(report.load(kFixture));
-        QVERIFY(!report.save(dir.filePath(QStringLiteral("没有的目录/84.grf"))));
-        QVERIFY(report.errorString().contains(QStringLiteral("无法保存")));
+        QVERIFY(report.load(kFixture).ok());
+        QVERIFY(report.save(dir.filePath(QStringLiteral("没有的目录/84.grf")))
+                    .error()
+                    .contains(QStringLiteral("无法保存")));
 
         report.item(QStringLiteral("标题"))->rectMm.translate(1.5, -0.5);
-        QVERIFY(report.save(path));
+        QVERIFY(report.save(path).ok());
         Report reread;
-        QVERIFY(reread.load(path));
+        QVERIFY(reread.load(path).ok());
         QCOMPARE(reread.findItem(QStringLiteral("标题"))->rectMm, QRectF(51.5, 4.5, 100, 10));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("84.grf")});
     }

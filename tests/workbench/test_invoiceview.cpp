@@ -87,16 +87,16 @@ private slots:
         QCOMPARE(w.hint(), QStringLiteral("欢迎使用Hemlun软件！\n\n网址：www.example.cn"));
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
 
-        const ShownInvoice shown = w.shownInvoice();
-        QCOMPARE(shown.number, QStringLiteral("00000009"));
-        QCOMPARE(shown.dateText, QStringLiteral("2026-03-15"));
-        QCOMPARE(shown.buyer.name, QStringLiteral("购货甲"));
-        QCOMPARE(shown.seller.taxId, QStringLiteral("91S"));
-        QCOMPARE(shown.totalInCapitals, QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分"));
-        QCOMPARE(shown.selectedVersion, QStringLiteral("84"));
+        const printing::InvoicePrintData shown = w.printData();
+        QCOMPARE(shown.invoiceNumber, QStringLiteral("00000009"));
+        QCOMPARE(shown.invoiceDate, QDate(2026, 3, 15));
+        QCOMPARE(shown.buyerName, QStringLiteral("购货甲"));
+        QCOMPARE(shown.sellerTaxId, QStringLiteral("91S"));
+        QCOMPARE(shown.totalInWords, QStringLiteral("壹仟陆佰柒拾捌圆肆角肆分"));
+        QCOMPARE(shown.version, hemlun::CipherVersion::V84);
         QCOMPARE(shown.lines.size(), 2);
         QCOMPARE(shown.lines[1].goodsName, QStringLiteral("桌子"));
-        QVERIFY(!shown.newNumberFont);
+        QVERIFY(shown.fontOld);
         QVERIFY(!shown.printBackground);
     }
 

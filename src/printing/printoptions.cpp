@@ -1,26 +1,24 @@
-#include "store/optionstring.h"
+#include "printing/printoptions.h"
+
+#include "base/numbertext.h"
 
 #include <QStringList>
 
-namespace options {
+namespace printing {
 
-QVector<bool> parse(const QString& value) {
-    QVector<bool> flags;
+PrintFlags parseOptionString(const QString& value) {
+    PrintFlags flags;
     const QStringList parts = value.split(QLatin1Char(','));
     flags.reserve(parts.size());
     for (const QString& part : parts) {
         bool ok = false;
-        const double v = part.trimmed().toDouble(&ok);
+        const double v = hemlun::toNumber(part, &ok);
         flags.append(ok && v == 1.0);
     }
     return flags;
 }
 
-bool isOn(const QVector<bool>& flags, int position) {
-    return position >= 0 && position < flags.size() && flags[position];
-}
-
-QString write(const QVector<bool>& flags) {
+QString optionStringOf(const PrintFlags& flags) {
     QStringList parts;
     parts.reserve(flags.size());
     for (bool on : flags)
@@ -28,4 +26,4 @@ QString write(const QVector<bool>& flags) {
     return parts.join(QLatin1Char(','));
 }
 
-} // namespace options
+} // namespace printing

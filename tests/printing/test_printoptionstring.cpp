@@ -1,4 +1,4 @@
-#include "store/optionstring.h"
+#include "printing/printoptions.h"
 
 #include <QTest>
 
@@ -23,18 +23,18 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, written);
         QFETCH(int, count);
-        const QVector<bool> flags = options::parse(stored);
+        const printing::PrintFlags flags = printing::parseOptionString(stored);
         QCOMPARE(flags.size(), count);
-        QCOMPARE(options::write(flags), written);
+        QCOMPARE(printing::optionStringOf(flags), written);
     }
 
     void positionBeyondTheValueIsOff() {
-        const QVector<bool> flags = options::parse(QStringLiteral("1,1,1"));
-        QVERIFY(options::isOn(flags, 2));
-        QVERIFY(!options::isOn(flags, options::CheckCodeOneLine));
-        QVERIFY(!options::isOn(flags, -1));
+        const printing::PrintFlags flags = printing::parseOptionString(QStringLiteral("1,1,1"));
+        QVERIFY(printing::isOn(flags, 2));
+        QVERIFY(!printing::isOn(flags, printing::OptCheckCodeOneLine));
+        QVERIFY(!printing::isOn(flags, -1));
     }
 };
 
 QTEST_GUILESS_MAIN(TestOptionString)
-#include "test_optionstring.moc"
+#include "test_printoptionstring.moc"

@@ -1,0 +1,30 @@
+#include "app/commandline.h"
+
+namespace commandline {
+
+Result<Parsed> parse(const QStringList& arguments) {
+    Parsed parsed;
+    bool homeGiven = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        QString folder;
+        if (a == QLatin1String("--home")) {
+            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
+                folder = arguments.at(++i);
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            folder = a.mid(7);
+        } else {
+            parsed.arguments << a;
+            continue;
+        }
+        if (homeGiven)
+            return Status::failure(QStringLiteral("参数 --home 只能给出一次。"));
+        if (folder.isEmpty())
+            return Status::failure(QStringLiteral("参数 --home 后缺少数据文件夹。"));
+        homeGiven = true;
+        parsed.home = folder;
+    }
+    return parsed;
+}
+
+} // namespace commandline

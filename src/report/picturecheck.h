@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a picture inside a template may hold. Templates travel between offices, so a picture is
+// embedded data only, and it is bounded so that any template accepted renders at once.
+namespace report {
+
+// Elements of an SVG picture, counting each <use> as the elements it repeats: the form artwork of
+// the default templates has about 60, a detailed scanned-and-traced form a few thousand.
+inline constexpr int kMaxSvgElements = 10000;
+// Levels of nesting in an SVG picture, through <use> as well: real artwork nests a handful.
+inline constexpr int kMaxSvgDepth = 64;
+// Pixels of a PNG or JPEG picture (also one inside an SVG): a 240 × 140 mm form at 400 dpi needs
+// about 8 million.
+inline constexpr qint64 kMaxPicturePixels = 16 * 1000 * 1000;
+
+// Why the SVG text cannot be a template picture: an entity declaration, a reference to a file or an
+// address (href, xlink:href or url() other than "#id" within the picture, or an embedded PNG, JPEG
+// or GIF as a data: address), a <use> that refers to itself, more than kMaxSvgElements elements
+// once every <use> is expanded, an embedded image too large. Empty text when it may.
+QString svgProblem(const QByteArray& svg);
+
+// Why encoded raster image bytes cannot be a template picture (not readable as `format`, more
+// than kMaxPicturePixels); empty text when they may.
+QString rasterProblem(const QByteArray& bytes, const char* format);
+
+} // namespace report
