@@ -124,24 +124,24 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     if (!templateFolder)
         return fail(2, templateFolder.error());
 
-    Result<printing::PrintJob> job = Status::success();
-    if (request->list) {
-        auto rows = printing::storedLineRows(database, data.invoiceNumber);
-        if (!rows)
-            return fail(2, QStringLiteral("数据库错误：") + rows.error());
-        job = printing::ListPrintJob::build(data, *rows, *templateFolder);
-    } else {
+    Result<printing::PrintJob> job = [&]() -> Result<printing::PrintJob> {
+        if (request->list) {
+            auto rows = printing::storedLineRows(database, data.invoiceNumber);
+            if (!rows)
+                return Status::failure(QStringLiteral("数据库错误：") + rows.error());
+            return printing::ListPrintJob::build(data, *rows, *templateFolder);
+        }
         auto flags = printing::storedFlags(database);
         if (!flags)
-            return fail(2, QStringLiteral("数据库错误：") + flags.error());
+            return Status::failure(QStringLiteral("数据库错误：") + flags.error());
         if (printing::needsTooManyLinesQuestion(data))
             err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
                          .arg(data.lines.size())
                   << Qt::endl;
-        job = printing::InvoicePrintJob::build(data, *flags, *templateFolder,
-                                               request->sample ? printing::InvoiceJobKind::ListPiao
-                                                               : printing::InvoiceJobKind::PrintOne);
-    }
+        return printing::InvoicePrintJob::build(data, *flags, *templateFolder,
+                                                request->sample ? printing::InvoiceJobKind::ListPiao
+                                                                : printing::InvoiceJobKind::PrintOne);
+    }();
     if (!job)
         return fail(2, job.error());
 

@@ -148,6 +148,21 @@ private slots:
         QVERIFY(dialogs.finish().isEmpty());
     }
 
+    // A name that already exists as a link in the data folder would write the templates wherever
+    // the link leads: refused, nothing written through it and no row added.
+    void nameThatIsALinkIsRefused() {
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), home() + QStringLiteral("/链接")));
+        ScriptedDialogs dialogs;
+        PrintOptionsDialog w(*m_db, home());
+        dialogs.answerInput(QStringLiteral("链接"));
+        press(w, "AddTempUrl");
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("是一个链接")), qPrintable(dialogs.lastText()));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(PrintSettingsStore(*m_db).folders().value().size(), 1);
+        QVERIFY(dialogs.finish().isEmpty());
+    }
+
     void cancelledInputDoesNothing() {
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, home());

@@ -33,9 +33,8 @@ Printed print(Report& report, const QTemporaryDir& dir) {
     Printed printed;
     report.setWarningHandler([&](const QString& w) { printed.warnings.append(w); });
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-    QString error;
-    if (!writePdf(report, pdf, &error))
-        qFatal("%s", qPrintable(error));
+    if (const Status written = writePdf(report, pdf, {}); !written)
+        qFatal("%s", qPrintable(written.error()));
     printed.words = pdftools::words(pdf, 1);
     return printed;
 }
@@ -125,7 +124,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, cut);
         Report report;
-        QVERIFY(report.load(seedTemplateFolder() + QLatin1Char('/') + file));
+        QVERIFY(report.load(seedTemplateFolder() + QLatin1Char('/') + file).ok());
         // Nothing but the goods line is printed: the template's own captions are left out.
         for (const ReportItem& item : report.reportTemplate().items) {
             if (!item.text.isEmpty() && item.kind != ItemKind::Picture && item.kind != ItemKind::Barcode)
@@ -152,7 +151,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, cut);
         Report report;
-        QVERIFY(report.load(seedTemplateFolder() + QStringLiteral("/B_GuangZhou.grf")));
+        QVERIFY(report.load(seedTemplateFolder() + QStringLiteral("/B_GuangZhou.grf")).ok());
         const QString name = goodsName(length);
         QVector<DetailRow> rows;
         for (int i = 1; i <= 3; ++i)
@@ -205,7 +204,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, line);
         Report report;
-        QVERIFY(report.load(seedTemplateFolder() + QLatin1Char('/') + file));
+        QVERIFY(report.load(seedTemplateFolder() + QLatin1Char('/') + file).ok());
         for (int i = 1; i <= 4; ++i)
             report.setText(QStringLiteral("密码区%1").arg(i), line);
         QTemporaryDir dir;
