@@ -12,9 +12,9 @@ namespace report {
 inline constexpr int kMaxSvgElements = 10000;
 // Levels of nesting in an SVG picture, through <use> as well: real artwork nests a handful.
 inline constexpr int kMaxSvgDepth = 64;
-// Pixels of a PNG or JPEG picture (also one inside an SVG): a 240 × 140 mm form at 400 dpi needs
-// about 8 million.
-inline constexpr qint64 kMaxPicturePixels = 16 * 1000 * 1000;
+// Pixels of a PNG or JPEG picture (also one inside an SVG): a 240 × 140 mm form scanned at 350 dpi
+// has about 6.5 million; at this bound decoding and painting stay well under a second.
+inline constexpr qint64 kMaxPicturePixels = 8 * 1000 * 1000;
 
 // Why the SVG text cannot be a template picture: an entity declaration, a reference to a file or an
 // address (href, xlink:href or url() other than "#id" within the picture, or an embedded PNG, JPEG

@@ -517,6 +517,11 @@ QString checkTemplate(const ReportTemplate& tpl) {
         return tooLong(QStringLiteral("标题"));
     if (tpl.items.size() > kMaxItems)
         return QStringLiteral("项目过多（上限 %1 项）").arg(kMaxItems);
+    qsizetype totalText = tpl.title.size();
+    for (const ReportItem& item : tpl.items)
+        totalText += item.text.size();
+    if (totalText > kMaxTemplateText)
+        return QStringLiteral("文字总量过多（上限 %1 个字符）").arg(kMaxTemplateText);
     QSet<QString> names;
     for (int i = 0; i < tpl.items.size(); ++i) {
         const ReportItem& item = tpl.items.at(i);

@@ -20,6 +20,9 @@ inline const QString kTemplateFormatName = QStringLiteral("hemlun-report");
 inline constexpr int kMaxItems = 1000;
 // Characters of an item's text, a name, a detail field or the title.
 inline constexpr int kMaxTextLength = 1000;
+// Characters of all item texts together: every text may be laid out again and again while it is
+// shrunk to fit its box, and this keeps the worst page under a second.
+inline constexpr int kMaxTemplateText = 10000;
 inline constexpr int kMaxDetailColumns = 100;
 // Glyph substitutions of one item, and how much longer they may make a text: they are applied one
 // after another, so each may lengthen what the ones before produced. The bound is the product of

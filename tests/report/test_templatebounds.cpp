@@ -118,6 +118,14 @@ private slots:
         QTest::newRow("text too long") << templateJson({textItem("a", QString(kMaxTextLength + 1, 'x'))})
                                        << QStringLiteral("上限 %1 个字符").arg(kMaxTextLength);
 
+        QJsonArray texts;
+        for (int i = 0; i * kMaxTextLength < kMaxTemplateText; ++i)
+            texts.append(textItem(QStringLiteral("备注%1").arg(i), QString(kMaxTextLength, 'x')));
+        QTest::newRow("all text at the limit") << templateJson(texts) << "";
+        texts.append(textItem(QStringLiteral("再一项"), QStringLiteral("x")));
+        QTest::newRow("all text beyond the limit")
+            << templateJson(texts) << QStringLiteral("文字总量过多（上限 %1 个字符）").arg(kMaxTemplateText);
+
         auto withGlyphs = [](const QJsonObject& glyphs) {
             QJsonObject item = textItem("金额", "$ 100");
             item.insert("glyphs", glyphs);
@@ -186,7 +194,7 @@ private slots:
     }
 
     void rasterPixels() {
-        QCOMPARE(rasterProblem(pngOf(4000, 4000), "PNG"), QString());
+        QCOMPARE(rasterProblem(pngOf(2800, 2800), "PNG"), QString());
         const QString problem = rasterProblem(pngOf(5000, 4000), "PNG");
         QVERIFY2(problem.contains(QStringLiteral("5000 × 4000")) &&
                      problem.contains(QString::number(kMaxPicturePixels / 10000)),
