@@ -173,3 +173,9 @@ void ImportDialog::saveTemplate() {
     Dialogs::current().message(this, Dialogs::Icon::Information, kSoftwareHint,
                                QStringLiteral("导入模板已保存：") + QDir::toNativeSeparators(path));
 }
+
+bool openImportWindow(ImportKind kind, const Database& db, const QString& dataFolder, QWidget* parent) {
+    ImportDialog window(kind, db, dataFolder, {}, parent);
+    window.exec();
+    return window.imported();
+}

@@ -41,3 +41,7 @@ private:
     QLabel* m_summary;
     QTableWidget* m_preview;
 };
+
+// Opens the import window of `kind` modally over `parent`; true when it wrote something, so that
+// the opener reads its list again.
+bool openImportWindow(exchange::ImportKind kind, const Database& db, const QString& dataFolder, QWidget* parent);
