@@ -4,7 +4,7 @@
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
-#include "users/apptitles.h"
+#include "app/apptitles.h"
 
 #include <vector>
 

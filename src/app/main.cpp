@@ -1,20 +1,19 @@
+#include "app/apptitles.h"
 #include "app/batchcommands.h"
 #include "app/commandline.h"
 #include "app/datafolder.h"
+#include "app/singleinstance.h"
+#include "app/startupsteps.h"
+#include "app/versioncheck.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
 #include "exchange/autobackup.h"
 #include "exchange/autobackupnotice.h"
 #include "shell/stylesheet.h"
 #include "store/database.h"
-#include "store/userstore.h"
 #include "ui/chineselocale.h"
 #include "ui/dialogs.h"
-#include "users/apptitles.h"
-#include "users/firstaccountdialog.h"
 #include "users/loginwindow.h"
-#include "users/singleinstance.h"
-#include "users/versioncheck.h"
 #include "workbench/mainwindow.h"
 
 #include <QApplication>
@@ -75,37 +74,22 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     SingleInstance instance(home);
-    if (!instance.acquire()) {
-        Dialogs::current().message(nullptr, Dialogs::Icon::Information, QStringLiteral("系统提示"),
-                                   QStringLiteral("系统不允许程序运行多次，请关闭后再试。"));
+    if (!claimDataFolder(instance))
         return 1;
-    }
     if (Status s = datafolder::seed(home); !s) {
         fail(s.error());
         return 1;
     }
     applyStyleSheet(app, home);
 
-    const QString databasePath = QDir(home).filePath(datafolder::kDatabaseFile);
-    auto db = Database::open(databasePath);
-    if (!db) {
-        fail(QStringLiteral("无法打开数据库“%1”：%2\n文件未作任何改动。")
-                 .arg(QDir::toNativeSeparators(databasePath), db.error()));
+    const std::shared_ptr<Database> db =
+        startup::openDatabase(QDir(home).filePath(datafolder::kDatabaseFile));
+    if (!db)
         return 1;
-    }
-    const Database& database = **db;
-
-    // No built-in account: the first start asks for one before anyone can log in.
-    Result<int> accounts = UserStore(database).count();
-    if (!accounts) {
-        showDatabaseError(nullptr, accounts.error());
-        return 1;
-    }
-    if (*accounts == 0) {
-        FirstAccountDialog first(database);
-        if (first.exec() != QDialog::Accepted)
-            return 0;
-    }
+    const Database& database = *db;
+    // No built-in account: a start where nobody can log in asks for one first.
+    if (!startup::ensureLoginPossible(database))
+        return 0;
 
     const QSettings settings(QDir(home).filePath(datafolder::kSettingsFile), QSettings::IniFormat);
     const QString homepage = settings.value(QStringLiteral("web/homepage")).toString();

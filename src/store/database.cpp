@@ -4,8 +4,12 @@
 #include "store/sqlquery.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -14,50 +18,125 @@ QString nextConnectionName() {
     return QStringLiteral("hemlun-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-Result<int> pragmaValue(QSqlDatabase db, const QString& name) {
-    sql::Query query(db);
-    if (Status s = sql::exec(query, QStringLiteral("PRAGMA ") + name); !s)
-        return s;
-    Result<QVariant> value = sql::single(query);
-    if (!value)
-        return value.status();
-    return value->toInt();
+const QString kUnchanged = QStringLiteral("文件未作任何改动。");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
-Result<int> tableCount(QSqlDatabase db) {
-    sql::Query query(db);
-    if (Status s = sql::exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s)
-        return s;
-    Result<QVariant> count = sql::single(query);
-    if (!count)
-        return count.status();
-    return count->toInt();
+Status notOurs(const QString& path) {
+    return Status::failure(QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。").arg(shown(path)) +
+                           kUnchanged);
 }
 
-QString notOursMessage(const QString& path) {
-    return QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开，文件未作任何改动。").arg(path);
+Status damaged(const QString& path, const QString& why) {
+    return Status::failure(
+        QStringLiteral("数据库“%1”已损坏，无法打开（%2）。请从备份恢复数据库。").arg(shown(path), why) +
+        kUnchanged);
 }
 
-// Opens an existing file and decides whether it is ours, without writing to it.
-Status checkExisting(QSqlDatabase db, const QString& path, bool* isEmpty, int* version) {
-    Result<int> appId = pragmaValue(db, QStringLiteral("application_id"));
-    if (!appId) // SQLite says "file is not a database" for anything that is not an SQLite file
-        return Status::failure(notOursMessage(path));
-    Result<int> tables = tableCount(db);
-    if (!tables)
-        return Status::failure(notOursMessage(path));
-    *isEmpty = (*appId == 0 && *tables == 0);
-    if (*isEmpty)
+// SQLite's result codes that say what kind of trouble a statement met.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+// A statement on a file that starts like an SQLite database failed: tell damage from a file held
+// by another program from anything else.
+Status refusal(const QString& path, const QSqlError& error) {
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == kSqliteBusy || code == kSqliteLocked)
+        return Status::failure(
+            QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。").arg(shown(path)) + kUnchanged);
+    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+        return damaged(path, error.databaseText());
+    return Status::failure(QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), error.text()) +
+                           kUnchanged);
+}
+
+// Looks at the first bytes, without SQLite: a file that was a database once and lost its content
+// is damaged; one that never was an SQLite file is not ours.
+Status checkBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return notOurs(path);
+    if (info.size() == 0)
+        return damaged(path, QStringLiteral("文件长度为零"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(
+            QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), file.errorString()) + kUnchanged);
+    const QByteArray head = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.startsWith(magic))
         return Status::success();
+    if (head.count('\0') == head.size())
+        return damaged(path, QStringLiteral("文件开头全部为零"));
+    return notOurs(path);
+}
+
+Result<int> pragmaValue(QSqlDatabase db, const QString& path, const QString& statement) {
+    QSqlQuery query(db);
+    if (!query.exec(statement) || !query.next())
+        return refusal(path, query.lastError());
+    return query.value(0).toInt();
+}
+
+struct Kind {
+    bool empty = false; // an SQLite file without any table: set up as new
+    int version = 0;
+};
+
+// Decides whether an existing SQLite file is ours, without writing to it.
+Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
+    Result<int> appId = pragmaValue(db, path, QStringLiteral("PRAGMA application_id"));
+    if (!appId)
+        return appId.status();
+    Result<int> tables = pragmaValue(db, path, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!tables)
+        return tables.status();
+    Kind kind;
+    kind.empty = (*appId == 0 && *tables == 0);
+    if (kind.empty)
+        return kind;
     if (*appId != schema::kApplicationId)
-        return Status::failure(notOursMessage(path));
-    Result<int> userVersion = pragmaValue(db, QStringLiteral("user_version"));
+        return notOurs(path);
+    Result<int> userVersion = pragmaValue(db, path, QStringLiteral("PRAGMA user_version"));
     if (!userVersion)
         return userVersion.status();
     if (*userVersion > schema::kVersion)
         return Status::failure(
-            QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(path));
-    *version = *userVersion;
+            QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(shown(path)) +
+            kUnchanged);
+    kind.version = *userVersion;
+    return kind;
+}
+
+// Sets up a new database beside `path` and moves it into place only when complete, so that an
+// interrupted first start never leaves a half-made DataBase.mdb behind.
+Status createNew(const QString& path) {
+    QTemporaryFile file(path + QStringLiteral(".new-XXXXXX"));
+    if (!file.open())
+        return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), file.errorString()));
+    file.close();
+    const QString name = nextConnectionName();
+    Status created = Status::success();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file.fileName());
+        if (!db.open())
+            created = Status::failure(db.lastError().text());
+        else
+            created = schema::create(db);
+        sql::dropPool(name);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!created)
+        return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), created.error()));
+    if (!QFile::rename(file.fileName(), path))
+        return Status::failure(QStringLiteral("无法创建数据库“%1”：无法写入文件").arg(shown(path)));
+    file.setAutoRemove(false);
     return Status::success();
 }
 
@@ -81,28 +160,30 @@ QSqlDatabase Database::connection() const {
 }
 
 Result<std::shared_ptr<Database>> Database::open(const QString& path) {
-    const QFileInfo info(path);
-    const bool existed = info.exists() && info.size() > 0;
+    if (!QFileInfo::exists(path)) {
+        if (Status s = createNew(path); !s)
+            return s;
+    }
+    if (Status s = checkBytes(path); !s)
+        return s;
 
     const QString name = nextConnectionName();
     std::shared_ptr<Database> database(new Database(path, name));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     if (!db.open())
-        return Status::failure(QStringLiteral("无法打开数据库“%1”：%2").arg(path, db.lastError().text()));
+        return refusal(path, db.lastError());
 
-    bool isEmpty = !existed;
-    int version = 0;
-    if (existed) {
-        if (Status s = checkExisting(db, path, &isEmpty, &version); !s)
-            return s;
-    }
-    if (isEmpty) {
+    Result<Kind> kind = checkExisting(db, path);
+    if (!kind)
+        return kind.status();
+    if (kind->empty) {
         if (Status s = schema::create(db); !s)
-            return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(path, s.error()));
-    } else if (version < schema::kVersion) {
-        if (Status s = schema::migrate(db, version); !s)
-            return Status::failure(QStringLiteral("无法升级数据库“%1”：%2").arg(path, s.error()));
+            return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), s.error()));
+    } else if (kind->version < schema::kVersion) {
+        if (Status s = schema::migrate(db, kind->version); !s)
+            return Status::failure(QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) +
+                                   kUnchanged);
     }
     return database;
 }

@@ -7,8 +7,10 @@
 #include <memory>
 
 // The invoice database, an SQLite file kept under the historical name DataBase.mdb. Opening a file
-// that does not exist creates and seeds it; an older file of ours is migrated forward; a file that
-// is not one of our databases is refused and left untouched.
+// that does not exist creates and seeds it (built beside it and moved into place when complete); an
+// older file of ours is migrated forward. Anything else is refused and left untouched, with a
+// message that tells which case it is: not one of our databases, damaged (an empty file included),
+// in use by another program, or made by a newer release.
 class Database {
 public:
     ~Database();

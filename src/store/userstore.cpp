@@ -1,6 +1,7 @@
 #include "store/userstore.h"
 
 #include "store/sqlquery.h"
+#include "store/transaction.h"
 
 namespace {
 User userFrom(const sql::Query& q) {
@@ -47,6 +48,22 @@ Status UserStore::update(const User& user) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("UPDATE 用户表 SET 用户名=?,密码=? WHERE ID=?"),
                      {user.name, user.passwordHash, user.id});
+}
+
+Result<qint64> UserStore::insertAndUpdate(const User& user, const QVector<User>& changed) {
+    Transaction tx(m_db);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    for (const User& row : changed) {
+        if (Status s = update(row); !s)
+            return s;
+    }
+    Result<qint64> id = insert(user);
+    if (!id)
+        return id;
+    if (Status s = tx.commit(); !s)
+        return s;
+    return id;
 }
 
 Status UserStore::remove(qint64 id) {

@@ -17,6 +17,8 @@ public:
     Result<std::optional<User>> byName(const QString& name) const;
     Result<qint64> insert(const User& user);
     Status update(const User& user);
+    // Adds `user` and rewrites the rows `changed` (name and password by ID), in one transaction.
+    Result<qint64> insertAndUpdate(const User& user, const QVector<User>& changed);
     Status remove(qint64 id);
 
 private:

@@ -21,6 +21,16 @@ Result<User> make(const QString& typedName, const QString& typedPassword) {
     return user;
 }
 
+bool canLogIn(const User& user) {
+    return passwordhash::isOurs(user.passwordHash);
+}
+
+User markedUnusable(User user) {
+    if (!user.passwordHash.startsWith(kUnusableMark))
+        user.passwordHash.prepend(kUnusableMark);
+    return user;
+}
+
 Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword) {
     Result<QVector<User>> all = users.list();
     if (!all)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/records.h"
 #include "base/result.h"
+#include "store/records.h"
 
 #include <QString>
 
@@ -18,6 +18,15 @@ QString normalise(const QString& typed);
 
 // A new account row: the normalised name and the hash of the normalised password.
 Result<User> make(const QString& typedName, const QString& typedPassword);
+
+// True when the account's stored password is a hash this program wrote and may check; any other
+// row (clear text, empty, damaged, another algorithm, a cost beyond our limits) can never log in.
+bool canLogIn(const User& user);
+
+// Marks an account that can never log in, keeping what it held: the stored text stays behind
+// kUnusableMark, so nothing is lost and the row says why it fails.
+inline const QString kUnusableMark = QStringLiteral("[不可用]");
+User markedUnusable(User user);
 
 // True when some account has the normalised name (without regard to letter case) and exactly the
 // normalised password.

@@ -11,12 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FirstAccountDialog::FirstAccountDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+FirstAccountDialog::FirstAccountDialog(const Database& db, QVector<User> unusable, QWidget* parent)
+    : QDialog(parent), m_db(db), m_unusable(std::move(unusable)) {
     setObjectName(QStringLiteral("创建用户"));
     setWindowTitle(QStringLiteral("创建用户"));
 
-    auto* intro = new QLabel(
-        QStringLiteral("首次使用，请先创建登录用户。\n用户名和密码中的单引号及前后的空格不会保存。"), this);
+    const QString why = m_unusable.isEmpty() ? QStringLiteral("首次使用，请先创建登录用户。")
+                                             : QStringLiteral("现有账户都无法登录，请创建新的登录用户。\n"
+                                                              "原有的 %1 个账户将保留，并标记为不可用。")
+                                                   .arg(m_unusable.size());
+    auto* intro = new QLabel(why + QStringLiteral("\n用户名和密码中的单引号及前后的空格不会保存。"), this);
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("用户名"));
@@ -78,7 +82,10 @@ void FirstAccountDialog::create() {
         showDatabaseError(this, user.error());
         return;
     }
-    if (Result<qint64> id = UserStore(m_db).insert(*user); !id) {
+    QVector<User> marked;
+    for (const User& old : m_unusable)
+        marked.append(accounts::markedUnusable(old));
+    if (Result<qint64> id = UserStore(m_db).insertAndUpdate(*user, marked); !id) {
         showDatabaseError(this, id.error());
         return;
     }

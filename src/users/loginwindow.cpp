@@ -3,7 +3,6 @@
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "users/accounts.h"
-#include "users/apptitles.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,13 +14,20 @@
 
 namespace {
 const QString kBalloonName = QStringLiteral("test");
+// Room for the fetched version text; a longer text is cut short there instead of widening the window.
+constexpr int kLatestVersionWidth = 120;
+
+// "Hemlun票据打印管理系统  1.0 - 系统登陆"
+QString loginTitle(const QString& versionNow) {
+    return QStringLiteral("Hemlun票据打印管理系统  ") + versionNow + QStringLiteral(" - 系统登陆");
 }
+} // namespace
 
 LoginWindow::LoginWindow(const Database& db, const QString& versionNow, QWidget* parent)
     : QDialog(parent), m_db(db), m_versionNow(versionNow) {
     setObjectName(QStringLiteral("First"));
     buildUi();
-    setWindowTitle(apptitles::loginTitle(m_versionNow));
+    setWindowTitle(loginTitle(m_versionNow));
     fillUserNames();
     updateBalloon();
 }
@@ -136,7 +142,10 @@ void LoginWindow::setLatestVersion(const QString& fetched) {
     if (m_loggedIn)
         return;
     m_versionNew = fetched.isEmpty() ? QStringLiteral("0") : fetched;
-    m_latestLabel->setText(m_versionNew);
+    const QString shown = m_latestLabel->fontMetrics().elidedText(m_versionNew.simplified(), Qt::ElideRight,
+                                                                  kLatestVersionWidth);
+    m_latestLabel->setText(shown);
+    m_latestLabel->setToolTip(shown == m_versionNew ? QString() : m_versionNew);
     if (!fetched.isEmpty() && fetched != m_versionNow) {
         Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("软件更新提示"),
                                    QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：") +

@@ -56,6 +56,32 @@ private slots:
         QVERIFY(!passwordhash::verify(stored, typed));
     }
 
+    // A stored hash names its own cost; one beyond the program's limits is refused before any
+    // hashing (a gigabyte or hours per try otherwise).
+    void storedCostIsBounded_data() {
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("as written") << QStringLiteral("m=65536,t=2,p=1") << true;
+        QTest::newRow("at the limits") << QStringLiteral("m=131072,t=4,p=1") << true;
+        QTest::newRow("memory over") << QStringLiteral("m=131073,t=2,p=1") << false;
+        QTest::newRow("1 GiB") << QStringLiteral("m=1048576,t=2,p=1") << false;
+        QTest::newRow("passes over") << QStringLiteral("m=65536,t=5,p=1") << false;
+        QTest::newRow("2^32-1 passes") << QStringLiteral("m=65536,t=4294967295,p=1") << false;
+        QTest::newRow("digits beyond 64 bits") << QStringLiteral("m=99999999999999999999,t=2,p=1") << false;
+        QTest::newRow("lanes") << QStringLiteral("m=65536,t=2,p=4") << false;
+        QTest::newRow("below the minimum") << QStringLiteral("m=4,t=2,p=1") << false;
+    }
+    void storedCostIsBounded() {
+        QFETCH(QString, parameters);
+        QFETCH(bool, ours);
+        QString stored = passwordhash::hash(QStringLiteral("pw")).value();
+        QVERIFY(stored.contains(QStringLiteral("$m=65536,t=2,p=1$")));
+        stored.replace(QStringLiteral("m=65536,t=2,p=1"), parameters);
+        QCOMPARE(passwordhash::isOurs(stored), ours);
+        if (!ours)
+            QVERIFY(!passwordhash::verify(stored, QStringLiteral("pw")));
+    }
+
     void makeStoresNormalisedNameAndHashedPassword() {
         Result<User> user = accounts::make(QStringLiteral("  O'Brien "), QStringLiteral(" s'ecret "));
         QVERIFY(user.ok());

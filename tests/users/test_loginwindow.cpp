@@ -95,6 +95,24 @@ private slots:
         }
     }
 
+    void longLatestVersionKeepsTheWindowsWidth() {
+        LoginWindow login(*m_db, QStringLiteral("1.0"));
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        const int width = login.width();
+        const QString fetched = QStringLiteral("2.0 ") + QString(250, QLatin1Char('x'));
+        login.setLatestVersion(fetched);
+        QCOMPARE(login.versionNew(), fetched);
+        QCoreApplication::processEvents();
+        QCOMPARE(login.width(), width);
+        auto* label = child<QLabel>(&login, "最新版本");
+        QVERIFY(label->text().startsWith(QStringLiteral("2.0 x")));
+        QCOMPARE(label->toolTip(), fetched);
+        QVERIFY(label->geometry().right() <= login.rect().right());
+        QCOMPARE(m_dialogs->lastText(),
+                 QStringLiteral("检测到软件更新，请到官网下载最新版本！\n\n最新版本：") + fetched);
+    }
+
     void balloonOnlyForExactTest_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("visible");

@@ -2,15 +2,11 @@
 
 #include <QString>
 
-// The version text of this release (VersionNow) and the window titles built from it.
+// The version text of this release (VersionNow) and the main window's title built from it. The
+// login window makes its own title from the version text it is given.
 namespace apptitles {
 
 inline const QString kVersionNow = QStringLiteral("1.0");
-
-// "Hemlun票据打印管理系统  1.0 - 系统登陆"
-inline QString loginTitle(const QString& versionNow) {
-    return QStringLiteral("Hemlun票据打印管理系统  ") + versionNow + QStringLiteral(" - 系统登陆");
-}
 
 // The main window's title: the release, then the maker's web address and contact when configured.
 inline QString mainWindowTitle(const QString& versionNow, const QString& homepage, const QString& contact) {

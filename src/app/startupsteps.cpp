@@ -1,0 +1,73 @@
+#include "app/startupsteps.h"
+
+#include "store/database.h"
+#include "store/userstore.h"
+#include "ui/dialogs.h"
+#include "users/accounts.h"
+#include "users/firstaccountdialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace startup {
+namespace {
+
+void refuse(QWidget* parent, const QString& text) {
+    Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint, text);
+}
+
+// Why nothing could be saved in the database at `path`, or empty text when it can be written.
+QString writeProblem(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("数据库“%1”是只读文件，无法保存任何修改。请检查文件的权限后再启动本软件。")
+            .arg(QDir::toNativeSeparators(path));
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral(
+                   "数据库所在的文件夹“%1”是只读的，无法保存任何修改。请检查文件夹的权限后再启动本软件。")
+            .arg(QDir::toNativeSeparators(folder));
+    return QString();
+}
+
+} // namespace
+
+std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
+    if (const QString problem = writeProblem(path); !problem.isEmpty()) {
+        refuse(parent, problem + QStringLiteral("文件未作任何改动。"));
+        return nullptr;
+    }
+    Result<std::shared_ptr<Database>> db = Database::open(path);
+    if (!db) {
+        refuse(parent, db.error());
+        return nullptr;
+    }
+    return *db;
+}
+
+bool ensureLoginPossible(const Database& db, QWidget* parent) {
+    Result<QVector<User>> all = UserStore(db).list();
+    if (!all) {
+        showDatabaseError(parent, all.error());
+        return false;
+    }
+    QVector<User> unusable;
+    for (const User& user : *all) {
+        if (!accounts::canLogIn(user))
+            unusable.append(user);
+    }
+    if (!all->isEmpty() && unusable.size() < all->size())
+        return true;
+    if (!unusable.isEmpty() &&
+        !Dialogs::current().question(
+            parent, Dialogs::Icon::Question, kSoftwareHint,
+            QStringLiteral("用户表中的 %1 个账户都无法登录：它们保存的密码不是本软件加密的格式"
+                           "（可能是明文、已损坏或由其他程序写入）。\n\n是否创建新的登录用户？"
+                           "原有账户将保留，并标记为不可用，不会被删除。")
+                .arg(unusable.size())))
+        return false;
+    FirstAccountDialog first(db, unusable, parent);
+    return first.exec() == QDialog::Accepted;
+}
+
+} // namespace startup

@@ -1,0 +1,118 @@
+#include "store/database.h"
+#include "store/goodsstore.h"
+
+#include "../support/filebytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Opening a file that is not a sound database of ours: the message says which case it is (not ours,
+// damaged, in use), says once that the file was left alone, and the file is byte for byte as it was.
+class TestDatabaseOpen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A database of ours with enough rows to span many pages.
+    static void makeFilled(const QString& path) {
+        auto db = Database::open(path);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        GoodsStore goods(**db);
+        QVERIFY((*db)->connection().transaction());
+        for (int i = 0; i < 300; ++i) {
+            Goods g;
+            g.name = QStringLiteral("商品%1").arg(i).repeated(8);
+            QVERIFY(goods.insert(g).ok());
+        }
+        QVERIFY((*db)->connection().commit());
+    }
+    static QString damaged(const QString& path, const QString& why) {
+        return QStringLiteral("数据库“%1”已损坏，无法打开（%2）。请从备份恢复数据库。文件未作任何改动。")
+            .arg(QDir::toNativeSeparators(path), why);
+    }
+
+private slots:
+    void newDatabaseLeavesNothingElseBehind() {
+        QTemporaryDir dir;
+        auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb")));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("DataBase.mdb")});
+    }
+
+    void refusedFilesAreLeftUntouched_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // the whole message, or "…" + its end for SQLite's wording
+        const QString end = QStringLiteral("）。请从备份恢复数据库。文件未作任何改动。");
+        QTest::newRow("zero bytes") << QStringLiteral("empty")
+                                    << damaged(QStringLiteral("%1"), QStringLiteral("文件长度为零"));
+        QTest::newRow("zeroed") << QStringLiteral("zeroed")
+                                << damaged(QStringLiteral("%1"), QStringLiteral("文件开头全部为零"));
+        QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("…") + end;
+        QTest::newRow("damaged table list") << QStringLiteral("scribbled") << QStringLiteral("…") + end;
+        QTest::newRow("a PDF written over it")
+            << QStringLiteral("pdf")
+            << QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。文件未作任何改动。");
+        QTest::newRow("in use by another program")
+            << QStringLiteral("busy")
+            << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。");
+    }
+    void refusedFilesAreLeftUntouched() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".mdb"));
+        if (kind == QLatin1String("empty")) {
+            QVERIFY(filebytes::write(path, QByteArray()));
+        } else if (kind == QLatin1String("zeroed")) {
+            QVERIFY(filebytes::write(path, QByteArray(8192, '\0')));
+        } else if (kind == QLatin1String("pdf")) {
+            QVERIFY(filebytes::write(path,
+                                     "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"));
+        } else {
+            makeFilled(path);
+            QByteArray content = filebytes::read(path);
+            QVERIFY(content.size() > 8 * 4096);
+            if (kind == QLatin1String("truncated"))
+                content.truncate(content.size() / 2);
+            else if (kind == QLatin1String("scribbled"))
+                content.replace(100, 200, QByteArray(200, '\xff'));
+            QVERIFY(filebytes::write(path, content));
+        }
+
+        // Another program holds the file for writing while we try.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        if (kind == QLatin1String("busy")) {
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+        const QByteArray before = filebytes::read(path);
+
+        auto db = Database::open(path);
+        QVERIFY(!db.ok());
+        if (expected.startsWith(QStringLiteral("…"))) {
+            QVERIFY2(db.error().startsWith(damaged(path, QString()).section(QStringLiteral("（"), 0, 0)),
+                     qPrintable(db.error()));
+            QVERIFY2(db.error().endsWith(expected.mid(1)), qPrintable(db.error()));
+        } else {
+            QCOMPARE(db.error(), expected.arg(QDir::toNativeSeparators(path)));
+        }
+        QCOMPARE(db.error().count(QStringLiteral("文件未作任何改动")), 1);
+
+        if (other.isOpen()) {
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(filebytes::read(path), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseOpen)
+#include "test_databaseopen.moc"
