@@ -1,10 +1,10 @@
 #include "app/batchcommands.h"
 
+#include "app/apptitles.h"
 #include "app/backupcommand.h"
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
-#include "app/apptitles.h"
 
 #include <vector>
 
