@@ -8,6 +8,7 @@
 #include "codes/randomsource.h"
 #include "store/database.h"
 #include "ui/scripteddialogs.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 
 #include <QApplication>
@@ -75,26 +76,26 @@ int main(int argc, char* argv[]) {
     };
     const double bareMs = millisPerOp(50, bareView);
 
-    report("view an invoice (ViewData)", millisPerOp(50, [&](int i) { window.viewInvoice(number(i)); }),
-           bareMs);
+    report("view an invoice (ViewData)",
+           millisPerOp(50, [&](int i) { window.form().viewInvoice(number(i)); }), bareMs);
     report("view an invoice and paint it",
            millisPerOp(50,
                        [&](int i) {
-                           window.viewInvoice(number(i));
+                           window.form().viewInvoice(number(i));
                            window.grab();
                        }),
            bareMs);
-    report("reload (Form_Load)", millisPerOp(50, [&](int) { window.reload(); }), bareMs);
+    report("reload (Form_Load)", millisPerOp(50, [&](int) { window.form().reload(); }), bareMs);
     report("next invoice (the 下一条 button)",
            millisPerOp(50,
                        [&](int i) {
                            if (i % 100 == 0)
-                               window.viewInvoice(number(i));
+                               window.form().viewInvoice(number(i));
                            QMetaObject::invokeMethod(window.findChild<QObject*>(QStringLiteral("下一条")),
                                                      "click");
                        }),
            bareMs);
-    window.setChanged(false);
+    window.form().setChanged(false);
     sqlite3_close(bare);
     return 0;
 }

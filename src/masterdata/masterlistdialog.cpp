@@ -135,7 +135,9 @@ void MasterListDialog::deleteRecord() {
     if (!row)
         return;
     const qint64 id = m_model->keyAt(*row);
-    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, deleteQuestion(id))) {
+    // Enter keeps the record: only a deliberate 是 deletes.
+    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, deleteQuestion(id),
+                                    Dialogs::Default::No)) {
         if (const Status removed = removeRecord(id); !removed)
             showDatabaseError(this, removed.error());
         else

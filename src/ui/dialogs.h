@@ -11,13 +11,16 @@ class QWidget;
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
+    // The answer Enter gives: No for a question whose Yes deletes or discards.
+    enum class Default { Yes, No };
 
     virtual ~Dialogs() = default;
 
     // A message with an OK button.
     virtual void message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
     // A Yes/No question; true for Yes.
-    virtual bool question(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
+    virtual bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                          Default defaultAnswer = Default::Yes) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                          const QString& initial = QString()) = 0;

@@ -33,10 +33,11 @@ void RealDialogs::message(QWidget* parent, Icon icon, const QString& title, cons
     box.exec();
 }
 
-bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, const QString& text) {
+bool RealDialogs::question(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                           Default defaultAnswer) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     return box.exec() == QMessageBox::Yes;

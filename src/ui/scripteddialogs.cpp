@@ -87,8 +87,9 @@ void ScriptedDialogs::message(QWidget*, Icon icon, const QString& title, const Q
     m_shown.append({Kind::Message, icon, title, text});
 }
 
-bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text) {
-    m_shown.append({Kind::Question, icon, title, text});
+bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text,
+                               Default defaultAnswer) {
+    m_shown.append({Kind::Question, icon, title, text, defaultAnswer});
     bool yes = false;
     take(Kind::Question, text, &yes);
     return yes;

@@ -18,6 +18,7 @@ public:
         Icon icon;
         QString title;
         QString text;
+        Default defaultAnswer = Default::Yes; // questions only: what Enter would answer
     };
 
     ScriptedDialogs();
@@ -41,7 +42,8 @@ public:
     QString finish();
 
     void message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
-    bool question(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                  Default defaultAnswer) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& dir,

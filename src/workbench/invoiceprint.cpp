@@ -1,21 +1,31 @@
-// The print menu and 快速打印: the invoice as shown goes to the print jobs.
+// Printing: 打印选项, the three previews of the print menu and the form's 快速打印. The invoice as
+// the form shows it goes to the print jobs.
 #include "printing/printactions.h"
+#include "printing/printoptionsdialog.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
+#include "workbench/tipspanel.h"
 
 #include <QAction>
-#include <QPushButton>
 
-void MainWindow::connectPrinting() {
+void MainWindow::wirePrinting() {
+    connect(m_menus.printOptions, &QAction::triggered, this, [this] {
+        m_form->tips().setHint(QStringLiteral("可设置某些项目是否打印"));
+        PrintOptionsDialog options(m_db, m_setup.dataFolder, this);
+        options.exec();
+        m_form->setTemplateFolder(options.selectedFolder());
+    });
+
     m_print = std::make_unique<printing::PrintActions>(m_db, m_setup.dataFolder, this);
     auto invoiceJob = [this](printing::InvoiceJobKind kind) {
-        m_print->runInvoiceJob(printData(), m_templateFolder, kind);
+        m_print->runInvoiceJob(m_form->printData(), m_form->templateFolder(), kind);
     };
-    connect(m_ui.fastPrint, &QPushButton::clicked, this,
+    connect(m_form, &InvoiceForm::fastPrintRequested, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::FastPrint); });
-    connect(m_ui.printPreview, &QAction::triggered, this,
+    connect(m_menus.printPreview, &QAction::triggered, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::PrintOne); });
-    connect(m_ui.samplePreview, &QAction::triggered, this,
+    connect(m_menus.samplePreview, &QAction::triggered, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::ListPiao); });
-    connect(m_ui.listPreview, &QAction::triggered, this,
-            [this] { m_print->runListJob(printData(), m_templateFolder); });
+    connect(m_menus.listPreview, &QAction::triggered, this,
+            [this] { m_print->runListJob(m_form->printData(), m_form->templateFolder()); });
 }

@@ -1,11 +1,12 @@
 // The goods lines of the shown invoice: adding, opening for edit and deleting.
-#include "workbench/mainwindow.h"
+#include "workbench/invoiceform.h"
 
 #include "pricing/lineeditdialog.h"
 #include "pricing/lineentrydialog.h"
 #include "store/invoicestore.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"
+#include "workbench/tipspanel.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -14,42 +15,47 @@ namespace {
 const QString kSaveNewFirst = QStringLiteral("请先保存新增发票的数据，再添加商品信息！");
 }
 
-std::optional<InvoiceLine> MainWindow::selectedLine() const {
-    const QTreeWidgetItem* row = m_ui.lines->currentItem();
-    if (!row || !row->isSelected())
+std::optional<InvoiceLine> InvoiceForm::selectedLine() const {
+    QTreeWidgetItem* row = m_ui.lines->currentItem();
+    const int index = row ? m_ui.lines->indexOfTopLevelItem(row) : -1;
+    if (!row || !row->isSelected() || index < 0 || index >= m_state.lines.size())
         return std::nullopt;
-    return lineFromRow(*row);
+    InvoiceLine line = lineAsListed(m_state.lines[index]);
+    // The line belongs to the invoice on screen, under its number as stored: a trimmed number
+    // would rewrite the totals of no invoice.
+    line.invoiceNumber = m_state.stored.number;
+    return line;
 }
 
-void MainWindow::addLine() {
-    setHint(QStringLiteral("先在商品库中添加商品\n\n然后再添加商品明细，请勿直接修改"));
+void InvoiceForm::addLine() {
+    tips().setHint(QStringLiteral("先在商品库中添加商品\n\n然后再添加商品明细，请勿直接修改"));
     // Lines belong to a stored invoice; with none on screen they would belong to nothing.
-    if (m_shownNumber.isEmpty()) {
+    if (!m_state.hasStoredInvoice()) {
         tell(kSaveNewFirst);
         return;
     }
-    LineEntryDialog entry(m_db, m_shownNumber, this);
+    LineEntryDialog entry(m_db, m_state.stored.number, this);
     openThenReload(entry);
 }
 
-void MainWindow::linesDoubleClicked() {
-    if (!m_ui.newInvoice->isEnabled() || m_shownNumber.isEmpty()) {
+void InvoiceForm::linesDoubleClicked() {
+    if (m_state.addingNew || !m_state.hasStoredInvoice()) {
         tell(kSaveNewFirst);
         return;
     }
-    if (m_ui.lines->topLevelItemCount() > 0) {
+    if (!m_state.lines.isEmpty()) {
         LineEditDialog edit(m_db, selectedLine(), this);
         openThenReload(edit);
     } else {
-        LineEntryDialog entry(m_db, m_shownNumber, this);
+        LineEntryDialog entry(m_db, m_state.stored.number, this);
         openThenReload(entry);
     }
 }
 
-void MainWindow::deleteSelectedLine() {
+void InvoiceForm::deleteSelectedLine() {
     if (const std::optional<InvoiceLine> line = selectedLine()) {
-        if (ask(QStringLiteral("确认删除第[") + QString::number(line->id) +
-                QStringLiteral("]条开出信息明细吗?"))) {
+        if (askDestructive(QStringLiteral("确认删除第[") + QString::number(line->id) +
+                           QStringLiteral("]条开出信息明细吗?"))) {
             // The totals of the invoice the line belongs to are rewritten in the same transaction.
             if (Status s = InvoiceStore(m_db).deleteLine(line->id, line->invoiceNumber); !s)
                 showDatabaseError(this, s.error() + QStringLiteral("\n明细未删除。"));

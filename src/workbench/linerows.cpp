@@ -1,36 +1,32 @@
 #include "workbench/linerows.h"
 
-#include <QTreeWidgetItem>
-
 QStringList lineRowTexts(const InvoiceLine& line) {
-    QStringList texts = {QString::number(line.id),
-                         line.invoiceNumber,
-                         line.goodsName,
-                         line.specModel,
-                         line.unit,
-                         line.quantity,
-                         line.unitPriceWithTax,
-                         line.unitPrice,
-                         line.amount,
-                         line.taxRate,
-                         line.tax};
-    for (QString& text : texts)
-        text = text.trimmed();
-    return texts;
+    const InvoiceLine listed = lineAsListed(line);
+    return {QString::number(listed.id),
+            listed.invoiceNumber,
+            listed.goodsName,
+            listed.specModel,
+            listed.unit,
+            listed.quantity,
+            listed.unitPriceWithTax,
+            listed.unitPrice,
+            listed.amount,
+            listed.taxRate,
+            listed.tax};
 }
 
-InvoiceLine lineFromRow(const QTreeWidgetItem& row) {
-    InvoiceLine line;
-    line.id = row.text(0).toLongLong();
-    line.invoiceNumber = row.text(1);
-    line.goodsName = row.text(2);
-    line.specModel = row.text(3);
-    line.unit = row.text(4);
-    line.quantity = row.text(5);
-    line.unitPriceWithTax = row.text(6);
-    line.unitPrice = row.text(7);
-    line.amount = row.text(8);
-    line.taxRate = row.text(9);
-    line.tax = row.text(10);
-    return line;
+InvoiceLine lineAsListed(const InvoiceLine& line) {
+    InvoiceLine listed;
+    listed.id = line.id;
+    listed.invoiceNumber = line.invoiceNumber.trimmed();
+    listed.goodsName = line.goodsName.trimmed();
+    listed.specModel = line.specModel.trimmed();
+    listed.unit = line.unit.trimmed();
+    listed.quantity = line.quantity.trimmed();
+    listed.unitPriceWithTax = line.unitPriceWithTax.trimmed();
+    listed.unitPrice = line.unitPrice.trimmed();
+    listed.amount = line.amount.trimmed();
+    listed.taxRate = line.taxRate.trimmed();
+    listed.tax = line.tax.trimmed();
+    return listed;
 }

@@ -1,5 +1,5 @@
 // Previous and next in the order of entry, and the search by invoice number.
-#include "workbench/mainwindow.h"
+#include "workbench/invoiceform.h"
 
 #include "pricing/numberrules.h"
 #include "store/invoicestore.h"
@@ -7,11 +7,10 @@
 
 #include <QLineEdit>
 
-void MainWindow::showPrevious() {
-    bool shown = false;
-    const qint64 id = m_ui.id->text().toLongLong(&shown);
-    Result<std::optional<InvoiceHeader>> previous =
-        shown ? InvoiceStore(m_db).previous(id) : Result<std::optional<InvoiceHeader>>(std::nullopt);
+void InvoiceForm::showPrevious() {
+    Result<std::optional<InvoiceHeader>> previous = m_state.hasStoredInvoice()
+                                                        ? InvoiceStore(m_db).previous(m_state.stored.id)
+                                                        : Result<std::optional<InvoiceHeader>>(std::nullopt);
     if (!previous) {
         showDatabaseError(this, previous.error());
         return;
@@ -21,14 +20,14 @@ void MainWindow::showPrevious() {
         return;
     }
     // Shown as found: two rows sharing a number must not send the operator back and forth.
-    showInvoice(**previous);
+    if (mayLeaveInvoice())
+        showInvoice(**previous);
 }
 
-void MainWindow::showNext() {
-    bool shown = false;
-    const qint64 id = m_ui.id->text().toLongLong(&shown);
-    Result<std::optional<InvoiceHeader>> next =
-        shown ? InvoiceStore(m_db).next(id) : Result<std::optional<InvoiceHeader>>(std::nullopt);
+void InvoiceForm::showNext() {
+    Result<std::optional<InvoiceHeader>> next = m_state.hasStoredInvoice()
+                                                    ? InvoiceStore(m_db).next(m_state.stored.id)
+                                                    : Result<std::optional<InvoiceHeader>>(std::nullopt);
     if (!next) {
         showDatabaseError(this, next.error());
         return;
@@ -37,10 +36,11 @@ void MainWindow::showNext() {
         tell(QStringLiteral("此条记录已是最后一条记录！"));
         return;
     }
-    showInvoice(**next);
+    if (mayLeaveInvoice())
+        showInvoice(**next);
 }
 
-void MainWindow::searchInvoice() {
+void InvoiceForm::searchInvoice() {
     const QString text = m_ui.searchNumber->text();
     if (!hemlun::isNumeric(text)) {
         tell(QStringLiteral("请输入正确的发票号查询！"));
@@ -49,5 +49,6 @@ void MainWindow::searchInvoice() {
         return;
     }
     // A number no invoice has leaves the shown invoice on screen.
-    viewInvoice(text.trimmed());
+    if (mayLeaveInvoice())
+        viewInvoice(text.trimmed());
 }

@@ -1,6 +1,6 @@
 // The buyer and the seller of the shown invoice: their name lists, the operator's choice and the
 // details it brings.
-#include "workbench/mainwindow.h"
+#include "workbench/invoiceform.h"
 
 #include "store/partystore.h"
 #include "ui/dialogs.h"
@@ -22,9 +22,15 @@ std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::op
     return *party;
 }
 
+// Long names and addresses show their beginning, not their end.
+void showFromStart(std::initializer_list<QLineEdit*> fields) {
+    for (QLineEdit* field : fields)
+        field->setCursorPosition(0);
+}
+
 } // namespace
 
-void MainWindow::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
+void InvoiceForm::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
     const PartyStore buyers(m_db, PartyStore::Kind::Buyer);
     const PartyStore sellers(m_db, PartyStore::Kind::Seller);
     Result<PartyNames> buyerNames = buyers.names(PartyStore::Order::NewestFirst);
@@ -46,7 +52,7 @@ void MainWindow::fillPartyLists(const QString& buyerKey, const QString& sellerKe
     showSeller(partyById(this, sellers, m_sellers.idAt(sellerIndex)), false);
 }
 
-void MainWindow::refreshPartyLists() {
+void InvoiceForm::refreshPartyLists() {
     const std::optional<qint64> buyer = m_buyers.selectedId();
     const std::optional<qint64> seller = m_sellers.selectedId();
     Result<PartyNames> buyerNames =
@@ -63,33 +69,37 @@ void MainWindow::refreshPartyLists() {
     m_sellers.select(seller ? m_sellers.indexOfId(*seller) : -1);
 }
 
-void MainWindow::chooseBuyer(int index) {
+void InvoiceForm::chooseBuyer(int index) {
     const std::optional<Party> buyer =
         partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), m_buyers.idAt(index));
     showBuyer(buyer);
     // A name whose party has gone since the list was filled leaves no key: saving then asks for one.
-    m_ui.buyerId->setText(buyer ? QString::number(buyer->id) : QString());
-    m_changed = true;
+    m_state.buyerKey = buyer ? QString::number(buyer->id) : QString();
+    showKeys();
+    m_state.changed = true;
 }
 
-void MainWindow::chooseSeller(int index) {
+void InvoiceForm::chooseSeller(int index) {
     const std::optional<Party> seller =
         partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), m_sellers.idAt(index));
     showSeller(seller, true);
-    m_ui.sellerId->setText(seller ? QString::number(seller->id) : QString());
-    m_changed = true;
+    m_state.sellerKey = seller ? QString::number(seller->id) : QString();
+    showKeys();
+    m_state.changed = true;
 }
 
-void MainWindow::showBuyer(const std::optional<Party>& buyer) {
+void InvoiceForm::showBuyer(const std::optional<Party>& buyer) {
     m_ui.buyerTaxId->setText(buyer ? buyer->taxId : QString());
     m_ui.buyerAddressPhone->setText(buyer ? buyer->addressPhone : QString());
     m_ui.buyerBank->setText(buyer ? buyer->bank : QString());
+    showFromStart({m_ui.buyerTaxId, m_ui.buyerAddressPhone, m_ui.buyerBank});
 }
 
-void MainWindow::showSeller(const std::optional<Party>& seller, bool withPeople) {
+void InvoiceForm::showSeller(const std::optional<Party>& seller, bool withPeople) {
     m_ui.sellerTaxId->setText(seller ? seller->taxId : QString());
     m_ui.sellerAddressPhone->setText(seller ? seller->addressPhone : QString());
     m_ui.sellerBank->setText(seller ? seller->bank : QString());
+    showFromStart({m_ui.sellerTaxId, m_ui.sellerAddressPhone, m_ui.sellerBank});
     // The people belong to the invoice: a seller that has gone leaves them as they are.
     if (withPeople && seller) {
         m_ui.payee->setText(seller->payee);

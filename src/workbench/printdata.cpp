@@ -1,6 +1,6 @@
 // What the print jobs take from the screen: the invoice as the main window shows it, saved or not.
+#include "workbench/invoiceform.h"
 #include "workbench/linerows.h"
-#include "workbench/mainwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,12 +8,14 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-printing::InvoicePrintData MainWindow::printData() const {
+printing::InvoicePrintData InvoiceForm::printData() const {
     printing::InvoicePrintData d;
     d.invoiceNumber = m_ui.number->text();
     d.areaCode = m_ui.areaCode->text();
     d.checkCode = m_ui.checkCode->text();
-    d.invoiceDate = m_ui.date->date();
+    // A stored date the form could not read shows empty, and prints so.
+    if (!m_state.dateMissing)
+        d.invoiceDate = m_ui.date->date();
     d.buyerName = m_ui.buyerName->currentText();
     d.buyerTaxId = m_ui.buyerTaxId->text();
     d.buyerAddressPhone = m_ui.buyerAddressPhone->text();
@@ -38,8 +40,8 @@ printing::InvoicePrintData MainWindow::printData() const {
     d.version = m_ui.version84->isChecked() ? hemlun::CipherVersion::V84 : hemlun::CipherVersion::V108;
     d.fontOld = !m_ui.fontNew->isChecked();
     d.printBackground = m_ui.printPic1->isChecked();
-    for (int row = 0; row < m_ui.lines->topLevelItemCount(); ++row) {
-        const InvoiceLine l = lineFromRow(*m_ui.lines->topLevelItem(row));
+    for (const InvoiceLine& stored : m_state.lines) {
+        const InvoiceLine l = lineAsListed(stored);
         d.lines.append({l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
                         l.unitPriceWithTax});
     }

@@ -34,8 +34,8 @@ private slots:
     void newOnAnEmptyTableStartsClean() {
         MainWindow& w = f->open();
         f->click(QStringLiteral("新增发票"));
-        QVERIFY(w.isAddingNew());
-        QVERIFY(!w.isChanged());
+        QVERIFY(w.form().isAddingNew());
+        QVERIFY(!w.form().isChanged());
         QVERIFY(f->text(QStringLiteral("发票号")).isEmpty());
         QVERIFY(f->text(QStringLiteral("地区代码")).isEmpty());
         QCOMPARE(f->find<QDateEdit>(QStringLiteral("开票日期"))->date(), QDate::currentDate());
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
         for (const char* name : {"新增发票", "删除发票", "Command2", "Command3", "Command4", "Command5"})
             QVERIFY2(!f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
-        QCOMPARE(w.hint(),
+        QCOMPARE(w.form().tips().hint(),
                  QStringLiteral(
                      "新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2.点击保存发票！\n\n3."
                      "点击添加商品信息！"));
@@ -83,7 +83,7 @@ private slots:
                  QStringLiteral("购货甲")); // the lists keep theirs
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void insertChecksInOrder_data() {
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
         if (!focus.isEmpty())
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
-        QVERIFY(w.isAddingNew());
+        QVERIFY(w.form().isAddingNew());
         QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
     }
 
@@ -162,9 +162,9 @@ private slots:
         QVERIFY(c.has_value());
         QCOMPARE(c->lines[3], f->text(QStringLiteral("密码区4")));
 
-        QVERIFY(!w.isAddingNew());
-        QVERIFY(!w.isChanged());
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QVERIFY(!w.form().isAddingNew());
+        QVERIFY(!w.form().isChanged());
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0.00"));
         for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
             QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
@@ -173,8 +173,8 @@ private slots:
         f->addInvoice(QStringLiteral("00000009"));
         f->click(QStringLiteral("DelAdd"));
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000009"));
-        QVERIFY(w.isChanged());
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000009"));
+        QVERIFY(!w.form().isChanged()); // shown as stored: nothing to lose
     }
 
     void cancelNewShowsTheLatestAgain() {
@@ -184,9 +184,9 @@ private slots:
         f->click(QStringLiteral("下一条"));
         f->click(QStringLiteral("新增发票"));
         f->click(QStringLiteral("DelAdd"));
-        QVERIFY(!w.isAddingNew());
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
-        QVERIFY(w.isChanged());
+        QVERIFY(!w.form().isAddingNew());
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000003"));
+        QVERIFY(!w.form().isChanged());
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
         QVERIFY(f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
         QVERIFY(f->find<QPushButton>(QStringLiteral("Command4"))->isEnabled());
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
         QCOMPARE(f->stored(QStringLiteral("00000001"))->reviewer, QStringLiteral("新复核"));
         QVERIFY(f->stored(QStringLiteral("00000001"))->checkCode.isEmpty());
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void updateThatReachesNoInvoiceSavesNothing_data() {
@@ -222,7 +222,7 @@ private slots:
         f->addInvoice(QStringLiteral("00000002"));
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
         f->type(QStringLiteral("X_备注1"), QStringLiteral("改过"));
         if (typedNumber.isEmpty())
             QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000001")).ok());
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(f->dialogs().texts(), QStringList{message});
         QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("备注1"));
         QVERIFY(!f->stored(QStringLiteral("00000077")).has_value());
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
     }
 
     void saveWithNoInvoiceShownSavesNothing() {
@@ -252,7 +252,7 @@ private slots:
         f->addLine(QStringLiteral("00000002"), QStringLiteral("办公椅"), QStringLiteral("100"),
                    QStringLiteral("17"));
         MainWindow& w = f->open();
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000002"));
 
         f->dialogs().answerQuestion(false);
         f->click(QStringLiteral("删除发票"));
@@ -270,8 +270,8 @@ private slots:
         QVERIFY(!f->stored(QStringLiteral("00000002")).has_value());
         QVERIFY(f->stored(QStringLiteral("00000001")).has_value());
         QVERIFY(!InvoiceStore(f->db()).cipher(QStringLiteral("00000002")).value().has_value());
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
-        QVERIFY(!w.isChanged());
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
+        QVERIFY(!w.form().isChanged());
 
         // The number comes back for the next invoice, without the old lines.
         f->click(QStringLiteral("新增发票"));
@@ -284,7 +284,7 @@ private slots:
         MainWindow& w = f->open();
         f->dialogs().answerQuestion(true);
         f->click(QStringLiteral("删除发票"));
-        QVERIFY(w.shownNumber().isEmpty());
+        QVERIFY(w.form().shownNumber().isEmpty());
         QVERIFY(f->text(QStringLiteral("发票号")).isEmpty());
         QVERIFY(f->text(QStringLiteral("ID")).isEmpty());
         f->dialogs().clearShown();
@@ -304,7 +304,7 @@ private slots:
         const QString code = f->text(QStringLiteral("校验码"));
         QCOMPARE(code.size(), 20);
         QVERIFY(code.contains(QRegularExpression(QStringLiteral("^[0-9]{20}$"))));
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
         QCOMPARE(f->stored(QStringLiteral("00000001"))->checkCode, QStringLiteral("01234567890123456789"));
         QCOMPARE(InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value()->lines[0],
                  WorkbenchFixture::cipher().lines[0]);
@@ -323,9 +323,9 @@ private slots:
         const CipherArea stored = *InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value();
         for (int i = 0; i < 4; ++i)
             QCOMPARE(stored.lines[i].size(), 27);
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
         QCOMPARE(
-            w.hint(),
+            w.form().tips().hint(),
             QStringLiteral(
                 "切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
                 "打印发票预览"));
@@ -345,8 +345,8 @@ private slots:
         pressOption(QStringLiteral("版本108"));
         QVERIFY(f->dialogs().shown().isEmpty());
         QCOMPARE(f->text(QStringLiteral("密码区1")).size(), 27);
-        QVERIFY(w.isAddingNew());
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isAddingNew());
+        QVERIFY(w.form().isChanged());
     }
 
     void keyboardSelectionOfAVersionSwitchesNothing() {

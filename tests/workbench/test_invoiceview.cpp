@@ -34,7 +34,7 @@ private slots:
         MainWindow& w = f->open();
         QCOMPARE(w.objectName(), QStringLiteral("主界面"));
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000009"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000009"));
         QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000009"));
         QCOMPARE(f->text(QStringLiteral("ID")), QStringLiteral("1"));
         QCOMPARE(f->text(QStringLiteral("校验码")), QStringLiteral("01234567890123456789"));
@@ -53,7 +53,7 @@ private slots:
             QCOMPARE(f->text(QStringLiteral("密码区%1").arg(i)), WorkbenchFixture::cipher().lines[i - 1]);
         }
         QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("84"));
-        QCOMPARE(w.templateFolder(), QStringLiteral("默认模板"));
+        QCOMPARE(w.form().templateFolder(), QStringLiteral("默认模板"));
 
         QComboBox* buyers = f->combo(QStringLiteral("G_名称"));
         QCOMPARE(buyers->count(), 2);
@@ -82,12 +82,12 @@ private slots:
         QCOMPARE(lines->currentItem(), lines->topLevelItem(0));
         QVERIFY(lines->topLevelItem(0)->isSelected());
 
-        QVERIFY(!w.isChanged());
-        QVERIFY(!w.isAddingNew());
-        QCOMPARE(w.hint(), QStringLiteral("欢迎使用Hemlun软件！\n\n网址：www.example.cn"));
+        QVERIFY(!w.form().isChanged());
+        QVERIFY(!w.form().isAddingNew());
+        QCOMPARE(w.form().tips().hint(), QStringLiteral("欢迎使用Hemlun软件！\n\n网址：www.example.cn"));
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
 
-        const printing::InvoicePrintData shown = w.printData();
+        const printing::InvoicePrintData shown = w.form().printData();
         QCOMPARE(shown.invoiceNumber, QStringLiteral("00000009"));
         QCOMPARE(shown.invoiceDate, QDate(2026, 3, 15));
         QCOMPARE(shown.buyerName, QStringLiteral("购货甲"));
@@ -127,7 +127,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY(w.isAddingNew());
+        QTRY_VERIFY(w.form().isAddingNew());
     }
 
     // The longest tips must not push the form past a 1280×800 screen.
@@ -135,7 +135,7 @@ private slots:
         MainWindow& w = f->open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.setHint(
+        w.form().tips().setHint(
             QStringLiteral("修改发票模板提示：\r\n\r\n1.位置微调Ctrl+方向键\r\n\r\n2.修改字体需下载模板软件"
                            "\r\n\r\n3.设置打印项目在打印设置里\r\n\r\n4.修改模板后要保存项目"));
         QVERIFY(w.minimumSizeHint().height() <= 760);
@@ -184,15 +184,15 @@ private slots:
         h.version = version;
         f->addInvoice(h);
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
-        QVERIFY(w.viewInvoice(QStringLiteral("00000002")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002")));
         QCOMPARE(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked(), is84);
         QCOMPARE(f->find<QRadioButton>(QStringLiteral("版本108"))->isChecked(), !is84);
         QCOMPARE(f->find<QPushButton>(QStringLiteral("write84"))->isEnabled(), is84);
         QCOMPARE(f->find<QPushButton>(QStringLiteral("write108"))->isEnabled(), !is84);
         QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), version);
         QVERIFY(f->dialogs().shown().isEmpty()); // selecting by program is no version switch
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void emptyDatabaseShowsAnEmptyInvoice() {
@@ -205,8 +205,8 @@ private slots:
         QCOMPARE(f->combo(QStringLiteral("G_名称"))->count(), 1);
         QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentIndex(), -1);
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
-        QVERIFY(w.shownNumber().isEmpty());
-        QVERIFY(!w.isChanged());
+        QVERIFY(w.form().shownNumber().isEmpty());
+        QVERIFY(!w.form().isChanged());
     }
 
     void partyThatNoLongerExistsShowsNoParty() {
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(f->stored(QStringLiteral("00000001"))->buyerId, QString::number(gone));
         f->choose(QStringLiteral("G_名称"), 0);
         QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(kept));
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
     }
 
     void choosingPartiesFillsDetailsAndKeys() {
@@ -240,7 +240,7 @@ private slots:
                                            QStringLiteral("收"), QStringLiteral("复"), QStringLiteral("开"));
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
 
         // Two parties of one name: each entry stands for its own party.
         f->choose(QStringLiteral("G_名称"), 1);
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("222"));
         QVERIFY(f->text(QStringLiteral("G_开户行")).isEmpty());
         QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(second));
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
 
         f->choose(QStringLiteral("X_名称"), 0);
         QCOMPARE(f->text(QStringLiteral("X_识别号")), QStringLiteral("91S"));
@@ -270,42 +270,42 @@ private slots:
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
         f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
                    QStringLiteral("17"));
         const qint64 buyer = f->addBuyer(QStringLiteral("新购货"));
-        w.reload();
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        w.form().reload();
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
         QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("新购货"));
         Q_UNUSED(buyer);
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
 
         // Gone since: the latest is shown.
         QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000001")).ok());
-        w.reload();
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000002"));
+        w.form().reload();
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000002"));
     }
 
     void reloadKeepsWhatTheOperatorTyped() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         f->type(QStringLiteral("X_备注2"), QStringLiteral("未保存的备注"));
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
         f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
                    QStringLiteral("17"));
-        w.reload();
+        w.form().reload();
         QCOMPARE(f->text(QStringLiteral("X_备注2")), QStringLiteral("未保存的备注"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
-        QVERIFY(w.isChanged());
+        QVERIFY(w.form().isChanged());
 
         // A new invoice keeps every field through a reload.
         f->click(QStringLiteral("新增发票"));
         f->type(QStringLiteral("X_备注1"), QStringLiteral("新票备注"));
-        w.reload();
-        QVERIFY(w.isAddingNew());
+        w.form().reload();
+        QVERIFY(w.form().isAddingNew());
         QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000002"));
         QCOMPARE(f->text(QStringLiteral("X_备注1")), QStringLiteral("新票备注"));
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
@@ -332,11 +332,11 @@ private slots:
         MainWindow& w = f->open();
         if (action == QLatin1String("next")) {
             f->click(QStringLiteral("下一条"));
-            QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+            QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         } else if (action == QLatin1String("search")) {
             f->find<QLineEdit>(QStringLiteral("搜索发票号"))->setText(QStringLiteral("00000001"));
             f->click(QStringLiteral("搜索发票"));
-            QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+            QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         } else if (action == QLatin1String("remark")) {
             f->type(QStringLiteral("X_备注3"), QStringLiteral("x"));
         } else if (action == QLatin1String("area")) {
@@ -350,7 +350,7 @@ private slots:
         } else if (action == QLatin1String("cipher")) {
             f->click(QStringLiteral("write84"));
         }
-        QCOMPARE(w.isChanged(), changed);
+        QCOMPARE(w.form().isChanged(), changed);
         QVERIFY(f->dialogs().shown().isEmpty());
 
         // The close guard asks exactly when something is unsaved; No keeps the window.

@@ -37,7 +37,7 @@ private slots:
         const qint64 second = f->addLine(QStringLiteral("00000001"), QStringLiteral("桌子"),
                                          QStringLiteral("100"), QStringLiteral("17"));
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001"))); // an older invoice than the latest
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001"))); // an older invoice than the latest
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.30"));
 
         // No still reloads, and deletes nothing.
@@ -49,7 +49,7 @@ private slots:
 
         f->dialogs().answerQuestion(true);
         f->click(QStringLiteral("Command5"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
         QCOMPARE(f->lines()->topLevelItem(0)->text(0), QString::number(second));
         QVERIFY(f->lines()->topLevelItem(0)->isSelected());
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("0.00"));
         QVERIFY(f->text(QStringLiteral("大写金额")).isEmpty());
         QCOMPARE(f->stored(QStringLiteral("00000001"))->total, QStringLiteral("0"));
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void deleteWithoutASelectedLineAsksNothing() {
@@ -101,19 +101,19 @@ private slots:
         chair.taxRate = QStringLiteral("0.17");
         QVERIFY(GoodsStore(f->db()).insert(chair).ok());
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
 
         const bool opened = withModal<LineEntryDialog>(
             [&] { f->click(QStringLiteral("Command4")); },
             [&](LineEntryDialog* entry) {
                 QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001"));
-                QCOMPARE(w.hint(), QStringLiteral("先在商品库中添加商品\n\n然后再添加"
-                                                  "商品明细，请勿直接修改"));
+                QCOMPARE(w.form().tips().hint(), QStringLiteral("先在商品库中添加商品\n\n然后再添加"
+                                                                "商品明细，请勿直接修改"));
                 windowtest::click(entry, QStringLiteral("Command3"));
             });
         QVERIFY(opened);
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
         QCOMPARE(f->lines()->topLevelItem(0)->text(2), QStringLiteral("办公椅"));
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
@@ -141,11 +141,11 @@ private slots:
             }));
 
         // A saved invoice without lines: the entry window.
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
         QVERIFY(withModal<LineEntryDialog>(
             [&] { doubleClickLines(-1); },
             [&](LineEntryDialog* entry) { QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001")); }));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
     }
 };
 

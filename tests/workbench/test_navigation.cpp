@@ -21,25 +21,25 @@ private slots:
         f->addInvoice(QStringLiteral("00000005"));
         QVERIFY(InvoiceStore(f->db()).remove(QStringLiteral("00000009")).ok());
         MainWindow& w = f->open();
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000005")); // the latest by number
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000005")); // the latest by number
 
         f->click(QStringLiteral("下一条"));
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("此条记录已是最后一条记录！")});
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::None);
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000005"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000005"));
 
         f->click(QStringLiteral("上一条"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         f->click(QStringLiteral("上一条"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000003"));
         QCOMPARE(f->text(QStringLiteral("ID")), QStringLiteral("1"));
         f->click(QStringLiteral("上一条"));
         QCOMPARE(f->dialogs().lastText(), QStringLiteral("此条记录已是第一条记录！"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000003"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000003"));
         f->click(QStringLiteral("下一条"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->dialogs().shown().size(), 2);
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void nothingShownGivesTheEndMessages() {
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(field->text().isEmpty());
         QTest::keyClicks(field, typed);
         f->click(QStringLiteral("搜索发票"));
-        QCOMPARE(w.shownNumber(), shown);
+        QCOMPARE(w.form().shownNumber(), shown);
         QCOMPARE(f->text(QStringLiteral("发票号")), shown);
         if (message.isEmpty()) {
             QVERIFY(f->dialogs().shown().isEmpty());
@@ -94,7 +94,7 @@ private slots:
             QVERIFY(field->text().isEmpty());
             QTRY_VERIFY(field->hasFocus());
         }
-        QVERIFY(!w.isChanged());
+        QVERIFY(!w.form().isChanged());
     }
 
     void enterInTheSearchFieldSearches() {
@@ -104,7 +104,7 @@ private slots:
         QLineEdit* field = f->find<QLineEdit>(QStringLiteral("搜索发票号"));
         field->setText(QStringLiteral("00000001"));
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
     }
 
     void navigatingDuringNewKeepsTheNewMode() {
@@ -115,8 +115,8 @@ private slots:
         MainWindow& w = f->open();
         f->click(QStringLiteral("新增发票"));
         f->click(QStringLiteral("上一条"));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
-        QVERIFY(w.isAddingNew());
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
+        QVERIFY(w.form().isAddingNew());
         // Saving now would insert a copy of a stored invoice: the duplicate check refuses it.
         f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("发票号不能重复，请重新输入发票号！")});

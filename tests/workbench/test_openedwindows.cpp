@@ -34,7 +34,7 @@ private slots:
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
         MainWindow& w = f->open();
-        QVERIFY(w.viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
         QVERIFY(withModal<QDialog>(
             [&] {
                 if (auto* action = w.findChild<QAction*>(trigger))
@@ -47,18 +47,18 @@ private slots:
                 f->addBuyer(QStringLiteral("刚加的购货单位"));
                 f->addSeller(QStringLiteral("刚加的销货单位"));
             }));
-        QCOMPARE(w.shownNumber(), QStringLiteral("00000001"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("刚加的购货单位"));
         QCOMPARE(f->combo(QStringLiteral("X_名称"))->itemText(0), QStringLiteral("刚加的销货单位"));
     }
 
     void printOptionsOpenWithTheirHint() {
         MainWindow& w = f->open();
-        w.setTemplateFolder(QString());
+        w.form().setTemplateFolder(QString());
         QVERIFY(withModal<QDialog>(
             [&] { w.findChild<QAction*>(QStringLiteral("PrintSelect"))->trigger(); },
-            [&](QDialog*) { QCOMPARE(w.hint(), QStringLiteral("可设置某些项目是否打印")); }));
-        QCOMPARE(w.templateFolder(), QStringLiteral("默认模板"));
+            [&](QDialog*) { QCOMPARE(w.form().tips().hint(), QStringLiteral("可设置某些项目是否打印")); }));
+        QCOMPARE(w.form().templateFolder(), QStringLiteral("默认模板"));
     }
 
     void calculatorsOpenFromTheMenu() {

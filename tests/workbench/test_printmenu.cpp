@@ -90,7 +90,7 @@ private slots:
 
     void unreadableTemplateStopsTheJob() {
         openOn(QStringLiteral("00000001"), 1);
-        f->window().setTemplateFolder(QStringLiteral("不存在的模板"));
+        f->window().form().setTemplateFolder(QStringLiteral("不存在的模板"));
         trigger("PrintOne");
         QVERIFY(!m_previewed);
         QVERIFY(f->dialogs().lastText().contains(QStringLiteral("84.grf")));

@@ -8,7 +8,9 @@
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "ui/scripteddialogs.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
+#include "workbench/tipspanel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

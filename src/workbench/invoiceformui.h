@@ -2,22 +2,21 @@
 
 #include <array>
 
-class QAction;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMainWindow;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QWidget;
+class TipsPanel;
 
-// The controls of the main window, each named (objectName) as the system names it, laid out to
+// The controls of the invoice form, each named (objectName) as the system names it, laid out to
 // fit a 1280×800 screen, tab order following the form.
-struct MainWindowUi {
+struct InvoiceFormUi {
     // 发票信息
     QGroupBox* invoiceFrame = nullptr;    // Frame2
     QLineEdit* number = nullptr;          // 发票号
@@ -80,33 +79,12 @@ struct MainWindowUi {
     QRadioButton* printPic0 = nullptr;
     QRadioButton* printPic1 = nullptr;
 
-    QLabel* hint = nullptr; // 小贴士
+    TipsPanel* tips = nullptr; // 小贴士
 
     // hidden keys
     QLineEdit* id = nullptr;       // ID
     QLineEdit* buyerId = nullptr;  // 购货ID
     QLineEdit* sellerId = nullptr; // 销货ID
 
-    // menus
-    QAction* buyers = nullptr;         // 购货单位
-    QAction* sellers = nullptr;        // 销货单位
-    QAction* goods = nullptr;          // 商品信息
-    QAction* userManagement = nullptr; // 用户管理
-    QAction* issuedInvoices = nullptr; // 已开发票信息
-    QAction* help = nullptr;
-    QAction* newInvoiceTutorial = nullptr; // addnewcap
-    QAction* templateTutorial = nullptr;   // tempcap
-    QAction* taxRateCalculator = nullptr;
-    QAction* reverseCalculator = nullptr;
-    QAction* agreement = nullptr;            // userform
-    QAction* feedback = nullptr;             // onlineask
-    QAction* updateNotes = nullptr;          // updatelist
-    QAction* backup = nullptr;               // 数据备份
-    QAction* printOptions = nullptr;         // PrintSelect
-    QAction* printPreview = nullptr;         // PrintOne
-    QAction* samplePreview = nullptr;        // ListPiao
-    QAction* listPreview = nullptr;          // PrintList
-    std::array<QAction*, 5> templateEdits{}; // PrintOneMod, PrintListMod, a108, a108t, qindan
-
-    void setup(QMainWindow* window);
+    void setup(QWidget* form);
 };

@@ -1,9 +1,9 @@
-#include "workbench/mainwindowui.h"
+#include "workbench/invoiceformui.h"
 
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
+#include "workbench/tipspanel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -70,12 +68,6 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name = QS
     return g;
 }
 
-QAction* action(QMenu* menu, const QString& name, const QString& text) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(name);
-    return a;
-}
-
 // Tight layouts: the whole invoice has to fit on a 1280×800 screen.
 template <typename Layout> Layout* tight(Layout* layout) {
     layout->setContentsMargins(6, 4, 6, 4);
@@ -85,10 +77,7 @@ template <typename Layout> Layout* tight(Layout* layout) {
 
 } // namespace
 
-void MainWindowUi::setup(QMainWindow* window) {
-    window->setObjectName(QStringLiteral("主界面"));
-    auto* central = new QWidget(window);
-    window->setCentralWidget(central);
+void InvoiceFormUi::setup(QWidget* central) {
 
     // 发票信息
     invoiceFrame = group(central, QStringLiteral("发票信息"), QStringLiteral("Frame2"));
@@ -308,18 +297,7 @@ void MainWindowUi::setup(QMainWindow* window) {
         grid->addWidget(totalInCapitals, row + 1, 0, 1, 2);
     }
 
-    hint = new QLabel(central);
-    hint->setObjectName(QStringLiteral("小贴士"));
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    hint->setFrameShape(QFrame::StyledPanel);
-    hint->setMargin(6);
-    hint->setTextFormat(Qt::RichText);
-    // The longest tips run to nine lines: the tips take the height the cipher area gives them
-    // instead of pushing the whole form taller than the screen.
-    hint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    hint->setStyleSheet(
-        QStringLiteral("QLabel#小贴士 { background: #fffbe6; border: 1px solid #e6d9a2; color: #5a4a00; }"));
+    tips = new TipsPanel(central);
 
     // Lines
     auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
@@ -371,7 +349,7 @@ void MainWindowUi::setup(QMainWindow* window) {
         // Level with the frame beside it, whose caption sits above its border.
         auto* hintColumn = new QVBoxLayout;
         hintColumn->addSpacing(10);
-        hintColumn->addWidget(hint, 1);
+        hintColumn->addWidget(tips, 1);
         cipherRow->addLayout(hintColumn, 1);
     }
     auto* left = new QVBoxLayout;
@@ -394,52 +372,6 @@ void MainWindowUi::setup(QMainWindow* window) {
     for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
         g->setFixedWidth(330);
     lineFrame->setMinimumHeight(170);
-
-    // Menus
-    QMenuBar* bar = window->menuBar();
-    QMenu* basic = bar->addMenu(QStringLiteral("基本信息[&B]"));
-    basic->setObjectName(QStringLiteral("menuBasic"));
-    buyers = action(basic, QStringLiteral("buyers"), QStringLiteral("购货单位"));
-    sellers = action(basic, QStringLiteral("sellers"), QStringLiteral("销货单位"));
-    goods = action(basic, QStringLiteral("goods"), QStringLiteral("商品信息"));
-    userManagement = action(basic, QStringLiteral("usermanage"), QStringLiteral("用户管理"));
-    issuedInvoices = action(basic, QStringLiteral("issuedinvoices"), QStringLiteral("已开发票信息"));
-
-    QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助工具[&H]"));
-    helpMenu->setObjectName(QStringLiteral("menuHelp"));
-    help = action(helpMenu, QStringLiteral("help"), QStringLiteral("帮助文档"));
-    newInvoiceTutorial = action(helpMenu, QStringLiteral("addnewcap"), QStringLiteral("新增发票-视频教程"));
-    templateTutorial =
-        action(helpMenu, QStringLiteral("tempcap"), QStringLiteral("模板修改打印设置-视频教程"));
-    helpMenu->addSeparator();
-    taxRateCalculator = action(helpMenu, QStringLiteral("taxcalc"), QStringLiteral("税率计算器"));
-    reverseCalculator = action(helpMenu, QStringLiteral("reversecalc"), QStringLiteral("反推计算器"));
-    helpMenu->addSeparator();
-    agreement = action(helpMenu, QStringLiteral("userform"), QStringLiteral("使用协议"));
-
-    QMenu* feedbackMenu = bar->addMenu(QStringLiteral("问题反馈[&F]"));
-    feedbackMenu->setObjectName(QStringLiteral("menuFeedback"));
-    feedback = action(feedbackMenu, QStringLiteral("onlineask"), QStringLiteral("在线反馈"));
-    updateNotes = action(feedbackMenu, QStringLiteral("updatelist"), QStringLiteral("更新明细"));
-
-    // A menu that acts when clicked. No mnemonic: Alt+D belongs to 删除发票&D.
-    backup = bar->addAction(QStringLiteral("数据备份[D]"));
-    backup->setObjectName(QStringLiteral("backup"));
-
-    QMenu* printMenu = bar->addMenu(QStringLiteral("打印发票[&P]"));
-    printMenu->setObjectName(QStringLiteral("menuPrint"));
-    printOptions = action(printMenu, QStringLiteral("PrintSelect"), QStringLiteral("打印选项"));
-    printMenu->addSeparator();
-    printPreview = action(printMenu, QStringLiteral("PrintOne"), QStringLiteral("发票打印预览"));
-    samplePreview = action(printMenu, QStringLiteral("ListPiao"), QStringLiteral("清单票样预览"));
-    listPreview = action(printMenu, QStringLiteral("PrintList"), QStringLiteral("打印清单预览"));
-    printMenu->addSeparator();
-    templateEdits = {
-        action(printMenu, QStringLiteral("PrintOneMod"), QStringLiteral("84位(一行校验码)模板修改")),
-        action(printMenu, QStringLiteral("PrintListMod"), QStringLiteral("84位(二行校验码)模板修改")),
-        action(printMenu, QStringLiteral("a108"), QStringLiteral("108位(一行校验码)模板修改")),
-        action(printMenu, QStringLiteral("a108t"), QStringLiteral("108位(二行校验码)模板修改")),
-        action(printMenu, QStringLiteral("qindan"), QStringLiteral("发票清单模板修改"))};
 
     // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.
     QList<QWidget*> order = {number, areaCode, date, checkCode, makeCheckCode};
