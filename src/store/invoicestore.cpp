@@ -200,8 +200,15 @@ Status InvoiceStore::writeTotals(const QString& number) {
     // The sums are stored unrounded, as numbers; the window formats them when it shows them.
     const double net = sums->any ? sums->net : 0.0;
     const double tax = sums->any ? sums->tax : 0.0;
-    return sql::exec(q, QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=? WHERE 发票号=?"),
-                     {sql::text(net), sql::text(tax), sql::text(net + tax), number});
+    if (Status s =
+            sql::exec(q, QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=? WHERE 发票号=?"),
+                      {sql::text(net), sql::text(tax), sql::text(net + tax), number});
+        !s)
+        return s;
+    // Lines whose invoice is not there would leave every header's totals as they were, unnoticed.
+    if (q.numRowsAffected() == 0)
+        return Status::failure(QStringLiteral("未找到发票号为“%1”的发票，合计未更新。").arg(number));
+    return Status::success();
 }
 
 Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {

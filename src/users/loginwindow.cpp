@@ -4,9 +4,11 @@
 #include "ui/dialogs.h"
 #include "users/accounts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +48,8 @@ void LoginWindow::buildUi() {
     m_userName->setEditable(true);
     m_userName->setInsertPolicy(QComboBox::NoInsert);
     m_userName->setMinimumWidth(200);
+    // The editable list keeps an Enter that accepts its inline completion; the login wants it.
+    m_userName->lineEdit()->installEventFilter(this);
 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("密码"));
@@ -173,6 +177,17 @@ void LoginWindow::login() {
     m_loggedIn = true;
     emit loggedIn();
     accept();
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_userName->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_userName->view()->isVisible()) {
+            login();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LoginWindow::done(int result) {

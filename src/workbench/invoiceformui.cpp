@@ -89,6 +89,8 @@ void InvoiceFormUi::setup(QWidget* central) {
     date->setObjectName(QStringLiteral("开票日期"));
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
+    // A stored date the form cannot read shows as the minimum date, drawn blank.
+    date->setSpecialValueText(QStringLiteral(" "));
     {
         auto* grid = tight(new QGridLayout(invoiceFrame));
         grid->addWidget(caption(invoiceFrame, QStringLiteral("发票号码："), number), 0, 0);

@@ -1,6 +1,7 @@
 // Showing one invoice: the reload other windows ask for, and the view of a stored invoice.
 #include "workbench/invoiceform.h"
 
+#include "base/datetext.h"
 #include "codes/amountincapitals.h"
 #include "codes/cipher.h"
 #include "pricing/numberrules.h"
@@ -8,7 +9,6 @@
 #include "store/printsettingsstore.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"
-#include "workbench/storeddate.h"
 #include "workbench/tipspanel.h"
 
 #include <QComboBox>
@@ -138,7 +138,7 @@ void InvoiceForm::showNoInvoice() {
 }
 
 void InvoiceForm::showDate(const QString& stored) {
-    const QDate date = readStoredDate(stored);
+    const QDate date = hemlun::parseInvoiceDate(stored);
     m_state.dateMissing = !date.isValid();
     const QSignalBlocker quiet(m_ui.date);
     // A date the form cannot read shows as an empty field (the minimum date's blank text), never as

@@ -202,6 +202,28 @@ private slots:
         QVERIFY(m_dialogs->shown().isEmpty());
     }
 
+    // One Enter logs in from the user-name field too, the first time: the editable list must not
+    // keep it for itself.
+    void enterInTheUserNameFieldLogsIn() {
+        addAccount(QStringLiteral("张三"), QStringLiteral("pw"));
+        addAccount(QStringLiteral("Admin"), QStringLiteral("s3cret"));
+        LoginWindow login(*m_db, QStringLiteral("1.0"));
+        QSignalSpy in(&login, &LoginWindow::loggedIn);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        child<QLineEdit>(&login, "密码")->setText(QStringLiteral("s3cret"));
+        auto* names = child<QComboBox>(&login, "用户名");
+        names->setFocus();
+        QTRY_VERIFY(names->hasFocus());
+        names->lineEdit()->selectAll();
+        QTest::keyClicks(names->lineEdit(), QStringLiteral("adm"));
+        QVERIFY(names->lineEdit()->hasSelectedText()); // completed inline: "adm" + "in"
+        QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+        QCOMPARE(in.count(), 1);
+        QVERIFY(!login.isVisible());
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
     void leavingWithoutLoginEndsTheProgram() {
         LoginWindow byButton(*m_db, QStringLiteral("1.0"));
         QSignalSpy buttonExit(&byButton, &LoginWindow::exitRequested);

@@ -94,6 +94,10 @@ private slots:
             << QStringLiteral("all")
             << QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！")
             << QStringLiteral("发票号");
+        QTest::newRow("number of blanks only")
+            << QStringLiteral("blank number")
+            << QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！")
+            << QStringLiteral("发票号");
         QTest::newRow("area code") << QStringLiteral("地区代码") << QStringLiteral("地区代码不能为空！")
                                    << QStringLiteral("地区代码");
         QTest::newRow("buyer before cipher")
@@ -121,8 +125,10 @@ private slots:
         if (emptied == QLatin1String("all")) {
             for (const char* name : {"发票号", "地区代码", "G_识别号", "密码区1", "X_识别号"})
                 f->type(QString::fromUtf8(name), QString());
+        } else if (emptied == QLatin1String("blank number")) {
+            f->type(QStringLiteral("发票号"), QStringLiteral("   "));
         } else if (emptied == QLatin1String("duplicate")) {
-            f->type(QStringLiteral("发票号"), QStringLiteral("00000001"));
+            f->type(QStringLiteral("发票号"), QStringLiteral(" 00000001 ")); // the same number, trimmed
         } else {
             for (const QString& name : emptied.split(QLatin1Char('+')))
                 f->type(name, QString());
@@ -258,6 +264,7 @@ private slots:
         f->click(QStringLiteral("删除发票"));
         QCOMPARE(f->dialogs().shown().first().icon, Dialogs::Icon::Question);
         QCOMPARE(f->dialogs().shown().first().title, kAppTitle);
+        QCOMPARE(f->dialogs().shown().first().defaultAnswer, Dialogs::Default::No); // Enter keeps it
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("确定要删除此项开票信息吗？")});
         QVERIFY(f->stored(QStringLiteral("00000002")).has_value());
 
@@ -355,6 +362,35 @@ private slots:
         f->find<QRadioButton>(QStringLiteral("版本108"))->setChecked(true);
         QCOMPARE(f->text(QStringLiteral("密码区1")), WorkbenchFixture::cipher().lines[0]);
         QVERIFY(f->dialogs().shown().isEmpty());
+    }
+
+    // Blanks around a new number go before it is checked and stored, so the search finds it.
+    void insertTrimsTheNumber() {
+        f->addBuyer(QStringLiteral("购货甲"));
+        f->addSeller(QStringLiteral("销货甲"));
+        MainWindow& w = f->open();
+        fillNewInvoice(QStringLiteral(" 00000004  "));
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("发票信息添加成功！")});
+        QCOMPARE(InvoiceStore(f->db()).lastEntered().value()->number, QStringLiteral("00000004"));
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000004"));
+        QCOMPARE(f->text(QStringLiteral("发票号")), QStringLiteral("00000004"));
+    }
+
+    // The version label follows a new invoice: it is not the version of the invoice shown before.
+    void newResetsTheVersionLabel() {
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000001"));
+        h.version = QStringLiteral("108");
+        f->addInvoice(h);
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("108"));
+        f->click(QStringLiteral("新增发票"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("84"));
+        pressOption(QStringLiteral("版本108"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("108"));
+        QVERIFY(f->dialogs().shown().isEmpty()); // a new invoice is not saved by the switch
     }
 };
 

@@ -362,11 +362,99 @@ private slots:
             QCOMPARE(f->dialogs().shown().last().icon, Dialogs::Icon::Question);
             QCOMPARE(f->dialogs().shown().last().title, kAppTitle);
             QCOMPARE(f->dialogs().lastText(), QStringLiteral("有数据未保存，是否直接退出？"));
+            QCOMPARE(f->dialogs().shown().last().defaultAnswer, Dialogs::Default::No);
             f->dialogs().answerQuestion(true);
         }
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
         QCOMPARE(f->dialogs().shown().size(), changed ? 2 : 0);
+    }
+
+    // Dates an import or an older file may hold are read; anything else shows no date, and the
+    // invoice cannot be saved until the operator sets one: no unseen date is ever written.
+    void storedDateForms_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("yyyy-MM-dd") << QStringLiteral("2026-03-01") << QDate(2026, 3, 1);
+        QTest::newRow("yyyy/M/d") << QStringLiteral("2026/3/1") << QDate(2026, 3, 1);
+        QTest::newRow("yyyy-M-d") << QStringLiteral("2026-3-1") << QDate(2026, 3, 1);
+        QTest::newRow("yyyy年M月d日") << QStringLiteral("2026年12月31日") << QDate(2026, 12, 31);
+        QTest::newRow("dots") << QStringLiteral("2026.3.1") << QDate();
+        QTest::newRow("no such day") << QStringLiteral("2026-02-30") << QDate();
+        QTest::newRow("empty") << QString() << QDate();
+    }
+    void storedDateForms() {
+        QFETCH(QString, stored);
+        QFETCH(QDate, shown);
+        InvoiceHeader other = WorkbenchFixture::header(QStringLiteral("00000001"));
+        other.date = QStringLiteral("2025-07-07");
+        f->addInvoice(other);
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000002"));
+        h.date = stored;
+        f->addInvoice(h);
+        MainWindow& w = f->open();
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002"))); // never the date shown before
+        auto* date = f->find<QDateEdit>(QStringLiteral("开票日期"));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("改"));
+        if (shown.isValid()) {
+            QCOMPARE(date->date(), shown);
+            f->click(QStringLiteral("保存发票"));
+            QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
+            QCOMPARE(f->stored(QStringLiteral("00000002"))->date, shown.toString(Qt::ISODate));
+            return;
+        }
+        QVERIFY(date->text().trimmed().isEmpty());
+        QVERIFY(!w.form().printData().invoiceDate.isValid());
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(),
+                 QStringList{QStringLiteral("开票日期无法识别，请先选择开票日期，再保存发票！")});
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->date, stored);
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("备注1"));
+
+        date->setDate(QDate(2026, 3, 2)); // the operator sets a date: now it saves
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("修改发票数据成功！"));
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->date, QStringLiteral("2026-03-02"));
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("改"));
+    }
+
+    void welcomeTipNamesAnAddressOnlyWhenThereIsOne() {
+        MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString()});
+        QCOMPARE(window.form().tips().hint(), QStringLiteral("欢迎使用Hemlun软件！"));
+    }
+
+    // Long texts show their beginning, where the name starts.
+    void longPartyNamesAndRemarksShowTheirBeginning() {
+        const QString longText =
+            QStringLiteral("广州市天河区某某大道西一百二十三号某某大厦二十八楼二八零一室 020-12345678");
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"), QStringLiteral("91B"), longText, longText);
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000001"), buyer);
+        h.remarks[0] = longText;
+        f->addInvoice(h);
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char* name : {"G_地址电话", "G_开户行", "X_备注1"})
+            QVERIFY2(f->find<QLineEdit>(QString::fromUtf8(name))->cursorPosition() == 0, name);
+        f->choose(QStringLiteral("G_名称"), 0);
+        QCOMPARE(f->find<QLineEdit>(QStringLiteral("G_地址电话"))->cursorPosition(), 0);
+    }
+
+    // With no invoice at all the version options only switch the version: nothing to save.
+    void versionSwitchWithNoInvoiceSaysNothing() {
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(f->find<QRadioButton>(QStringLiteral("版本108")), Qt::LeftButton);
+        QVERIFY(f->find<QRadioButton>(QStringLiteral("版本108"))->isChecked());
+        QVERIFY(f->find<QPushButton>(QStringLiteral("write108"))->isEnabled());
+        QVERIFY(!f->text(QStringLiteral("密码区1")).isEmpty());
+        QVERIFY(f->dialogs().shown().isEmpty());
+        QVERIFY(w.form().tips().hint().startsWith(QStringLiteral("切换发票版本步骤：")));
+        QTest::mouseClick(f->find<QRadioButton>(QStringLiteral("版本84")), Qt::LeftButton);
+        QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
+        QVERIFY(f->dialogs().shown().isEmpty());
     }
 };
 

@@ -45,6 +45,7 @@ private slots:
         f->click(QStringLiteral("Command5"));
         QCOMPARE(f->dialogs().texts(),
                  QStringList{QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(first)});
+        QCOMPARE(f->dialogs().shown().last().defaultAnswer, Dialogs::Default::No); // Enter keeps it
         QCOMPARE(f->lines()->topLevelItemCount(), 2);
 
         f->dialogs().answerQuestion(true);
@@ -146,6 +147,40 @@ private slots:
             [&] { doubleClickLines(-1); },
             [&](LineEntryDialog* entry) { QCOMPARE(entry->invoiceNumber(), QStringLiteral("00000001")); }));
         QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
+    }
+
+    // A number stored with a blank ("00000005 ") shows trimmed in the list; the line actions still
+    // rewrite the totals of that invoice, not of no invoice at all.
+    void lineActionsKeepTheTotalsOfANumberWithABlank() {
+        const QString number = QStringLiteral("00000005 ");
+        f->addInvoice(number);
+        f->addLine(number, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(number, QStringLiteral("桌子"), QStringLiteral("200"), QStringLiteral("34"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(f->lines()->topLevelItem(0)->text(1), QStringLiteral("00000005"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("351.00"));
+
+        // Edit: the quantity of the first line from 2 to 3.
+        QVERIFY(withModal<LineEditDialog>(
+            [&] { doubleClickLines(0); },
+            [&](LineEditDialog* edit) {
+                QCOMPARE(edit->invoiceNumber(), number);
+                windowtest::retype(windowtest::field(edit, QStringLiteral("数量")), QStringLiteral("3"));
+                windowtest::click(edit, QStringLiteral("Command3"));
+            }));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细修改成功！")});
+        QCOMPARE(f->stored(number)->totalNet, QStringLiteral("500"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("585.00"));
+
+        f->dialogs().clearShown();
+        f->dialogs().answerQuestion(true);
+        f->click(QStringLiteral("Command5"));
+        QCOMPARE(f->dialogs().shown().size(), 1); // the question, no database error
+        QCOMPARE(f->stored(number)->totalNet, QStringLiteral("200"));
+        QCOMPARE(f->stored(number)->total, QStringLiteral("234"));
+        QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("234.00"));
     }
 };
 

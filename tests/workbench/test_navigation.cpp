@@ -122,6 +122,42 @@ private slots:
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("发票号不能重复，请重新输入发票号！")});
         QCOMPARE(InvoiceStore(f->db()).lastEntered().value()->number, QStringLiteral("00000002"));
     }
+
+    // Typed changes are not dropped by a step or a search without a word; leaving clears the flag.
+    void leavingUnsavedChangesAsksFirst_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("上一条") << QStringLiteral("上一条") << QStringLiteral("00000001");
+        QTest::newRow("下一条") << QStringLiteral("下一条") << QStringLiteral("00000003");
+        QTest::newRow("搜索发票") << QStringLiteral("搜索发票") << QStringLiteral("00000003");
+    }
+    void leavingUnsavedChangesAsksFirst() {
+        QFETCH(QString, button);
+        QFETCH(QString, target);
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        f->addInvoice(QStringLiteral("00000003"));
+        MainWindow& w = f->open();
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002")));
+        f->find<QLineEdit>(QStringLiteral("搜索发票号"))->setText(QStringLiteral("00000003"));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("还没保存"));
+
+        f->dialogs().answerQuestion(false); // 否: stay, typing intact
+        f->click(button);
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("当前发票有未保存的修改，是否放弃修改？")});
+        QCOMPARE(f->dialogs().shown().last().defaultAnswer, Dialogs::Default::No);
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000002"));
+        QCOMPARE(f->text(QStringLiteral("X_备注1")), QStringLiteral("还没保存"));
+        QVERIFY(w.form().isChanged());
+
+        f->dialogs().answerQuestion(true); // 是: leave
+        f->click(button);
+        QCOMPARE(w.form().shownNumber(), target);
+        QCOMPARE(f->text(QStringLiteral("X_备注1")), QStringLiteral("备注1"));
+        QVERIFY(!w.form().isChanged());
+        QCOMPARE(InvoiceStore(f->db()).byNumber(QStringLiteral("00000002")).value()->remarks[0],
+                 QStringLiteral("备注1"));
+    }
 };
 
 QTEST_MAIN(TestNavigation)
