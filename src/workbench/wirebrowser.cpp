@@ -1,12 +1,32 @@
-// The issued invoice browser (已开发票信息). When the operator opens an invoice from it, the form
-// shows that invoice: `m_form->mayLeaveInvoice()` first, then `m_form->viewInvoice(number)`, which
-// also clears the unsaved-changes flag. After a delete there the form reloads.
-//
-// Not yet built: the entry stays disabled.
+// The issued invoice browser (已开发票信息). The browser itself asks before an invoice is opened
+// over unsaved changes, so that No keeps it open; when it closes, the form shows the invoice chosen
+// there, or the latest one when the invoice on screen was deleted there. Its 导入 opens the
+// invoice import.
+#include "browser/issuedinvoicebrowser.h"
+#include "exchange/importdialog.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 
 #include <QAction>
+#include <QStandardPaths>
 
 void MainWindow::wireBrowser() {
-    m_menus.issuedInvoices->setEnabled(false);
+    connect(m_menus.issuedInvoices, &QAction::triggered, this, [this] {
+        BrowserSetup setup;
+        setup.unsavedChanges = m_form->isChanged();
+        setup.exportFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        setup.importInvoices = [this](QWidget* parent) {
+            ImportDialog import(exchange::ImportKind::Invoices, m_db, m_setup.dataFolder, {}, parent);
+            import.exec();
+            return import.imported();
+        };
+        IssuedInvoiceBrowser browser(m_db, setup, this);
+        browser.exec();
+        if (const std::optional<QString>& number = browser.invoiceToOpen()) {
+            m_form->viewInvoice(*number);
+            m_form->setChanged(false);
+        } else if (browser.deletedNumbers().contains(m_form->shownNumber())) {
+            m_form->viewLatest();
+        }
+    });
 }
