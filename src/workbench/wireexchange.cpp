@@ -1,12 +1,20 @@
 // Data exchange: the 数据备份 menu sets the tip "可导出数据和模板备份方便软件升级" and opens the backup
 // and restore window; after a restore the form reloads. The import windows are opened from the list
 // windows they fill, not from here.
-//
-// Not yet built: the entry stays disabled.
+#include "exchange/backupdialog.h"
+#include "users/apptitles.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
+#include "workbench/tipspanel.h"
 
 #include <QAction>
 
 void MainWindow::wireExchange() {
-    m_menus.backup->setEnabled(false);
+    connect(m_menus.backup, &QAction::triggered, this, [this] {
+        m_form->tips().setHint(QStringLiteral("可导出数据和模板备份方便软件升级"));
+        BackupDialog window(m_db, m_setup.dataFolder, apptitles::kVersionNow, this);
+        window.exec();
+        if (window.restored())
+            m_form->reload();
+    });
 }
