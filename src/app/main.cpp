@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     // The main window is made, and shows the latest invoice, while the login window is up; it
     // appears only after a successful login.
     hemlun::ClockRandomSource random;
-    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage});
+    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage, apptitles::kVersionNow});
     mainWindow.setWindowTitle(apptitles::mainWindowTitle(apptitles::kVersionNow, homepage, contact));
 
     LoginWindow login(database, apptitles::kVersionNow);

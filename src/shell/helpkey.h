@@ -1,9 +1,10 @@
 #pragma once
 
+#include "shell/helpwindow.h"
+
 #include <QObject>
 #include <QPointer>
 
-class HelpWindow;
 class QWidget;
 
 // F1 in every window opens the help at the section of the window that has the focus. Installed

@@ -19,6 +19,7 @@ class RandomSource;
 struct WorkbenchSetup {
     QString dataFolder; // the program folder: template folders lie below it
     QString homepage;   // the maker's web address shown in the welcome tip (empty: none)
+    QString versionNow; // this release's version text, for the tray icon's tip
 };
 
 // The frame of the workbench: the menus, the invoice form in the middle (with the tips area), and

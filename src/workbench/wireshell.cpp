@@ -1,14 +1,65 @@
-// Shell services: 帮助文档, the two tutorials, 使用协议, 在线反馈 and 更新明细; later the tray icon
-// (minimizing hides the window into the tray, closing removes the icon: hook them into
-// changeEvent/closeEvent through this subsystem's own class, not into the form).
-//
-// Not yet built: the entries stay disabled.
+// Shell services: 帮助文档 and F1 in every window, the two tutorials, the link strip beside the
+// menus, 使用协议, 在线反馈 and 更新明细 (each writing its tip first), and the tray: minimising parks
+// the window there, closing removes the icon. TrayParking watches the window itself, so the form
+// and the frame's own events know nothing of it.
+#include "shell/agreementdialog.h"
+#include "shell/appicon.h"
+#include "shell/helpkey.h"
+#include "shell/linkbar.h"
+#include "shell/linkopener.h"
+#include "shell/trayparking.h"
+#include "shell/weblinks.h"
+#include "shell/webpagewindow.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
+#include "workbench/tipspanel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
 
 void MainWindow::wireShell() {
-    for (QAction* later : {m_menus.help, m_menus.newInvoiceTutorial, m_menus.templateTutorial,
-                           m_menus.agreement, m_menus.feedback, m_menus.updateNotes})
-        later->setEnabled(false);
+    const WebLinks links = WebLinks::read(QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini")));
+    setWindowIcon(appIcon());
+
+    auto* help = new HelpKey(m_setup.dataFolder, this);
+    qApp->installEventFilter(help);
+    connect(m_menus.help, &QAction::triggered, this, [this, help] { help->open(this); });
+
+    connect(m_menus.newInvoiceTutorial, &QAction::triggered, this,
+            [links] { openAddress(links.newInvoiceTutorial); });
+    connect(m_menus.templateTutorial, &QAction::triggered, this,
+            [links] { openAddress(links.templateTutorial); });
+
+    connect(m_menus.agreement, &QAction::triggered, this, [this] {
+        AgreementDialog agreement(this);
+        agreement.exec();
+    });
+    connect(m_menus.feedback, &QAction::triggered, this, [this, links] {
+        m_form->tips().setHint(QStringLiteral("把您遇到的最新的问题\n\n及时反馈给我们"));
+        WebPageWindow page(QStringLiteral("软件问题反馈"),
+                           {{QStringLiteral("软件问题反馈"), links.feedback, QStringLiteral("web/feedback")}},
+                           this);
+        page.exec();
+    });
+    connect(m_menus.updateNotes, &QAction::triggered, this, [this, links] {
+        m_form->tips().setHint(QStringLiteral("最新更新及回复的内容\n\n在线提示我们的软件使用者"));
+        WebPageWindow page(
+            QStringLiteral("更新明细"),
+            {{QStringLiteral("最新更新"), links.updateNotes, QStringLiteral("web/updateNotes")},
+             {QStringLiteral("更新回复"), links.updateReplies, QStringLiteral("web/updateReplies")}},
+            this);
+        page.exec();
+    });
+
+    // Label32, Image2 and Image3 stand beside the menus; the invoice frame and the bare form end
+    // the highlight of Label32.
+    auto* linkBar = new LinkBar(links, this);
+    menuBar()->setCornerWidget(linkBar, Qt::TopRightCorner);
+    linkBar->resetHoverOver(m_form);
+    if (auto* invoiceFrame = m_form->findChild<QWidget*>(QStringLiteral("Frame2")))
+        linkBar->resetHoverOver(invoiceFrame);
+
+    new TrayParking(this, m_setup.versionNow);
 }

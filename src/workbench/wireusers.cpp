@@ -1,10 +1,12 @@
 // Operator accounts: 用户管理 opens the user list window; it changes nothing the form shows.
-//
-// Not yet built: the entry stays disabled.
+#include "users/userlistdialog.h"
 #include "workbench/mainwindow.h"
 
 #include <QAction>
 
 void MainWindow::wireUsers() {
-    m_menus.userManagement->setEnabled(false);
+    connect(m_menus.userManagement, &QAction::triggered, this, [this] {
+        UserListDialog users(m_db, this);
+        users.exec();
+    });
 }

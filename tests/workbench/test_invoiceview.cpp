@@ -420,7 +420,7 @@ private slots:
     }
 
     void welcomeTipNamesAnAddressOnlyWhenThereIsOne() {
-        MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString()});
+        MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString(), QString()});
         QCOMPARE(window.form().tips().hint(), QStringLiteral("欢迎使用Hemlun软件！"));
     }
 

@@ -123,7 +123,7 @@ public:
 
     MainWindow& open() {
         m_window = std::make_unique<MainWindow>(*m_db, m_random,
-                                                WorkbenchSetup{folder(), QStringLiteral("www.example.cn")});
+                                                WorkbenchSetup{folder(), QStringLiteral("www.example.cn"), QStringLiteral("1.0")});
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
