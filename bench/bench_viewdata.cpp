@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     hemlun::ClockRandomSource random;
     QElapsedTimer startup;
     startup.start();
-    MainWindow window(**db, random, WorkbenchSetup{folder, QString()});
+    MainWindow window(**db, random, WorkbenchSetup{folder, QString(), QString()});
     const double created = double(startup.nsecsElapsed()) / 1e6;
     window.show();
     QCoreApplication::processEvents();
