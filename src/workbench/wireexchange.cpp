@@ -2,7 +2,6 @@
 // and restore window; after a restore the form reloads. The import windows are opened from the list
 // windows they fill, not from here.
 #include "exchange/backupdialog.h"
-#include "users/apptitles.h"
 #include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 #include "workbench/tipspanel.h"
@@ -12,7 +11,7 @@
 void MainWindow::wireExchange() {
     connect(m_menus.backup, &QAction::triggered, this, [this] {
         m_form->tips().setHint(QStringLiteral("可导出数据和模板备份方便软件升级"));
-        BackupDialog window(m_db, m_setup.dataFolder, apptitles::kVersionNow, this);
+        BackupDialog window(m_db, m_setup.dataFolder, m_setup.versionNow, this);
         window.exec();
         if (window.restored())
             m_form->reload();
