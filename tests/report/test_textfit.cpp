@@ -108,7 +108,7 @@ private slots:
             QSKIP("pdftotext is not installed");
     }
 
-    // 商品名称1 on both versions, with the specification and unit beside it.
+    // 商品名称1 on both versions, with 规格型号 and 单位 beside it.
     void invoiceGoodsName_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("length");
