@@ -1,0 +1,91 @@
+#pragma once
+
+#include "report/reporttemplate.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QSizeF>
+#include <QStringList>
+#include <QUndoStack>
+#include <QVector>
+#include <optional>
+
+// What the designer edits: a template, its undo history and the selected items. Every change goes
+// through an undo command, and every command says which items it changed, so the views repaint only
+// what moved.
+namespace report {
+
+class DesignDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit DesignDocument(QObject* parent = nullptr);
+    ~DesignDocument() override;
+
+    // Starts over on `tpl`: no history, nothing selected, unmodified. Every item it holds counts as
+    // one a print job fills by name.
+    void reset(ReportTemplate tpl);
+
+    const ReportTemplate& reportTemplate() const { return m_template; }
+    QUndoStack* undoStack() { return &m_undo; }
+
+    // A picture covering the whole page is the form's artwork: it stays where it is and is never
+    // selected, so a click on an empty spot of the form cannot drag it away.
+    bool isBackground(int index) const;
+    // Whether a print job fills the item called `name` (it was in the template when it was loaded).
+    bool isFilledByName(const QString& name) const { return m_filledNames.contains(name); }
+
+    // Selects the named items that exist and are not the background, in template order.
+    void setSelection(const QStringList& itemNames);
+    QStringList selection() const { return m_selection; }
+    QVector<int> selectedIndexes() const;
+
+    // Each is one undo command. Repeated moves (or resizes) of the same selection merge into one
+    // step, so a run of arrow-key nudges is undone at once.
+    void moveSelection(QPointF deltaMm);
+    void resizeSelection(QSizeF deltaMm);
+    // Moves the selection as one step that does not merge with the next (a mouse drag).
+    void dragSelection(QPointF deltaMm);
+
+    // Replaces items by index as one undo step (nothing when none differs). Names must stay unique:
+    // use rename() to change one.
+    void changeItems(const QVector<int>& indexes, const QVector<ReportItem>& items, const QString& text);
+    // Renames one item; false (and nothing changes) when `newName` is empty or taken.
+    bool rename(const QString& oldName, const QString& newName);
+    // Appends `item` under a unique name (its own, or its own with a number) and selects it.
+    QString addItem(ReportItem item);
+    void removeSelection();
+    void setDetail(const DetailBand& band);
+
+    // `base` when no item has that name, else `base` with the first free number after it.
+    QString uniqueName(const QString& base) const;
+
+signals:
+    void itemChanged(int index);
+    // Items were added or removed: every index after the first changed one may now mean another item.
+    void itemsChanged();
+    void detailChanged();
+    void selectionChanged();
+    // The document was loaded anew.
+    void templateReset();
+
+private:
+    friend class ItemsCommand;
+    friend class StructureCommand;
+    friend class DetailCommand;
+
+    void applyItems(const QVector<int>& indexes, const QVector<ReportItem>& items);
+    void applyStructure(const QVector<ReportItem>& items);
+    void applyDetail(const std::optional<DetailBand>& band);
+    void pruneSelection();
+    void pushGeometry(int mergeId, const QVector<ReportItem>& changed, const QString& text);
+
+    ReportTemplate m_template;
+    QUndoStack m_undo;
+    QStringList m_selection;
+    QSet<QString> m_filledNames;
+    // Counts selection changes, so that a nudge after another selection starts a new undo step.
+    int m_selectionGeneration = 0;
+};
+
+} // namespace report

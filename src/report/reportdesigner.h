@@ -1,0 +1,62 @@
+#pragma once
+
+#include "report/report.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QToolBar;
+
+namespace report {
+
+class DesignDocument;
+class DesignProperties;
+class DesignView;
+
+// The template designer: a tool bar, the page at true scale and a property panel, editing a copy of
+// a report's template that goes back into the report only on commit().
+class ReportDesigner : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportDesigner(QWidget* parent = nullptr);
+    ~ReportDesigner() override;
+
+    // Shows a copy of the report's template for editing; the report itself changes only by
+    // commit(). nullptr shows an empty page. Clears the undo history and the modified flag.
+    void attach(Report* report);
+    // Writes the edited template into the attached report (Report::setTemplate); nothing when
+    // none is attached. Does not clear the modified flag.
+    void commit();
+    // True when the design differs from the one last attached or marked saved (undoing back to it
+    // clears the flag again).
+    bool isModified() const;
+    void markSaved();
+    // Values that 样例数据 shows, by item name (and detail field); items without one show their name.
+    void setSampleValues(const QHash<QString, QString>& values);
+    // A receiver of openRequested calls setDefaultAction(false) to keep the designer from its own
+    // default (a file chooser that loads the chosen template into the attached report).
+    void setDefaultAction(bool on) { m_defaultAction = on; }
+    DesignDocument& document() { return *m_document; }
+    DesignView* view() const { return m_view; }
+
+signals:
+    void modifiedChanged(bool modified);
+    void openRequested(); // the operator used the tool bar's 打开 (action objectName "designOpen")
+
+private:
+    void buildToolBar();
+    void requestOpen();
+    void openChosenFile();
+    QAction* addAction(const QString& objectName, const QString& text, const QString& toolTip);
+
+    DesignDocument* m_document = nullptr;
+    DesignView* m_view = nullptr;
+    DesignProperties* m_properties = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    Report* m_report = nullptr;
+    bool m_defaultAction = true;
+};
+
+} // namespace report
