@@ -1,6 +1,7 @@
 #include "report/designdocument.h"
 
 #include <QUndoCommand>
+#include <cmath>
 
 namespace report {
 
@@ -11,6 +12,15 @@ enum MergeId { NoMerge = -1, MoveMerge = 1, ResizeMerge = 2 };
 
 // How far from the page edges a picture may lie and still count as covering the page.
 constexpr double kBackgroundSlackMm = 1.0;
+
+// Sums of tenths of a millimetre pick up binary noise (0.1 + 0.2); a micrometre grid removes it so the
+// file says 10.3, not 10.300000000000001.
+double tidy(double mm) {
+    return std::round(mm * 1000) / 1000;
+}
+QRectF tidy(const QRectF& r) {
+    return QRectF(tidy(r.x()), tidy(r.y()), tidy(r.width()), tidy(r.height()));
+}
 
 } // namespace
 
@@ -152,7 +162,7 @@ void DesignDocument::moveSelection(QPointF deltaMm) {
     QVector<ReportItem> moved;
     for (int i : selectedIndexes()) {
         ReportItem item = m_template.items.at(i);
-        item.rectMm.translate(deltaMm);
+        item.rectMm = tidy(item.rectMm.translated(deltaMm));
         moved.append(item);
     }
     pushGeometry(MoveMerge, moved, QStringLiteral("移动"));
@@ -162,7 +172,7 @@ void DesignDocument::dragSelection(QPointF deltaMm) {
     QVector<ReportItem> moved;
     for (int i : selectedIndexes()) {
         ReportItem item = m_template.items.at(i);
-        item.rectMm.translate(deltaMm);
+        item.rectMm = tidy(item.rectMm.translated(deltaMm));
         moved.append(item);
     }
     pushGeometry(NoMerge, moved, QStringLiteral("移动"));
@@ -176,7 +186,7 @@ void DesignDocument::resizeSelection(QSizeF deltaMm) {
         // A box never turns inside out; a line may point any way, so its extent is left as asked.
         if (item.kind != ItemKind::Line)
             size = size.expandedTo(QSizeF(0, 0));
-        item.rectMm.setSize(size);
+        item.rectMm = tidy(QRectF(item.rectMm.topLeft(), size));
         resized.append(item);
     }
     pushGeometry(ResizeMerge, resized, QStringLiteral("改变大小"));

@@ -1,63 +1,175 @@
 #include "report/designview.h"
 
 #include "report/designdocument.h"
+#include "report/designrulers.h"
+#include "report/reportrenderer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace report {
 
 namespace {
+
 constexpr int kPageMarginPx = 24; // grey space around the page
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 8.0;
+constexpr double kWheelZoomStep = 1.25;
+constexpr double kHandlePx = 7;     // side of a resize handle
+constexpr double kHitSlackPx = 3;   // how near a thin line or a narrow box a click still hits it
+constexpr double kMoveStepMm = 1.0; // plain arrow
+constexpr double kFineStepMm = 0.1; // Ctrl+arrow moves, Shift+arrow resizes
+
+const QColor kFrameColor(120, 160, 220);
+const QColor kHiddenFrameColor(170, 170, 170);
+const QColor kSelectionColor(0, 100, 230);
+const QColor kDetailColor(60, 170, 90);
+
+// Rounds to 0.1 mm: the finest step the operator can type, so dragged positions read back tidy.
+double tenth(double mm) {
+    return std::round(mm * 10) / 10;
 }
+
+// Which edges handle `handle` moves: 0 1 2 along the top, 3 4 on the sides, 5 6 7 along the bottom.
+struct Edges {
+    bool left, top, right, bottom;
+};
+Edges edgesOf(int handle) {
+    static const Edges edges[8] = {{true, true, false, false},  {false, true, false, false},
+                                   {false, true, true, false},  {true, false, false, false},
+                                   {false, false, true, false}, {true, false, false, true},
+                                   {false, false, false, true}, {false, false, true, true}};
+    return edges[handle];
+}
+
+Qt::CursorShape cursorOf(int handle) {
+    static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,  Qt::SizeBDiagCursor,
+                                              Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::SizeBDiagCursor,
+                                              Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
+    return shapes[handle];
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF nearest = a + t * ab;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+bool isTextItem(ItemKind kind) {
+    return kind == ItemKind::Text || kind == ItemKind::Memo;
+}
+
+} // namespace
 
 DesignView::DesignView(DesignDocument& document, QWidget* parent)
     : QAbstractScrollArea(parent), m_document(document) {
     setObjectName(QStringLiteral("designView"));
     setFocusPolicy(Qt::StrongFocus);
-    connect(&m_document, &DesignDocument::templateReset, this, &DesignView::invalidatePage);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_topRuler = new DesignRuler(Qt::Horizontal, *this, this);
+    m_leftRuler = new DesignRuler(Qt::Vertical, *this, this);
+    setViewportMargins(DesignRuler::kThickness, DesignRuler::kThickness, 0, 0);
+
+    connect(&m_document, &DesignDocument::templateReset, this, [this] {
+        endDrag();
+        m_fitPending = true;
+        if (isVisible())
+            zoomToFit();
+        invalidatePage();
+        updateScrollBars();
+    });
     connect(&m_document, &DesignDocument::itemChanged, this, &DesignView::invalidatePage);
-    connect(&m_document, &DesignDocument::itemsChanged, this, &DesignView::invalidatePage);
+    connect(&m_document, &DesignDocument::itemsChanged, this, [this] {
+        endDrag();
+        invalidatePage();
+    });
     connect(&m_document, &DesignDocument::detailChanged, this, &DesignView::invalidatePage);
+    connect(&m_document, &DesignDocument::selectionChanged, this, [this] {
+        viewport()->update();
+        emit geometryChanged();
+    });
 }
 
 DesignView::~DesignView() = default;
 
 double DesignView::pixelsPerMm() const {
-    return logicalDpiX() / 25.4 * m_zoom;
+    // Kept to what an image's dots per metre can hold, so the cached page and the frames agree.
+    return std::round(logicalDpiX() / 0.0254 * m_zoom) / 1000;
 }
 
 void DesignView::setZoom(double zoom) {
-    zoom = std::clamp(zoom, 0.1, 8.0);
-    if (qFuzzyCompare(zoom, m_zoom))
+    m_fitPending = false;
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom == m_zoom)
         return;
     m_zoom = zoom;
     invalidatePage();
     updateScrollBars();
     emit zoomChanged(m_zoom);
+    emit geometryChanged();
 }
 
-void DesignView::zoomToFit() {}
+void DesignView::zoomToFit() {
+    const QSizeF page = m_document.reportTemplate().pageSizeMm;
+    const QSize room = viewport()->size() - QSize(2 * kPageMarginPx, 2 * kPageMarginPx);
+    if (page.isEmpty() || room.width() <= 0 || room.height() <= 0)
+        return;
+    const double trueSize = logicalDpiX() / 25.4;
+    setZoom(std::min(room.width() / (page.width() * trueSize), room.height() / (page.height() * trueSize)));
+}
 
 void DesignView::setGridMm(double mm) {
-    m_gridMm = mm;
+    m_gridMm = std::max(0.0, mm);
     viewport()->update();
 }
 
 void DesignView::setBackgroundShown(bool shown) {
+    if (shown == m_backgroundShown)
+        return;
     m_backgroundShown = shown;
     invalidatePage();
 }
 
-void DesignView::setSampleData(bool on, const QHash<QString, QString>& values) {
+void DesignView::setSampleData(bool on) {
+    if (on == m_sampleData)
+        return;
     m_sampleData = on;
-    m_sampleValues = values;
     invalidatePage();
 }
 
+void DesignView::setSampleValues(const QHash<QString, QString>& values) {
+    m_sampleValues = values;
+    if (m_sampleData)
+        invalidatePage();
+}
+
+QSizeF DesignView::pageSizePx() const {
+    return m_document.reportTemplate().pageSizeMm * pixelsPerMm();
+}
+
 QPointF DesignView::pageOrigin() const {
-    return QPointF(kPageMarginPx - horizontalScrollBar()->value(),
-                   kPageMarginPx - verticalScrollBar()->value());
+    // A page smaller than the view sits in its middle; a larger one scrolls.
+    const QSizeF page = pageSizePx();
+    const QSize room = viewport()->size();
+    const double x = page.width() + 2 * kPageMarginPx <= room.width()
+                         ? std::round((room.width() - page.width()) / 2)
+                         : kPageMarginPx - horizontalScrollBar()->value();
+    const double y = page.height() + 2 * kPageMarginPx <= room.height()
+                         ? std::round((room.height() - page.height()) / 2)
+                         : kPageMarginPx - verticalScrollBar()->value();
+    return QPointF(x, y);
+}
+
+QRectF DesignView::pageRectPx() const {
+    return QRectF(pageOrigin(), pageSizePx());
 }
 
 QPointF DesignView::viewToMm(const QPointF& viewPx) const {
@@ -68,25 +180,531 @@ QPointF DesignView::mmToView(const QPointF& mm) const {
     return pageOrigin() + mm * pixelsPerMm();
 }
 
-void DesignView::invalidatePage() {
-    m_pageCache = QImage();
-    viewport()->update();
+QRectF DesignView::toView(const QRectF& mm) const {
+    const double ppm = pixelsPerMm();
+    return QRectF(mmToView(mm.topLeft()), mm.size() * ppm);
 }
 
-void DesignView::updateScrollBars() {}
+void DesignView::invalidatePage() {
+    m_cache = QImage();
+    viewport()->update();
+    emit geometryChanged();
+}
 
-void DesignView::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().dark());
+void DesignView::updateScrollBars() {
+    const QSizeF page = pageSizePx();
+    const QSize room = viewport()->size();
+    horizontalScrollBar()->setRange(
+        0, std::max(0, int(std::ceil(page.width())) + 2 * kPageMarginPx - room.width()));
+    verticalScrollBar()->setRange(
+        0, std::max(0, int(std::ceil(page.height())) + 2 * kPageMarginPx - room.height()));
+    horizontalScrollBar()->setPageStep(room.width());
+    verticalScrollBar()->setPageStep(room.height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void DesignView::layoutRulers() {
+    const QRect vp = viewport()->geometry();
+    m_topRuler->setGeometry(vp.left(), vp.top() - DesignRuler::kThickness, vp.width(),
+                            DesignRuler::kThickness);
+    m_leftRuler->setGeometry(vp.left() - DesignRuler::kThickness, vp.top(), DesignRuler::kThickness,
+                             vp.height());
 }
 
 void DesignView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    layoutRulers();
+    if (m_fitPending)
+        zoomToFit();
     updateScrollBars();
+    invalidatePage();
+}
+
+void DesignView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    layoutRulers();
+    if (m_fitPending)
+        zoomToFit();
 }
 
 void DesignView::scrollContentsBy(int, int) {
+    invalidatePage();
+}
+
+Report DesignView::displayReport(const QSet<QString>& hidden, bool detail) const {
+    ReportTemplate tpl = m_document.reportTemplate();
+    for (int i = 0; i < tpl.items.size(); ++i) {
+        ReportItem& item = tpl.items[i];
+        if (hidden.contains(item.name) || (!m_backgroundShown && m_document.isBackground(i)))
+            item.visible = false;
+        if (m_sampleData && isTextItem(item.kind))
+            item.text = m_sampleValues.value(item.name, item.name);
+    }
+    if (!detail)
+        tpl.detail.reset();
+    Report report(tpl);
+    if (m_sampleData && tpl.detail) {
+        DetailRow row;
+        for (const DetailColumn& column : tpl.detail->columns)
+            row.insert(column.field, m_sampleValues.value(column.field, column.field));
+        report.setDetailRows(QVector<DetailRow>(std::max(0, tpl.detail->rowsPerPage()), row));
+    }
+    return report;
+}
+
+void DesignView::renderCache() {
+    const double ppm = pixelsPerMm();
+    const qreal dpr = devicePixelRatioF();
+    m_cache = QImage(viewport()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_cache.setDevicePixelRatio(dpr);
+    const int dotsPerMetre = int(std::lround(ppm * 1000));
+    m_cache.setDotsPerMeterX(dotsPerMetre);
+    m_cache.setDotsPerMeterY(dotsPerMetre);
+    m_cache.fill(palette().color(QPalette::Dark));
+
+    QPainter painter(&m_cache);
+    const QRectF page = pageRectPx();
+    painter.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60)); // shadow
+    painter.fillRect(page, Qt::white);
+    painter.setClipRect(page);
+    painter.translate(page.topLeft());
+    const Report report = displayReport(m_cacheWithout, true);
+    ReportRenderer(report).paintPage(painter, 0);
+}
+
+QImage DesignView::renderPage() {
+    const Report report = displayReport({}, true);
+    const double ppm = pixelsPerMm();
+    const QSizeF size = pageSizePx();
+    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(ppm * 1000)));
+    image.setDotsPerMeterY(int(std::lround(ppm * 1000)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReportRenderer(report).paintPage(painter, 0);
+    return image;
+}
+
+void DesignView::paintEvent(QPaintEvent*) {
+    if (m_cache.isNull() || m_cache.size() != viewport()->size() * devicePixelRatioF())
+        renderCache();
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, m_cache);
+    const QRectF page = pageRectPx();
+    painter.save();
+    painter.setClipRect(page);
+    paintGrid(painter, page);
+    painter.restore();
+    paintDragged(painter);
+    paintFrames(painter);
+    paintSelection(painter);
+    if (m_drag.mode == Mode::Band) {
+        painter.setPen(QPen(kSelectionColor, 1, Qt::DashLine));
+        painter.setBrush(QColor(0, 100, 230, 30));
+        painter.drawRect(QRectF(m_drag.bandPx).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void DesignView::paintGrid(QPainter& painter, const QRectF& page) {
+    if (m_gridMm <= 0)
+        return;
+    const double ppm = pixelsPerMm();
+    // Too fine to see: show every fifth line only.
+    double step = m_gridMm;
+    while (step * ppm < 4)
+        step *= 5;
+    const QSizeF size = m_document.reportTemplate().pageSizeMm;
+    const QColor fine(0, 0, 0, 22);
+    const QColor coarse(0, 0, 0, 45);
+    auto isCoarse = [&](double mm) { return std::fmod(std::round(mm * 10), std::round(step * 50)) == 0; };
+    for (double x = 0; x <= size.width() + 1e-9; x += step) {
+        painter.setPen(isCoarse(x) ? coarse : fine);
+        const double px = std::round(page.left() + x * ppm) + 0.5;
+        painter.drawLine(QPointF(px, page.top()), QPointF(px, page.bottom()));
+    }
+    for (double y = 0; y <= size.height() + 1e-9; y += step) {
+        painter.setPen(isCoarse(y) ? coarse : fine);
+        const double py = std::round(page.top() + y * ppm) + 0.5;
+        painter.drawLine(QPointF(page.left(), py), QPointF(page.right(), py));
+    }
+}
+
+void DesignView::paintFrames(QPainter& painter) {
+    const ReportTemplate& tpl = m_document.reportTemplate();
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    if (tpl.detail) {
+        // The detail band and its columns, so the operator sees where the rows go.
+        const DetailBand& band = *tpl.detail;
+        painter.setPen(QPen(kDetailColor, 1, Qt::DashLine));
+        painter.drawRect(toView(QRectF(0, band.topMm, tpl.pageSizeMm.width(), band.bottomMm - band.topMm)));
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        painter.setFont(font);
+        for (const DetailColumn& column : band.columns) {
+            const QRectF cell = toView(QRectF(column.xMm, band.topMm, column.widthMm, band.rowHeightMm));
+            painter.setPen(QPen(kDetailColor, 1, Qt::DotLine));
+            painter.drawRect(cell);
+            if (!m_sampleData) {
+                painter.setPen(kDetailColor);
+                painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, column.field);
+            }
+        }
+    }
+    for (int i = 0; i < tpl.items.size(); ++i) {
+        const ReportItem& item = tpl.items.at(i);
+        if (m_document.isBackground(i))
+            continue;
+        painter.setPen(QPen(item.visible ? kFrameColor : kHiddenFrameColor, 1, Qt::DotLine));
+        if (item.kind == ItemKind::Line)
+            continue; // a line shows itself
+        QRectF r = toView(item.rectMm.normalized());
+        if (m_drag.mode == Mode::Moving && m_document.selection().contains(item.name))
+            r.translate(m_drag.deltaMm * pixelsPerMm());
+        painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    painter.restore();
+}
+
+QVector<QRectF> DesignView::handleRects(const QRectF& r) const {
+    QVector<QRectF> handles;
+    const double xs[3] = {r.left(), r.center().x(), r.right()};
+    const double ys[3] = {r.top(), r.center().y(), r.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1)
+                continue;
+            handles.append(QRectF(xs[col] - kHandlePx / 2, ys[row] - kHandlePx / 2, kHandlePx, kHandlePx));
+        }
+    }
+    return handles;
+}
+
+void DesignView::paintSelection(QPainter& painter) {
+    const QVector<int> selected = m_document.selectedIndexes();
+    const ReportTemplate& tpl = m_document.reportTemplate();
+    painter.save();
+    for (int i : selected) {
+        QRectF mm = tpl.items.at(i).rectMm;
+        if (m_drag.mode == Mode::Moving)
+            mm.translate(m_drag.deltaMm);
+        else if (m_drag.mode == Mode::Resizing)
+            mm = m_drag.currentRectMm;
+        const QRectF r = toView(mm.normalized());
+        painter.setPen(QPen(kSelectionColor, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (selected.size() == 1) {
+            painter.setBrush(Qt::white);
+            for (const QRectF& h : handleRects(r))
+                painter.drawRect(h);
+        }
+    }
+    painter.restore();
+}
+
+void DesignView::paintDragged(QPainter& painter) {
+    if (!m_draggedRenderer || (m_drag.mode != Mode::Moving && m_drag.mode != Mode::Resizing))
+        return;
+    // The dragged items alone, drawn by the renderer onto a small image at the page's resolution.
+    const double ppm = pixelsPerMm();
+    QRectF boundsMm;
+    const QVector<ReportItem>& items = m_draggedReport->reportTemplate().items;
+    for (const ReportItem& item : items)
+        boundsMm |= item.rectMm.normalized();
+    const QRectF boundsPx = QRectF(boundsMm.topLeft() * ppm, boundsMm.size() * ppm).adjusted(-4, -4, 4, 4);
+    const QRect imageRect = boundsPx.toAlignedRect();
+    const qreal dpr = devicePixelRatioF();
+    QImage image(imageRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.setDotsPerMeterX(int(std::lround(ppm * 1000)));
+    image.setDotsPerMeterY(int(std::lround(ppm * 1000)));
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.translate(-imageRect.topLeft());
+        m_draggedRenderer->paintPage(p, 0);
+    }
+    painter.save();
+    painter.setClipRect(pageRectPx());
+    painter.drawImage(pageOrigin() + imageRect.topLeft(), image);
+    painter.restore();
+}
+
+int DesignView::itemAt(const QPointF& viewPx) const {
+    const ReportTemplate& tpl = m_document.reportTemplate();
+    const QPointF mm = viewToMm(viewPx);
+    const double slackMm = kHitSlackPx / pixelsPerMm();
+    for (int i = tpl.items.size() - 1; i >= 0; --i) {
+        if (m_document.isBackground(i))
+            continue;
+        const QRectF r = tpl.items.at(i).rectMm;
+        if (tpl.items.at(i).kind == ItemKind::Line) {
+            if (distanceToSegment(mm, r.topLeft(), r.bottomRight()) <= slackMm)
+                return i;
+        } else if (r.normalized().adjusted(-slackMm, -slackMm, slackMm, slackMm).contains(mm)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int DesignView::handleAt(const QPointF& viewPx) const {
+    const QVector<int> selected = m_document.selectedIndexes();
+    if (selected.size() != 1)
+        return -1;
+    const QVector<QRectF> handles =
+        handleRects(toView(m_document.reportTemplate().items.at(selected.first()).rectMm.normalized()));
+    for (int h = 0; h < handles.size(); ++h) {
+        if (handles.at(h).adjusted(-1, -1, 1, 1).contains(viewPx))
+            return h;
+    }
+    return -1;
+}
+
+double DesignView::snap(double mm) const {
+    if (!m_snap || m_gridMm <= 0)
+        return tenth(mm);
+    return std::round(mm / m_gridMm) * m_gridMm;
+}
+
+QPointF DesignView::snappedDelta(const QPointF& raw) const {
+    // The pressed item's corner lands on the grid; the others keep their distance to it.
+    const QPointF corner = m_drag.startRectMm.topLeft();
+    return QPointF(snap(corner.x() + raw.x()) - corner.x(), snap(corner.y() + raw.y()) - corner.y());
+}
+
+QRectF DesignView::resizedRect(const QPointF& raw) const {
+    QRectF r = m_drag.startRectMm;
+    const Edges e = edgesOf(m_drag.handle);
+    if (e.left)
+        r.setLeft(std::min(snap(r.left() + raw.x()), r.right()));
+    if (e.right)
+        r.setRight(std::max(snap(r.right() + raw.x()), r.left()));
+    if (e.top)
+        r.setTop(std::min(snap(r.top() + raw.y()), r.bottom()));
+    if (e.bottom)
+        r.setBottom(std::max(snap(r.bottom() + raw.y()), r.top()));
+    return r;
+}
+
+void DesignView::beginDraggedItems() {
+    // The page without the dragged items is rendered once; each move then paints only them.
+    m_cacheWithout.clear();
+    for (const QString& name : m_document.selection())
+        m_cacheWithout.insert(name);
+    m_cache = QImage();
+    Report shown = displayReport({}, false);
+    ReportTemplate dragged;
+    dragged.pageSizeMm = shown.reportTemplate().pageSizeMm;
+    m_draggedStartRects.clear();
+    m_draggedNames.clear();
+    for (const ReportItem& item : shown.reportTemplate().items) {
+        if (m_cacheWithout.contains(item.name)) {
+            dragged.items.append(item);
+            m_draggedNames.append(item.name);
+            m_draggedStartRects.append(item.rectMm);
+        }
+    }
+    m_draggedReport = std::make_unique<Report>(dragged);
+    m_draggedRenderer = std::make_unique<ReportRenderer>(*m_draggedReport);
+}
+
+void DesignView::endDrag() {
+    m_drag = Drag();
+    m_draggedRenderer.reset();
+    m_draggedReport.reset();
+    if (!m_cacheWithout.isEmpty()) {
+        m_cacheWithout.clear();
+        m_cache = QImage();
+    }
+    viewport()->unsetCursor();
     viewport()->update();
+}
+
+void DesignView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPointF pos = event->position();
+    m_drag = Drag();
+    m_drag.pressPx = pos.toPoint();
+    m_drag.pressMm = viewToMm(pos);
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+
+    if (!ctrl) {
+        const int handle = handleAt(pos);
+        if (handle >= 0) {
+            m_drag.mode = Mode::Resizing;
+            m_drag.handle = handle;
+            m_drag.startRectMm =
+                m_document.reportTemplate().items.at(m_document.selectedIndexes().first()).rectMm;
+            m_drag.currentRectMm = m_drag.startRectMm;
+            beginDraggedItems();
+            return;
+        }
+    }
+    const int hit = itemAt(pos);
+    if (hit < 0) {
+        m_drag.mode = Mode::Band;
+        m_drag.bandBase = ctrl ? m_document.selection() : QStringList();
+        m_drag.bandPx = QRect(m_drag.pressPx, QSize(1, 1));
+        if (!ctrl)
+            m_document.setSelection({});
+        return;
+    }
+    const QString name = m_document.reportTemplate().items.at(hit).name;
+    QStringList selection = m_document.selection();
+    if (ctrl) {
+        if (selection.contains(name))
+            selection.removeAll(name);
+        else
+            selection.append(name);
+        m_document.setSelection(selection);
+        return;
+    }
+    if (!selection.contains(name))
+        m_document.setSelection({name});
+    m_drag.mode = Mode::Pressed;
+    m_drag.startRectMm = m_document.reportTemplate().items.at(hit).rectMm;
+}
+
+void DesignView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF pos = event->position();
+    const QPointF raw = (pos - m_drag.pressPx) / pixelsPerMm();
+    switch (m_drag.mode) {
+    case Mode::None: {
+        const int handle = handleAt(pos);
+        if (handle >= 0)
+            viewport()->setCursor(cursorOf(handle));
+        else if (itemAt(pos) >= 0)
+            viewport()->setCursor(Qt::SizeAllCursor);
+        else
+            viewport()->unsetCursor();
+        return;
+    }
+    case Mode::Pressed:
+        if ((pos.toPoint() - m_drag.pressPx).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_drag.mode = Mode::Moving;
+        beginDraggedItems();
+        [[fallthrough]];
+    case Mode::Moving: {
+        m_drag.deltaMm = snappedDelta(raw);
+        for (int k = 0; k < m_draggedNames.size(); ++k)
+            m_draggedReport->item(m_draggedNames.at(k))->rectMm =
+                m_draggedStartRects.at(k).translated(m_drag.deltaMm);
+        break;
+    }
+    case Mode::Resizing: {
+        m_drag.currentRectMm = resizedRect(raw);
+        m_draggedReport->item(m_draggedNames.first())->rectMm = m_drag.currentRectMm;
+        break;
+    }
+    case Mode::Band: {
+        m_drag.bandPx = QRect(m_drag.pressPx, pos.toPoint()).normalized();
+        const QRectF bandMm(viewToMm(m_drag.bandPx.topLeft()), viewToMm(m_drag.bandPx.bottomRight()));
+        QStringList selection = m_drag.bandBase;
+        const ReportTemplate& tpl = m_document.reportTemplate();
+        for (int i = 0; i < tpl.items.size(); ++i) {
+            const QRectF r = tpl.items.at(i).rectMm.normalized();
+            const bool touched =
+                r.width() == 0 || r.height() == 0 ? bandMm.contains(r.center()) : bandMm.intersects(r);
+            if (touched && !selection.contains(tpl.items.at(i).name))
+                selection.append(tpl.items.at(i).name);
+        }
+        m_document.setSelection(selection);
+        break;
+    }
+    }
+    viewport()->update();
+    emit geometryChanged();
+}
+
+void DesignView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const Drag drag = m_drag;
+    endDrag();
+    if (drag.mode == Mode::Moving && !drag.deltaMm.isNull()) {
+        m_document.dragSelection(drag.deltaMm);
+    } else if (drag.mode == Mode::Resizing && drag.currentRectMm != drag.startRectMm) {
+        const int index = m_document.selectedIndexes().first();
+        ReportItem item = m_document.reportTemplate().items.at(index);
+        item.rectMm = drag.currentRectMm;
+        m_document.changeItems({index}, {item}, QStringLiteral("改变大小"));
+    }
+}
+
+void DesignView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click is two clicks here; nothing opens.
+    mousePressEvent(event);
+}
+
+void DesignView::keyPressEvent(QKeyEvent* event) {
+    QPointF direction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        direction = QPointF(-1, 0);
+        break;
+    case Qt::Key_Right:
+        direction = QPointF(1, 0);
+        break;
+    case Qt::Key_Up:
+        direction = QPointF(0, -1);
+        break;
+    case Qt::Key_Down:
+        direction = QPointF(0, 1);
+        break;
+    case Qt::Key_Delete:
+        m_document.removeSelection();
+        return;
+    case Qt::Key_Escape:
+        if (m_drag.mode != Mode::None)
+            endDrag();
+        else
+            m_document.setSelection({});
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (m_drag.mode != Mode::None || m_document.selection().isEmpty()) {
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (mods == Qt::ShiftModifier) {
+        m_document.resizeSelection(QSizeF(direction.x(), direction.y()) * kFineStepMm);
+    } else if (mods == Qt::ControlModifier) {
+        m_document.moveSelection(direction * kFineStepMm);
+    } else if (mods == Qt::NoModifier) {
+        m_document.moveSelection(direction * kMoveStepMm);
+    }
+    event->accept();
+}
+
+void DesignView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    // Zoom about the pointer: the millimetre under it stays under it.
+    const QPointF pointer = event->position();
+    const QPointF anchorMm = viewToMm(pointer);
+    setZoom(m_zoom * std::pow(kWheelZoomStep, steps));
+    const QPointF drift = mmToView(anchorMm) - pointer;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::round(drift.x())));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::round(drift.y())));
+    event->accept();
 }
 
 } // namespace report

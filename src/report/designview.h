@@ -1,19 +1,26 @@
 #pragma once
 
+#include "report/report.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace report {
 
 class DesignDocument;
+class DesignRuler;
+class ReportRenderer;
 
 // The page at true scale, painted by the print renderer, with the items' frames and the selection
 // on top. Takes the keyboard: arrows move the selection 1 mm, Ctrl+arrows 0.1 mm, Shift+arrows
-// resize it 0.1 mm.
+// resize it 0.1 mm, Delete removes it.
 class DesignView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -29,7 +36,7 @@ public:
     // Screen pixels per millimetre at the current zoom.
     double pixelsPerMm() const;
 
-    // Grid spacing in mm; 0 hides the grid. Snapping rounds drags and handles to the grid.
+    // Grid spacing in mm; 0 hides the grid. Snapping puts dragged edges on the grid.
     double gridMm() const { return m_gridMm; }
     void setGridMm(double mm);
     bool snapToGrid() const { return m_snap; }
@@ -37,34 +44,96 @@ public:
 
     bool backgroundShown() const { return m_backgroundShown; }
     void setBackgroundShown(bool shown);
-    // Fills text items with `values` by name (their name when missing) instead of their own text.
-    void setSampleData(bool on, const QHash<QString, QString>& values);
+    // Fills text items (and detail rows) with `values` by name, or with their names, in place of
+    // their own text.
+    bool sampleData() const { return m_sampleData; }
+    void setSampleData(bool on);
+    void setSampleValues(const QHash<QString, QString>& values);
 
     // Between the viewport's pixels and the page's millimetres.
     QPointF viewToMm(const QPointF& viewPx) const;
     QPointF mmToView(const QPointF& mm) const;
+    // The page as the operator sees it now, without frames or selection (for the benchmark and for
+    // looking at it).
+    QImage renderPage();
 
 signals:
     void zoomChanged(double zoom);
+    // The view scrolled, zoomed or the selection's extent changed: rulers follow.
+    void geometryChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    enum class Mode { None, Pressed, Moving, Resizing, Band };
+    struct Drag {
+        Mode mode = Mode::None;
+        QPoint pressPx;
+        QPointF pressMm;
+        int handle = -1;      // resizing: which of the eight handles
+        QRectF startRectMm;   // resizing: the item's box when the press began; moving: the one pressed
+        QRectF currentRectMm; // resizing: the box as dragged now
+        QPointF deltaMm;      // moving: how far the selection has gone
+        QStringList bandBase; // rubber band with Ctrl: what was selected before
+        QRect bandPx;
+    };
+
     void updateScrollBars();
     void invalidatePage();
+    void layoutRulers();
     QPointF pageOrigin() const;
+    QSizeF pageSizePx() const;
+    QRectF pageRectPx() const;
+    QRectF toView(const QRectF& mm) const;
+
+    // A report of the template as shown: background toggle, sample data, and without `hidden`.
+    Report displayReport(const QSet<QString>& hidden, bool detail) const;
+    void renderCache();
+    void paintDragged(QPainter& painter);
+    void paintGrid(QPainter& painter, const QRectF& page);
+    void paintFrames(QPainter& painter);
+    void paintSelection(QPainter& painter);
+
+    int itemAt(const QPointF& viewPx) const;
+    int handleAt(const QPointF& viewPx) const;
+    QVector<QRectF> handleRects(const QRectF& itemViewRect) const;
+    double snap(double mm) const;
+    QPointF snappedDelta(const QPointF& rawDelta) const;
+    QRectF resizedRect(const QPointF& rawDelta) const;
+    void beginDraggedItems();
+    void endDrag();
 
     DesignDocument& m_document;
     double m_zoom = 1.0;
+    bool m_fitPending = true;
     double m_gridMm = 0;
     bool m_snap = false;
     bool m_backgroundShown = true;
     bool m_sampleData = false;
     QHash<QString, QString> m_sampleValues;
-    QImage m_pageCache;
+
+    // The rendered page without what is being dragged, so a drag repaints only the dragged items.
+    QImage m_cache;
+    QSet<QString> m_cacheWithout;
+    // The dragged items alone, with their own renderer so pictures are decoded once per drag.
+    std::unique_ptr<Report> m_draggedReport;
+    std::unique_ptr<ReportRenderer> m_draggedRenderer;
+    QStringList m_draggedNames;
+    QVector<QRectF> m_draggedStartRects;
+
+    Drag m_drag;
+    DesignRuler* m_topRuler = nullptr;
+    DesignRuler* m_leftRuler = nullptr;
 };
 
 } // namespace report

@@ -3,16 +3,68 @@
 #include "report/designdocument.h"
 #include "report/designproperties.h"
 #include "report/designview.h"
+#include "report/picturecheck.h"
+#include "report/templatecodec.h"
+#include "report/templatefile.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
+#include <QActionGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QSplitter>
+#include <QSvgRenderer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace report {
+
+namespace {
+
+constexpr double kNewPictureWidthMm = 40;
+
+ReportItem newItem(ItemKind kind) {
+    ReportItem item;
+    item.kind = kind;
+    switch (kind) {
+    case ItemKind::Label:
+        item.name = QStringLiteral("标签");
+        item.text = QStringLiteral("标签");
+        item.rectMm = QRectF(0, 0, 30, 6);
+        break;
+    case ItemKind::Text:
+    case ItemKind::Memo:
+        item.name = QStringLiteral("文本");
+        item.rectMm = QRectF(0, 0, 40, 6);
+        break;
+    case ItemKind::Line:
+        item.name = QStringLiteral("线条");
+        item.rectMm = QRectF(0, 0, 40, 0);
+        break;
+    case ItemKind::Rectangle:
+        item.name = QStringLiteral("矩形");
+        item.rectMm = QRectF(0, 0, 40, 20);
+        break;
+    case ItemKind::Barcode:
+        item.name = QStringLiteral("二维码");
+        item.text = QStringLiteral("二维码");
+        item.rectMm = QRectF(0, 0, 20, 20);
+        break;
+    case ItemKind::Picture:
+        item.name = QStringLiteral("图片");
+        item.rectMm = QRectF(0, 0, kNewPictureWidthMm, kNewPictureWidthMm);
+        break;
+    }
+    return item;
+}
+
+} // namespace
 
 ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(new DesignDocument(this)) {
     m_view = new DesignView(*m_document, this);
@@ -23,6 +75,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(ne
     splitter->addWidget(m_view);
     splitter->addWidget(m_properties);
     splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     splitter->setChildrenCollapsible(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -33,6 +86,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(ne
 
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean); });
+    setFocusProxy(m_view);
     attach(nullptr);
 }
 
@@ -59,20 +113,108 @@ void ReportDesigner::buildToolBar() {
     QAction* undoAction =
         addAction(QStringLiteral("designUndo"), QStringLiteral("撤销"), QStringLiteral("撤销 (Ctrl+Z)"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     undoAction->setEnabled(false);
     connect(undoAction, &QAction::triggered, undo, &QUndoStack::undo);
     connect(undo, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
     QAction* redoAction =
         addAction(QStringLiteral("designRedo"), QStringLiteral("重做"), QStringLiteral("重做 (Ctrl+Y)"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    redoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     redoAction->setEnabled(false);
     connect(redoAction, &QAction::triggered, undo, &QUndoStack::redo);
     connect(undo, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
-    // Shortcuts of tool-bar actions act while any part of the designer has focus.
-    QWidget::addAction(undoAction);
-    QWidget::addAction(redoAction);
+    for (QAction* a : {undoAction, redoAction}) {
+        // Shortcuts act while any part of the designer has focus, not only the tool bar.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);
+    }
+    m_toolBar->addSeparator();
+
+    auto* addMenu = new QMenu(this);
+    const std::pair<ItemKind, QString> kinds[] = {
+        {ItemKind::Label, QStringLiteral("标签")},    {ItemKind::Text, QStringLiteral("文本")},
+        {ItemKind::Line, QStringLiteral("线条")},     {ItemKind::Rectangle, QStringLiteral("矩形")},
+        {ItemKind::Picture, QStringLiteral("图片…")}, {ItemKind::Barcode, QStringLiteral("二维码")}};
+    const QString kindNames[] = {QStringLiteral("Label"),   QStringLiteral("Text"),
+                                 QStringLiteral("Line"),    QStringLiteral("Rectangle"),
+                                 QStringLiteral("Picture"), QStringLiteral("Barcode")};
+    for (int k = 0; k < 6; ++k) {
+        QAction* a = addMenu->addAction(kinds[k].second);
+        a->setObjectName(QStringLiteral("designAdd") + kindNames[k]);
+        const ItemKind kind = kinds[k].first;
+        connect(a, &QAction::triggered, this, [this, kind] { addItemOfKind(kind); });
+    }
+    auto* addButton = new QToolButton(m_toolBar);
+    addButton->setObjectName(QStringLiteral("designAdd"));
+    addButton->setText(QStringLiteral("添加"));
+    addButton->setToolTip(QStringLiteral("添加标签、文本、线条、矩形、图片或二维码"));
+    addButton->setMenu(addMenu);
+    addButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(addButton);
+
+    QAction* remove = addAction(QStringLiteral("designDelete"), QStringLiteral("删除"),
+                                QStringLiteral("删除选中的项目 (Delete)"));
+    remove->setEnabled(false);
+    connect(remove, &QAction::triggered, m_document, &DesignDocument::removeSelection);
+    connect(m_document, &DesignDocument::selectionChanged, remove,
+            [this, remove] { remove->setEnabled(!m_document->selection().isEmpty()); });
+    m_toolBar->addSeparator();
+    addViewActions();
+}
+
+void ReportDesigner::addViewActions() {
+    QAction* fit = addAction(QStringLiteral("designZoomFit"), QStringLiteral("适合页面"),
+                             QStringLiteral("缩放到整页可见（Ctrl+滚轮自由缩放）"));
+    connect(fit, &QAction::triggered, m_view, &DesignView::zoomToFit);
+    QAction* actual =
+        addAction(QStringLiteral("designZoom100"), QStringLiteral("100%"), QStringLiteral("实际大小"));
+    connect(actual, &QAction::triggered, m_view, [this] { m_view->setZoom(1.0); });
+    QAction* twice =
+        addAction(QStringLiteral("designZoom200"), QStringLiteral("200%"), QStringLiteral("放大到两倍"));
+    connect(twice, &QAction::triggered, m_view, [this] { m_view->setZoom(2.0); });
+    auto* zoomLabel = new QLabel(m_toolBar);
+    zoomLabel->setObjectName(QStringLiteral("designZoom"));
+    zoomLabel->setMinimumWidth(48);
+    zoomLabel->setAlignment(Qt::AlignCenter);
+    auto showZoom = [zoomLabel](double zoom) {
+        zoomLabel->setText(QStringLiteral("%1%").arg(std::lround(zoom * 100)));
+    };
+    showZoom(m_view->zoom());
+    connect(m_view, &DesignView::zoomChanged, zoomLabel, showZoom);
+    m_toolBar->addWidget(zoomLabel);
+    m_toolBar->addSeparator();
+
+    // The grid: none, 1 mm or 5 mm, one at a time.
+    auto* gridGroup = new QActionGroup(this);
+    gridGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::pair<QString, double> grids[] = {{QStringLiteral("1"), 1.0}, {QStringLiteral("5"), 5.0}};
+    for (const auto& [name, mm] : grids) {
+        QAction* a = addAction(QStringLiteral("designGrid") + name, QStringLiteral("%1毫米网格").arg(name),
+                               QStringLiteral("显示间距 %1 毫米的网格").arg(name));
+        a->setCheckable(true);
+        gridGroup->addAction(a);
+        const double spacing = mm;
+        connect(a, &QAction::toggled, m_view, [this, a, spacing](bool on) {
+            if (on)
+                m_view->setGridMm(spacing);
+            else if (m_view->gridMm() == spacing)
+                m_view->setGridMm(0);
+        });
+    }
+    QAction* snap = addAction(QStringLiteral("designSnap"), QStringLiteral("对齐网格"),
+                              QStringLiteral("拖动时位置和大小对齐到网格"));
+    snap->setCheckable(true);
+    connect(snap, &QAction::toggled, m_view, &DesignView::setSnapToGrid);
+    m_toolBar->addSeparator();
+
+    QAction* background = addAction(QStringLiteral("designBackground"), QStringLiteral("显示背景"),
+                                    QStringLiteral("显示或隐藏票面背景图（背景不可选中，不会被误拖动）"));
+    background->setCheckable(true);
+    background->setChecked(true);
+    connect(background, &QAction::toggled, m_view, &DesignView::setBackgroundShown);
+    QAction* sample = addAction(QStringLiteral("designSample"), QStringLiteral("样例数据"),
+                                QStringLiteral("在文本项目中填入样例数据，查看长文字落在哪里"));
+    sample->setCheckable(true);
+    connect(sample, &QAction::toggled, m_view, &DesignView::setSampleData);
 }
 
 void ReportDesigner::attach(Report* report) {
@@ -99,7 +241,8 @@ void ReportDesigner::markSaved() {
 }
 
 void ReportDesigner::setSampleValues(const QHash<QString, QString>& values) {
-    Q_UNUSED(values);
+    m_sampleValues = values;
+    m_view->setSampleValues(values);
 }
 
 void ReportDesigner::requestOpen() {
@@ -113,17 +256,93 @@ void ReportDesigner::openChosenFile() {
                                                      QStringLiteral("模板文件 (*.grf);;所有文件 (*)"));
     if (path.isEmpty())
         return;
-    Report loaded;
-    if (Status s = loaded.load(path); !s) {
-        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint, s.error());
+    const Result<ReportTemplate> tpl = readTemplateFile(path);
+    if (!tpl) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint, tpl.error());
         return;
     }
     if (m_report) {
-        m_report->setTemplate(loaded.reportTemplate());
+        m_report->setTemplate(*tpl);
         attach(m_report);
     } else {
-        m_document->reset(loaded.reportTemplate());
+        m_document->reset(*tpl);
     }
+}
+
+void ReportDesigner::addItemOfKind(ItemKind kind) {
+    if (kind == ItemKind::Picture)
+        addPicture();
+    else
+        addItem(newItem(kind));
+}
+
+void ReportDesigner::addItem(ReportItem item) {
+    const ReportTemplate& tpl = m_document->reportTemplate();
+    if (tpl.items.size() >= kMaxItems) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint,
+                                   QStringLiteral("模板最多只能有 %1 个项目。").arg(kMaxItems));
+        return;
+    }
+    // Centred on what the view shows, on whole millimetres, inside the page.
+    const QPointF centre = m_view->viewToMm(QRectF(m_view->viewport()->rect()).center());
+    const QSizeF size = item.rectMm.size();
+    const double x = std::clamp(std::round(centre.x() - size.width() / 2), 0.0,
+                                std::max(0.0, tpl.pageSizeMm.width() - size.width()));
+    const double y = std::clamp(std::round(centre.y() - size.height() / 2), 0.0,
+                                std::max(0.0, tpl.pageSizeMm.height() - size.height()));
+    item.rectMm.moveTopLeft(QPointF(x, y));
+    m_document->addItem(item);
+    m_view->setFocus();
+}
+
+void ReportDesigner::addPicture() {
+    const QString path = Dialogs::current().openFile(this, QStringLiteral("选择图片"), QString(),
+                                                     QStringLiteral("图片 (*.png *.svg)"));
+    if (path.isEmpty())
+        return;
+    auto refuse = [&](const QString& why) {
+        Dialogs::current().message(
+            this, Dialogs::Icon::Warning, kSoftwareHint,
+            QStringLiteral("无法使用图片“%1”：%2").arg(QFileInfo(path).fileName(), why));
+    };
+    QFile file(path);
+    // The picture goes into the template, which is bounded as a whole.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString().isEmpty() ? QStringLiteral("文件无法读取") : file.errorString());
+    if (file.size() > kMaxTemplateBytes)
+        return refuse(QStringLiteral("文件太大"));
+    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
+    if (bytes.size() > kMaxTemplateBytes)
+        return refuse(QStringLiteral("文件太大"));
+
+    ReportItem item = newItem(ItemKind::Picture);
+    item.name = QFileInfo(path).completeBaseName();
+    item.pictureData = bytes;
+    QSizeF natural;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        if (const QString problem = svgProblem(bytes); !problem.isEmpty())
+            return refuse(problem);
+        QSvgRenderer svg(bytes);
+        if (!svg.isValid())
+            return refuse(QStringLiteral("SVG 图片无法解析"));
+        item.pictureFormat = QStringLiteral("svg");
+        natural = svg.viewBoxF().size();
+    } else {
+        if (const QString problem = rasterProblem(bytes, "PNG"); !problem.isEmpty())
+            return refuse(problem);
+        QImage image;
+        if (!image.loadFromData(bytes, "PNG"))
+            return refuse(QStringLiteral("PNG 图片无法解析"));
+        item.pictureFormat = QStringLiteral("png");
+        natural = image.size();
+    }
+    // Placed 40 mm wide at its own proportions, never taller than the page.
+    if (!natural.isEmpty()) {
+        const double height = std::round(kNewPictureWidthMm * natural.height() / natural.width() * 10) / 10;
+        item.rectMm.setSize(QSizeF(
+            kNewPictureWidthMm, std::clamp(height, 1.0, m_document->reportTemplate().pageSizeMm.height())));
+    }
+    addItem(item);
 }
 
 } // namespace report

@@ -40,6 +40,8 @@ public:
     void setDefaultAction(bool on) { m_defaultAction = on; }
     DesignDocument& document() { return *m_document; }
     DesignView* view() const { return m_view; }
+    // Adds an item of `kind` at the middle of what the view shows, selected (a picture asks for its file).
+    void addItemOfKind(ItemKind kind);
 
 signals:
     void modifiedChanged(bool modified);
@@ -47,9 +49,13 @@ signals:
 
 private:
     void buildToolBar();
+    void addViewActions();
     void requestOpen();
     void openChosenFile();
     QAction* addAction(const QString& objectName, const QString& text, const QString& toolTip);
+    // Adds `item` where the operator is looking, at its own size.
+    void addItem(ReportItem item);
+    void addPicture();
 
     DesignDocument* m_document = nullptr;
     DesignView* m_view = nullptr;
@@ -57,6 +63,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     Report* m_report = nullptr;
     bool m_defaultAction = true;
+    QHash<QString, QString> m_sampleValues;
 };
 
 } // namespace report

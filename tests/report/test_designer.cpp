@@ -1,32 +1,484 @@
-// The template designer: edits of the document with their undo steps, and the designer widget
-// driven by keyboard and mouse.
+// The template designer: edits of the document with their undo steps, and the designer driven as the
+// operator drives it, by keys, mouse and the property panel.
 #include "report/designdocument.h"
+#include "report/designview.h"
 #include "report/reportdesigner.h"
+#include "ui/scripteddialogs.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace report;
+
+namespace {
+
+ReportItem item(const QString& name, ItemKind kind, const QRectF& rectMm) {
+    ReportItem i;
+    i.name = name;
+    i.kind = kind;
+    i.rectMm = rectMm;
+    return i;
+}
+
+// A 240 × 140 mm form: artwork over the whole page, two values a job fills, a caption and a line.
+ReportTemplate form() {
+    ReportTemplate tpl;
+    tpl.title = QStringLiteral("测试发票");
+    tpl.pageSizeMm = QSizeF(240, 140);
+    ReportItem background = item(QStringLiteral("背景"), ItemKind::Picture, QRectF(0, 0, 240, 140));
+    background.pictureFormat = QStringLiteral("svg");
+    background.pictureData = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 240 140'>"
+                             "<rect x='5' y='5' width='230' height='130' fill='none' stroke='#a52'/></svg>";
+    tpl.items = {background, item(QStringLiteral("发票号"), ItemKind::Text, QRectF(170, 5, 40, 8)),
+                 item(QStringLiteral("购方名称"), ItemKind::Text, QRectF(30, 40, 100, 6)),
+                 item(QStringLiteral("标题"), ItemKind::Label, QRectF(80, 10, 80, 10)),
+                 item(QStringLiteral("分隔线"), ItemKind::Line, QRectF(20, 100, 200, 0))};
+    tpl.items[3].text = QStringLiteral("增值税普通发票");
+    return tpl;
+}
+
+QRectF rectOf(DesignDocument& doc, const QString& name) {
+    return doc.reportTemplate().items.at(doc.reportTemplate().indexOf(name)).rectMm;
+}
+
+// Rectangles equal to the micrometre: positions are typed and stored in tenths.
+bool sameRect(const QRectF& a, const QRectF& b) {
+    return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6 &&
+           std::abs(a.width() - b.width()) < 1e-6 && std::abs(a.height() - b.height()) < 1e-6;
+}
+
+#define COMPARE_RECT(actual, expected)                                                                       \
+    QVERIFY2(sameRect(actual, expected), qPrintable(QStringLiteral("%1,%2 %3×%4")                            \
+                                                        .arg(actual.x())                                     \
+                                                        .arg(actual.y())                                     \
+                                                        .arg(actual.width())                                 \
+                                                        .arg(actual.height())))
+
+// A designer on the form, shown at 1280 × 800 with its view at true size.
+struct Shown {
+    Report report{form()};
+    ReportDesigner designer;
+    DesignView* view;
+    QWidget* viewport;
+
+    Shown() : view(designer.view()), viewport(designer.view()->viewport()) {
+        designer.resize(1280, 800);
+        designer.attach(&report);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        view->setZoom(1.0);
+    }
+    DesignDocument& doc() { return designer.document(); }
+    QPoint at(const QPointF& mm) const { return view->mmToView(mm).toPoint(); }
+    QPoint centreOf(const QString& name) { return at(rectOf(doc(), name).center()); }
+    template <typename T> T* child(const QString& name) {
+        T* w = designer.findChild<T*>(name);
+        if (!w)
+            qFatal("no %s", qPrintable(name));
+        return w;
+    }
+    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mousePress(viewport, Qt::LeftButton, mods, from);
+        // In steps, as a hand moves: past the drag threshold first.
+        QTest::mouseMove(viewport, from + (to - from) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, mods, to);
+    }
+};
+
+} // namespace
 
 class TestDesigner : public QObject {
     Q_OBJECT
 
 private slots:
-    void attachesACopy() {
-        ReportTemplate tpl;
-        tpl.pageSizeMm = QSizeF(240, 140);
-        ReportItem item;
-        item.name = QStringLiteral("发票号");
-        item.rectMm = QRectF(10, 10, 30, 5);
-        tpl.items.append(item);
+    void nudgesOfOneSelectionAreOneUndoStep() {
+        DesignDocument doc;
+        doc.reset(form());
+        doc.setSelection({QStringLiteral("发票号")});
+        for (int i = 0; i < 3; ++i)
+            doc.moveSelection(QPointF(0.1, 0));
+        doc.moveSelection(QPointF(0, -0.1));
+        QCOMPARE(doc.undoStack()->count(), 1);
+        // Sums of tenths stay tenths in the file.
+        QCOMPARE(rectOf(doc, QStringLiteral("发票号")), QRectF(170.3, 4.9, 40, 8));
+
+        // Another selection starts another step, and so does a resize.
+        doc.setSelection({QStringLiteral("发票号"), QStringLiteral("购方名称")});
+        doc.moveSelection(QPointF(1, 1));
+        doc.resizeSelection(QSizeF(0.1, 0));
+        doc.resizeSelection(QSizeF(0.1, 0));
+        QCOMPARE(doc.undoStack()->count(), 3);
+        COMPARE_RECT(rectOf(doc, QStringLiteral("购方名称")), QRectF(31, 41, 100.2, 6));
+
+        doc.undoStack()->undo();
+        doc.undoStack()->undo();
+        COMPARE_RECT(rectOf(doc, QStringLiteral("购方名称")), QRectF(30, 40, 100, 6));
+        doc.undoStack()->undo();
+        QCOMPARE(rectOf(doc, QStringLiteral("发票号")), QRectF(170, 5, 40, 8));
+        QVERIFY(doc.undoStack()->isClean());
+        doc.undoStack()->redo();
+        QCOMPARE(rectOf(doc, QStringLiteral("发票号")), QRectF(170.3, 4.9, 40, 8));
+    }
+
+    void resizingNeverTurnsABoxInsideOut() {
+        DesignDocument doc;
+        doc.reset(form());
+        doc.setSelection({QStringLiteral("发票号"), QStringLiteral("分隔线")});
+        doc.resizeSelection(QSizeF(-250, -10));
+        // A box stops at nothing; a line may point back.
+        COMPARE_RECT(rectOf(doc, QStringLiteral("发票号")), QRectF(170, 5, 0, 0));
+        COMPARE_RECT(rectOf(doc, QStringLiteral("分隔线")), QRectF(20, 100, -50, -10));
+    }
+
+    void theBackgroundIsNeverSelected() {
+        Shown s;
+        s.doc().setSelection({QStringLiteral("背景"), QStringLiteral("标题")});
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("标题")});
+        // A click on the artwork where no item is clears the selection and selects nothing.
+        QTest::mouseClick(s.viewport, Qt::LeftButton, {}, s.at(QPointF(200, 60)));
+        QVERIFY(s.doc().selection().isEmpty());
+        // Nor does a drag across the artwork move it: it draws a band that takes the items it touches.
+        s.drag(s.at(QPointF(2, 2)), s.at(QPointF(150, 45)));
+        QCOMPARE(s.doc().selection(), (QStringList{QStringLiteral("购方名称"), QStringLiteral("标题")}));
+        QCOMPARE(s.doc().undoStack()->count(), 0);
+        // Any picture covering the page is artwork, whatever its name.
+        ReportTemplate tpl = form();
+        tpl.items[0].name = QStringLiteral("底图");
+        s.doc().reset(tpl);
+        QTest::mouseClick(s.viewport, Qt::LeftButton, {}, s.at(QPointF(200, 60)));
+        QVERIFY(s.doc().selection().isEmpty());
+    }
+
+    void clicksSelect() {
+        Shown s;
+        QTest::mouseClick(s.viewport, Qt::LeftButton, {}, s.centreOf(QStringLiteral("发票号")));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("发票号")});
+        QTest::mouseClick(s.viewport, Qt::LeftButton, Qt::ControlModifier,
+                          s.centreOf(QStringLiteral("标题")));
+        QCOMPARE(s.doc().selection(), (QStringList{QStringLiteral("发票号"), QStringLiteral("标题")}));
+        QTest::mouseClick(s.viewport, Qt::LeftButton, Qt::ControlModifier,
+                          s.centreOf(QStringLiteral("发票号")));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("标题")});
+        // A line of no height is hit within a few pixels of it.
+        QTest::mouseClick(s.viewport, Qt::LeftButton, {}, s.at(QPointF(120, 100)) + QPoint(0, 2));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("分隔线")});
+    }
+
+    void arrowKeysOnTheView_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QRectF>("expected");
+        // 发票号 is at 170, 5, 40 × 8 mm.
+        QTest::newRow("arrow moves 1 mm")
+            << int(Qt::Key_Right) << Qt::KeyboardModifiers() << QRectF(171, 5, 40, 8);
+        QTest::newRow("arrow up") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << QRectF(170, 4, 40, 8);
+        QTest::newRow("Ctrl moves 0.1 mm")
+            << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << QRectF(169.9, 5, 40, 8);
+        QTest::newRow("Ctrl down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                   << QRectF(170, 5.1, 40, 8);
+        QTest::newRow("Shift widens 0.1 mm")
+            << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QRectF(170, 5, 40.1, 8);
+        QTest::newRow("Shift narrows")
+            << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QRectF(170, 5, 39.9, 8);
+        QTest::newRow("Shift lowers")
+            << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QRectF(170, 5, 40, 7.9);
+        QTest::newRow("Ctrl+Shift does nothing")
+            << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)
+            << QRectF(170, 5, 40, 8);
+    }
+    void arrowKeysOnTheView() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QRectF, expected);
+        Shown s;
+        s.doc().setSelection({QStringLiteral("发票号")});
+        QCOMPARE(s.view->objectName(), QStringLiteral("designView"));
+        s.view->setFocus();
+        QTest::keyClick(s.view, Qt::Key(key), modifiers);
+        COMPARE_RECT(rectOf(s.doc(), QStringLiteral("发票号")), expected);
+        // Ten presses are one undo step, undone by Ctrl+Z.
+        for (int i = 1; i < 10; ++i)
+            QTest::keyClick(s.view, Qt::Key(key), modifiers);
+        QCOMPARE(s.doc().undoStack()->count(), expected == QRectF(170, 5, 40, 8) ? 0 : 1);
+        QTest::keyClick(s.view, Qt::Key_Z, Qt::ControlModifier);
+        COMPARE_RECT(rectOf(s.doc(), QStringLiteral("发票号")), QRectF(170, 5, 40, 8));
+        QTest::keyClick(s.view, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(s.doc().undoStack()->index(), s.doc().undoStack()->count());
+    }
+
+    void dragMovesByTheDistanceOnTheScreen() {
+        Shown s;
+        const double ppm = s.view->pixelsPerMm();
+        const QPoint from = s.centreOf(QStringLiteral("购方名称"));
+        s.drag(from, from + QPoint(int(std::round(20 * ppm)), int(std::round(-10 * ppm))));
+        const QRectF moved = rectOf(s.doc(), QStringLiteral("购方名称"));
+        // To a tenth of a millimetre, whole pixels apart.
+        QVERIFY(std::abs(moved.x() - 50) <= 0.15 && std::abs(moved.y() - 30) <= 0.15);
+        QCOMPARE(std::round(moved.x() * 10) / 10, moved.x());
+        QCOMPARE(moved.size(), QSizeF(100, 6));
+        QCOMPARE(s.doc().undoStack()->count(), 1);
+
+        // With the 1 mm grid and snapping the item lands on whole millimetres, at 200 % as well.
+        s.child<QAction>(QStringLiteral("designGrid1"))->trigger();
+        s.child<QAction>(QStringLiteral("designSnap"))->trigger();
+        s.child<QAction>(QStringLiteral("designZoom200"))->trigger();
+        QCOMPARE(s.view->zoom(), 2.0);
+        const QPoint again = s.centreOf(QStringLiteral("购方名称"));
+        s.drag(again, again + QPoint(int(std::round(5 * s.view->pixelsPerMm())), 0));
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")).topLeft(), QPointF(55, 30));
+        s.doc().undoStack()->undo();
+        s.doc().undoStack()->undo();
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")), QRectF(30, 40, 100, 6));
+    }
+
+    void handlesResize() {
+        Shown s;
+        s.child<QAction>(QStringLiteral("designGrid1"))->trigger();
+        s.child<QAction>(QStringLiteral("designSnap"))->trigger();
+        s.doc().setSelection({QStringLiteral("发票号")});
+        const double ppm = s.view->pixelsPerMm();
+        // The bottom-right handle: both edges follow; the top-left corner stays.
+        s.drag(s.at(QPointF(210, 13)),
+               s.at(QPointF(210, 13)) + QPoint(int(std::round(-10 * ppm)), int(std::round(2 * ppm))));
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("发票号")), QRectF(170, 5, 30, 10));
+        // The left handle past the right edge stops there.
+        s.drag(s.at(QPointF(170, 10)), s.at(QPointF(230, 10)));
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("发票号")), QRectF(200, 5, 0, 10));
+        QCOMPARE(s.doc().undoStack()->count(), 2);
+    }
+
+    void addAndDeleteWithUndo() {
+        Shown s;
+        s.child<QAction>(QStringLiteral("designAddLabel"))->trigger();
+        s.child<QAction>(QStringLiteral("designAddLabel"))->trigger();
+        const ReportTemplate& tpl = s.doc().reportTemplate();
+        QCOMPARE(tpl.items.size(), 7);
+        // Names stay unique; the new item is selected, inside the page, where the operator looks.
+        QCOMPARE(tpl.items.at(5).name, QStringLiteral("标签"));
+        QCOMPARE(tpl.items.at(6).name, QStringLiteral("标签2"));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("标签2")});
+        QVERIFY(QRectF(0, 0, 240, 140).contains(tpl.items.at(6).rectMm));
+
+        s.doc().setSelection({QStringLiteral("发票号"), QStringLiteral("标签")});
+        s.view->setFocus();
+        QTest::keyClick(s.view, Qt::Key_Delete);
+        QCOMPARE(s.doc().reportTemplate().indexOf(QStringLiteral("发票号")), -1);
+        QCOMPARE(s.doc().reportTemplate().items.size(), 5);
+        QVERIFY(s.doc().selection().isEmpty());
+        s.doc().undoStack()->undo();
+        QCOMPARE(s.doc().reportTemplate().items.at(1), form().items.at(1));
+        s.doc().undoStack()->undo();
+        s.doc().undoStack()->undo();
+        QCOMPARE(s.doc().reportTemplate(), form());
+    }
+
+    void addsAPictureFromAFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("svg, 2:1") << QByteArray(
+                                         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 200 100'>"
+                                         "<circle cx='50' cy='50' r='40'/></svg>")
+                                  << "svg" << QString();
+        QTest::newRow("svg naming a file")
+            << QByteArray(
+                   "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                   "viewBox='0 0 10 10'><image xlink:href='/etc/passwd'/></svg>")
+            << "svg" << QStringLiteral("无法使用图片");
+        QTest::newRow("not a png") << QByteArray("not a picture") << "png" << QStringLiteral("无法使用图片");
+    }
+    void addsAPictureFromAFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, suffix);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("印章.") + suffix);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ScriptedDialogs dialogs;
+        dialogs.answerOpenFile(path);
+        Shown s;
+        s.child<QAction>(QStringLiteral("designAddPicture"))->trigger();
+        QCOMPARE(dialogs.finish(), QString());
+        if (!refusal.isEmpty()) {
+            QVERIFY(dialogs.lastText().startsWith(refusal));
+            QCOMPARE(s.doc().reportTemplate().items.size(), 5);
+            return;
+        }
+        const ReportItem& added = s.doc().reportTemplate().items.last();
+        QCOMPARE(added.name, QStringLiteral("印章"));
+        QCOMPARE(added.pictureFormat, QStringLiteral("svg"));
+        QCOMPARE(added.pictureData, content);
+        QCOMPARE(added.rectMm.size(), QSizeF(40, 20));
+    }
+
+    void panelEditsTheSelection() {
+        Shown s;
+        auto* x = s.child<QDoubleSpinBox>(QStringLiteral("designX"));
+        auto* size = s.child<QDoubleSpinBox>(QStringLiteral("designFontSize"));
+        auto* bold = s.child<QCheckBox>(QStringLiteral("designBold"));
+        QCOMPARE(x->suffix(), QStringLiteral(" 毫米"));
+        QCOMPARE(x->singleStep(), 0.1);
+
+        s.doc().setSelection({QStringLiteral("发票号")});
+        QCOMPARE(x->value(), 170.0);
+        x->setValue(172.4);
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("发票号")).x(), 172.4);
+
+        // Two selected: a value they do not share shows blank, and setting it sets both in one step.
+        s.doc().setSelection({QStringLiteral("发票号"), QStringLiteral("购方名称")});
+        QCOMPARE(x->text().trimmed(), QString());
+        QCOMPARE(size->value(), 9.0);
+        size->setValue(12);
+        bold->click();
+        x->setValue(50);
+        for (const QString& name : {QStringLiteral("发票号"), QStringLiteral("购方名称")}) {
+            const ReportItem& i = s.doc().reportTemplate().items.at(s.doc().reportTemplate().indexOf(name));
+            QCOMPARE(i.font.pointSize, 12.0);
+            QVERIFY(i.font.bold);
+            QCOMPARE(i.rectMm.x(), 50.0);
+        }
+        QCOMPARE(s.doc().undoStack()->count(), 4);
+        s.doc().undoStack()->undo();
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("发票号")).x(), 172.4);
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")).x(), 30.0);
+
+        // Text and font belong to texts; a line selected with them disables them.
+        s.doc().setSelection({QStringLiteral("发票号"), QStringLiteral("分隔线")});
+        QVERIFY(!size->isEnabled());
+        QVERIFY(x->isEnabled());
+        s.doc().setSelection({QStringLiteral("标题")});
+        auto* text = s.child<QLineEdit>(QStringLiteral("designText"));
+        QVERIFY(text->isEnabled());
+        text->selectAll();
+        text->insert(QStringLiteral("销售清单")); // as typed: keyClicks takes Latin-1 only
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(s.doc().reportTemplate().items.at(3).text, QStringLiteral("销售清单"));
+    }
+
+    void missingFaceIsMarked() {
+        ReportTemplate tpl = form();
+        tpl.items[1].font.family = QStringLiteral("某某不存在的字体");
         Report report(tpl);
         ReportDesigner designer;
         designer.attach(&report);
+        designer.show();
         designer.document().setSelection({QStringLiteral("发票号")});
-        designer.document().moveSelection(QPointF(1, 0));
-        QVERIFY(designer.isModified());
-        QCOMPARE(report.reportTemplate().items.at(0).rectMm, QRectF(10, 10, 30, 5));
-        designer.commit();
-        QCOMPARE(report.reportTemplate().items.at(0).rectMm, QRectF(11, 10, 30, 5));
+        auto* warning = designer.findChild<QLabel*>(QStringLiteral("designFontWarning"));
+        QVERIFY(!warning->isHidden());
+        QVERIFY(warning->text().contains(QStringLiteral("未安装")));
+        designer.document().setSelection({QStringLiteral("购方名称")});
+        QVERIFY(warning->isHidden());
+    }
+
+    void renamingAFilledItemWarns() {
+        ScriptedDialogs dialogs;
+        Shown s;
+        auto* name = s.child<QLineEdit>(QStringLiteral("designName"));
+        auto rename = [&](const QString& to) {
+            name->setFocus();
+            name->selectAll();
+            name->insert(to);
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        s.doc().setSelection({QStringLiteral("发票号")});
+        dialogs.answerQuestion(false);
+        rename(QStringLiteral("号码"));
+        QCOMPARE(dialogs.lastText(),
+                 QStringLiteral("打印时按名称“发票号”填写此项目，改名后将不再填写它。确定要改名吗？"));
+        QCOMPARE(dialogs.shown().last().defaultAnswer, Dialogs::Default::No);
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("发票号")});
+        QCOMPARE(name->text(), QStringLiteral("发票号"));
+
+        dialogs.answerQuestion(true);
+        rename(QStringLiteral("号码"));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("号码")});
+        QCOMPARE(s.doc().reportTemplate().items.at(1).name, QStringLiteral("号码"));
+
+        // A taken name is refused; an item added here is filled by no job, so it renames quietly.
+        dialogs.clearShown();
+        rename(QStringLiteral("标题"));
+        QCOMPARE(dialogs.lastText(), QStringLiteral("已有名为“标题”的项目，项目名称不能重复。"));
+        QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("号码")});
+        s.child<QAction>(QStringLiteral("designAddRectangle"))->trigger();
+        dialogs.clearShown();
+        rename(QStringLiteral("外框"));
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(s.doc().reportTemplate().items.last().name, QStringLiteral("外框"));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    void commitAndSaveKeepTheDesign() {
+        Shown s;
+        QSignalSpy modified(&s.designer, &ReportDesigner::modifiedChanged);
+        s.doc().setSelection({QStringLiteral("购方名称")});
+        s.doc().moveSelection(QPointF(0.1, 0.1));
+        s.child<QAction>(QStringLiteral("designAddLine"))->trigger();
+        s.child<QAction>(QStringLiteral("designSample"))->trigger(); // only what the operator sees
+        QVERIFY(s.designer.isModified());
+        QCOMPARE(s.report.reportTemplate(), form()); // untouched until commit
+        s.designer.commit();
+        QCOMPARE(s.report.reportTemplate(), s.doc().reportTemplate());
+        QCOMPARE(s.report.reportTemplate().items.at(2).text, QString());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("84.grf"));
+        QVERIFY(s.report.save(path).ok());
+        Report loaded;
+        QVERIFY(loaded.load(path).ok());
+        QCOMPARE(loaded.reportTemplate(), s.doc().reportTemplate());
+        QVERIFY(s.designer.isModified()); // commit is not a save
+        s.designer.markSaved();
+        QVERIFY(!s.designer.isModified());
+
+        // Undoing back to the saved design clears the flag; past it sets it again.
+        s.doc().undoStack()->undo();
+        QVERIFY(s.designer.isModified());
+        s.doc().undoStack()->redo();
+        QVERIFY(!s.designer.isModified());
+        QCOMPARE(modified.size(), 4);
+        QCOMPARE(modified.last().first().toBool(), false);
+
+        s.designer.attach(&s.report);
+        QVERIFY(!s.designer.isModified());
+        QCOMPARE(s.doc().undoStack()->count(), 0);
+    }
+
+    void openAction() {
+        ScriptedDialogs dialogs;
+        Shown s;
+        QSignalSpy requested(&s.designer, &ReportDesigner::openRequested);
+        QAction* open = s.child<QAction>(QStringLiteral("designOpen"));
+        QCOMPARE(open->text(), QStringLiteral("打开"));
+
+        // A receiver that turns the default off: the request is raised and nothing is opened.
+        QMetaObject::Connection c = connect(&s.designer, &ReportDesigner::openRequested, this,
+                                            [&] { s.designer.setDefaultAction(false); });
+        open->trigger();
+        QCOMPARE(requested.size(), 1);
+        QVERIFY(dialogs.shown().isEmpty());
+        disconnect(c);
+
+        // By default the chosen template is loaded into the report.
+        QTemporaryDir dir;
+        ReportTemplate other = form();
+        other.items.removeLast();
+        QVERIFY(Report(other).save(dir.filePath(QStringLiteral("other.grf"))).ok());
+        s.designer.setDefaultAction(true);
+        dialogs.answerOpenFile(dir.filePath(QStringLiteral("other.grf")));
+        open->trigger();
+        QCOMPARE(s.report.reportTemplate(), other);
+        QCOMPARE(s.doc().reportTemplate(), other);
+        QCOMPARE(dialogs.finish(), QString());
     }
 };
 
