@@ -46,6 +46,10 @@ void keepPictures(const QString& folder, const QString& file, const QString& sel
     designer.findChild<QAction*>(QStringLiteral("designGrid5"))->trigger();
     QApplication::processEvents();
     designer.grab().save(folder + QLatin1Char('/') + file + QStringLiteral("-sample.png"));
+    designer.findChild<QAction*>(QStringLiteral("designSample"))->trigger();
+    designer.findChild<QAction*>(QStringLiteral("designZoom200"))->trigger();
+    QApplication::processEvents();
+    designer.grab().save(folder + QLatin1Char('/') + file + QStringLiteral("-200.png"));
 }
 
 } // namespace
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
         designer.resize(1280, 800);
         designer.attach(&report);
         designer.show();
+        QApplication::processEvents(); // shown and laid out: the page is painted
         designer.view()->viewport()->repaint();
     });
 
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
 
     if (argc > 1) {
         const QString folder = QString::fromLocal8Bit(argv[1]);
-        keepPictures(folder, QStringLiteral("84.grf"), QStringLiteral("购方名称"));
+        keepPictures(folder, QStringLiteral("84.grf"), QStringLiteral("G_名称"));
         keepPictures(folder, QStringLiteral("B_GuangZhou.grf"), QStringLiteral("购货单位"));
     }
     return 0;

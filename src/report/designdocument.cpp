@@ -89,6 +89,26 @@ private:
     std::optional<DetailBand> m_after;
 };
 
+QString kindName(ItemKind kind) {
+    switch (kind) {
+    case ItemKind::Text:
+        return QStringLiteral("文本");
+    case ItemKind::Memo:
+        return QStringLiteral("多行文本");
+    case ItemKind::Label:
+        return QStringLiteral("标签");
+    case ItemKind::Picture:
+        return QStringLiteral("图片");
+    case ItemKind::Barcode:
+        return QStringLiteral("二维码");
+    case ItemKind::Line:
+        return QStringLiteral("线条");
+    case ItemKind::Rectangle:
+        return QStringLiteral("矩形");
+    }
+    return {};
+}
+
 DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
 
 DesignDocument::~DesignDocument() {
@@ -272,17 +292,20 @@ void DesignDocument::applyItems(const QVector<int>& indexes, const QVector<Repor
         emit itemChanged(i);
     if (renamed)
         emit selectionChanged();
+    emit edited();
 }
 
 void DesignDocument::applyStructure(const QVector<ReportItem>& items) {
     m_template.items = items;
     emit itemsChanged();
     pruneSelection();
+    emit edited();
 }
 
 void DesignDocument::applyDetail(const std::optional<DetailBand>& band) {
     m_template.detail = band;
     emit detailChanged();
+    emit edited();
 }
 
 void DesignDocument::pruneSelection() {

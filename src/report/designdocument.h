@@ -16,6 +16,9 @@
 // what moved.
 namespace report {
 
+// The operator's name of an item kind.
+QString kindName(ItemKind kind);
+
 class DesignDocument : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +68,8 @@ signals:
     // Items were added or removed: every index after the first changed one may now mean another item.
     void itemsChanged();
     void detailChanged();
+    // After every edit, undo or redo, once, whatever it changed.
+    void edited();
     void selectionChanged();
     // The document was loaded anew.
     void templateReset();

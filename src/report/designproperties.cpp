@@ -81,26 +81,6 @@ int alignIndex(Qt::Alignment value, const Qt::Alignment (&choices)[3], Qt::Align
 
 } // namespace
 
-QString kindName(ItemKind kind) {
-    switch (kind) {
-    case ItemKind::Text:
-        return QStringLiteral("文本");
-    case ItemKind::Memo:
-        return QStringLiteral("多行文本");
-    case ItemKind::Label:
-        return QStringLiteral("标签");
-    case ItemKind::Picture:
-        return QStringLiteral("图片");
-    case ItemKind::Barcode:
-        return QStringLiteral("二维码");
-    case ItemKind::Line:
-        return QStringLiteral("线条");
-    case ItemKind::Rectangle:
-        return QStringLiteral("矩形");
-    }
-    return {};
-}
-
 DesignProperties::DesignProperties(DesignDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document) {
     setObjectName(QStringLiteral("designProperties"));
@@ -125,10 +105,8 @@ DesignProperties::DesignProperties(DesignDocument& document, QWidget* parent)
     setMinimumWidth(260);
 
     connect(&m_document, &DesignDocument::selectionChanged, this, &DesignProperties::refresh);
-    connect(&m_document, &DesignDocument::itemChanged, this, &DesignProperties::refresh);
-    connect(&m_document, &DesignDocument::itemsChanged, this, &DesignProperties::refresh);
+    connect(&m_document, &DesignDocument::edited, this, &DesignProperties::refresh);
     connect(&m_document, &DesignDocument::templateReset, this, &DesignProperties::refresh);
-    connect(&m_document, &DesignDocument::detailChanged, this, &DesignProperties::refreshDetail);
     refresh();
 }
 

@@ -62,7 +62,4 @@ private:
     QTableWidget* m_columns = nullptr;
 };
 
-// The operator's name of an item kind.
-QString kindName(ItemKind kind);
-
 } // namespace report

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -20,6 +21,9 @@ constexpr int kPageMarginPx = 24; // grey space around the page
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 constexpr double kWheelZoomStep = 1.25;
+// Pixels of the cached page image: a whole 240 × 140 mm form up to about 400 %, so scrolling costs
+// nothing; zoomed further in, only the visible part is kept.
+constexpr double kMaxCachePixels = 8e6;
 constexpr double kHandlePx = 7;     // side of a resize handle
 constexpr double kHitSlackPx = 3;   // how near a thin line or a narrow box a click still hits it
 constexpr double kMoveStepMm = 1.0; // plain arrow
@@ -29,6 +33,7 @@ const QColor kFrameColor(120, 160, 220);
 const QColor kHiddenFrameColor(170, 170, 170);
 const QColor kSelectionColor(0, 100, 230);
 const QColor kDetailColor(60, 170, 90);
+const QColor kNameColor(90, 130, 200, 170);
 
 // Rounds to 0.1 mm: the finest step the operator can type, so dragged positions read back tidy.
 double tenth(double mm) {
@@ -106,15 +111,26 @@ double DesignView::pixelsPerMm() const {
 }
 
 void DesignView::setZoom(double zoom) {
+    // The selection stays in sight, else the middle of what the view shows.
+    const QPointF middle = QRectF(viewport()->rect()).center();
+    QRectF selected;
+    for (int i : m_document.selectedIndexes())
+        selected |= m_document.reportTemplate().items.at(i).rectMm.normalized();
+    zoomAbout(zoom, m_document.selection().isEmpty() ? viewToMm(middle) : selected.center(), middle);
+}
+
+void DesignView::zoomAbout(double zoom, const QPointF& anchorMm, const QPointF& anchorPx) {
     m_fitPending = false;
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     if (zoom == m_zoom)
         return;
     m_zoom = zoom;
-    invalidatePage();
     updateScrollBars();
+    const QPointF drift = mmToView(anchorMm) - anchorPx;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::round(drift.x())));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::round(drift.y())));
+    invalidatePage();
     emit zoomChanged(m_zoom);
-    emit geometryChanged();
 }
 
 void DesignView::zoomToFit() {
@@ -253,45 +269,49 @@ Report DesignView::displayReport(const QSet<QString>& hidden, bool detail) const
     return report;
 }
 
-void DesignView::renderCache() {
-    const double ppm = pixelsPerMm();
+QRect DesignView::cacheRect() const {
+    const QSizeF size = pageSizePx();
+    const QRect page(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height())));
     const qreal dpr = devicePixelRatioF();
-    m_cache = QImage(viewport()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    m_cache.setDevicePixelRatio(dpr);
-    const int dotsPerMetre = int(std::lround(ppm * 1000));
-    m_cache.setDotsPerMeterX(dotsPerMetre);
-    m_cache.setDotsPerMeterY(dotsPerMetre);
-    m_cache.fill(palette().color(QPalette::Dark));
-
-    QPainter painter(&m_cache);
-    const QRectF page = pageRectPx();
-    painter.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60)); // shadow
-    painter.fillRect(page, Qt::white);
-    painter.setClipRect(page);
-    painter.translate(page.topLeft());
-    const Report report = displayReport(m_cacheWithout, true);
-    ReportRenderer(report).paintPage(painter, 0);
+    if (double(page.width()) * page.height() * dpr * dpr <= kMaxCachePixels)
+        return page;
+    // Zoomed far in: only what the view shows, rendered again as it scrolls.
+    return page.intersected(viewport()->rect().translated(-pageOrigin().toPoint()));
 }
 
-QImage DesignView::renderPage() {
-    const Report report = displayReport({}, true);
+QImage DesignView::renderRegion(const QRect& pagePx, const QSet<QString>& hidden) const {
     const double ppm = pixelsPerMm();
-    const QSizeF size = pageSizePx();
-    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_RGB32);
-    image.setDotsPerMeterX(int(std::lround(ppm * 1000)));
-    image.setDotsPerMeterY(int(std::lround(ppm * 1000)));
+    const qreal dpr = devicePixelRatioF();
+    QImage image(pagePx.size() * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    const int dotsPerMetre = int(std::lround(ppm * 1000));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.translate(-pagePx.topLeft());
+    const Report report = displayReport(hidden, true);
     ReportRenderer(report).paintPage(painter, 0);
     return image;
 }
 
+QImage DesignView::renderPage() {
+    const QSizeF size = pageSizePx();
+    return renderRegion(QRect(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height()))), {});
+}
+
 void DesignView::paintEvent(QPaintEvent*) {
-    if (m_cache.isNull() || m_cache.size() != viewport()->size() * devicePixelRatioF())
-        renderCache();
-    QPainter painter(viewport());
-    painter.drawImage(0, 0, m_cache);
     const QRectF page = pageRectPx();
+    const QRect visible = QRect(QPoint(0, 0), page.size().toSize())
+                              .intersected(viewport()->rect().translated(-pageOrigin().toPoint()));
+    if (m_cache.isNull() || !m_cacheRect.contains(visible)) {
+        m_cacheRect = cacheRect();
+        m_cache = renderRegion(m_cacheRect, m_cacheWithout);
+    }
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    painter.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60)); // shadow
+    painter.drawImage(pageOrigin() + m_cacheRect.topLeft(), m_cache);
     painter.save();
     painter.setClipRect(page);
     paintGrid(painter, page);
@@ -339,9 +359,9 @@ void DesignView::paintFrames(QPainter& painter) {
         const DetailBand& band = *tpl.detail;
         painter.setPen(QPen(kDetailColor, 1, Qt::DashLine));
         painter.drawRect(toView(QRectF(0, band.topMm, tpl.pageSizeMm.width(), band.bottomMm - band.topMm)));
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        painter.setFont(font);
+        QFont columnFont = painter.font();
+        columnFont.setPixelSize(11);
+        painter.setFont(columnFont);
         for (const DetailColumn& column : band.columns) {
             const QRectF cell = toView(QRectF(column.xMm, band.topMm, column.widthMm, band.rowHeightMm));
             painter.setPen(QPen(kDetailColor, 1, Qt::DotLine));
@@ -352,6 +372,7 @@ void DesignView::paintFrames(QPainter& painter) {
             }
         }
     }
+    QFont font = painter.font();
     for (int i = 0; i < tpl.items.size(); ++i) {
         const ReportItem& item = tpl.items.at(i);
         if (m_document.isBackground(i))
@@ -363,6 +384,15 @@ void DesignView::paintFrames(QPainter& painter) {
         if (m_drag.mode == Mode::Moving && m_document.selection().contains(item.name))
             r.translate(m_drag.deltaMm * pixelsPerMm());
         painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        // A box a job fills shows its name until there is something in it, so the operator knows
+        // which value lands where.
+        const bool empty = (isTextItem(item.kind) && !m_sampleData) || item.kind == ItemKind::Barcode;
+        if (empty && item.text.isEmpty() && r.height() >= 8 && r.width() >= 12) {
+            font.setPixelSize(int(std::clamp(r.height() * 0.6, 7.0, 12.0)));
+            painter.setFont(font);
+            painter.setPen(kNameColor);
+            painter.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, item.name);
+        }
     }
     painter.restore();
 }
@@ -574,6 +604,7 @@ void DesignView::mousePressEvent(QMouseEvent* event) {
 
 void DesignView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
+    emit pointerMoved(viewToMm(pos));
     const QPointF raw = (pos - m_drag.pressPx) / pixelsPerMm();
     switch (m_drag.mode) {
     case Mode::None: {
@@ -689,6 +720,25 @@ void DesignView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+bool DesignView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int hit = itemAt(help->pos());
+        if (hit < 0) {
+            QToolTip::hideText();
+        } else {
+            const ReportItem& item = m_document.reportTemplate().items.at(hit);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("%1（%2）%3")
+                                   .arg(item.name, kindName(item.kind),
+                                        item.visible ? QString() : QStringLiteral("，不打印")),
+                               viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void DesignView::wheelEvent(QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         QAbstractScrollArea::wheelEvent(event);
@@ -697,13 +747,8 @@ void DesignView::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 120;
     if (steps == 0)
         return;
-    // Zoom about the pointer: the millimetre under it stays under it.
-    const QPointF pointer = event->position();
-    const QPointF anchorMm = viewToMm(pointer);
-    setZoom(m_zoom * std::pow(kWheelZoomStep, steps));
-    const QPointF drift = mmToView(anchorMm) - pointer;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::round(drift.x())));
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::round(drift.y())));
+    // The millimetre under the pointer stays under it.
+    zoomAbout(m_zoom * std::pow(kWheelZoomStep, steps), viewToMm(event->position()), event->position());
     event->accept();
 }
 

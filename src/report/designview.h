@@ -61,6 +61,8 @@ signals:
     void zoomChanged(double zoom);
     // The view scrolled, zoomed or the selection's extent changed: rulers follow.
     void geometryChanged();
+    // Where the pointer is on the page, in mm.
+    void pointerMoved(const QPointF& mm);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +75,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     enum class Mode { None, Pressed, Moving, Resizing, Band };
@@ -88,6 +91,8 @@ private:
         QRect bandPx;
     };
 
+    // Zooms so that `anchorMm` shows at `anchorPx` of the viewport, as far as scrolling allows.
+    void zoomAbout(double zoom, const QPointF& anchorMm, const QPointF& anchorPx);
     void updateScrollBars();
     void invalidatePage();
     void layoutRulers();
@@ -98,7 +103,9 @@ private:
 
     // A report of the template as shown: background toggle, sample data, and without `hidden`.
     Report displayReport(const QSet<QString>& hidden, bool detail) const;
-    void renderCache();
+    // The part of the page image kept in the cache, in pixels from the page's corner.
+    QRect cacheRect() const;
+    QImage renderRegion(const QRect& pagePx, const QSet<QString>& hidden) const;
     void paintDragged(QPainter& painter);
     void paintGrid(QPainter& painter, const QRectF& page);
     void paintFrames(QPainter& painter);
@@ -124,6 +131,7 @@ private:
 
     // The rendered page without what is being dragged, so a drag repaints only the dragged items.
     QImage m_cache;
+    QRect m_cacheRect;
     QSet<QString> m_cacheWithout;
     // The dragged items alone, with their own renderer so pictures are decoded once per drag.
     std::unique_ptr<Report> m_draggedReport;

@@ -83,6 +83,17 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(ne
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(splitter, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("designStatus"));
+    m_status->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(m_status);
+    connect(m_view, &DesignView::pointerMoved, this, [this](const QPointF& mm) {
+        m_pointerMm = mm;
+        m_pointerKnown = true;
+        showStatus();
+    });
+    connect(m_document, &DesignDocument::selectionChanged, this, &ReportDesigner::showStatus);
+    connect(m_document, &DesignDocument::edited, this, &ReportDesigner::showStatus);
 
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean); });
@@ -176,7 +187,7 @@ void ReportDesigner::addViewActions() {
     zoomLabel->setMinimumWidth(48);
     zoomLabel->setAlignment(Qt::AlignCenter);
     auto showZoom = [zoomLabel](double zoom) {
-        zoomLabel->setText(QStringLiteral("%1%").arg(std::lround(zoom * 100)));
+        zoomLabel->setText(QStringLiteral("缩放 %1%").arg(std::lround(zoom * 100)));
     };
     showZoom(m_view->zoom());
     connect(m_view, &DesignView::zoomChanged, zoomLabel, showZoom);
@@ -215,6 +226,30 @@ void ReportDesigner::addViewActions() {
                                 QStringLiteral("在文本项目中填入样例数据，查看长文字落在哪里"));
     sample->setCheckable(true);
     connect(sample, &QAction::toggled, m_view, &DesignView::setSampleData);
+}
+
+void ReportDesigner::showStatus() {
+    QStringList parts;
+    if (m_pointerKnown)
+        parts << QStringLiteral("指针：%1, %2 毫米")
+                     .arg(m_pointerMm.x(), 0, 'f', 1)
+                     .arg(m_pointerMm.y(), 0, 'f', 1);
+    const QVector<int> selected = m_document->selectedIndexes();
+    if (selected.size() == 1) {
+        const ReportItem& item = m_document->reportTemplate().items.at(selected.first());
+        const QRectF& r = item.rectMm;
+        parts << QStringLiteral("“%1”：左 %2  上 %3  宽 %4  高 %5 毫米")
+                     .arg(item.name)
+                     .arg(r.x(), 0, 'f', 1)
+                     .arg(r.y(), 0, 'f', 1)
+                     .arg(r.width(), 0, 'f', 1)
+                     .arg(r.height(), 0, 'f', 1);
+    } else if (selected.size() > 1) {
+        parts << QStringLiteral("已选择 %1 个项目").arg(selected.size());
+    } else {
+        parts << QStringLiteral("方向键移动 1 毫米，Ctrl+方向键微移 0.1 毫米，Shift+方向键调整大小 0.1 毫米");
+    }
+    m_status->setText(parts.join(QStringLiteral("    ")));
 }
 
 void ReportDesigner::attach(Report* report) {

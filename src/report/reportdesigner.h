@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QToolBar;
 
 namespace report {
@@ -56,11 +57,15 @@ private:
     // Adds `item` where the operator is looking, at its own size.
     void addItem(ReportItem item);
     void addPicture();
+    void showStatus();
 
     DesignDocument* m_document = nullptr;
     DesignView* m_view = nullptr;
     DesignProperties* m_properties = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_status = nullptr;
+    QPointF m_pointerMm;
+    bool m_pointerKnown = false;
     Report* m_report = nullptr;
     bool m_defaultAction = true;
     QHash<QString, QString> m_sampleValues;

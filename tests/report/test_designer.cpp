@@ -238,6 +238,32 @@ private slots:
         QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")), QRectF(30, 40, 100, 6));
     }
 
+    void zoomKeepsWhatTheOperatorLooksAt() {
+        Shown s;
+        auto wheel = [&](const QPoint& at, Qt::KeyboardModifiers mods) {
+            QWheelEvent event(at, s.viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, mods,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(s.viewport, &event);
+        };
+        s.view->setZoom(2.0); // the page scrolls both ways
+        const QPoint pointer = s.centreOf(QStringLiteral("购方名称"));
+        wheel(pointer, Qt::ControlModifier);
+        QCOMPARE(s.view->zoom(), 2.5);
+        // The millimetre under the pointer stays under it, to the pixel.
+        const QPointF under = s.view->viewToMm(pointer);
+        QVERIFY(QLineF(under, rectOf(s.doc(), QStringLiteral("购方名称")).center()).length() <=
+                1 / s.view->pixelsPerMm());
+        wheel(pointer, Qt::NoModifier);
+        QCOMPARE(s.view->zoom(), 2.5);
+        s.view->zoomToFit();
+
+        // A zoom button keeps the selection in sight, even one at the page's edge.
+        s.doc().setSelection({QStringLiteral("发票号")});
+        s.child<QAction>(QStringLiteral("designZoom200"))->trigger();
+        QVERIFY(s.viewport->rect().contains(s.centreOf(QStringLiteral("发票号"))));
+        QCOMPARE(s.child<QLabel>(QStringLiteral("designZoom"))->text(), QStringLiteral("缩放 200%"));
+    }
+
     void handlesResize() {
         Shown s;
         s.child<QAction>(QStringLiteral("designGrid1"))->trigger();
