@@ -18,8 +18,12 @@ constexpr double kBackgroundSlackMm = 1.0;
 double tidy(double mm) {
     return std::round(mm * 1000) / 1000;
 }
-QRectF tidy(const QRectF& r) {
-    return QRectF(tidy(r.x()), tidy(r.y()), tidy(r.width()), tidy(r.height()));
+// Also kept within twice the page's larger side, as far as a template file may place anything, so
+// that no run of nudges makes the design one that cannot be saved.
+QRectF tidy(const QRectF& r, const QSizeF& page) {
+    const double reach = 2 * std::max(page.width(), page.height());
+    auto bound = [reach](double mm) { return std::clamp(tidy(mm), -reach, reach); };
+    return QRectF(bound(r.x()), bound(r.y()), bound(r.width()), bound(r.height()));
 }
 
 } // namespace
@@ -40,6 +44,8 @@ public:
         if (next->m_indexes != m_indexes || next->m_generation != m_generation)
             return false;
         m_after = next->m_after;
+        // Nudged back to where it began: the step is dropped, and the design is as it was.
+        setObsolete(m_after == m_before);
         return true;
     }
 
@@ -182,7 +188,7 @@ void DesignDocument::moveSelection(QPointF deltaMm) {
     QVector<ReportItem> moved;
     for (int i : selectedIndexes()) {
         ReportItem item = m_template.items.at(i);
-        item.rectMm = tidy(item.rectMm.translated(deltaMm));
+        item.rectMm = tidy(item.rectMm.translated(deltaMm), m_template.pageSizeMm);
         moved.append(item);
     }
     pushGeometry(MoveMerge, moved, QStringLiteral("移动"));
@@ -192,7 +198,7 @@ void DesignDocument::dragSelection(QPointF deltaMm) {
     QVector<ReportItem> moved;
     for (int i : selectedIndexes()) {
         ReportItem item = m_template.items.at(i);
-        item.rectMm = tidy(item.rectMm.translated(deltaMm));
+        item.rectMm = tidy(item.rectMm.translated(deltaMm), m_template.pageSizeMm);
         moved.append(item);
     }
     pushGeometry(NoMerge, moved, QStringLiteral("移动"));
@@ -206,7 +212,7 @@ void DesignDocument::resizeSelection(QSizeF deltaMm) {
         // A box never turns inside out; a line may point any way, so its extent is left as asked.
         if (item.kind != ItemKind::Line)
             size = size.expandedTo(QSizeF(0, 0));
-        item.rectMm = tidy(QRectF(item.rectMm.topLeft(), size));
+        item.rectMm = tidy(QRectF(item.rectMm.topLeft(), size), m_template.pageSizeMm);
         resized.append(item);
     }
     pushGeometry(ResizeMerge, resized, QStringLiteral("改变大小"));

@@ -110,7 +110,11 @@ DesignProperties::DesignProperties(DesignDocument& document, QWidget* parent)
     refresh();
 }
 
-DesignProperties::~DesignProperties() = default;
+DesignProperties::~DesignProperties() {
+    // A field that loses focus as it is destroyed would still finish its edit; nothing is edited now.
+    for (QObject* field : findChildren<QObject*>())
+        field->disconnect(this);
+}
 
 void DesignProperties::buildItemFields(QFormLayout* form) {
     m_name = new QLineEdit;

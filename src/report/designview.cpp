@@ -678,6 +678,13 @@ void DesignView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void DesignView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        QStringList all;
+        for (const ReportItem& item : m_document.reportTemplate().items)
+            all.append(item.name); // the background is left out by the document
+        m_document.setSelection(all);
+        return;
+    }
     QPointF direction;
     switch (event->key()) {
     case Qt::Key_Left:

@@ -101,7 +101,11 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(ne
     attach(nullptr);
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner() {
+    // The panel and the view go before the document they show.
+    delete m_properties;
+    delete m_view;
+}
 
 QAction* ReportDesigner::addAction(const QString& objectName, const QString& text, const QString& toolTip) {
     QAction* action = m_toolBar->addAction(text);

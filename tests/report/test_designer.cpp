@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,6 +126,14 @@ private slots:
         QVERIFY(doc.undoStack()->isClean());
         doc.undoStack()->redo();
         QCOMPARE(rectOf(doc, QStringLiteral("发票号")), QRectF(170.3, 4.9, 40, 8));
+
+        // Nudged there and back again: no step is left, and nothing is modified.
+        doc.undoStack()->undo();
+        doc.setSelection({QStringLiteral("标题")});
+        doc.moveSelection(QPointF(0.1, 0));
+        doc.moveSelection(QPointF(-0.1, 0));
+        QCOMPARE(doc.undoStack()->count(), 0);
+        QVERIFY(doc.undoStack()->isClean());
     }
 
     void resizingNeverTurnsABoxInsideOut() {
@@ -169,6 +178,10 @@ private slots:
         // A line of no height is hit within a few pixels of it.
         QTest::mouseClick(s.viewport, Qt::LeftButton, {}, s.at(QPointF(120, 100)) + QPoint(0, 2));
         QCOMPARE(s.doc().selection(), QStringList{QStringLiteral("分隔线")});
+        // Ctrl+A takes everything but the artwork.
+        QTest::keyClick(s.view, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(s.doc().selection().size(), 4);
+        QVERIFY(!s.doc().selection().contains(QStringLiteral("背景")));
     }
 
     void arrowKeysOnTheView_data() {
@@ -391,6 +404,50 @@ private slots:
         QCOMPARE(s.doc().reportTemplate().items.at(3).text, QStringLiteral("销售清单"));
     }
 
+    void detailColumnsAreEdited() {
+        ScriptedDialogs dialogs;
+        ReportTemplate tpl = form();
+        DetailBand band;
+        band.topMm = 50;
+        band.bottomMm = 90;
+        band.rowHeightMm = 5;
+        band.columns = {{QStringLiteral("商品名称"), 20, 60, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                        {QStringLiteral("金额"), 200, 30, {}, Qt::AlignRight | Qt::AlignVCenter}};
+        tpl.detail = band;
+        Report report(tpl);
+        ReportDesigner designer;
+        designer.attach(&report);
+        auto* columns = designer.findChild<QTableWidget*>(QStringLiteral("designColumns"));
+        QCOMPARE(columns->rowCount(), 2);
+        QCOMPARE(columns->item(1, 0)->text(), QStringLiteral("金额"));
+
+        columns->item(0, 2)->setText(QStringLiteral("75.25"));
+        QCOMPARE(designer.document().reportTemplate().detail->columns.at(0).widthMm, 75.3);
+        columns->item(1, 0)->setText(QStringLiteral("价税合计"));
+        QCOMPARE(designer.document().reportTemplate().detail->columns.at(1).field,
+                 QStringLiteral("价税合计"));
+        QCOMPARE(designer.document().undoStack()->count(), 2);
+
+        // What would not print is refused with a message and the cell shows the band as it is.
+        const QStringList refused[] = {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("45")},
+                                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("宽")},
+                                       {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral(" ")}};
+        for (const QStringList& cell : refused) {
+            columns->item(cell.at(0).toInt(), cell.at(1).toInt())->setText(cell.at(2));
+            QVERIFY(!dialogs.lastText().isEmpty());
+            dialogs.clearShown();
+        }
+        QCOMPARE(designer.document().undoStack()->count(), 2);
+        QCOMPARE(columns->item(1, 2)->text(), QStringLiteral("30"));
+        QCOMPARE(columns->item(1, 0)->text(), QStringLiteral("价税合计"));
+
+        designer.document().undoStack()->undo();
+        designer.document().undoStack()->undo();
+        QCOMPARE(*designer.document().reportTemplate().detail, band);
+        QCOMPARE(columns->item(0, 2)->text(), QStringLiteral("60"));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
     void missingFaceIsMarked() {
         ReportTemplate tpl = form();
         tpl.items[1].font.family = QStringLiteral("某某不存在的字体");
@@ -473,6 +530,15 @@ private slots:
         QVERIFY(!s.designer.isModified());
         QCOMPARE(modified.size(), 4);
         QCOMPARE(modified.last().first().toBool(), false);
+        // Nudges after the save are a step of their own, so undoing them gets back to the saved design.
+        s.doc().setSelection({QStringLiteral("购方名称")});
+        s.doc().moveSelection(QPointF(0.1, 0));
+        s.doc().setSelection({QStringLiteral("购方名称")}); // the same selection again: no new generation
+        s.doc().moveSelection(QPointF(0.1, 0));
+        QVERIFY(s.designer.isModified());
+        s.doc().undoStack()->undo();
+        QVERIFY(!s.designer.isModified());
+        s.doc().undoStack()->redo();
 
         s.designer.attach(&s.report);
         QVERIFY(!s.designer.isModified());
