@@ -2,6 +2,7 @@
 
 #include "shell/appicon.h"
 #include "shell/linkopener.h"
+#include "ui/hoverlinklabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,12 +15,12 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
     setStyleSheet(QStringLiteral("QFrame#linkBar { background-color: #1f5f8b; border-radius: 3px; }"
                                  "QFrame#linkBar QLabel { color: white; }"));
 
-    m_tutorial = new QLabel(QStringLiteral("查看新增发票视频教程"), this);
+    m_tutorial = new HoverLinkLabel(QStringLiteral("查看新增发票视频教程"), this);
     m_tutorial->setObjectName(QStringLiteral("Label32"));
     m_tutorial->setToolTip(links.newInvoiceTutorial.isEmpty()
                                ? QStringLiteral("尚未设置教程网址（hemlun.ini）")
                                : links.newInvoiceTutorial);
-    setLabelColour(plain());
+    connect(m_tutorial, &HoverLinkLabel::clicked, this, [this] { openAddress(m_links.newInvoiceTutorial); });
 
     m_contact = new QLabel(this);
     m_contact->setObjectName(QStringLiteral("Image2"));
@@ -43,35 +44,17 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
     layout->addWidget(m_contact);
     layout->addWidget(contactCaption);
 
-    m_tutorial->installEventFilter(this);
     m_contact->installEventFilter(this);
     resetHoverOver(this);
 }
 
 void LinkBar::resetHoverOver(QWidget* area) {
-    area->setMouseTracking(true);
-    area->installEventFilter(this);
-}
-
-void LinkBar::setLabelColour(const QColor& colour) {
-    // A sheet of its own, so the window skin cannot take the colour away.
-    m_tutorial->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
+    m_tutorial->resetHoverOver(area);
 }
 
 bool LinkBar::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    const bool leftRelease =
-        type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (watched == m_tutorial) {
-        if (type == QEvent::Enter)
-            setLabelColour(highlight());
-        else if (leftRelease)
-            openAddress(m_links.newInvoiceTutorial);
-    } else if (watched == m_contact) {
-        if (leftRelease)
-            openAddress(m_links.contactPage);
-    } else if (type == QEvent::MouseMove || type == QEvent::Enter) {
-        setLabelColour(plain());
-    }
+    if (watched == m_contact && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        openAddress(m_links.contactPage);
     return false;
 }

@@ -2,9 +2,9 @@
 
 #include "shell/weblinks.h"
 
-#include <QColor>
 #include <QFrame>
 
+class HoverLinkLabel;
 class QLabel;
 
 // The main window's strip of links: Label32 "查看新增发票视频教程" (the new-invoice tutorial), the
@@ -20,16 +20,11 @@ public:
     // The pointer moving over `area` ends the highlight of Label32.
     void resetHoverOver(QWidget* area);
 
-    static QColor highlight() { return QColor(255, 246, 0); }
-    static QColor plain() { return QColor(255, 255, 255); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setLabelColour(const QColor& colour);
-
     WebLinks m_links;
-    QLabel* m_tutorial = nullptr;
+    HoverLinkLabel* m_tutorial = nullptr;
     QLabel* m_contact = nullptr;
 };

@@ -13,6 +13,8 @@ public:
     enum class Icon { None, Information, Warning, Critical, Question };
     // The answer Enter gives: No for a question whose Yes deletes or discards.
     enum class Default { Yes, No };
+    // The answers to "save the changes first?".
+    enum class SaveChoice { Save, Discard, Cancel };
 
     virtual ~Dialogs() = default;
 
@@ -21,6 +23,8 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
                           Default defaultAnswer = Default::Yes) = 0;
+    // 保存 / 不保存 / 取消 about unsaved changes; Enter saves, Escape cancels.
+    virtual SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                          const QString& initial = QString()) = 0;

@@ -7,6 +7,8 @@ QString kindName(ScriptedDialogs::Kind kind) {
         return QStringLiteral("message");
     case ScriptedDialogs::Kind::Question:
         return QStringLiteral("question");
+    case ScriptedDialogs::Kind::SaveQuestion:
+        return QStringLiteral("save-question");
     case ScriptedDialogs::Kind::Input:
         return QStringLiteral("input");
     case ScriptedDialogs::Kind::OpenFile:
@@ -30,6 +32,12 @@ ScriptedDialogs::~ScriptedDialogs() {
 
 void ScriptedDialogs::answerQuestion(bool yes) {
     m_answers.push_back({Kind::Question, yes, std::nullopt});
+}
+
+void ScriptedDialogs::answerSaveQuestion(SaveChoice choice) {
+    Answer answer{Kind::SaveQuestion, false, std::nullopt};
+    answer.choice = choice;
+    m_answers.push_back(answer);
 }
 
 void ScriptedDialogs::answerInput(std::optional<QString> text) {
@@ -68,15 +76,20 @@ QString ScriptedDialogs::finish() {
     return problems.join(QStringLiteral("; "));
 }
 
-std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText, bool* yes) {
+std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText, bool* yes,
+                                             SaveChoice* choice) {
     if (m_answers.empty() || m_answers.front().kind != kind) {
         m_problems << QStringLiteral("unexpected %1: %2").arg(kindName(kind), shownText);
         if (yes)
             *yes = false;
+        if (choice)
+            *choice = SaveChoice::Cancel;
         return std::nullopt;
     }
     if (yes)
         *yes = m_answers.front().yes;
+    if (choice)
+        *choice = m_answers.front().choice;
     QString text = m_answers.front().text.value_or(QString());
     const bool hasText = m_answers.front().text.has_value();
     m_answers.pop_front();
@@ -93,6 +106,13 @@ bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const 
     bool yes = false;
     take(Kind::Question, text, &yes);
     return yes;
+}
+
+Dialogs::SaveChoice ScriptedDialogs::saveQuestion(QWidget*, const QString& title, const QString& text) {
+    m_shown.append({Kind::SaveQuestion, Icon::Question, title, text});
+    SaveChoice choice = SaveChoice::Cancel;
+    take(Kind::SaveQuestion, text, nullptr, &choice);
+    return choice;
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,

@@ -11,7 +11,7 @@
 // check `finish()` at the end: every expected prompt was used and nothing unexpected was asked.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Message, Question, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Question, SaveQuestion, Input, OpenFile, SaveFile, Folder };
 
     struct Shown {
         Kind kind;
@@ -26,6 +26,7 @@ public:
 
     // Queue the answer to the next prompt of that kind.
     void answerQuestion(bool yes);
+    void answerSaveQuestion(SaveChoice choice);
     void answerInput(std::optional<QString> text);
     void answerOpenFile(const QString& path);
     void answerSaveFile(const QString& path);
@@ -44,6 +45,7 @@ public:
     void message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
                   Default defaultAnswer) override;
+    SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& dir,
@@ -59,8 +61,10 @@ private:
         Kind kind;
         bool yes = false;
         std::optional<QString> text;
+        SaveChoice choice = SaveChoice::Cancel;
     };
-    std::optional<QString> take(Kind kind, const QString& shownText, bool* yes = nullptr);
+    std::optional<QString> take(Kind kind, const QString& shownText, bool* yes = nullptr,
+                                SaveChoice* choice = nullptr);
 
     std::deque<Answer> m_answers;
     QList<Shown> m_shown;

@@ -1,13 +1,36 @@
 // Template editing: the five entries of the print menu open the template editor on one template
-// file of the form's template folder (TempSaveUrl), with the tip the entry names.
-//
-// Not yet built: the entries stay disabled. The editor window belongs in printing/, its designer
-// widgets in report/; connect each entry here to that window.
+// file of the form's template folder (TempSaveUrl), after writing the editing tip. Saved changes
+// show at the next preview or print, which loads the file anew.
+#include "printing/templatechoice.h"
+#include "printing/templateeditorwindow.h"
+#include "printing/templatefolders.h"
+#include "shell/linkopener.h"
+#include "shell/weblinks.h"
+#include "ui/dialogs.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
+#include "workbench/tipspanel.h"
 
 #include <QAction>
+#include <QDir>
 
 void MainWindow::wireTemplateEditor() {
-    for (QAction* edit : m_menus.templateEdits)
-        edit->setEnabled(false);
+    // The entries follow the order of the folder's files: 84, 84t, 108, 108t, the sales list.
+    const QStringList& files = printing::templateFiles();
+    for (int i = 0; i < int(m_menus.templateEdits.size()); ++i) {
+        connect(m_menus.templateEdits[i], &QAction::triggered, this, [this, file = files.at(i)] {
+            m_form->tips().setHint(printing::templateEditTip());
+            const Result<QString> folder =
+                templatefolders::folderPath(m_setup.dataFolder, m_form->templateFolder());
+            if (!folder) {
+                showInfo(this, folder.error());
+                return;
+            }
+            printing::TemplateEditorWindow editor(printing::templatePath(*folder, file), this);
+            const QString iniPath = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
+            connect(&editor, &printing::TemplateEditorWindow::tutorialRequested, &editor,
+                    [iniPath] { openAddress(WebLinks::read(iniPath).templateTutorial); });
+            editor.exec();
+        });
+    }
 }

@@ -2,9 +2,13 @@
 #include "workbenchfixture.h"
 
 #include "../support/windowtest.h"
+#include "app/datafolder.h"
+#include "printing/templateeditorwindow.h"
+#include "printing/templatefolders.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 
 using windowtest::withModal;
 
@@ -59,6 +63,51 @@ private slots:
             [&] { w.findChild<QAction*>(QStringLiteral("PrintSelect"))->trigger(); },
             [&](QDialog*) { QCOMPARE(w.form().tips().hint(), QStringLiteral("可设置某些项目是否打印")); }));
         QCOMPARE(w.form().templateFolder(), QStringLiteral("默认模板"));
+    }
+
+    // Each entry edits its file of the form's template folder, after writing the editing tip; no
+    // folder chosen means 默认模板.
+    void templateEntriesEditTheirFileOfTheCurrentFolder_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("84 one line") << QStringLiteral("PrintOneMod") << QStringLiteral("分公司")
+                                     << QStringLiteral("84.grf");
+        QTest::newRow("84 two lines, default folder")
+            << QStringLiteral("PrintListMod") << QString() << QStringLiteral("84t.grf");
+        QTest::newRow("108 one line")
+            << QStringLiteral("a108") << QStringLiteral("分公司") << QStringLiteral("108.grf");
+        QTest::newRow("108 two lines")
+            << QStringLiteral("a108t") << QStringLiteral("分公司") << QStringLiteral("108t.grf");
+        QTest::newRow("sales list") << QStringLiteral("qindan") << QStringLiteral("默认模板")
+                                    << QStringLiteral("B_GuangZhou.grf");
+    }
+    void templateEntriesEditTheirFileOfTheCurrentFolder() {
+        QFETCH(QString, entry);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QVERIFY(datafolder::seed(f->folder()).ok());
+        QVERIFY(
+            templatefolders::create(f->folder(), QStringLiteral("分公司"), QStringLiteral("默认模板")).ok());
+        MainWindow& w = f->open();
+        w.form().setTemplateFolder(folder);
+        auto* action = w.findChild<QAction*>(entry);
+        QVERIFY(action && action->isEnabled());
+        const QString expected =
+            QDir(f->folder())
+                .filePath((folder.isEmpty() ? QStringLiteral("默认模板") : folder) + QLatin1Char('/') + file);
+        QVERIFY(withModal<printing::TemplateEditorWindow>(
+            [&] { action->trigger(); },
+            [&](printing::TemplateEditorWindow* editor) {
+                QCOMPARE(editor->templatePath(), expected);
+                QVERIFY(editor->isModal());
+                QCOMPARE(w.form().tips().hint(),
+                         QStringLiteral("修改发票模板提示：\r\n\r\n1.位置微调Ctrl+方向键\r\n\r\n2."
+                                        "修改字体需下载模板软件\r\n\r\n"
+                                        "3.设置打印项目在打印设置里\r\n\r\n4.修改模板后要保存项目"));
+            }));
+        // The file loaded: no message about it.
+        QVERIFY(f->dialogs().shown().isEmpty());
     }
 
     void calculatorsOpenFromTheMenu() {

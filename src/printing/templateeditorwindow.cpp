@@ -1,0 +1,127 @@
+#include "printing/templateeditorwindow.h"
+
+#include "report/reportdesigner.h"
+#include "ui/dialogs.h"
+#include "ui/hoverlinklabel.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace printing {
+
+QString templateEditTip() {
+    const QString gap = QStringLiteral("\r\n\r\n");
+    return QStringList{QStringLiteral("修改发票模板提示："), QStringLiteral("1.位置微调Ctrl+方向键"),
+                       QStringLiteral("2.修改字体需下载模板软件"),
+                       QStringLiteral("3.设置打印项目在打印设置里"), QStringLiteral("4.修改模板后要保存项目")}
+        .join(gap);
+}
+
+TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget* parent)
+    : QDialog(parent), m_path(templatePath) {
+    setObjectName(QStringLiteral("打印发票位置修改"));
+    setWindowTitle(QStringLiteral("打印发票位置修改 - %1").arg(QDir::toNativeSeparators(m_path)));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // The label row: a dark strip, so that Label32 reads as a link in white and yellow.
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("editorStrip"));
+    strip->setStyleSheet(QStringLiteral("QFrame#editorStrip { background-color: #1f5f8b; }"
+                                        "QFrame#editorStrip QLabel { color: white; }"));
+    auto* friendly = new QLabel(QStringLiteral("友情提示："), strip);
+    auto* keys = new QLabel(QStringLiteral("位置微调：CTRL+方向键 // 大小微调：SHIFT+方向键"), strip);
+    auto* tutorial = new HoverLinkLabel(QStringLiteral("查看模板修改视频教程"), strip);
+    tutorial->setObjectName(QStringLiteral("Label32"));
+    tutorial->resetHoverOver(strip);
+    tutorial->resetHoverOver(this);
+    connect(tutorial, &HoverLinkLabel::clicked, this, &TemplateEditorWindow::tutorialRequested);
+
+    m_save = new QPushButton(QStringLiteral("双击保存模板"), strip);
+    m_save->setObjectName(QStringLiteral("Command1"));
+    m_save->setToolTip(QStringLiteral("保存模板（Ctrl+S）"));
+    m_save->setAutoDefault(false);
+    connect(m_save, &QPushButton::clicked, this, &TemplateEditorWindow::save);
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, &TemplateEditorWindow::save);
+
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(m_save);
+    row->addSpacing(12);
+    row->addWidget(friendly);
+    row->addWidget(keys);
+    row->addStretch();
+    row->addWidget(tutorial);
+
+    m_designer = new report::ReportDesigner(this);
+    m_designer->setObjectName(QStringLiteral("GRDesigner1"));
+    connect(m_designer, &report::ReportDesigner::openRequested, this, &TemplateEditorWindow::refuseOpening);
+
+    // The designer takes the whole width and everything below the label row.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(m_designer, 1);
+    resize(1180, 720);
+
+    load();
+}
+
+TemplateEditorWindow::~TemplateEditorWindow() = default;
+
+void TemplateEditorWindow::load() {
+    const Status loaded = m_report.load(m_path);
+    m_designer->attach(&m_report);
+    if (!loaded)
+        Dialogs::current().message(
+            this, Dialogs::Icon::Warning, kSoftwareHint,
+            QStringLiteral("%1\n将打开空白模板，保存后会写入该文件。").arg(loaded.error()));
+}
+
+bool TemplateEditorWindow::save() {
+    m_designer->commit();
+    const Status written = m_report.save(m_path);
+    if (!written) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint,
+                                   QStringLiteral("%1\n修改仍保留在窗口中。").arg(written.error()));
+        return false;
+    }
+    m_designer->markSaved();
+    showInfo(this, QStringLiteral("模板已经保存成功，关闭后请打开打印预览查看！"));
+    return true;
+}
+
+void TemplateEditorWindow::refuseOpening() {
+    m_designer->commit();
+    m_designer->setDefaultAction(false);
+    showInfo(this, QStringLiteral("打开按钮已禁用，可直接修改此文件！"));
+}
+
+bool TemplateEditorWindow::settleUnsavedEdits() {
+    if (!m_designer->isModified())
+        return true;
+    m_designer->commit();
+    switch (Dialogs::current().saveQuestion(this, kSoftwareHint, QStringLiteral("模板已修改，是否保存？"))) {
+    case Dialogs::SaveChoice::Save:
+        return save();
+    case Dialogs::SaveChoice::Discard:
+        return true;
+    case Dialogs::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TemplateEditorWindow::reject() {
+    if (settleUnsavedEdits())
+        QDialog::reject();
+}
+
+} // namespace printing

@@ -1,0 +1,186 @@
+// The template editor window: the file it opens, saving through Command1 and its failures, the
+// question on closing with unsaved edits, the refused open request and the tutorial link.
+#include "printing/templateeditorwindow.h"
+#include "report/designdocument.h"
+#include "report/reportdesigner.h"
+#include "report/templatefile.h"
+#include "resources/seedresources.h"
+#include "ui/hoverlinklabel.h"
+#include "ui/scripteddialogs.h"
+
+#include "../support/filebytes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using printing::TemplateEditorWindow;
+using Choice = Dialogs::SaveChoice;
+Q_DECLARE_METATYPE(Dialogs::SaveChoice)
+
+namespace {
+const QString kSaved = QStringLiteral("模板已经保存成功，关闭后请打开打印预览查看！");
+
+QRectF rectOf(const report::ReportTemplate& tpl, const QString& name) {
+    const int i = tpl.indexOf(name);
+    return i < 0 ? QRectF() : tpl.items.at(i).rectMm;
+}
+
+report::ReportTemplate readBack(const QString& path) {
+    Result<report::ReportTemplate> tpl = report::readTemplateFile(path);
+    if (!tpl)
+        qFatal("read back: %s", qPrintable(tpl.error()));
+    return *tpl;
+}
+
+void nudge(TemplateEditorWindow& editor, QPointF byMm) {
+    report::DesignDocument& doc = editor.designer().document();
+    doc.setSelection({QStringLiteral("发票号")});
+    doc.moveSelection(byMm);
+}
+} // namespace
+
+class TestTemplateEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QString m_path;
+    QRectF m_original;
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_path = m_dir->filePath(QStringLiteral("84t.grf"));
+        QVERIFY(QFile::copy(seedTemplateFolder() + QStringLiteral("/84t.grf"), m_path));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        m_original = rectOf(readBack(m_path), QStringLiteral("发票号"));
+        QVERIFY(m_original.isValid());
+    }
+    void cleanup() {
+        QCOMPARE(m_dialogs->finish(), QString());
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+    void opensTheFileInItsDesigner() {
+        TemplateEditorWindow editor(m_path);
+        QCOMPARE(editor.windowTitle().section(QLatin1Char(' '), 0, 0), QStringLiteral("打印发票位置修改"));
+        QCOMPARE(editor.designer().objectName(), QStringLiteral("GRDesigner1"));
+        QCOMPARE(editor.designer().document().reportTemplate(), readBack(m_path));
+        QVERIFY(!editor.designer().isModified());
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    // Every save writes the whole design as it then is; the message follows only a written file.
+    void savingTwiceWritesTheLatestDesign() {
+        TemplateEditorWindow editor(m_path);
+        nudge(editor, {1.5, -0.5});
+        QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original.translated(1.5, -0.5));
+        QVERIFY(!editor.designer().isModified());
+
+        nudge(editor, {0.1, 0.0});
+        QVERIFY(editor.save());
+        QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original.translated(1.6, -0.5));
+        QCOMPARE(m_dialogs->texts(), QStringList({kSaved, kSaved}));
+        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+    }
+
+    // A file that cannot be written is told with its reason, and the edits stay to be saved again.
+    void aFailedSaveKeepsTheEdits() {
+        TemplateEditorWindow editor(m_path);
+        nudge(editor, {1.0, 0.0});
+        // The file's place taken by a folder: nothing can be written there, whoever runs the test.
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkdir(m_path));
+        QVERIFY(!editor.save());
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().icon, Dialogs::Icon::Warning);
+        QVERIFY(m_dialogs->lastText().contains(QDir::toNativeSeparators(m_path)));
+        QVERIFY(m_dialogs->lastText().endsWith(QStringLiteral("修改仍保留在窗口中。")));
+        QVERIFY(editor.designer().isModified());
+        QCOMPARE(rectOf(editor.designer().document().reportTemplate(), QStringLiteral("发票号")),
+                 m_original.translated(1.0, 0.0));
+    }
+
+    void closingWithUnsavedEditsAsks_data() {
+        QTest::addColumn<Choice>("choice");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("保存") << Choice::Save << true;
+        QTest::newRow("不保存") << Choice::Discard << false;
+        QTest::newRow("取消") << Choice::Cancel << false;
+    }
+    void closingWithUnsavedEditsAsks() {
+        QFETCH(Choice, choice);
+        QFETCH(bool, written);
+        const QByteArray before = filebytes::read(m_path);
+        TemplateEditorWindow editor(m_path);
+        editor.show();
+        nudge(editor, {2.0, 1.0});
+        m_dialogs->answerSaveQuestion(choice);
+        editor.close();
+
+        QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::SaveQuestion);
+        QCOMPARE(m_dialogs->shown().first().text, QStringLiteral("模板已修改，是否保存？"));
+        const bool stillOpen = choice == Choice::Cancel;
+        QCOMPARE(editor.isVisible(), stillOpen);
+        QCOMPARE(editor.designer().isModified(), stillOpen);
+        if (written)
+            QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original.translated(2.0, 1.0));
+        else
+            QCOMPARE(filebytes::read(m_path), before);
+    }
+
+    void escapeWithoutEditsClosesAtOnce() {
+        TemplateEditorWindow editor(m_path);
+        editor.show();
+        nudge(editor, {1.0, 0.0});
+        editor.designer().document().undoStack()->undo(); // back to the file's design
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QVERIFY(!editor.isVisible());
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    // The designer's 打开 never leads to another file: the message instead, and no chooser.
+    void theOpenRequestIsRefused() {
+        TemplateEditorWindow editor(m_path);
+        editor.show();
+        auto* open = editor.findChild<QAction*>(QStringLiteral("designOpen"));
+        QVERIFY(open);
+        open->trigger();
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("打开按钮已禁用，可直接修改此文件！")});
+        QCOMPARE(m_dialogs->shown().first().title, QStringLiteral("软件提示"));
+        QCOMPARE(editor.designer().document().reportTemplate(), readBack(m_path));
+    }
+
+    void anUnreadableFileOpensAnEmptyDesignerAndSaysWhy() {
+        QFile broken(m_path);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("{ not a template");
+        broken.close();
+        TemplateEditorWindow editor(m_path);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY(m_dialogs->lastText().contains(QDir::toNativeSeparators(m_path)));
+        QVERIFY(editor.designer().document().reportTemplate().items.isEmpty());
+    }
+
+    void theTutorialLabelAsksForTheTutorial() {
+        TemplateEditorWindow editor(m_path);
+        editor.show();
+        auto* label = editor.findChild<HoverLinkLabel*>(QStringLiteral("Label32"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("查看模板修改视频教程"));
+        QSignalSpy asked(&editor, &TemplateEditorWindow::tutorialRequested);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestTemplateEditor)
+#include "test_templateeditor.moc"
