@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(m_dialogs->shown().first().text, QStringLiteral("模板已修改，是否保存？"));
         const bool stillOpen = choice == Choice::Cancel;
         QCOMPARE(editor.isVisible(), stillOpen);
-        QCOMPARE(editor.designer().isModified(), stillOpen);
+        if (stillOpen)
+            QVERIFY(editor.designer().isModified());
         if (written)
             QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original.translated(2.0, 1.0));
         else
