@@ -397,7 +397,12 @@ void DesignView::paintFrames(QPainter& painter) {
     painter.restore();
 }
 
-QVector<QRectF> DesignView::handleRects(const QRectF& r) const {
+QVector<QRectF> DesignView::handleRects(const QRectF& mm, bool line) const {
+    // A line has a handle at each end; a box eight, but a small box only its corners, so the
+    // handles do not hide it.
+    const QRectF r = toView(line ? mm : mm.normalized());
+    const bool middleAcross = !line && std::abs(r.width()) >= 3 * kHandlePx;
+    const bool middleDown = !line && std::abs(r.height()) >= 3 * kHandlePx;
     QVector<QRectF> handles;
     const double xs[3] = {r.left(), r.center().x(), r.right()};
     const double ys[3] = {r.top(), r.center().y(), r.bottom()};
@@ -405,7 +410,11 @@ QVector<QRectF> DesignView::handleRects(const QRectF& r) const {
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1)
                 continue;
-            handles.append(QRectF(xs[col] - kHandlePx / 2, ys[row] - kHandlePx / 2, kHandlePx, kHandlePx));
+            const bool corner = row != 1 && col != 1;
+            const bool shown = line ? (row == col) : (corner || (row == 1 ? middleDown : middleAcross));
+            handles.append(
+                shown ? QRectF(xs[col] - kHandlePx / 2, ys[row] - kHandlePx / 2, kHandlePx, kHandlePx)
+                      : QRectF());
         }
     }
     return handles;
@@ -416,19 +425,27 @@ void DesignView::paintSelection(QPainter& painter) {
     const ReportTemplate& tpl = m_document.reportTemplate();
     painter.save();
     for (int i : selected) {
+        const bool line = tpl.items.at(i).kind == ItemKind::Line;
         QRectF mm = tpl.items.at(i).rectMm;
         if (m_drag.mode == Mode::Moving)
             mm.translate(m_drag.deltaMm);
         else if (m_drag.mode == Mode::Resizing)
             mm = m_drag.currentRectMm;
-        const QRectF r = toView(mm.normalized());
-        painter.setPen(QPen(kSelectionColor, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (line) {
+            painter.setPen(QPen(QColor(0, 100, 230, 140), 3));
+            painter.drawLine(mmToView(mm.topLeft()), mmToView(mm.bottomRight()));
+        } else {
+            painter.setPen(QPen(kSelectionColor, 1));
+            painter.drawRect(toView(mm.normalized()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
         if (selected.size() == 1) {
+            painter.setPen(QPen(kSelectionColor, 1));
             painter.setBrush(Qt::white);
-            for (const QRectF& h : handleRects(r))
-                painter.drawRect(h);
+            for (const QRectF& h : handleRects(mm, line)) {
+                if (!h.isNull())
+                    painter.drawRect(h);
+            }
         }
     }
     painter.restore();
@@ -484,10 +501,10 @@ int DesignView::handleAt(const QPointF& viewPx) const {
     const QVector<int> selected = m_document.selectedIndexes();
     if (selected.size() != 1)
         return -1;
-    const QVector<QRectF> handles =
-        handleRects(toView(m_document.reportTemplate().items.at(selected.first()).rectMm.normalized()));
+    const ReportItem& item = m_document.reportTemplate().items.at(selected.first());
+    const QVector<QRectF> handles = handleRects(item.rectMm, item.kind == ItemKind::Line);
     for (int h = 0; h < handles.size(); ++h) {
-        if (handles.at(h).adjusted(-1, -1, 1, 1).contains(viewPx))
+        if (!handles.at(h).isNull() && handles.at(h).adjusted(-1, -1, 1, 1).contains(viewPx))
             return h;
     }
     return -1;
@@ -508,6 +525,14 @@ QPointF DesignView::snappedDelta(const QPointF& raw) const {
 QRectF DesignView::resizedRect(const QPointF& raw) const {
     QRectF r = m_drag.startRectMm;
     const Edges e = edgesOf(m_drag.handle);
+    if (m_drag.line) {
+        // Either end of a line goes anywhere: the line may point any way.
+        if (e.left)
+            r.setTopLeft(QPointF(snap(r.left() + raw.x()), snap(r.top() + raw.y())));
+        else
+            r.setBottomRight(QPointF(snap(r.right() + raw.x()), snap(r.bottom() + raw.y())));
+        return r;
+    }
     if (e.left)
         r.setLeft(std::min(snap(r.left() + raw.x()), r.right()));
     if (e.right)
@@ -570,8 +595,10 @@ void DesignView::mousePressEvent(QMouseEvent* event) {
         if (handle >= 0) {
             m_drag.mode = Mode::Resizing;
             m_drag.handle = handle;
-            m_drag.startRectMm =
-                m_document.reportTemplate().items.at(m_document.selectedIndexes().first()).rectMm;
+            const ReportItem& item =
+                m_document.reportTemplate().items.at(m_document.selectedIndexes().first());
+            m_drag.startRectMm = item.rectMm;
+            m_drag.line = item.kind == ItemKind::Line;
             m_drag.currentRectMm = m_drag.startRectMm;
             beginDraggedItems();
             return;

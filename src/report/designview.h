@@ -84,6 +84,7 @@ private:
         QPoint pressPx;
         QPointF pressMm;
         int handle = -1;      // resizing: which of the eight handles
+        bool line = false;    // resizing a line: its ends move freely
         QRectF startRectMm;   // resizing: the item's box when the press began; moving: the one pressed
         QRectF currentRectMm; // resizing: the box as dragged now
         QPointF deltaMm;      // moving: how far the selection has gone
@@ -113,7 +114,9 @@ private:
 
     int itemAt(const QPointF& viewPx) const;
     int handleAt(const QPointF& viewPx) const;
-    QVector<QRectF> handleRects(const QRectF& itemViewRect) const;
+    // The eight resize handles of an item's box in viewport pixels, by rows from the top-left
+    // corner; those not offered are null.
+    QVector<QRectF> handleRects(const QRectF& mm, bool line) const;
     double snap(double mm) const;
     QPointF snappedDelta(const QPointF& rawDelta) const;
     QRectF resizedRect(const QPointF& rawDelta) const;

@@ -291,6 +291,50 @@ private slots:
         s.drag(s.at(QPointF(170, 10)), s.at(QPointF(230, 10)));
         QCOMPARE(rectOf(s.doc(), QStringLiteral("发票号")), QRectF(200, 5, 0, 10));
         QCOMPARE(s.doc().undoStack()->count(), 2);
+
+        // A line has a handle at each end, and its end may pass its start.
+        s.doc().setSelection({QStringLiteral("分隔线")});
+        s.drag(s.at(QPointF(220, 100)), s.at(QPointF(10, 90)));
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("分隔线")), QRectF(20, 100, -10, -10));
+    }
+
+    void backgroundAndSampleDataChangeOnlyTheView() {
+        Shown s;
+        const double ppm = s.view->pixelsPerMm();
+        auto inked = [&](const QImage& page, const QRectF& mm) {
+            int count = 0;
+            const QRect r(QPoint(int(mm.left() * ppm), int(mm.top() * ppm)),
+                          QPoint(int(mm.right() * ppm), int(mm.bottom() * ppm)));
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    count += page.pixel(x, y) != QColor(Qt::white).rgb();
+            return count;
+        };
+        const QRectF artworkEdge(4.8, 60, 0.4, 20); // the frame's left stroke
+        const QRectF buyer(30, 40, 100, 6);
+        const QImage plain = s.view->renderPage();
+        QVERIFY(inked(plain, artworkEdge) > 0);
+        QCOMPARE(inked(plain, buyer), 0);
+
+        s.child<QAction>(QStringLiteral("designBackground"))->trigger();
+        QCOMPARE(inked(s.view->renderPage(), artworkEdge), 0);
+        s.child<QAction>(QStringLiteral("designBackground"))->trigger();
+
+        // Sample data fills the values a job fills, by name or with the caller's values; a label
+        // keeps its own text.
+        s.child<QAction>(QStringLiteral("designSample"))->trigger();
+        const QImage byName = s.view->renderPage();
+        QVERIFY(inked(byName, buyer) > 0);
+        QCOMPARE(byName.copy(QRect(int(80 * ppm), int(10 * ppm), int(80 * ppm), int(10 * ppm))),
+                 plain.copy(QRect(int(80 * ppm), int(10 * ppm), int(80 * ppm), int(10 * ppm))));
+        s.designer.setSampleValues(
+            {{QStringLiteral("购方名称"), QStringLiteral("一二三四五六七八九十一二三四五六七八九十")}});
+        QVERIFY(inked(s.view->renderPage(), buyer) > inked(byName, buyer));
+
+        // None of it is in the design.
+        QVERIFY(!s.designer.isModified());
+        s.designer.commit();
+        QCOMPARE(s.report.reportTemplate(), form());
     }
 
     void addAndDeleteWithUndo() {
@@ -506,12 +550,10 @@ private slots:
         s.doc().setSelection({QStringLiteral("购方名称")});
         s.doc().moveSelection(QPointF(0.1, 0.1));
         s.child<QAction>(QStringLiteral("designAddLine"))->trigger();
-        s.child<QAction>(QStringLiteral("designSample"))->trigger(); // only what the operator sees
         QVERIFY(s.designer.isModified());
         QCOMPARE(s.report.reportTemplate(), form()); // untouched until commit
         s.designer.commit();
         QCOMPARE(s.report.reportTemplate(), s.doc().reportTemplate());
-        QCOMPARE(s.report.reportTemplate().items.at(2).text, QString());
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("84.grf"));
