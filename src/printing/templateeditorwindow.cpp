@@ -72,6 +72,8 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget*
     resize(1180, 720);
 
     load();
+    // The arrow keys act on the page from the start.
+    m_designer->setFocus();
 }
 
 TemplateEditorWindow::~TemplateEditorWindow() = default;

@@ -2,6 +2,7 @@
 // question on closing with unsaved edits, the refused open request and the tutorial link.
 #include "printing/templateeditorwindow.h"
 #include "report/designdocument.h"
+#include "report/designview.h"
 #include "report/reportdesigner.h"
 #include "report/templatefile.h"
 #include "resources/seedresources.h"
@@ -75,6 +76,7 @@ private slots:
         QCOMPARE(editor.designer().document().reportTemplate(), readBack(m_path));
         QVERIFY(!editor.designer().isModified());
         QVERIFY(m_dialogs->shown().isEmpty());
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget*>(editor.designer().view()));
     }
 
     // Every save writes the whole design as it then is; the message follows only a written file.
