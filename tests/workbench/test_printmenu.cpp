@@ -1,7 +1,12 @@
 #include "app/datafolder.h"
 #include "printing/printactions.h"
 #include "printing/printtexts.h"
+#include "printing/templateeditorwindow.h"
+#include "report/designdocument.h"
+#include "report/reportdesigner.h"
 #include "workbenchfixture.h"
+
+#include "../support/windowtest.h"
 
 #include <QAction>
 #include <QFile>
@@ -63,6 +68,29 @@ private slots:
         QCOMPARE(item("商品名称4"), QString());
         QCOMPARE(item("税率1"), QStringLiteral("17%"));
         QVERIFY(!m_previewed->findItem(QStringLiteral("背景"))->visible);
+    }
+
+    // A template saved in the editor is what the next preview prints: 发票号 moved 5 mm to the right
+    // in each invoice template, whichever the preview then picks.
+    void aSavedTemplateEditShowsInTheNextPreview() {
+        openOn(QStringLiteral("00000007"), 1);
+        trigger("PrintOne");
+        QVERIFY(m_previewed);
+        const QRectF before = m_previewed->findItem(QStringLiteral("发票号"))->rectMm;
+        for (const char* entry : {"PrintOneMod", "PrintListMod", "a108", "a108t"}) {
+            QVERIFY(windowtest::withModal<printing::TemplateEditorWindow>(
+                [&] { trigger(entry); },
+                [](printing::TemplateEditorWindow* editor) {
+                    editor->designer().document().setSelection({QStringLiteral("发票号")});
+                    editor->designer().document().moveSelection({5.0, 0.0});
+                    windowtest::click(editor, QStringLiteral("Command1"));
+                }));
+        }
+        f->dialogs().clearShown();
+        m_previewed.reset();
+        trigger("PrintOne");
+        QVERIFY(m_previewed);
+        QCOMPARE(m_previewed->findItem(QStringLiteral("发票号"))->rectMm, before.translated(5.0, 0.0));
     }
 
     void sampleLeavesQuantitiesAndPricesBlank() {
