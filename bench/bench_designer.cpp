@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdio>
 
@@ -96,11 +97,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Holding an arrow key down at 200 %: each press moves the selection and repaints.
+    view->setZoom(2.0);
+    viewport->repaint();
+    const double image200 = bench::millisPerOp(5, [&](int) { renderPageImage(report, 0, dpi * 2); });
+    const double nudge = bench::millisPerOp(50, [&](int i) {
+        QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+        QApplication::sendEvent(view, &press);
+        viewport->repaint();
+    });
+
     std::printf("page 84 to an image at %.0f dpi: %8.2f ms\n", dpi, image);
     std::printf("%-36s %8.2f ms/op   page to image %8.2f ms/op   ratio %6.2f\n", "open designer on 84.grf",
                 open, image, open / image);
     std::printf("%-36s %8.2f ms/op   page to image %8.2f ms/op   ratio %6.2f\n",
                 "repaint while dragging an item", drag, image, drag / image);
+    std::printf("%-36s %8.2f ms/op   page to image %8.2f ms/op   ratio %6.2f\n",
+                "arrow-key nudge at 200 %, repaint", nudge, image200, nudge / image200);
 
     if (argc > 1) {
         const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -85,19 +85,25 @@ DesignView::DesignView(DesignDocument& document, QWidget* parent)
 
     connect(&m_document, &DesignDocument::templateReset, this, [this] {
         endDrag();
+        clearLive();
         m_fitPending = true;
         if (isVisible())
             zoomToFit();
         invalidatePage();
         updateScrollBars();
     });
-    connect(&m_document, &DesignDocument::itemChanged, this, &DesignView::invalidatePage);
+    connect(&m_document, &DesignDocument::itemChanged, this, &DesignView::itemChanged);
+    connect(&m_document, &DesignDocument::edited, this, &DesignView::edited);
     connect(&m_document, &DesignDocument::itemsChanged, this, [this] {
         endDrag();
+        clearLive();
         invalidatePage();
     });
     connect(&m_document, &DesignDocument::detailChanged, this, &DesignView::invalidatePage);
     connect(&m_document, &DesignDocument::selectionChanged, this, [this] {
+        // Back to the page exactly as it prints, each item in its place among the others.
+        if (m_drag.mode == Mode::None && m_liveNames != m_document.selection())
+            clearLive();
         viewport()->update();
         emit geometryChanged();
     });
@@ -151,6 +157,7 @@ void DesignView::setBackgroundShown(bool shown) {
     if (shown == m_backgroundShown)
         return;
     m_backgroundShown = shown;
+    clearLive();
     invalidatePage();
 }
 
@@ -158,13 +165,16 @@ void DesignView::setSampleData(bool on) {
     if (on == m_sampleData)
         return;
     m_sampleData = on;
+    clearLive();
     invalidatePage();
 }
 
 void DesignView::setSampleValues(const QHash<QString, QString>& values) {
     m_sampleValues = values;
-    if (m_sampleData)
+    if (m_sampleData) {
+        clearLive();
         invalidatePage();
+    }
 }
 
 QSizeF DesignView::pageSizePx() const {
@@ -245,20 +255,26 @@ void DesignView::showEvent(QShowEvent* event) {
 }
 
 void DesignView::scrollContentsBy(int, int) {
-    invalidatePage();
+    viewport()->update();
+    emit geometryChanged();
 }
 
-Report DesignView::displayReport(const QSet<QString>& hidden, bool detail) const {
+ReportItem DesignView::shownItem(int index) const {
+    ReportItem item = m_document.reportTemplate().items.at(index);
+    if (!m_backgroundShown && m_document.isBackground(index))
+        item.visible = false;
+    if (m_sampleData && isTextItem(item.kind))
+        item.text = m_sampleValues.value(item.name, item.name);
+    return item;
+}
+
+Report DesignView::displayReport(const QSet<QString>& hidden) const {
     ReportTemplate tpl = m_document.reportTemplate();
     for (int i = 0; i < tpl.items.size(); ++i) {
-        ReportItem& item = tpl.items[i];
-        if (hidden.contains(item.name) || (!m_backgroundShown && m_document.isBackground(i)))
-            item.visible = false;
-        if (m_sampleData && isTextItem(item.kind))
-            item.text = m_sampleValues.value(item.name, item.name);
+        tpl.items[i] = shownItem(i);
+        if (hidden.contains(tpl.items[i].name))
+            tpl.items[i].visible = false;
     }
-    if (!detail)
-        tpl.detail.reset();
     Report report(tpl);
     if (m_sampleData && tpl.detail) {
         DetailRow row;
@@ -290,7 +306,7 @@ QImage DesignView::renderRegion(const QRect& pagePx, const QSet<QString>& hidden
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(-pagePx.topLeft());
-    const Report report = displayReport(hidden, true);
+    const Report report = displayReport(hidden);
     ReportRenderer(report).paintPage(painter, 0);
     return image;
 }
@@ -316,7 +332,7 @@ void DesignView::paintEvent(QPaintEvent*) {
     painter.setClipRect(page);
     paintGrid(painter, page);
     painter.restore();
-    paintDragged(painter);
+    paintLive(painter);
     paintFrames(painter);
     paintSelection(painter);
     if (m_drag.mode == Mode::Band) {
@@ -451,13 +467,13 @@ void DesignView::paintSelection(QPainter& painter) {
     painter.restore();
 }
 
-void DesignView::paintDragged(QPainter& painter) {
-    if (!m_draggedRenderer || (m_drag.mode != Mode::Moving && m_drag.mode != Mode::Resizing))
+void DesignView::paintLive(QPainter& painter) {
+    if (!m_liveRenderer)
         return;
-    // The dragged items alone, drawn by the renderer onto a small image at the page's resolution.
+    // The live items alone, drawn by the renderer onto a small image at the page's resolution.
     const double ppm = pixelsPerMm();
     QRectF boundsMm;
-    const QVector<ReportItem>& items = m_draggedReport->reportTemplate().items;
+    const QVector<ReportItem>& items = m_liveReport->reportTemplate().items;
     for (const ReportItem& item : items)
         boundsMm |= item.rectMm.normalized();
     const QRectF boundsPx = QRectF(boundsMm.topLeft() * ppm, boundsMm.size() * ppm).adjusted(-4, -4, 4, 4);
@@ -471,7 +487,7 @@ void DesignView::paintDragged(QPainter& painter) {
     {
         QPainter p(&image);
         p.translate(-imageRect.topLeft());
-        m_draggedRenderer->paintPage(p, 0);
+        m_liveRenderer->paintPage(p, 0);
     }
     painter.save();
     painter.setClipRect(pageRectPx());
@@ -544,36 +560,79 @@ QRectF DesignView::resizedRect(const QPointF& raw) const {
     return r;
 }
 
-void DesignView::beginDraggedItems() {
-    // The page without the dragged items is rendered once; each move then paints only them.
-    m_cacheWithout.clear();
-    for (const QString& name : m_document.selection())
-        m_cacheWithout.insert(name);
-    m_cache = QImage();
-    Report shown = displayReport({}, false);
-    ReportTemplate dragged;
-    dragged.pageSizeMm = shown.reportTemplate().pageSizeMm;
-    m_draggedStartRects.clear();
-    m_draggedNames.clear();
-    for (const ReportItem& item : shown.reportTemplate().items) {
-        if (m_cacheWithout.contains(item.name)) {
-            dragged.items.append(item);
-            m_draggedNames.append(item.name);
-            m_draggedStartRects.append(item.rectMm);
-        }
+void DesignView::setLive(const QStringList& names) {
+    if (names == m_liveNames && m_liveReport) {
+        refreshLive();
+        return;
     }
-    m_draggedReport = std::make_unique<Report>(dragged);
-    m_draggedRenderer = std::make_unique<ReportRenderer>(*m_draggedReport);
+    // The page without these items is rendered once; each change then paints only them.
+    m_liveNames = names;
+    m_cacheWithout = QSet<QString>(names.begin(), names.end());
+    m_cache = QImage();
+    ReportTemplate live;
+    live.pageSizeMm = m_document.reportTemplate().pageSizeMm;
+    for (const QString& name : names)
+        live.items.append(shownItem(m_document.reportTemplate().indexOf(name)));
+    m_liveReport = std::make_unique<Report>(live);
+    m_liveRenderer = std::make_unique<ReportRenderer>(*m_liveReport);
+}
+
+void DesignView::refreshLive() {
+    for (const QString& name : m_liveNames) {
+        const int index = m_document.reportTemplate().indexOf(name);
+        ReportItem* live = m_liveReport->item(name);
+        if (index < 0 || !live) {
+            clearLive();
+            return;
+        }
+        *live = shownItem(index);
+    }
+}
+
+void DesignView::clearLive() {
+    if (!m_liveReport)
+        return;
+    m_liveRenderer.reset();
+    m_liveReport.reset();
+    m_liveNames.clear();
+    m_cacheWithout.clear();
+    m_cache = QImage();
+    viewport()->update();
+}
+
+void DesignView::itemChanged(int index) {
+    const QString& name = m_document.reportTemplate().items.at(index).name;
+    if (m_liveNames.contains(name) || (m_drag.mode == Mode::None && m_document.selection().contains(name)))
+        m_liveChanged = true;
+    else
+        m_pageChanged = true;
+}
+
+void DesignView::edited() {
+    if (m_pageChanged)
+        invalidatePage();
+    if (m_liveChanged) {
+        // Nudges and edits of the selection: the rest of the page stays as rendered.
+        setLive(m_document.selection());
+        refreshLive();
+        viewport()->update();
+        emit geometryChanged();
+    }
+    m_pageChanged = m_liveChanged = false;
+}
+
+void DesignView::beginDrag() {
+    setLive(m_document.selection());
+    m_draggedStartRects.clear();
+    for (const QString& name : m_liveNames)
+        m_draggedStartRects.append(m_liveReport->findItem(name)->rectMm);
 }
 
 void DesignView::endDrag() {
+    const bool dragged = m_drag.mode == Mode::Moving || m_drag.mode == Mode::Resizing;
     m_drag = Drag();
-    m_draggedRenderer.reset();
-    m_draggedReport.reset();
-    if (!m_cacheWithout.isEmpty()) {
-        m_cacheWithout.clear();
-        m_cache = QImage();
-    }
+    if (dragged && m_liveReport)
+        refreshLive(); // where the document has them, should the drag not be taken
     viewport()->unsetCursor();
     viewport()->update();
 }
@@ -600,7 +659,7 @@ void DesignView::mousePressEvent(QMouseEvent* event) {
             m_drag.startRectMm = item.rectMm;
             m_drag.line = item.kind == ItemKind::Line;
             m_drag.currentRectMm = m_drag.startRectMm;
-            beginDraggedItems();
+            beginDrag();
             return;
         }
     }
@@ -648,18 +707,18 @@ void DesignView::mouseMoveEvent(QMouseEvent* event) {
         if ((pos.toPoint() - m_drag.pressPx).manhattanLength() < QApplication::startDragDistance())
             return;
         m_drag.mode = Mode::Moving;
-        beginDraggedItems();
+        beginDrag();
         [[fallthrough]];
     case Mode::Moving: {
         m_drag.deltaMm = snappedDelta(raw);
-        for (int k = 0; k < m_draggedNames.size(); ++k)
-            m_draggedReport->item(m_draggedNames.at(k))->rectMm =
+        for (int k = 0; k < m_liveNames.size(); ++k)
+            m_liveReport->item(m_liveNames.at(k))->rectMm =
                 m_draggedStartRects.at(k).translated(m_drag.deltaMm);
         break;
     }
     case Mode::Resizing: {
         m_drag.currentRectMm = resizedRect(raw);
-        m_draggedReport->item(m_draggedNames.first())->rectMm = m_drag.currentRectMm;
+        m_liveReport->item(m_liveNames.first())->rectMm = m_drag.currentRectMm;
         break;
     }
     case Mode::Band: {

@@ -102,12 +102,14 @@ private:
     QRectF pageRectPx() const;
     QRectF toView(const QRectF& mm) const;
 
-    // A report of the template as shown: background toggle, sample data, and without `hidden`.
-    Report displayReport(const QSet<QString>& hidden, bool detail) const;
+    // An item as shown: background toggle and sample data applied.
+    ReportItem shownItem(int index) const;
+    // A report of the template as shown, without `hidden`.
+    Report displayReport(const QSet<QString>& hidden) const;
     // The part of the page image kept in the cache, in pixels from the page's corner.
     QRect cacheRect() const;
     QImage renderRegion(const QRect& pagePx, const QSet<QString>& hidden) const;
-    void paintDragged(QPainter& painter);
+    void paintLive(QPainter& painter);
     void paintGrid(QPainter& painter, const QRectF& page);
     void paintFrames(QPainter& painter);
     void paintSelection(QPainter& painter);
@@ -120,7 +122,15 @@ private:
     double snap(double mm) const;
     QPointF snappedDelta(const QPointF& rawDelta) const;
     QRectF resizedRect(const QPointF& rawDelta) const;
-    void beginDraggedItems();
+    // The live items are painted over a cached page rendered without them: the ones being dragged,
+    // or nudged by keys, so that each change repaints only them.
+    void setLive(const QStringList& names);
+    void refreshLive();
+    void clearLive();
+    // Items changed by an edit are noted one by one and repainted once the edit is complete.
+    void itemChanged(int index);
+    void edited();
+    void beginDrag();
     void endDrag();
 
     DesignDocument& m_document;
@@ -132,15 +142,17 @@ private:
     bool m_sampleData = false;
     QHash<QString, QString> m_sampleValues;
 
-    // The rendered page without what is being dragged, so a drag repaints only the dragged items.
+    // The rendered page without the live items.
     QImage m_cache;
     QRect m_cacheRect;
     QSet<QString> m_cacheWithout;
-    // The dragged items alone, with their own renderer so pictures are decoded once per drag.
-    std::unique_ptr<Report> m_draggedReport;
-    std::unique_ptr<ReportRenderer> m_draggedRenderer;
-    QStringList m_draggedNames;
+    // The live items alone, with their own renderer so pictures are decoded once.
+    QStringList m_liveNames;
+    std::unique_ptr<Report> m_liveReport;
+    std::unique_ptr<ReportRenderer> m_liveRenderer;
     QVector<QRectF> m_draggedStartRects;
+    bool m_liveChanged = false;
+    bool m_pageChanged = false;
 
     Drag m_drag;
     DesignRuler* m_topRuler = nullptr;
