@@ -102,7 +102,8 @@ DesignView::DesignView(DesignDocument& document, QWidget* parent)
     connect(&m_document, &DesignDocument::detailChanged, this, &DesignView::invalidatePage);
     connect(&m_document, &DesignDocument::selectionChanged, this, [this] {
         // Back to the page exactly as it prints, each item in its place among the others.
-        if (m_drag.mode == Mode::None && m_liveNames != m_document.selection())
+        const bool dragging = m_drag.mode == Mode::Moving || m_drag.mode == Mode::Resizing;
+        if (!dragging && m_liveNames != m_document.selection())
             clearLive();
         viewport()->update();
         emit geometryChanged();
@@ -394,11 +395,17 @@ void DesignView::paintFrames(QPainter& painter) {
         if (m_document.isBackground(i))
             continue;
         painter.setPen(QPen(item.visible ? kFrameColor : kHiddenFrameColor, 1, Qt::DotLine));
-        if (item.kind == ItemKind::Line)
-            continue; // a line shows itself
-        QRectF r = toView(item.rectMm.normalized());
-        if (m_drag.mode == Mode::Moving && m_document.selection().contains(item.name))
-            r.translate(m_drag.deltaMm * pixelsPerMm());
+        const QPointF offset = m_drag.mode == Mode::Moving && m_document.selection().contains(item.name)
+                                   ? m_drag.deltaMm * pixelsPerMm()
+                                   : QPointF();
+        if (item.kind == ItemKind::Line) {
+            // A printed line shows itself; one that does not print is traced, or it could not be found.
+            if (!item.visible)
+                painter.drawLine(mmToView(item.rectMm.topLeft()) + offset,
+                                 mmToView(item.rectMm.bottomRight()) + offset);
+            continue;
+        }
+        const QRectF r = toView(item.rectMm.normalized()).translated(offset);
         painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
         // A box a job fills shows its name until there is something in it, so the operator knows
         // which value lands where.
