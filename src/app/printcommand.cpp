@@ -1,9 +1,13 @@
 #include "app/printcommand.h"
 
 #include "app/datafolder.h"
+#include "printing/calibrationpage.h"
+#include "printing/printeraccess.h"
+#include "printing/printercalibration.h"
 #include "printing/printjobs.h"
 #include "printing/storedinvoice.h"
 #include "report/reportoutput.h"
+#include "store/calibrationstore.h"
 #include "store/database.h"
 
 #include <QDir>
@@ -13,11 +17,15 @@
 namespace printcommand {
 namespace {
 
+enum class Kind { Invoice, List, Calibration };
+
 struct Request {
-    bool list = false;
+    Kind kind = Kind::Invoice;
     bool sample = false;
     QString number;
     QString pdf;
+    QString printer;       // --printer: sent there instead of to a PDF
+    QString calibratedFor; // --calibrated-for: the PDF as that printer would receive it
 };
 
 QTextStream& err() {
@@ -30,102 +38,79 @@ int fail(int status, const QString& message) {
     return status;
 }
 
+std::optional<Request> refuse(QString* problem, const QString& why) {
+    *problem = why + QLatin1Char('\n') + usage();
+    return std::nullopt;
+}
+
 std::optional<Request> parse(const QStringList& args, QString* problem) {
     Request r;
-    if (args.size() < 3 || args[0] != QLatin1String("print")) {
-        *problem = QStringLiteral("用法错误。\n") + usage();
-        return std::nullopt;
-    }
+    if (args.size() < 2 || args[0] != QLatin1String("print"))
+        return refuse(problem, QStringLiteral("用法错误。"));
     if (args[1] == QLatin1String("list"))
-        r.list = true;
-    else if (args[1] != QLatin1String("invoice")) {
-        *problem = QStringLiteral("未知的打印种类：%1\n").arg(args[1]) + usage();
-        return std::nullopt;
+        r.kind = Kind::List;
+    else if (args[1] == QLatin1String("calibration"))
+        r.kind = Kind::Calibration;
+    else if (args[1] != QLatin1String("invoice"))
+        return refuse(problem, QStringLiteral("未知的打印种类：%1").arg(args[1]));
+    int i = 2;
+    if (r.kind != Kind::Calibration) {
+        if (args.size() < 3 || args[2].startsWith(QLatin1String("--")))
+            return refuse(problem, QStringLiteral("缺少发票号。"));
+        r.number = args[i++];
     }
-    r.number = args[2];
-    bool pdfGiven = false;
-    for (int i = 3; i < args.size(); ++i) {
+    // Options that take a value; each may be given once, so that none silently wins over another.
+    const QList<std::pair<QString, QString*>> valued = {
+        {QStringLiteral("--pdf"), &r.pdf},
+        {QStringLiteral("--printer"), &r.printer},
+        {QStringLiteral("--calibrated-for"), &r.calibratedFor}};
+    QStringList given;
+    for (; i < args.size(); ++i) {
         const QString& a = args[i];
-        // A repeated option is refused rather than one of them silently winning.
-        const bool repeated =
-            (a == QLatin1String("--pdf") && pdfGiven) || (a == QLatin1String("--sample") && r.sample);
-        if (repeated) {
-            *problem = QStringLiteral("参数 %1 只能给出一次。\n").arg(a) + usage();
-            return std::nullopt;
-        }
-        if (a == QLatin1String("--pdf")) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                *problem = QStringLiteral("参数 --pdf 后缺少文件名。\n") + usage();
-                return std::nullopt;
-            }
-            r.pdf = args[++i];
-            pdfGiven = true;
-        } else if (a == QLatin1String("--sample") && !r.list) {
+        if (given.contains(a))
+            return refuse(problem, QStringLiteral("参数 %1 只能给出一次。").arg(a));
+        given << a;
+        auto option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == a; });
+        if (option != valued.end()) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return refuse(problem,
+                              QStringLiteral("参数 %1 后缺少%2。")
+                                  .arg(a, a == QLatin1String("--pdf") ? QStringLiteral("文件名")
+                                                                      : QStringLiteral("打印机名称")));
+            *option->second = args[++i];
+        } else if (a == QLatin1String("--sample") && r.kind == Kind::Invoice) {
             r.sample = true;
         } else {
-            *problem = QStringLiteral("未知的参数：%1\n").arg(a) + usage();
-            return std::nullopt;
+            return refuse(problem, QStringLiteral("未知的参数：%1").arg(a));
         }
     }
-    if (!pdfGiven) {
-        *problem = QStringLiteral("缺少 --pdf FILE。\n") + usage();
-        return std::nullopt;
-    }
+    const bool toPdf = given.contains(QStringLiteral("--pdf"));
+    const bool toPrinter = given.contains(QStringLiteral("--printer"));
+    if (toPdf == toPrinter)
+        return refuse(problem, toPdf ? QStringLiteral("--pdf 与 --printer 只能选一个。")
+                                     : QStringLiteral("缺少 --pdf FILE 或 --printer NAME。"));
+    if (given.contains(QStringLiteral("--calibrated-for")) && !toPdf)
+        return refuse(problem, QStringLiteral("--calibrated-for 只能与 --pdf 一起使用。"));
     return r;
 }
 
-} // namespace
-
-bool isPrintCommand(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
-}
-
-QString usage() {
-    return QStringLiteral(
-        "用法：\n"
-        "  hemlun [--home DIR]                                   启动程序\n"
-        "  hemlun [--home DIR] print invoice NUMBER --pdf FILE [--sample]\n"
-        "                                                        "
-        "将已保存的发票打印为PDF（--sample：清单票样，不打印数量和单价）\n"
-        "  hemlun [--home DIR] print list NUMBER --pdf FILE      将发票的销货清单打印为PDF\n"
-        "  hemlun --help                                         显示本说明\n");
-}
-
-int run(const QStringList& arguments, const QString& dataFolder) {
-    QString problem;
-    const std::optional<Request> request = parse(arguments, &problem);
-    if (!request)
-        return fail(1, problem);
-
-    // A target the PDF may not replace is refused before anything is read.
-    if (Result<outputfile::Target> target =
-            outputfile::check(request->pdf, printing::pdfOutputRules(dataFolder));
-        !target)
-        return fail(3, target.error());
-    // Printing only reads: a folder without a database is a wrong --home, not a new data folder.
-    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!QFileInfo(databasePath).isFile())
-        return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，没有可打印的发票。")
-                           .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-    auto db = Database::open(databasePath);
-    if (!db)
-        return fail(2, db.error());
-    const Database& database = *db.value();
-
-    auto invoice = printing::storedInvoice(database, request->number);
+// The filled report of an invoice or list job, or a message saying why there is none.
+Result<report::Report> invoiceReport(const Request& request, const Database& database,
+                                     const QString& dataFolder) {
+    auto invoice = printing::storedInvoice(database, request.number);
     if (!invoice)
-        return fail(2, QStringLiteral("数据库错误：") + invoice.error());
+        return Status::failure(QStringLiteral("数据库错误：") + invoice.error());
     if (!invoice->has_value())
-        return fail(2, QStringLiteral("发票号“%1”不存在。").arg(request->number));
+        return Status::failure(QStringLiteral("发票号“%1”不存在。").arg(request.number));
     const printing::InvoicePrintData& data = **invoice;
 
     // The same folder the main window prints from: the chosen one, or the default when none is.
     Result<QString> templateFolder = printing::storedTemplateFolder(database, dataFolder);
     if (!templateFolder)
-        return fail(2, templateFolder.error());
+        return templateFolder.status();
 
     Result<printing::PrintJob> job = [&]() -> Result<printing::PrintJob> {
-        if (request->list) {
+        if (request.kind == Kind::List) {
             auto rows = printing::storedLineRows(database, data.invoiceNumber);
             if (!rows)
                 return Status::failure(QStringLiteral("数据库错误：") + rows.error());
@@ -139,16 +124,115 @@ int run(const QStringList& arguments, const QString& dataFolder) {
                          .arg(data.lines.size())
                   << Qt::endl;
         return printing::InvoicePrintJob::build(data, *flags, *templateFolder,
-                                                request->sample ? printing::InvoiceJobKind::ListPiao
-                                                                : printing::InvoiceJobKind::PrintOne);
+                                                request.sample ? printing::InvoiceJobKind::ListPiao
+                                                               : printing::InvoiceJobKind::PrintOne);
     }();
     if (!job)
-        return fail(2, job.error());
+        return job.status();
+    return std::move(job.value().report);
+}
 
-    const report::Report& report = job.value().report;
-    if (Status s = report::writePdf(report, request->pdf, printing::pdfOutputRules(dataFolder)); !s)
-        return fail(3, s.error());
-    // The PDF is written; say what the page had to make do with, such as a replaced font.
+// The calibration a request applies: the stored one of --printer (none stored: none applied), the
+// stored one of --calibrated-for (none stored is an error: the PDF would claim a calibration it
+// does not show), or none for a plain PDF.
+Result<report::PageTransform> requestedTransform(const Request& request, const Database& database) {
+    if (!request.printer.isEmpty())
+        return printing::printerTransform(database, request.printer);
+    Result<std::optional<PrinterCalibration>> stored = CalibrationStore(database).find(request.calibratedFor);
+    if (!stored)
+        return Status::failure(QStringLiteral("数据库错误：") + stored.error());
+    if (!stored->has_value())
+        return Status::failure(
+            QStringLiteral("打印机“%1”没有保存的校准值，请先在“打印选项”的“打印机校准”中保存。")
+                .arg(request.calibratedFor));
+    return printing::pageTransformOf(**stored);
+}
+
+} // namespace
+
+bool isPrintCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
+}
+
+QString usage() {
+    return QStringLiteral(
+        "用法：\n"
+        "  hemlun [--home DIR]                                   启动程序\n"
+        "  hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample]\n"
+        "                                                        "
+        "打印已保存的发票（--sample：清单票样，不打印数量和单价）\n"
+        "  hemlun [--home DIR] print list NUMBER OUTPUT          打印发票的销货清单\n"
+        "  hemlun [--home DIR] print calibration OUTPUT          打印打印机校准页（240×140毫米）\n"
+        "      OUTPUT 为以下之一：\n"
+        "        --pdf FILE                                      写入PDF文件，不作校准\n"
+        "        --pdf FILE --calibrated-for NAME                写入PDF文件，按打印机NAME保存的校准值移动\n"
+        "        --printer NAME                                  送到打印机NAME，按其校准值移动\n"
+        "  hemlun --help                                         显示本说明\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder) {
+    return run(arguments, dataFolder, printing::PrinterAccess::system());
+}
+
+int run(const QStringList& arguments, const QString& dataFolder, const printing::PrinterAccess& printers) {
+    QString problem;
+    const std::optional<Request> request = parse(arguments, &problem);
+    if (!request)
+        return fail(1, problem);
+
+    // A target the PDF may not replace, or a printer that is not there, is refused before anything
+    // is read.
+    if (!request->pdf.isEmpty()) {
+        if (Result<outputfile::Target> target =
+                outputfile::check(request->pdf, printing::pdfOutputRules(dataFolder));
+            !target)
+            return fail(3, target.error());
+    }
+    if (!request->printer.isEmpty()) {
+        const QStringList installed = printers.installedPrinters();
+        if (!installed.contains(request->printer))
+            return fail(2, printing::notInstalledMessage(request->printer, installed));
+    }
+
+    // A plain calibration page needs nothing from the data folder; everything else reads it.
+    std::shared_ptr<Database> database;
+    const bool calibrated = !request->printer.isEmpty() || !request->calibratedFor.isEmpty();
+    if (request->kind != Kind::Calibration || calibrated) {
+        // Printing only reads: a folder without a database is a wrong --home, not a new data folder.
+        const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+        if (!QFileInfo(databasePath).isFile())
+            return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，无法打印。")
+                               .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
+        auto opened = Database::open(databasePath);
+        if (!opened)
+            return fail(2, opened.error());
+        database = opened.value();
+    }
+
+    report::PageTransform transform;
+    if (calibrated) {
+        Result<report::PageTransform> requested = requestedTransform(*request, *database);
+        if (!requested)
+            return fail(2, requested.error());
+        transform = *requested;
+    }
+
+    Result<report::Report> built =
+        request->kind == Kind::Calibration
+            ? Result<report::Report>(printing::calibrationPage(
+                  request->printer.isEmpty() ? request->calibratedFor : request->printer, transform))
+            : invoiceReport(*request, *database, dataFolder);
+    if (!built)
+        return fail(2, built.error());
+    const report::Report& report = *built;
+
+    const Status written =
+        request->printer.isEmpty()
+            ? report::writePdf(report, request->pdf, printing::pdfOutputRules(dataFolder), transform)
+            : printers.print(report, request->printer, transform);
+    if (!written)
+        return fail(3, written.error());
+    // The output is done; say what the page had to make do with, such as a replaced font.
     for (const QString& warning : report.warnings())
         err() << warning << Qt::endl;
     return 0;

@@ -1,5 +1,6 @@
 #include "printing/printactions.h"
 
+#include "printing/printercalibration.h"
 #include "printing/printjobs.h"
 #include "printing/storedinvoice.h"
 #include "printing/templatefolders.h"
@@ -29,8 +30,14 @@ QString choosePdfPath(QWidget* parent) {
 
 PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* parent)
     : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent) {
-    m_present = [dataFolder = m_dataFolder](report::Report& report, QWidget* parent) {
+    m_present = [dataFolder = m_dataFolder, &db = m_db](report::Report& report, QWidget* parent) {
         report::PreviewHooks hooks;
+        hooks.calibrationFor = [&db](const QPrinter& printer) -> Result<report::PageTransform> {
+            // Printing to a file from the print dialog gives the page as designed, as every PDF.
+            if (printer.outputFormat() != QPrinter::NativeFormat)
+                return report::PageTransform{};
+            return printerTransform(db, printer.printerName());
+        };
         hooks.choosePdfPath = [parent] { return choosePdfPath(parent); };
         hooks.pdfRules = pdfOutputRules(dataFolder);
         hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
@@ -97,8 +104,13 @@ void PrintActions::printToDefaultPrinter(report::Report& report) {
             showInfo(m_parent, s.error());
         return;
     }
+    Result<report::PageTransform> calibration = printerTransform(m_db, printerInfo.printerName());
+    if (!calibration) {
+        showInfo(m_parent, calibration.error());
+        return;
+    }
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (Status s = report::printReport(report, printer); !s)
+    if (Status s = report::printReport(report, printer, *calibration); !s)
         showInfo(m_parent, s.error());
 }
 

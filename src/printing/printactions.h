@@ -13,7 +13,8 @@ namespace printing {
 
 // Runs the print jobs the main window offers, with everything the operator sees around them: the
 // notice, the question for invoices of more than eight lines, a message when a template cannot be
-// read, the preview window, and for 快速打印 the default printer (or a PDF when there is none).
+// read, the preview window, and for 快速打印 the default printer (or a PDF when there is none). Pages
+// sent to a printer carry that printer's calibration.
 class PrintActions {
 public:
     // How a filled report reaches the operator in a preview; tests replace it.

@@ -11,12 +11,17 @@
 namespace report {
 namespace {
 
-bool paintAll(const Report& report, QPagedPaintDevice& device, QPainter& painter) {
+bool paintAll(const Report& report, QPagedPaintDevice& device, QPainter& painter,
+              const PageTransform& transform) {
     ReportRenderer renderer(report);
+    const QTransform onDevice = transform.onDevice(device);
     for (int page = 0; page < renderer.pageCount(); ++page) {
         if (page > 0 && !device.newPage())
             return false;
+        painter.save();
+        painter.setTransform(onDevice, true);
         renderer.paintPage(painter, page);
+        painter.restore();
     }
     return true;
 }
@@ -40,12 +45,12 @@ void setUpPrinter(QPrinter& printer, const Report& report) {
         printer.setDocName(report.reportTemplate().title);
 }
 
-Status printReport(const Report& report, QPrinter& printer) {
+Status printReport(const Report& report, QPrinter& printer, const PageTransform& transform) {
     setUpPrinter(printer, report);
     QPainter painter;
     if (!painter.begin(&printer))
         return Status::failure(QStringLiteral("打印机无法开始打印，请检查打印机是否可用。"));
-    const bool ok = paintAll(report, printer, painter);
+    const bool ok = paintAll(report, printer, painter, transform);
     if (!painter.end() || !ok || printer.printerState() == QPrinter::Error)
         return Status::failure(QStringLiteral("打印过程中出错，打印可能不完整。"));
     return Status::success();
@@ -53,7 +58,7 @@ Status printReport(const Report& report, QPrinter& printer) {
 
 namespace {
 
-Status paintPdf(const Report& report, QIODevice& out) {
+Status paintPdf(const Report& report, QIODevice& out, const PageTransform& transform) {
     QPdfWriter pdf(&out);
     pdf.setCreator(QStringLiteral("Hemlun"));
     pdf.setTitle(report.reportTemplate().title);
@@ -62,7 +67,7 @@ Status paintPdf(const Report& report, QIODevice& out) {
     QPainter painter;
     if (!painter.begin(&pdf))
         return Status::failure(QStringLiteral("无法生成 PDF"));
-    const bool ok = paintAll(report, pdf, painter);
+    const bool ok = paintAll(report, pdf, painter, transform);
     if (!painter.end() || !ok)
         return Status::failure(QStringLiteral("无法生成 PDF"));
     return Status::success();
@@ -70,8 +75,10 @@ Status paintPdf(const Report& report, QIODevice& out) {
 
 } // namespace
 
-Status writePdf(const Report& report, const QString& path, const outputfile::Rules& rules) {
-    return outputfile::writeWith(path, rules, [&report](QIODevice& out) { return paintPdf(report, out); });
+Status writePdf(const Report& report, const QString& path, const outputfile::Rules& rules,
+                const PageTransform& transform) {
+    return outputfile::writeWith(path, rules,
+                                 [&](QIODevice& out) { return paintPdf(report, out, transform); });
 }
 
 QImage renderPageImage(const Report& report, int page, double dpi) {

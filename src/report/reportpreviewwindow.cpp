@@ -99,7 +99,16 @@ bool ReportPreviewWindow::print() {
                                               : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return false;
-    if (Status s = printReport(m_report, printer); !s) {
+    PageTransform transform;
+    if (m_hooks.calibrationFor) {
+        Result<PageTransform> calibration = m_hooks.calibrationFor(printer);
+        if (!calibration) {
+            fail(calibration.error());
+            return false;
+        }
+        transform = *calibration;
+    }
+    if (Status s = printReport(m_report, printer, transform); !s) {
         fail(s.error());
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/outputfile.h"
+#include "base/result.h"
+#include "report/pagetransform.h"
 #include "report/report.h"
 
 #include <QDialog>
@@ -24,6 +26,9 @@ struct PreviewHooks {
     // Lets the operator pick and set up a printer; false when cancelled. Without it the print
     // dialog of the platform is shown.
     std::function<bool(QPrinter& printer)> choosePrinter;
+    // The calibration of the chosen printer, applied to every printed page; without it pages print
+    // as designed. A failure stops the print, so no form is spent on a misplaced page.
+    std::function<Result<PageTransform>(const QPrinter& printer)> calibrationFor;
     // Tells the operator that printing or writing the PDF failed.
     std::function<void(const QString& message)> showError;
 };

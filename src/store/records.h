@@ -76,3 +76,16 @@ struct TemplateFolder {    // 模板路径
     QString name;          // 模板名称
     bool selected = false; // 是否选择 = "1"
 };
+
+struct PrinterCalibration {     // 打印机校准
+    QString printer;            // 打印机: the printer's name as the system lists it
+    double offsetXMm = 0;       // 左右偏移: positive moves the print right
+    double offsetYMm = 0;       // 上下偏移: positive moves the print down
+    double scaleXPercent = 100; // 横向缩放
+    double scaleYPercent = 100; // 纵向缩放
+
+    bool operator==(const PrinterCalibration& o) const {
+        return printer == o.printer && offsetXMm == o.offsetXMm && offsetYMm == o.offsetYMm &&
+               scaleXPercent == o.scaleXPercent && scaleYPercent == o.scaleYPercent;
+    }
+};

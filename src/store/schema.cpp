@@ -8,6 +8,13 @@
 namespace schema {
 namespace {
 
+// Version 2. Unset values mean "not moved, not stretched", so a row written by hand with only a
+// name prints exactly as an uncalibrated printer.
+const QString kCreateCalibration = QStringLiteral(
+    "CREATE TABLE 打印机校准 (打印机 TEXT PRIMARY KEY NOT NULL, 左右偏移 REAL NOT NULL DEFAULT 0, "
+    "上下偏移 REAL NOT NULL DEFAULT 0, 横向缩放 REAL NOT NULL DEFAULT 100, 纵向缩放 REAL NOT NULL DEFAULT "
+    "100)");
+
 const QStringList& createStatements() {
     static const QStringList statements = {
         QStringLiteral(
@@ -42,6 +49,7 @@ const QStringList& createStatements() {
         QStringLiteral("CREATE INDEX 用户表_用户名 ON 用户表(用户名 COLLATE NOCASE)"),
         QStringLiteral("CREATE TABLE 打印选项 (打印选项 TEXT)"),
         QStringLiteral("CREATE TABLE 模板路径 (模板名称 TEXT, 是否选择 TEXT)"),
+        kCreateCalibration,
     };
     return statements;
 }
@@ -80,11 +88,15 @@ Status create(QSqlDatabase db) {
 Status migrate(QSqlDatabase db, int fromVersion) {
     if (fromVersion == kVersion)
         return Status::success();
-    // Version 1 is the first schema; later versions add their steps here, each guarded by
-    // `fromVersion < N`, all in one transaction with the version bump.
+    // Each version's step is guarded by `fromVersion < N`; all run in one transaction with the
+    // version bump, so a failed step leaves the file as it was.
     Transaction tx(db);
     if (!tx.started())
         return Status::failure(tx.error());
+    if (fromVersion < 2) {
+        if (Status s = run(db, kCreateCalibration); !s)
+            return s;
+    }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
         return s;
     return tx.commit();

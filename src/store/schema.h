@@ -8,15 +8,15 @@ namespace schema {
 
 // Marks the file as ours (PRAGMA application_id): "HMLN".
 constexpr int kApplicationId = 0x484D4C4E;
-// PRAGMA user_version of the schema this program writes.
-constexpr int kVersion = 1;
+// PRAGMA user_version of the schema this program writes. 1: the nine tables; 2: adds 打印机校准.
+constexpr int kVersion = 2;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.
 inline const QString kDefaultPrintOptions = QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0");
 inline const QString kDefaultTemplateFolder = QStringLiteral("默认模板");
 
-// Creates the nine tables and their indexes and the default content, in one transaction.
+// Creates the tables and their indexes and the default content, in one transaction.
 Status create(QSqlDatabase db);
 // Brings a database of ours at `fromVersion` up to kVersion, in one transaction.
 Status migrate(QSqlDatabase db, int fromVersion);

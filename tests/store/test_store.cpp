@@ -75,7 +75,8 @@ private slots:
         QVERIFY(q.exec(QStringLiteral(
             "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")));
         q.next();
-        QCOMPARE(q.value(0).toInt(), 9);
+        // The system's nine tables and 打印机校准.
+        QCOMPARE(q.value(0).toInt(), 10);
         QCOMPARE(PrintSettingsStore(*m_db).optionString().value(), QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0"));
         const auto folders = PrintSettingsStore(*m_db).folders().value();
         QCOMPARE(folders.size(), 1);
