@@ -1,5 +1,6 @@
 #include "printing/printoptionsdialog.h"
 
+#include "printing/calibrationpanel.h"
 #include "printing/printoptions.h"
 #include "printing/templatefolders.h"
 #include "store/database.h"
@@ -32,7 +33,8 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFolder, QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFolder, QWidget* parent,
+                                       printing::PrinterAccess printers)
     : QDialog(parent), m_db(db), m_dataFolder(dataFolder) {
     setObjectName(QStringLiteral("打印选项设置"));
     setWindowTitle(QStringLiteral("打印选项设置"));
@@ -72,6 +74,7 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
     auto* printerRow = new QHBoxLayout;
     printerRow->addWidget(printerLabel);
     printerRow->addWidget(m_printerSet, 1);
+    m_calibration = new printing::CalibrationPanel(db, std::move(printers), this);
 
     auto* note = new QLabel(QStringLiteral("模板调用：如果不打校验码，系统默认调用二行校验码的模板！"), this);
     note->setWordWrap(true);
@@ -89,6 +92,7 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
     layout->addWidget(frame);
     layout->addLayout(folderRow);
     layout->addLayout(printerRow);
+    layout->addWidget(m_calibration);
     layout->addWidget(note);
     layout->addLayout(buttons);
 
@@ -103,6 +107,12 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
 
 QString PrintOptionsDialog::selectedFolder() const {
     return m_folders->currentText();
+}
+
+void PrintOptionsDialog::done(int result) {
+    if (!m_calibration->settleUnsaved())
+        return;
+    QDialog::done(result);
 }
 
 void PrintOptionsDialog::load() {
