@@ -40,7 +40,6 @@ QDoubleSpinBox* valueBox(const QString& name, double low, double high, const QSt
     box->setRange(low, high);
     box->setSuffix(suffix);
     box->setAccelerated(true);
-    box->setKeyboardTracking(false);
     return box;
 }
 

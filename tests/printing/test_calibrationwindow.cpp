@@ -32,14 +32,16 @@ QList<double> shownValues(const QWidget* w) {
     return values;
 }
 
-// Types the values into the boxes as the operator does, each finished with Enter.
+// Types the values into the boxes as the operator does: each finished with Enter but the last, which
+// is left as typed, the cursor still in its box.
 void typeValues(QWidget* w, const QList<double>& values) {
     for (int i = 0; i < kBoxes.size(); ++i) {
         auto* box = control<QDoubleSpinBox>(w, kBoxes[i]);
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QString::number(values[i], 'f', 1));
-        QTest::keyClick(box, Qt::Key_Return);
+        if (i + 1 < kBoxes.size())
+            QTest::keyClick(box, Qt::Key_Return);
     }
 }
 
@@ -148,21 +150,21 @@ private slots:
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
         w.show();
-        typeValues(&w, {0.8, 0, 100.3, 100});
+        typeValues(&w, {0.8, 0, 100.3, 101});
         dialogs.answerSaveQuestion(Dialogs::SaveChoice(choice));
         if (closing)
             click(&w, QStringLiteral("Command2"));
         else
             printerChoice(&w)->setCurrentIndex(1);
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("打印机“财务室激光”的校准已修改，是否保存？")});
-        QCOMPARE(stored(kLaser), saved ? std::optional<PrinterCalibration>({kLaser, 0.8, 0, 100.3, 100})
+        QCOMPARE(stored(kLaser), saved ? std::optional<PrinterCalibration>({kLaser, 0.8, 0, 100.3, 101})
                                        : std::optional<PrinterCalibration>());
         if (closing) {
             QCOMPARE(w.isVisible(), !leaves);
         } else {
             QCOMPARE(printerChoice(&w)->currentText(), leaves ? kDotMatrix : kLaser);
             QCOMPARE(shownValues(&w),
-                     leaves ? QList<double>({0, 0, 100, 100}) : QList<double>({0.8, 0, 100.3, 100}));
+                     leaves ? QList<double>({0, 0, 100, 100}) : QList<double>({0.8, 0, 100.3, 101}));
         }
         QVERIFY(dialogs.finish().isEmpty());
         // What is left to settle is settled without another question.
@@ -176,12 +178,12 @@ private slots:
         ScriptedDialogs dialogs;
         PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
         printerChoice(&w)->setCurrentIndex(1);
-        typeValues(&w, {1.5, -2.0, 102, 100});
+        typeValues(&w, {1.5, -2.0, 102, 100.5});
         click(&w, QStringLiteral("打印校准页"));
         QCOMPARE(m_sent.size(), 1);
         QCOMPARE(m_sent[0].title, QStringLiteral("打印机校准页"));
         QCOMPARE(m_sent[0].printer, kDotMatrix);
-        QCOMPARE(m_sent[0].transform, (QList<double>{1.5, -2.0, 1.02, 1.0}));
+        QCOMPARE(m_sent[0].transform, (QList<double>{1.5, -2.0, 1.02, 1.005}));
         QCOMPARE(dialogs.lastText(), QStringLiteral("校准页已送往打印机“库房针式”。"));
 
         m_printResult = Status::failure(QStringLiteral("打印机无法开始打印，请检查打印机是否可用。"));
