@@ -37,8 +37,8 @@ double tickLength(int mm) {
     return mm % 10 == 0 ? 5 : mm % 5 == 0 ? 3.5 : 2;
 }
 
-// Ticks every millimetre from each edge inwards, numbered every ten; the numbers near the corners
-// are left out where the crossing ruler has its own.
+// Ticks every millimetre from each edge inwards, numbered every ten; near the corners the side rulers
+// give way to the top and bottom ones.
 void addRulers(QVector<report::ReportItem>& items) {
     const double w = kCalibrationPageMm.width();
     const double h = kCalibrationPageMm.height();
@@ -54,7 +54,8 @@ void addRulers(QVector<report::ReportItem>& items) {
                            QString::number(x), 6, centred);
         }
     }
-    for (int y = 0; y <= int(h); ++y) {
+    // The side rulers leave the corners to the top and bottom ones, whose ticks would cross theirs.
+    for (int y = 6; y <= int(h) - 6; ++y) {
         const double len = tickLength(y);
         items << line(QStringLiteral("左刻度%1").arg(y), {0, double(y)}, {len, double(y)});
         items << line(QStringLiteral("右刻度%1").arg(y), {w, double(y)}, {w - len, double(y)});
