@@ -480,6 +480,10 @@ void DesignProperties::editDetailBand() {
         band.bottomMm = bottom;
         band.rowHeightMm = rowHeight;
         m_document.setDetail(band);
+    } else {
+        Dialogs::current().message(
+            this, Dialogs::Icon::Warning, kSoftwareHint,
+            QStringLiteral("明细栏的下边界应低于上边界，行高至少 0.5 毫米且不超过明细栏的高度。"));
     }
     refreshDetail();
 }

@@ -481,6 +481,10 @@ private slots:
             QVERIFY(!dialogs.lastText().isEmpty());
             dialogs.clearShown();
         }
+        auto* bottom = designer.findChild<QDoubleSpinBox*>(QStringLiteral("designDetailBottom"));
+        bottom->setValue(40); // above the top at 50
+        QVERIFY(dialogs.lastText().startsWith(QStringLiteral("明细栏的下边界应低于上边界")));
+        QCOMPARE(bottom->value(), 90.0);
         QCOMPARE(designer.document().undoStack()->count(), 2);
         QCOMPARE(columns->item(1, 2)->text(), QStringLiteral("30"));
         QCOMPARE(columns->item(1, 0)->text(), QStringLiteral("价税合计"));
