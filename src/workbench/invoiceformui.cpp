@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontDatabase>
@@ -25,13 +26,24 @@
 namespace {
 
 // Tab leaves the date for the next field instead of walking its year, month and day; the arrow
-// keys still move between those.
+// keys still move between those. A blank date (the minimum, drawn empty) opens its calendar on the
+// current month rather than on the minimum's.
 class DateField : public QDateEdit {
 public:
-    using QDateEdit::QDateEdit;
+    explicit DateField(QWidget* parent) : QDateEdit(parent) {
+        setCalendarPopup(true);
+        calendarWidget()->installEventFilter(this);
+    }
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == calendarWidget() && event->type() == QEvent::Show && date() == minimumDate()) {
+            const QDate today = QDate::currentDate();
+            calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
 };
 
 QLineEdit* field(QWidget* parent, const QString& name) {
@@ -88,7 +100,6 @@ void InvoiceFormUi::setup(QWidget* central) {
     date = new DateField(invoiceFrame);
     date->setObjectName(QStringLiteral("开票日期"));
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
     // A stored date the form cannot read shows as the minimum date, drawn blank.
     date->setSpecialValueText(QStringLiteral(" "));
     {

@@ -2,8 +2,10 @@
 // for, what counts as an unsaved change and the close guard.
 #include "workbenchfixture.h"
 
+#include <QCalendarWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalSpy>
 
 class TestInvoiceView : public QObject {
@@ -406,6 +408,10 @@ private slots:
         }
         QVERIFY(date->text().trimmed().isEmpty());
         QVERIFY(!w.form().printData().invoiceDate.isValid());
+        QShowEvent opened; // the calendar of a blank date opens on this month, not in 1752
+        QApplication::sendEvent(date->calendarWidget(), &opened);
+        QCOMPARE(date->calendarWidget()->yearShown(), QDate::currentDate().year());
+        QCOMPARE(date->calendarWidget()->monthShown(), QDate::currentDate().month());
         f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().texts(),
                  QStringList{QStringLiteral("开票日期无法识别，请先选择开票日期，再保存发票！")});
