@@ -32,13 +32,11 @@ void DesignRuler::paintEvent(QPaintEvent*) {
         painter.fillRect(across ? QRectF(a, 0, b - a, height()) : QRectF(0, a, width(), b - a), color);
     };
     band(0, pageMm, Qt::white);
-    const DesignDocument& doc = m_view.document();
-    QRectF selected;
-    for (int i : doc.selectedIndexes())
-        selected |= doc.reportTemplate().items.at(i).rectMm.normalized();
-    if (!selected.isNull() || !doc.selectedIndexes().isEmpty())
+    if (!m_view.document().selection().isEmpty()) {
+        const QRectF selected = m_view.selectionExtentMm();
         band(across ? selected.left() : selected.top(), across ? selected.right() : selected.bottom(),
              QColor(160, 200, 255));
+    }
 
     // Ticks: every millimetre when they are at least 3 px apart, else every 5 or 10.
     const int step = ppm >= 3 ? 1 : (ppm * 5 >= 3 ? 5 : 10);

@@ -443,17 +443,29 @@ QVector<QRectF> DesignView::handleRects(const QRectF& mm, bool line) const {
     return handles;
 }
 
+QRectF DesignView::shownRectMm(int index) const {
+    const QRectF& mm = m_document.reportTemplate().items.at(index).rectMm;
+    if (m_drag.mode == Mode::Moving)
+        return mm.translated(m_drag.deltaMm);
+    if (m_drag.mode == Mode::Resizing)
+        return m_drag.currentRectMm;
+    return mm;
+}
+
+QRectF DesignView::selectionExtentMm() const {
+    QRectF extent;
+    for (int i : m_document.selectedIndexes())
+        extent |= shownRectMm(i).normalized();
+    return extent;
+}
+
 void DesignView::paintSelection(QPainter& painter) {
     const QVector<int> selected = m_document.selectedIndexes();
     const ReportTemplate& tpl = m_document.reportTemplate();
     painter.save();
     for (int i : selected) {
         const bool line = tpl.items.at(i).kind == ItemKind::Line;
-        QRectF mm = tpl.items.at(i).rectMm;
-        if (m_drag.mode == Mode::Moving)
-            mm.translate(m_drag.deltaMm);
-        else if (m_drag.mode == Mode::Resizing)
-            mm = m_drag.currentRectMm;
+        const QRectF mm = shownRectMm(i);
         painter.setBrush(Qt::NoBrush);
         if (line) {
             painter.setPen(QPen(QColor(0, 100, 230, 140), 3));

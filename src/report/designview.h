@@ -53,6 +53,8 @@ public:
     // Between the viewport's pixels and the page's millimetres.
     QPointF viewToMm(const QPointF& viewPx) const;
     QPointF mmToView(const QPointF& mm) const;
+    // The box around the selected items where they are shown now (mid-drag as well); null when none.
+    QRectF selectionExtentMm() const;
     // The page as the operator sees it now, without frames or selection (for the benchmark and for
     // looking at it).
     QImage renderPage();
@@ -101,6 +103,8 @@ private:
     QSizeF pageSizePx() const;
     QRectF pageRectPx() const;
     QRectF toView(const QRectF& mm) const;
+    // A selected item's box where it is shown now: moved or resized by the drag under way.
+    QRectF shownRectMm(int index) const;
 
     // An item as shown: background toggle and sample data applied.
     ReportItem shownItem(int index) const;

@@ -337,6 +337,25 @@ private slots:
         QCOMPARE(s.report.reportTemplate(), form());
     }
 
+    void nudgedItemsShowAsThePageWillPrint() {
+        Shown s;
+        s.child<QAction>(QStringLiteral("designSample"))->trigger();
+        s.doc().setSelection({QStringLiteral("购方名称"), QStringLiteral("标题")});
+        s.view->setFocus();
+        s.viewport->grab(); // painted before each press and after, as on the screen
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(s.view, Qt::Key_Down);
+            s.viewport->grab();
+        }
+        const QImage nudged = s.viewport->grab().toImage();
+        // Painted again from scratch, the same selection shows the same pixels: nothing is left at
+        // the old place, nothing is drawn twice.
+        s.doc().setSelection({});
+        s.doc().setSelection({QStringLiteral("购方名称"), QStringLiteral("标题")});
+        QCOMPARE(s.viewport->grab().toImage(), nudged);
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("标题")), QRectF(80, 13, 80, 10));
+    }
+
     void addAndDeleteWithUndo() {
         Shown s;
         s.child<QAction>(QStringLiteral("designAddLabel"))->trigger();
