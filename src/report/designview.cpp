@@ -817,7 +817,11 @@ void DesignView::keyPressEvent(QKeyEvent* event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    if (m_drag.mode != Mode::None || m_document.selection().isEmpty()) {
+    if (m_document.selection().isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event); // nothing to move: the arrows scroll the page
+        return;
+    }
+    if (m_drag.mode != Mode::None) {
         event->accept();
         return;
     }

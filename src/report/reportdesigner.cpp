@@ -137,6 +137,15 @@ void ReportDesigner::buildToolBar() {
     redoAction->setEnabled(false);
     connect(redoAction, &QAction::triggered, undo, &QUndoStack::redo);
     connect(undo, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    // The tips name the step, so the operator knows what a click will take back.
+    connect(undo, &QUndoStack::undoTextChanged, undoAction, [undoAction](const QString& step) {
+        undoAction->setToolTip(step.isEmpty() ? QStringLiteral("撤销 (Ctrl+Z)")
+                                              : QStringLiteral("撤销%1 (Ctrl+Z)").arg(step));
+    });
+    connect(undo, &QUndoStack::redoTextChanged, redoAction, [redoAction](const QString& step) {
+        redoAction->setToolTip(step.isEmpty() ? QStringLiteral("重做 (Ctrl+Y)")
+                                              : QStringLiteral("重做%1 (Ctrl+Y)").arg(step));
+    });
     for (QAction* a : {undoAction, redoAction}) {
         // Shortcuts act while any part of the designer has focus, not only the tool bar.
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

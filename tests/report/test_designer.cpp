@@ -237,6 +237,8 @@ private slots:
         QCOMPARE(std::round(moved.x() * 10) / 10, moved.x());
         QCOMPARE(moved.size(), QSizeF(100, 6));
         QCOMPARE(s.doc().undoStack()->count(), 1);
+        QCOMPARE(s.child<QAction>(QStringLiteral("designUndo"))->toolTip(),
+                 QStringLiteral("撤销移动 (Ctrl+Z)"));
 
         // With the 1 mm grid and snapping the item lands on whole millimetres, at 200 % as well.
         s.child<QAction>(QStringLiteral("designGrid1"))->trigger();
