@@ -709,8 +709,11 @@ void DesignView::mousePressEvent(QMouseEvent* event) {
 
 void DesignView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
+    if (m_drag.mode == Mode::Moving || m_drag.mode == Mode::Resizing || m_drag.mode == Mode::Band)
+        scrollTowards(pos);
     emit pointerMoved(viewToMm(pos));
-    const QPointF raw = (pos - m_drag.pressPx) / pixelsPerMm();
+    // In millimetres, so that the page scrolling under the pointer counts as well.
+    const QPointF raw = viewToMm(pos) - m_drag.pressMm;
     switch (m_drag.mode) {
     case Mode::None: {
         const int handle = handleAt(pos);
@@ -741,8 +744,8 @@ void DesignView::mouseMoveEvent(QMouseEvent* event) {
         break;
     }
     case Mode::Band: {
-        m_drag.bandPx = QRect(m_drag.pressPx, pos.toPoint()).normalized();
-        const QRectF bandMm(viewToMm(m_drag.bandPx.topLeft()), viewToMm(m_drag.bandPx.bottomRight()));
+        const QRectF bandMm = QRectF(m_drag.pressMm, viewToMm(pos)).normalized();
+        m_drag.bandPx = toView(bandMm).toRect();
         QStringList selection = m_drag.bandBase;
         const ReportTemplate& tpl = m_document.reportTemplate();
         for (int i = 0; i < tpl.items.size(); ++i) {
@@ -758,6 +761,18 @@ void DesignView::mouseMoveEvent(QMouseEvent* event) {
     }
     viewport()->update();
     emit geometryChanged();
+}
+
+void DesignView::scrollTowards(const QPointF& pos) {
+    // Past the edge of the view while dragging: the page follows, as far as the pointer went past.
+    constexpr double kMaxStepPx = 40;
+    const QRectF room = viewport()->rect();
+    const double dx = pos.x() < room.left() ? pos.x() - room.left() : std::max(0.0, pos.x() - room.right());
+    const double dy = pos.y() < room.top() ? pos.y() - room.top() : std::max(0.0, pos.y() - room.bottom());
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                    int(std::clamp(dx, -kMaxStepPx, kMaxStepPx)));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                  int(std::clamp(dy, -kMaxStepPx, kMaxStepPx)));
 }
 
 void DesignView::mouseReleaseEvent(QMouseEvent* event) {

@@ -84,7 +84,7 @@ private:
     struct Drag {
         Mode mode = Mode::None;
         QPoint pressPx;
-        QPointF pressMm;
+        QPointF pressMm;      // where the press was on the page, which may scroll during the drag
         int handle = -1;      // resizing: which of the eight handles
         bool line = false;    // resizing a line: its ends move freely
         QRectF startRectMm;   // resizing: the item's box when the press began; moving: the one pressed
@@ -135,6 +135,7 @@ private:
     void itemChanged(int index);
     void edited();
     void beginDrag();
+    void scrollTowards(const QPointF& pos);
     void endDrag();
 
     DesignDocument& m_document;

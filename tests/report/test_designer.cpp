@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -248,8 +249,22 @@ private slots:
         const QPoint again = s.centreOf(QStringLiteral("购方名称"));
         s.drag(again, again + QPoint(int(std::round(5 * s.view->pixelsPerMm())), 0));
         QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")).topLeft(), QPointF(55, 30));
-        s.doc().undoStack()->undo();
-        s.doc().undoStack()->undo();
+
+        // Past the view's edge the page scrolls along, and the item goes as far as the page went.
+        const int scrolled = s.view->horizontalScrollBar()->value();
+        const QPoint start = s.centreOf(QStringLiteral("购方名称"));
+        const QPoint beyond(s.viewport->width() + 30, start.y());
+        QTest::mousePress(s.viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(s.viewport, (start + beyond) / 2);
+        QTest::mouseMove(s.viewport, beyond);
+        QTest::mouseRelease(s.viewport, Qt::LeftButton, {}, beyond);
+        const double scrolledMm = (s.view->horizontalScrollBar()->value() - scrolled) / s.view->pixelsPerMm();
+        QVERIFY(scrolledMm >= 20 / s.view->pixelsPerMm());
+        QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")).x(),
+                 55 + std::round((beyond.x() - start.x()) / s.view->pixelsPerMm() + scrolledMm));
+
+        for (int i = 0; i < 3; ++i)
+            s.doc().undoStack()->undo();
         QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")), QRectF(30, 40, 100, 6));
     }
 
