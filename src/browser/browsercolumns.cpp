@@ -64,4 +64,25 @@ QStringList lineTexts(const InvoiceLine& l) {
             l.unitPriceWithTax,    l.unitPrice,     l.amount,    l.taxRate,   l.tax};
 }
 
+namespace {
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+} // namespace
+
+Qt::Alignment invoiceAlignment(InvoiceColumn column) {
+    switch (column) {
+    case InvoiceColumn::TotalNet:
+    case InvoiceColumn::TotalTax:
+    case InvoiceColumn::Total:
+        return kRight;
+    default:
+        return kLeft;
+    }
+}
+
+Qt::Alignment lineAlignment(int column) {
+    // 数量, 含税单价, 单价, 金额, 税率, 税额
+    return column >= 5 ? kRight : kLeft;
+}
+
 } // namespace browsercolumns

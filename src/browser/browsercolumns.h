@@ -4,6 +4,7 @@
 #include "store/records.h"
 
 #include <QStringList>
+#include <Qt>
 
 // What the two lists of the issued invoice browser show: the invoices (ListView1, one column per
 // listed column of 主信息) and the goods lines of one invoice (ListView2).
@@ -13,9 +14,12 @@ namespace browsercolumns {
 const QStringList& invoiceHeaders();
 // The text of one column of an invoice, as stored.
 QString invoiceText(const InvoiceHeader& h, InvoiceColumn column);
+// Amounts and quantities stand right-aligned, so their digits line up; everything else left.
+Qt::Alignment invoiceAlignment(InvoiceColumn column);
 
 // The 11 headers of ListView2 and the texts of one line, in that order.
 const QStringList& lineHeaders();
 QStringList lineTexts(const InvoiceLine& l);
+Qt::Alignment lineAlignment(int column);
 
 } // namespace browsercolumns

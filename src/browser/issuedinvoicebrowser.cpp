@@ -37,7 +37,7 @@ InvoiceListModel::Columns invoiceColumns() {
         const auto column = InvoiceColumn(i);
         columns.append({browsercolumns::invoiceHeaders().at(i),
                         [column](const InvoiceHeader& h) { return browsercolumns::invoiceText(h, column); },
-                        column});
+                        column, browsercolumns::invoiceAlignment(column)});
     }
     return columns;
 }
@@ -266,8 +266,11 @@ void IssuedInvoiceBrowser::showLines(const QString& number) {
     }
     for (const InvoiceLine& line : *lines) {
         QList<QStandardItem*> items;
-        for (const QString& text : browsercolumns::lineTexts(line))
-            items << new QStandardItem(text.trimmed());
+        for (const QString& text : browsercolumns::lineTexts(line)) {
+            auto* item = new QStandardItem(text.trimmed());
+            item->setTextAlignment(browsercolumns::lineAlignment(int(items.size())));
+            items << item;
+        }
         m_lineModel->appendRow(items);
     }
     if (m_lineModel->rowCount() > 0)

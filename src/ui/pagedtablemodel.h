@@ -52,6 +52,7 @@ template <typename Record, typename Column> struct PagedColumn {
     QString header;
     std::function<QString(const Record&)> text;
     std::optional<Column> sortBy; // nullopt: a click on this header does not sort
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter; // amounts stand right-aligned
 };
 
 // What every paged list offers whatever its record type, for windows that handle rows by key.
@@ -145,6 +146,8 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (index.isValid() && role == Qt::TextAlignmentRole)
+            return int(m_columns.at(index.column()).alignment);
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
         const Row& row = m_rows.at(index.row());

@@ -156,6 +156,17 @@ private slots:
                               "", "", ""}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
         QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
+        // Amounts line up on the right, everything else on the left.
+        const auto alignedRight = [](QAbstractItemView* list) {
+            QStringList right;
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                if (Qt::Alignment(list->model()->index(0, c).data(Qt::TextAlignmentRole).toInt()) &
+                    Qt::AlignRight)
+                    right << list->model()->headerData(c, Qt::Horizontal).toString();
+            return right;
+        };
+        QCOMPARE(alignedRight(invoices(&w)), QStringList({"不含税总额", "总税额", "总金额"}));
+        QCOMPARE(alignedRight(lines(&w)), QStringList({"数量", "含税单价", "单价", "金额", "税率", "税额"}));
         QVERIFY(messages().isEmpty());
     }
 
