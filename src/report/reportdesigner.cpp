@@ -102,7 +102,10 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_document(ne
 }
 
 ReportDesigner::~ReportDesigner() {
-    // The panel and the view go before the document they show.
+    // Dropping the history is no edit: nobody hears of it while the designer goes. The panel and the
+    // view go before the document they show.
+    m_document->blockSignals(true);
+    m_document->undoStack()->blockSignals(true);
     delete m_properties;
     delete m_view;
 }

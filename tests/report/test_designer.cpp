@@ -627,6 +627,19 @@ private slots:
         QCOMPARE(s.doc().undoStack()->count(), 0);
     }
 
+    void closingAModifiedDesignerIsNoEdit() {
+        // The window that hosts the designer is being torn down too: it must hear nothing.
+        Report report(form());
+        auto* designer = new ReportDesigner;
+        designer->attach(&report);
+        designer->document().setSelection({QStringLiteral("标题")});
+        designer->document().moveSelection(QPointF(1, 0));
+        QSignalSpy modified(designer, &ReportDesigner::modifiedChanged);
+        delete designer;
+        QCOMPARE(modified.size(), 0);
+        QCOMPARE(report.reportTemplate(), form());
+    }
+
     void openAction() {
         ScriptedDialogs dialogs;
         Shown s;
