@@ -108,8 +108,10 @@ private slots:
             doc.moveSelection(QPointF(0.1, 0));
         doc.moveSelection(QPointF(0, -0.1));
         QCOMPARE(doc.undoStack()->count(), 1);
-        // Sums of tenths stay tenths in the file.
+        // Sums of tenths stay tenths in the file: exactly the double 170.3 is, not 170.30000000000001.
         QCOMPARE(rectOf(doc, QStringLiteral("发票号")), QRectF(170.3, 4.9, 40, 8));
+        QVERIFY(rectOf(doc, QStringLiteral("发票号")).x() == 170.3);
+        QVERIFY(rectOf(doc, QStringLiteral("发票号")).y() == 4.9);
 
         // Another selection starts another step, and so does a resize.
         doc.setSelection({QStringLiteral("发票号"), QStringLiteral("购方名称")});
