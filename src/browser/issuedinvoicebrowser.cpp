@@ -5,6 +5,7 @@
 #include "exchange/invoiceexport.h"
 #include "store/invoicestore.h"
 #include "ui/dialogs.h"
+#include "ui/numberinput.h"
 #include "ui/storesource.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -98,8 +98,7 @@ void IssuedInvoiceBrowser::buildControls() {
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("发票号"));
     // Digits only, typed or pasted: a paste holding anything else is refused whole.
-    m_number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_number));
+    m_number->setValidator(new DigitsValidator(m_number));
     m_anyNumber = new QCheckBox(QStringLiteral("不限"));
     m_anyNumber->setObjectName(QStringLiteral("Check1"));
     m_anyNumber->setChecked(true);

@@ -23,6 +23,15 @@ QValidator::State AsciiNumberValidator::validate(QString& input, int&) const {
     return Acceptable;
 }
 
+QValidator::State DigitsValidator::validate(QString& input, int&) const {
+    const QString converted = asciiNumberText(input);
+    for (const QChar c : converted)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Invalid;
+    input = converted;
+    return Acceptable;
+}
+
 void acceptFullWidthNumbers(QLineEdit* field) {
     field->setValidator(new AsciiNumberValidator(field));
 }

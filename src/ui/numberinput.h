@@ -20,3 +20,10 @@ public:
 
 // Makes `field` convert full-width digits, point and minus as they are typed or set.
 void acceptFullWidthNumbers(QLineEdit* field);
+
+// Digits only, full-width ones converted: anything else typed or pasted is refused whole.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};

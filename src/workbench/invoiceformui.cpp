@@ -2,6 +2,7 @@
 
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
+#include "ui/numberinput.h"
 #include "workbench/tipspanel.h"
 
 #include <QApplication>
@@ -95,6 +96,9 @@ void InvoiceFormUi::setup(QWidget* central) {
     invoiceFrame = group(central, QStringLiteral("发票信息"), QStringLiteral("Frame2"));
     number = field(invoiceFrame, QStringLiteral("发票号"));
     areaCode = field(invoiceFrame, QStringLiteral("地区代码"));
+    // Numbers typed by a Chinese input method in full-width mode are kept as plain digits.
+    acceptFullWidthNumbers(number);
+    acceptFullWidthNumbers(areaCode);
     checkCode = field(invoiceFrame, QStringLiteral("校验码"));
     makeCheckCode = button(invoiceFrame, QStringLiteral("Command1"), QStringLiteral("生成校验"));
     date = new DateField(invoiceFrame);
@@ -230,6 +234,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
     searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
     searchNumber->setText(QStringLiteral("发票号"));
+    acceptFullWidthNumbers(searchNumber);
     search = button(actionFrame, QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"));
     previous = button(actionFrame, QStringLiteral("上一条"), QStringLiteral("上一条"));
     next = button(actionFrame, QStringLiteral("下一条"), QStringLiteral("下一条"));

@@ -190,7 +190,7 @@ private slots:
         IssuedInvoiceBrowser w(*m_db, BrowserSetup());
         control<QCheckBox>(&w, "Check1")->click();
         QLineEdit* number = field(&w, "发票号");
-        typeText(number, QStringLiteral("12a' 3"));
+        typeText(number, QStringLiteral("12a' ３"));
         QCOMPARE(number->text(), QStringLiteral("123"));
         QTest::keyClick(number, Qt::Key_Backspace);
         QCOMPARE(number->text(), QStringLiteral("12"));

@@ -1,6 +1,9 @@
 // Previous and next in the order of entry, and the search by number.
 #include "workbenchfixture.h"
 
+#include "../support/windowtest.h"
+#include "ui/numberinput.h"
+
 class TestNavigation : public QObject {
     Q_OBJECT
 
@@ -57,6 +60,8 @@ private slots:
         QTest::newRow("number") << QStringLiteral("00000002") << QStringLiteral("00000002") << QString();
         QTest::newRow("number whose value is one")
             << QStringLiteral("00000001") << QStringLiteral("00000001") << QString();
+        QTest::newRow("full-width digits")
+            << QStringLiteral("００００００02") << QStringLiteral("00000002") << QString();
         QTest::newRow("blanks around")
             << QStringLiteral(" 00000002 ") << QStringLiteral("00000002") << QString();
         QTest::newRow("unknown number stays")
@@ -82,13 +87,13 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("发票号"));
         QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->text().isEmpty());
-        QTest::keyClicks(field, typed);
+        windowtest::typeText(field, typed);
         f->click(QStringLiteral("搜索发票"));
         QCOMPARE(w.form().shownNumber(), shown);
         QCOMPARE(f->text(QStringLiteral("发票号")), shown);
         if (message.isEmpty()) {
             QVERIFY(f->dialogs().shown().isEmpty());
-            QCOMPARE(field->text(), typed);
+            QCOMPARE(field->text(), asciiNumberText(typed)); // full-width digits become plain ones
         } else {
             QCOMPARE(f->dialogs().texts(), QStringList{message});
             QVERIFY(field->text().isEmpty());
