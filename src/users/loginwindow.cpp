@@ -126,9 +126,11 @@ void LoginWindow::fillUserNames() {
         showDatabaseError(this, users.error());
         return;
     }
+    // An account that can never log in (kept, marked, from an older or damaged table) is not offered.
     QStringList names;
     for (const User& user : *users)
-        names << user.name;
+        if (accounts::canLogIn(user))
+            names << user.name;
     m_userName->addItems(names);
     m_userName->setCurrentText(names.value(0));
     // With a name already there, the operator only has the password left to type.

@@ -52,6 +52,9 @@ private slots:
     void loadingShowsTitleVersionsAndUsers() {
         addAccount(QStringLiteral("张三"), QStringLiteral("pw"));
         addAccount(QStringLiteral("李四"), QStringLiteral("pw"));
+        // A row kept from a table whose passwords were in clear can never log in: not offered.
+        User kept{0, QStringLiteral("王五"), QStringLiteral("123")};
+        QVERIFY(UserStore(*m_db).insert(accounts::markedUnusable(kept)).ok());
         // Under a skin, as the program runs.
         qApp->setStyleSheet(QStringLiteral("QWidget { color: #1f2933; }"));
         LoginWindow login(*m_db, QStringLiteral("1.0"));
