@@ -6,6 +6,21 @@
 
 namespace hemlun {
 
+QString asciiNumberText(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(u'0' + (u - u'０'));
+        else if (u == u'．' || u == u'。')
+            c = QLatin1Char('.');
+        else if (u == u'－' || u == u'−')
+            c = QLatin1Char('-');
+        else if (u == u'＋')
+            c = QLatin1Char('+');
+    }
+    return text;
+}
+
 namespace {
 constexpr int kSignificantDigits = 15;
 } // namespace

@@ -11,6 +11,11 @@ namespace hemlun {
 // text, digit-group separators ("1,000"), currency signs, "inf", "nan", hexadecimal.
 bool isNumeric(const QString& text);
 
+// A Chinese input method in full-width mode types digits, the point and the signs as their
+// full-width forms (１２．５, －３), and in Chinese punctuation mode the point as "。": the same text
+// with those as the ASCII characters they stand for, one character for one.
+QString asciiNumberText(QString text);
+
 // The value of a numeric text; 0 (and *ok = false) for any other text.
 double toNumber(const QString& text, bool* ok = nullptr);
 

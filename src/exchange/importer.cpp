@@ -64,10 +64,12 @@ Result<SheetValues> readSheetValues(const QString& file, const SheetLayout& layo
                                                .arg(text));
                 text = date.toString(Qt::ISODate);
             } else if (layout.numberColumns.contains(c) && !text.trimmed().isEmpty()) {
-                if (!hemlun::isNumeric(text))
+                // Typed in full-width mode, a number is still that number.
+                const QString ascii = hemlun::asciiNumberText(text);
+                if (!hemlun::isNumeric(ascii))
                     return Status::failure(where(layout, row.number, c) +
                                            QStringLiteral("：“%1”不是数字").arg(text));
-                text = text.trimmed();
+                text = ascii.trimmed();
             }
             texts << (text.isEmpty() ? emptyValue : text);
         }

@@ -2,29 +2,14 @@
 
 #include <QLineEdit>
 
-QString asciiNumberText(QString text) {
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'０' && u <= u'９')
-            c = QChar(u'0' + (u - u'０'));
-        else if (u == u'．' || u == u'。')
-            c = QLatin1Char('.');
-        else if (u == u'－' || u == u'−')
-            c = QLatin1Char('-');
-        else if (u == u'＋')
-            c = QLatin1Char('+');
-    }
-    return text;
-}
-
 QValidator::State AsciiNumberValidator::validate(QString& input, int&) const {
     // One character for one, so the cursor stays where it was.
-    input = asciiNumberText(input);
+    input = hemlun::asciiNumberText(input);
     return Acceptable;
 }
 
 QValidator::State DigitsValidator::validate(QString& input, int&) const {
-    const QString converted = asciiNumberText(input);
+    const QString converted = hemlun::asciiNumberText(input);
     for (const QChar c : converted)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return Invalid;

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "base/numbertext.h"
+
 #include <QString>
 #include <QValidator>
 
 class QLineEdit;
 
-// A Chinese input method in full-width mode types digits, the point and the minus sign as their
-// full-width forms (１２．５, －３), and in Chinese punctuation mode the point as "。". A number field
-// takes them as the ASCII characters they stand for, converted as they are typed, so that the
-// field holds a number the pricing rules read.
-QString asciiNumberText(QString text);
+// A number field takes full-width digits, point and signs (hemlun::asciiNumberText) as the ASCII
+// characters they stand for, converted as they are typed, so that the field holds a number the
+// pricing rules read.
 
 class AsciiNumberValidator : public QValidator {
 public:

@@ -2,7 +2,7 @@
 #include "workbenchfixture.h"
 
 #include "../support/windowtest.h"
-#include "ui/numberinput.h"
+#include "base/numbertext.h"
 
 class TestNavigation : public QObject {
     Q_OBJECT
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("发票号")), shown);
         if (message.isEmpty()) {
             QVERIFY(f->dialogs().shown().isEmpty());
-            QCOMPARE(field->text(), asciiNumberText(typed)); // full-width digits become plain ones
+            QCOMPARE(field->text(), hemlun::asciiNumberText(typed)); // full-width digits become plain ones
         } else {
             QCOMPARE(f->dialogs().texts(), QStringList{message});
             QVERIFY(field->text().isEmpty());

@@ -151,6 +151,8 @@ def main():
     write_xlsx("goods-bad-row.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", 113, 100, 0.13],
                                                   ["笔", "", "支", "abc", 1, 0.13],
                                                   ["墨", "", "瓶", 5, 4, 0.13]])])
+    write_xlsx("goods-fullwidth.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", "１１３", " １００．００ ", "０。１３"],
+                                                    ["墨", "", "瓶", "－５", 4, 0.13]])])
     write_xlsx("goods-trigger.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", 113, 100, 0.13],
                                                   ["boom", "", "支", 1, 1, 0.13]])])
     xls("sellers-narrow.xls", [("Sheet1", [["X_名称", "X_识别号", "X_地址电话", "X_开户行"], ["甲", "1", "2", "3"]])])
