@@ -184,24 +184,22 @@ void DesignDocument::pushGeometry(int mergeId, const QVector<ReportItem>& change
     m_undo.push(new ItemsCommand(this, indexes, before, changed, text, mergeId, m_selectionGeneration));
 }
 
-void DesignDocument::moveSelection(QPointF deltaMm) {
+QVector<ReportItem> DesignDocument::selectionMovedBy(QPointF deltaMm) const {
     QVector<ReportItem> moved;
     for (int i : selectedIndexes()) {
         ReportItem item = m_template.items.at(i);
         item.rectMm = tidy(item.rectMm.translated(deltaMm), m_template.pageSizeMm);
         moved.append(item);
     }
-    pushGeometry(MoveMerge, moved, QStringLiteral("移动"));
+    return moved;
+}
+
+void DesignDocument::moveSelection(QPointF deltaMm) {
+    pushGeometry(MoveMerge, selectionMovedBy(deltaMm), QStringLiteral("移动"));
 }
 
 void DesignDocument::dragSelection(QPointF deltaMm) {
-    QVector<ReportItem> moved;
-    for (int i : selectedIndexes()) {
-        ReportItem item = m_template.items.at(i);
-        item.rectMm = tidy(item.rectMm.translated(deltaMm), m_template.pageSizeMm);
-        moved.append(item);
-    }
-    pushGeometry(NoMerge, moved, QStringLiteral("移动"));
+    pushGeometry(NoMerge, selectionMovedBy(deltaMm), QStringLiteral("移动"));
 }
 
 void DesignDocument::resizeSelection(QSizeF deltaMm) {

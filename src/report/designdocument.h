@@ -84,6 +84,8 @@ private:
     void applyDetail(const std::optional<DetailBand>& band);
     void pruneSelection();
     void pushGeometry(int mergeId, const QVector<ReportItem>& changed, const QString& text);
+    // The selected items shifted by `deltaMm`, kept within what a template may hold.
+    QVector<ReportItem> selectionMovedBy(QPointF deltaMm) const;
 
     ReportTemplate m_template;
     QUndoStack m_undo;
