@@ -4,10 +4,12 @@
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/restore.h"
+#include "store/calibrationstore.h"
 #include "store/schema.h"
 
 #include <QProcess>
 #include <QSettings>
+#include <QSqlQuery>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -201,6 +203,28 @@ private slots:
         QVERIFY2(undo.ok(), qPrintable(undo.error));
         QCOMPARE(tableDump(home.db->path()), changed);
         QCOMPARE(undo.safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005-2")));
+    }
+
+    // A backup made before the printer calibrations existed restores, and is brought forward: the
+    // table is there afterwards and takes rows.
+    void anOlderBackupIsBroughtForward() {
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        editBackupDatabase(folder, "DROP TABLE 打印机校准; PRAGMA user_version = 1");
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+
+        const BackupOutcome outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QVERIFY(!InvoiceStore(*home.db).byNumber(QStringLiteral("00000003")).value().has_value());
+        QVERIFY(InvoiceStore(*home.db).byNumber(QStringLiteral("00000001")).value().has_value());
+        QSqlQuery version(home.db->connection());
+        QVERIFY(version.exec(QStringLiteral("PRAGMA user_version")) && version.next());
+        QCOMPARE(version.value(0).toInt(), schema::kVersion);
+        CalibrationStore calibrations(*home.db);
+        QVERIFY(calibrations.save({QStringLiteral("财务室打印机"), 1.5, -2.0, 100, 100}).ok());
+        QCOMPARE(calibrations.all().value().size(), 1);
     }
 
     void restoreRefusesAndChangesNothing_data() {
