@@ -25,7 +25,8 @@ QString templateEditTip() {
 TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget* parent)
     : QDialog(parent), m_path(templatePath) {
     setObjectName(QStringLiteral("打印发票位置修改"));
-    setWindowTitle(QStringLiteral("打印发票位置修改 - %1").arg(QDir::toNativeSeparators(m_path)));
+    // "[*]" becomes "*" while the design differs from the file.
+    setWindowTitle(QStringLiteral("打印发票位置修改 - %1[*]").arg(QDir::toNativeSeparators(m_path)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -62,6 +63,7 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget*
     m_designer = new report::ReportDesigner(this);
     m_designer->setObjectName(QStringLiteral("GRDesigner1"));
     connect(m_designer, &report::ReportDesigner::openRequested, this, &TemplateEditorWindow::refuseOpening);
+    connect(m_designer, &report::ReportDesigner::modifiedChanged, this, &QWidget::setWindowModified);
 
     // The designer takes the whole width and everything below the label row.
     auto* layout = new QVBoxLayout(this);

@@ -83,9 +83,11 @@ private slots:
     void savingTwiceWritesTheLatestDesign() {
         TemplateEditorWindow editor(m_path);
         nudge(editor, {1.5, -0.5});
+        QVERIFY(editor.isWindowModified()); // the title shows the unsaved change
         QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original.translated(1.5, -0.5));
         QVERIFY(!editor.designer().isModified());
+        QVERIFY(!editor.isWindowModified());
 
         nudge(editor, {0.1, 0.0});
         QVERIFY(editor.save());
