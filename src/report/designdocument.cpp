@@ -1,5 +1,7 @@
 #include "report/designdocument.h"
 
+#include <algorithm>
+
 #include <QUndoCommand>
 #include <cmath>
 
@@ -245,12 +247,16 @@ bool DesignDocument::rename(const QString& oldName, const QString& newName) {
     return true;
 }
 
-QString DesignDocument::uniqueName(const QString& base) const {
-    if (m_template.indexOf(base) < 0)
+QString DesignDocument::uniqueNameAmong(const QVector<ReportItem>& items, const QString& base) {
+    const auto taken = [&items](const QString& name) {
+        return std::any_of(items.begin(), items.end(),
+                           [&name](const ReportItem& i) { return i.name == name; });
+    };
+    if (!taken(base))
         return base;
     for (int n = 2;; ++n) {
         const QString name = base + QString::number(n);
-        if (m_template.indexOf(name) < 0)
+        if (!taken(name))
             return name;
     }
 }
@@ -261,6 +267,22 @@ QString DesignDocument::addItem(ReportItem item) {
     after.append(item);
     m_undo.push(new StructureCommand(this, m_template.items, after, {item.name}, QStringLiteral("添加")));
     return item.name;
+}
+
+void DesignDocument::duplicateSelection(QPointF offsetMm) {
+    const QVector<int> indexes = selectedIndexes();
+    if (indexes.isEmpty())
+        return;
+    QVector<ReportItem> after = m_template.items;
+    QStringList copies;
+    for (int i : indexes) {
+        ReportItem copy = m_template.items.at(i);
+        copy.name = uniqueNameAmong(after, copy.name);
+        copy.rectMm = tidy(copy.rectMm.translated(offsetMm), m_template.pageSizeMm);
+        after.append(copy);
+        copies << copy.name;
+    }
+    m_undo.push(new StructureCommand(this, m_template.items, after, copies, QStringLiteral("复制")));
 }
 
 void DesignDocument::removeSelection() {

@@ -57,11 +57,16 @@ public:
     bool rename(const QString& oldName, const QString& newName);
     // Appends `item` under a unique name (its own, or its own with a number) and selects it.
     QString addItem(ReportItem item);
+    // Copies the selected items, shifted by `offsetMm`, under unique names as one undo step, and
+    // selects the copies. A copy is a new item: no print job fills it until it is renamed to a
+    // name the job knows.
+    void duplicateSelection(QPointF offsetMm);
     void removeSelection();
     void setDetail(const DetailBand& band);
 
     // `base` when no item has that name, else `base` with the first free number after it.
-    QString uniqueName(const QString& base) const;
+    QString uniqueName(const QString& base) const { return uniqueNameAmong(m_template.items, base); }
+    static QString uniqueNameAmong(const QVector<ReportItem>& items, const QString& base);
 
 signals:
     void itemChanged(int index);

@@ -178,12 +178,20 @@ void ReportDesigner::buildToolBar() {
     addButton->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(addButton);
 
+    QAction* duplicate = addAction(QStringLiteral("designDuplicate"), QStringLiteral("复制"),
+                                   QStringLiteral("复制选中的项目，放在右下方 2 毫米处 (Ctrl+D)"));
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    duplicate->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QWidget::addAction(duplicate);
+    connect(duplicate, &QAction::triggered, this, &ReportDesigner::duplicateSelection);
     QAction* remove = addAction(QStringLiteral("designDelete"), QStringLiteral("删除"),
                                 QStringLiteral("删除选中的项目 (Delete)"));
-    remove->setEnabled(false);
+    for (QAction* needsSelection : {duplicate, remove}) {
+        needsSelection->setEnabled(false);
+        connect(m_document, &DesignDocument::selectionChanged, needsSelection,
+                [this, needsSelection] { needsSelection->setEnabled(!m_document->selection().isEmpty()); });
+    }
     connect(remove, &QAction::triggered, m_document, &DesignDocument::removeSelection);
-    connect(m_document, &DesignDocument::selectionChanged, remove,
-            [this, remove] { remove->setEnabled(!m_document->selection().isEmpty()); });
     m_toolBar->addSeparator();
     addViewActions();
 }
@@ -343,6 +351,17 @@ void ReportDesigner::addItem(ReportItem item) {
                                 std::max(0.0, tpl.pageSizeMm.height() - size.height()));
     item.rectMm.moveTopLeft(QPointF(x, y));
     m_document->addItem(item);
+    m_view->setFocus();
+}
+
+void ReportDesigner::duplicateSelection() {
+    const int total = m_document->reportTemplate().items.size() + m_document->selection().size();
+    if (total > kMaxItems) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint,
+                                   QStringLiteral("模板最多只能有 %1 个项目。").arg(kMaxItems));
+        return;
+    }
+    m_document->duplicateSelection(QPointF(2, 2));
     m_view->setFocus();
 }
 

@@ -57,6 +57,7 @@ private:
     // Adds `item` where the operator is looking, at its own size.
     void addItem(ReportItem item);
     void addPicture();
+    void duplicateSelection();
     void showStatus();
 
     DesignDocument* m_document = nullptr;

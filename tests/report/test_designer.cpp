@@ -400,6 +400,25 @@ private slots:
         QCOMPARE(s.doc().reportTemplate(), form());
     }
 
+    // Ctrl+D copies the selection 2 mm down and right under new names, as one step, and selects
+    // the copies; a copy is a new item, not one a print job fills.
+    void duplicateCopiesTheSelection() {
+        Shown s;
+        s.doc().setSelection({QStringLiteral("发票号"), QStringLiteral("标题")});
+        s.view->setFocus();
+        QTest::keyClick(s.view, Qt::Key_D, Qt::ControlModifier);
+        const ReportTemplate& tpl = s.doc().reportTemplate();
+        QCOMPARE(tpl.items.size(), 7);
+        QCOMPARE(s.doc().selection(), (QStringList{QStringLiteral("发票号2"), QStringLiteral("标题2")}));
+        QVERIFY(sameRect(rectOf(s.doc(), QStringLiteral("发票号2")), QRectF(172, 7, 40, 8)));
+        QCOMPARE(tpl.items.at(6).text, QStringLiteral("增值税普通发票"));
+        QVERIFY(!s.doc().isFilledByName(QStringLiteral("发票号2")));
+        s.doc().undoStack()->undo();
+        QCOMPARE(s.doc().reportTemplate(), form());
+        s.doc().setSelection({});
+        QVERIFY(!s.child<QAction>(QStringLiteral("designDuplicate"))->isEnabled());
+    }
+
     void addsAPictureFromAFile_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("suffix");
