@@ -1,10 +1,12 @@
 #include "printing/templateeditorwindow.h"
 
+#include "printing/templatesamples.h"
 #include "report/reportdesigner.h"
 #include "ui/dialogs.h"
 #include "ui/hoverlinklabel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -83,6 +85,9 @@ TemplateEditorWindow::~TemplateEditorWindow() = default;
 void TemplateEditorWindow::load() {
     const Status loaded = m_report.load(m_path);
     m_designer->attach(&m_report);
+    // 样例数据 shows what a long invoice puts into this kind of template.
+    m_designer->setSampleValues(
+        templateSampleValues(QFileInfo(m_path).fileName(), m_report.reportTemplate()));
     if (!loaded)
         Dialogs::current().message(
             this, Dialogs::Icon::Warning, kSoftwareHint,

@@ -1,6 +1,7 @@
 // The template editor window: the file it opens, saving through Command1 and its failures, the
 // question on closing with unsaved edits, the refused open request and the tutorial link.
 #include "printing/templateeditorwindow.h"
+#include "printing/templatesamples.h"
 #include "report/designdocument.h"
 #include "report/designview.h"
 #include "report/reportdesigner.h"
@@ -173,6 +174,52 @@ private slots:
         QCOMPARE(m_dialogs->shown().size(), 1);
         QVERIFY(m_dialogs->lastText().contains(QDir::toNativeSeparators(m_path)));
         QVERIFY(editor.designer().document().reportTemplate().items.isEmpty());
+    }
+
+    // 样例数据 shows what a long invoice puts into each kind of template, as its print job fills it.
+    void sampleValuesAreWhatTheJobPrints_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("84 buyer") << "84.grf"
+                                  << "G_名称"
+                                  << "广州市天河区示例国际贸易发展有限责任公司";
+        QTest::newRow("84 check code on one line") << "84.grf"
+                                                   << "校验码4"
+                                                   << "67890";
+        QTest::newRow("84 cipher") << "84.grf"
+                                   << "密码区1"
+                                   << "width 21";
+        QTest::newRow("108t check code on two lines") << "108t.grf"
+                                                      << "校验码4"
+                                                      << "6789";
+        QTest::newRow("108t cipher") << "108t.grf"
+                                     << "密码区1"
+                                     << "width 27";
+        QTest::newRow("84t eighth line") << "84t.grf"
+                                         << "商品名称8"
+                                         << "*办公用品*高级复印纸A4型8号";
+        QTest::newRow("list title")
+            << "B_GuangZhou.grf"
+            << "表头"
+            << "深圳市南山区示例信息科技股份有限公司第一分公司        普通发票销货清单";
+        QTest::newRow("list row") << "B_GuangZhou.grf"
+                                  << "序号"
+                                  << "1";
+        QTest::newRow("list amount") << "B_GuangZhou.grf"
+                                     << "税率"
+                                     << "13%";
+    }
+    void sampleValuesAreWhatTheJobPrints() {
+        QFETCH(QString, file);
+        QFETCH(QString, item);
+        QFETCH(QString, shown);
+        const QHash<QString, QString> values =
+            printing::templateSampleValues(file, readBack(seedTemplateFolder() + QLatin1Char('/') + file));
+        if (shown.startsWith(QLatin1String("width "))) // a cipher line: full, of the version's width
+            QCOMPARE(values.value(item).size(), shown.mid(6).toInt());
+        else
+            QCOMPARE(values.value(item), shown);
     }
 
     void theTutorialLabelAsksForTheTutorial() {
