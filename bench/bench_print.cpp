@@ -1,5 +1,6 @@
 // Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
 // page. Pass a folder to keep the PDFs (for looking at them); otherwise they go to a temporary one.
+#include "printing/listfill.h"
 #include "printing/printjobs.h"
 #include "report/reportoutput.h"
 #include "resources/seedresources.h"
@@ -57,14 +58,7 @@ InvoicePrintData sampleInvoice(int lineCount) {
 QVector<report::DetailRow> storedLines(const InvoicePrintData& d) {
     QVector<report::DetailRow> rows;
     for (const auto& l : d.lines)
-        rows.append({{QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.specModel},
-                     {QStringLiteral("单位"), l.unit},
-                     {QStringLiteral("数量"), l.quantity},
-                     {QStringLiteral("单价"), l.unitPrice},
-                     {QStringLiteral("金额"), l.amount},
-                     {QStringLiteral("税率"), l.taxRate},
-                     {QStringLiteral("税额"), l.tax}});
+        rows.append(printing::storedLineOf(l));
     return rows;
 }
 

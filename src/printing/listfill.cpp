@@ -1,12 +1,19 @@
 #include "printing/listfill.h"
 
-#include "printing/invoicefill.h"
 #include "pricing/numberrules.h"
+#include "printing/invoicefill.h"
 
 namespace printing {
 
 QString salesListTitle(const QString& sellerName) {
     return sellerName + QStringLiteral("        普通发票销货清单");
+}
+
+report::DetailRow storedLineOf(const InvoicePrintLine& l) {
+    return {{QStringLiteral("商品名称"), l.goodsName}, {QStringLiteral("规格型号"), l.specModel},
+            {QStringLiteral("单位"), l.unit},          {QStringLiteral("数量"), l.quantity},
+            {QStringLiteral("单价"), l.unitPrice},     {QStringLiteral("金额"), l.amount},
+            {QStringLiteral("税率"), l.taxRate},       {QStringLiteral("税额"), l.tax}};
 }
 
 QVector<report::DetailRow> salesListRows(const QVector<report::DetailRow>& storedLines) {

@@ -17,6 +17,10 @@ QString salesListTitle(const QString& sellerName);
 // 税额 with two decimals; the other fields as stored.
 QVector<report::DetailRow> salesListRows(const QVector<report::DetailRow>& storedLines);
 
+// A goods line keyed by column name, as the store holds it (商品名称 … 税额): for lines that come
+// from elsewhere than the store, such as samples.
+report::DetailRow storedLineOf(const InvoicePrintLine& line);
+
 // Fills the header items and the detail rows; returns the items the template lacks.
 QStringList fillSalesList(report::Report& report, const InvoicePrintData& data,
                           const QVector<report::DetailRow>& storedLines);

@@ -56,14 +56,7 @@ InvoicePrintData longInvoice(hemlun::CipherVersion version) {
 QVector<report::DetailRow> storedLinesOf(const InvoicePrintData& d) {
     QVector<report::DetailRow> rows;
     for (const InvoicePrintLine& l : d.lines)
-        rows.append({{QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.specModel},
-                     {QStringLiteral("单位"), l.unit},
-                     {QStringLiteral("数量"), l.quantity},
-                     {QStringLiteral("单价"), l.unitPrice},
-                     {QStringLiteral("金额"), l.amount},
-                     {QStringLiteral("税率"), l.taxRate},
-                     {QStringLiteral("税额"), l.tax}});
+        rows.append(storedLineOf(l));
     return rows;
 }
 

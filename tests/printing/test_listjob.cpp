@@ -17,17 +17,10 @@ namespace {
 QVector<report::DetailRow> storedLines(int count) {
     QVector<report::DetailRow> rows;
     for (int n = 1; n <= count; ++n) {
-        const InvoicePrintLine l = sample::line(n);
-        rows.append({{QStringLiteral("ID"), QString::number(100 + n)},
-                     {QStringLiteral("发票号"), QStringLiteral("00012345")},
-                     {QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.specModel},
-                     {QStringLiteral("单位"), l.unit},
-                     {QStringLiteral("数量"), l.quantity},
-                     {QStringLiteral("单价"), l.unitPrice},
-                     {QStringLiteral("金额"), l.amount},
-                     {QStringLiteral("税率"), l.taxRate},
-                     {QStringLiteral("税额"), l.tax}});
+        report::DetailRow row = storedLineOf(sample::line(n));
+        row.insert(QStringLiteral("ID"), QString::number(100 + n));
+        row.insert(QStringLiteral("发票号"), QStringLiteral("00012345"));
+        rows.append(row);
     }
     return rows;
 }
