@@ -29,8 +29,7 @@ struct WorkbenchSetup {
 // Each subsystem is wired in by one function of its own, in a file of its own (wire*.cpp), which
 // connects its menu entries (and any request of the form) to its windows. A child window gets what
 // it needs when it is made (the database, a number, the form's template folder) and reports by its
-// result or a signal; the wiring then tells the form (reload, view an invoice). Subsystems still to
-// come have their function already, leaving their entries disabled until they fill it.
+// result or a signal; the wiring then tells the form (reload, view an invoice).
 class MainWindow : public QMainWindow // 主界面
 {
     Q_OBJECT
