@@ -41,10 +41,11 @@ const Command* find(const QStringList& arguments) {
 }
 
 QString usage() {
-    QString text;
+    QString text = QStringLiteral("用法：\n"
+                                  "  hemlun [--home DIR]                                   启动程序\n");
     for (const Command& command : commands())
         text += command.usage();
-    return text;
+    return text + QStringLiteral("  hemlun --help                                         显示本说明\n");
 }
 
 } // namespace batchcommands

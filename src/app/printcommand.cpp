@@ -39,7 +39,7 @@ int fail(int status, const QString& message) {
 }
 
 std::optional<Request> refuse(QString* problem, const QString& why) {
-    *problem = why + QLatin1Char('\n') + usage();
+    *problem = why + QStringLiteral("\n用法：\n") + usage();
     return std::nullopt;
 }
 
@@ -156,8 +156,6 @@ bool isPrintCommand(const QStringList& arguments) {
 
 QString usage() {
     return QStringLiteral(
-        "用法：\n"
-        "  hemlun [--home DIR]                                   启动程序\n"
         "  hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample]\n"
         "                                                        "
         "打印已保存的发票（--sample：清单票样，不打印数量和单价）\n"
@@ -166,8 +164,7 @@ QString usage() {
         "      OUTPUT 为以下之一：\n"
         "        --pdf FILE                                      写入PDF文件，不作校准\n"
         "        --pdf FILE --calibrated-for NAME                写入PDF文件，按打印机NAME保存的校准值移动\n"
-        "        --printer NAME                                  送到打印机NAME，按其校准值移动\n"
-        "  hemlun --help                                         显示本说明\n");
+        "        --printer NAME                                  送到打印机NAME，按其校准值移动\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {

@@ -1,4 +1,5 @@
 #include "../support/pdftools.h"
+#include "app/batchcommands.h"
 #include "app/commandline.h"
 #include "app/datafolder.h"
 #include "app/printcommand.h"
@@ -90,6 +91,18 @@ class TestPrintCommand : public QObject {
 
 private slots:
     void initTestCase() { fillDataFolder(m_home.path()); }
+
+    // --help: the start, every command once, then --help itself.
+    void usageListsEveryCommandOnce() {
+        const QString text = batchcommands::usage();
+        QVERIFY(text.startsWith(QStringLiteral("用法：\n  hemlun [--home DIR]  ")));
+        QVERIFY(text.endsWith(
+            QStringLiteral("  hemlun --help                                         显示本说明\n")));
+        QCOMPARE(text.count(QStringLiteral("用法：")), 1);
+        for (const char* command : {"print invoice", "print list", "print calibration", "export invoices",
+                                    "import {", "backup FOLDER", "restore FOLDER", "--help"})
+            QCOMPARE(text.count(QString::fromUtf8(command)), 1);
+    }
 
     void invoiceToPdf() {
         const QString out = pdf(QStringLiteral("invoice.pdf"));
