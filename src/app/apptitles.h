@@ -6,7 +6,7 @@
 // login window makes its own title from the version text it is given.
 namespace apptitles {
 
-inline const QString kVersionNow = QStringLiteral("1.0");
+inline const QString kVersionNow = QStringLiteral(HEMLUN_RELEASE_TEXT);
 
 // The main window's title: the release, then the maker's web address and contact when configured.
 inline QString mainWindowTitle(const QString& versionNow, const QString& homepage, const QString& contact) {
