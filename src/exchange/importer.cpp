@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace exchange {
 
@@ -151,6 +152,20 @@ Status checkUniqueNumbers(const SheetLayout& layout, const SheetValues& headers)
     return Status::success();
 }
 
+// A line belongs to an invoice of the same workbook: attached to a stored invoice, or to none, it
+// would print under a header that does not add up to it.
+Status checkLinesHaveHeaders(const SheetLayout& layout, const SheetValues& lines,
+                             const QSet<QString>& headers, const QString& headerSheet) {
+    for (int i = 0; i < lines.rows.size(); ++i) {
+        const QString& number = lines.rows.at(i).at(layout.keyColumn);
+        if (!headers.contains(number))
+            return Status::failure(
+                where(layout, lines.rowNumbers.at(i)) +
+                QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票").arg(number, headerSheet));
+    }
+    return Status::success();
+}
+
 } // namespace
 
 bool isWorkbookName(const QString& fileName) {
@@ -167,6 +182,7 @@ Result<ImportBatch> readImport(ImportKind kind, const QString& file, const sheet
     const ImportLayout& layout = importLayout(kind);
     ImportBatch batch;
     batch.kind = kind;
+    QSet<QString> headerNumbers;
     for (const SheetLayout& sheetLayout : layout.sheets) {
         const Result<SheetValues> values = readSheetValues(file, sheetLayout, layout.emptyValue, reader);
         if (!values)
@@ -192,6 +208,13 @@ Result<ImportBatch> readImport(ImportKind kind, const QString& file, const sheet
         }
         if (kind == ImportKind::Invoices && sheetLayout.dateColumn >= 0) {
             if (Status s = checkUniqueNumbers(sheetLayout, *values); !s)
+                return s;
+            for (const QStringList& row : values->rows)
+                headerNumbers.insert(row.at(sheetLayout.keyColumn));
+        } else if (kind == ImportKind::Invoices) {
+            if (Status s = checkLinesHaveHeaders(sheetLayout, *values, headerNumbers,
+                                                 layout.sheets.first().sheetName);
+                !s)
                 return s;
         }
     }

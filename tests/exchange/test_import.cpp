@@ -104,9 +104,8 @@ private slots:
     void fullWidthNumbersAreStoredPlain() {
         QCOMPARE(import(*m_db, ImportKind::Goods, QStringLiteral("goods-fullwidth.xlsx")),
                  QStringList{QStringLiteral("成功写入数据：2")});
-        QCOMPARE(
-            rowsOf(*m_db, QStringLiteral("商品信息"), 6),
-            (QStringList{QStringLiteral("纸|A4|包|113|100|0.13"), QStringLiteral("墨||瓶|-5|4|0.13")}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("商品信息"), 6),
+                 (QStringList{QStringLiteral("纸|A4|包|113|100|0.13"), QStringLiteral("墨||瓶|-5|4|0.13")}));
     }
 
     void headingOnlyImportsNothing() {
@@ -130,6 +129,9 @@ private slots:
             << "工作表“主信息”第 4 行：发票号“00000007”在表中重复（第 2 行已有）";
         QTest::newRow("date not a date") << int(ImportKind::Invoices) << "invoices-baddate.xlsx"
                                          << "工作表“主信息”第 2 行 C 列（开票日期）：“2026.3.1”不是日期";
+        QTest::newRow("line of an invoice the workbook does not hold")
+            << int(ImportKind::Invoices) << "invoices-orphan-line.xls"
+            << "工作表“开出商品明细”第 3 行：发票号“00000001”不在工作表“主信息”中，未导入任何发票";
         QTest::newRow("missing line sheet") << int(ImportKind::Invoices) << "invoices-nolines.xls"
                                             << "找不到工作表“开出商品明细”";
         QTest::newRow("truncated file") << int(ImportKind::Buyers) << "truncated.xls"

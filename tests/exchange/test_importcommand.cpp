@@ -51,6 +51,20 @@ private slots:
         QCOMPARE(countOf(home.path(), QStringLiteral("商品信息")), goods);
     }
 
+    // A line naming a stored invoice would print under a header that does not add up to it.
+    void lineOntoStoredInvoiceWritesNothing() {
+        QTemporaryDir home;
+        QVERIFY(Database::open(QDir(home.path()).filePath(datafolder::kDatabaseFile)).ok());
+        sheet::ReaderOptions reader;
+        reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+        QCOMPARE(importcommand::run({"import", "invoices", fixture("invoices.xls")}, home.path(), reader), 0);
+        QCOMPARE(importcommand::run({"import", "invoices", fixture("invoices-orphan-line.xls")}, home.path(),
+                                    reader),
+                 2);
+        QCOMPARE(countOf(home.path(), QStringLiteral("主信息")), 2);
+        QCOMPARE(countOf(home.path(), QStringLiteral("开出商品明细")), 1);
+    }
+
     void folderWithoutDatabaseIsNotSetUp() {
         QTemporaryDir home;
         QCOMPARE(importcommand::run({"import", "goods", fixture("goods.xls")}, home.path()), 2);

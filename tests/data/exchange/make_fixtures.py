@@ -163,6 +163,12 @@ def main():
     write_xlsx("invoices-baddate.xlsx", [("主信息", [INVOICE_HEADER, ["00000009", "", "2026.3.1"]]),
                                          ("开出商品明细", [LINE_HEADER])])
     xls("invoices-nolines.xls", [("主信息", [INVOICE_HEADER])])
+    # The second line names an invoice that is not among this workbook's headers.
+    orphan_header = ["00000003", None, datetime.date(2026, 3, 9), "3200", 0, 0, 0, 1, 1, "84"]
+    xls("invoices-orphan-line.xls",
+        [("主信息", [INVOICE_HEADER, orphan_header]),
+         ("开出商品明细", [LINE_HEADER, ["00000003", "纸", "", "包", 1, 1, 1.13, 1, 0.13, 0.13, 1.13],
+                        ["00000001", "笔", "", "支", 1, 1, 1.13, 1, 0.13, 0.13, 1.13]])])
     with open(os.path.join(HERE, "buyers.xls"), "rb") as f:
         data = f.read()
     with open(os.path.join(HERE, "DATA.XLS"), "wb") as f:
