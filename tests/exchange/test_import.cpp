@@ -138,6 +138,8 @@ private slots:
                                         << "文件无法读取：";
         QTest::newRow("random bytes") << int(ImportKind::Buyers) << "random.xls"
                                       << "文件无法读取：";
+        QTest::newRow("damaged shared strings") << int(ImportKind::Buyers) << "strings-past-end.xlsx"
+                                                << "文件已损坏：单元格 A2 引用的共享字符串 99";
     }
     void refusedWithNothingWritten() {
         QFETCH(int, kind);

@@ -114,20 +114,43 @@ private slots:
     void refusesBrokenWorkbooks_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sheetName");
-        QTest::newRow("truncated xls") << fixture("truncated.xls") << "Sheet1";
-        QTest::newRow("random bytes") << fixture("random.xls") << "Sheet1";
-        QTest::newRow("truncated xlsx") << fixture("truncated.xlsx") << "Sheet1";
-        QTest::newRow("missing sheet") << fixture("buyers.xlsx") << "Sheet9";
-        QTest::newRow("missing sheet xls") << fixture("buyers.xls") << "Sheet9";
-        QTest::newRow("no such file") << fixture("nothing.xls") << "Sheet1";
-        QTest::newRow("a folder") << QStringLiteral(HEMLUN_TEST_DATA) << "Sheet1";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated xls") << fixture("truncated.xls") << "Sheet1"
+                                       << "";
+        QTest::newRow("random bytes") << fixture("random.xls") << "Sheet1"
+                                      << "";
+        QTest::newRow("truncated xlsx") << fixture("truncated.xlsx") << "Sheet1"
+                                        << "";
+        QTest::newRow("missing sheet") << fixture("buyers.xlsx") << "Sheet9"
+                                       << "找不到工作表“Sheet9”";
+        QTest::newRow("missing sheet xls") << fixture("buyers.xls") << "Sheet9"
+                                           << "找不到工作表“Sheet9”";
+        QTest::newRow("no such file") << fixture("nothing.xls") << "Sheet1"
+                                      << "文件不存在";
+        QTest::newRow("a folder") << QStringLiteral(HEMLUN_TEST_DATA) << "Sheet1"
+                                  << "不是普通文件";
+        // A cell whose shared string cannot be found is never read as a blank.
+        QTest::newRow("shared string past the end")
+            << fixture("strings-past-end.xlsx") << "Sheet1"
+            << "文件已损坏：单元格 A2 引用的共享字符串 99 不存在（共 8 个）";
+        QTest::newRow("shared string below zero") << fixture("strings-negative.xlsx") << "Sheet1"
+                                                  << "文件已损坏：单元格 A2 引用的共享字符串 -1 不存在";
+        QTest::newRow("shared strings missing")
+            << fixture("strings-missing.xlsx") << "Sheet1"
+            << "文件已损坏：单元格 A1 引用共享字符串，但缺少共享字符串表 xl/sharedStrings.xml";
+        QTest::newRow("shared strings outside the package")
+            << fixture("strings-outside.xlsx") << "Sheet1"
+            << "文件已损坏：单元格 A1 "
+               "引用共享字符串，但共享字符串表指向工作簿之外（../../sharedStrings.xml）";
     }
     void refusesBrokenWorkbooks() {
         QFETCH(QString, file);
         QFETCH(QString, sheetName);
+        QFETCH(QString, reason);
         const Result<sheet::Table> table = sheet::readSheet(file, sheetName, reader());
         QVERIFY(!table.ok());
         QVERIFY2(table.error().startsWith(QStringLiteral("文件无法读取：")), qPrintable(table.error()));
+        QVERIFY2(table.error().contains(reason), qPrintable(table.error()));
     }
 
     // The client bounds the reader whatever it does.

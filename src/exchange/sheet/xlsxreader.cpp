@@ -6,6 +6,7 @@
 #include <quazipfile.h>
 
 #include <QDate>
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -84,11 +85,20 @@ private:
     bool m_found = false;
 };
 
-// Entry names inside the package are relative to the part that names them, or absolute.
-QString resolveTarget(const QString& base, const QString& target) {
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return base + target;
+Status damaged(const QString& what) {
+    return Status::failure(QStringLiteral("文件已损坏：%1").arg(what));
+}
+
+// Entry names inside the package are relative to the part that names them, or absolute. A target
+// that climbs above the package's root, or an external one, names no entry: empty.
+QString resolveTarget(const QString& base, const QString& target, bool external) {
+    if (external || target.isEmpty())
+        return QString();
+    const QString path = QDir::cleanPath(target.startsWith(QLatin1Char('/')) ? target.mid(1) : base + target);
+    if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")) ||
+        path.startsWith(QLatin1Char('/')))
+        return QString();
+    return path;
 }
 
 struct SheetRef {
@@ -99,8 +109,9 @@ struct SheetRef {
 struct Workbook {
     QVector<SheetRef> sheets;
     bool base1904 = false;
-    QHash<QString, QString> targets; // relationship id → entry name
-    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    QHash<QString, QString> targets;                                // relationship id → entry name
+    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml"); // empty: outside the package
+    QString sharedStringsTarget; // as the relationship names it, for the message
     QString styles = QStringLiteral("xl/styles.xml");
 };
 
@@ -133,13 +144,17 @@ Result<Workbook> readWorkbook(QuaZip& zip) {
             rels.xml.name() != QLatin1String("Relationship"))
             continue;
         const auto a = rels.xml.attributes();
-        const QString target =
-            resolveTarget(QStringLiteral("xl/"), a.value(QLatin1String("Target")).toString());
+        const QString named = a.value(QLatin1String("Target")).toString();
+        const QString target = resolveTarget(
+            QStringLiteral("xl/"), named,
+            a.value(QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) ==
+                0);
         const QString type = a.value(QLatin1String("Type")).toString();
         book.targets.insert(a.value(QLatin1String("Id")).toString(), target);
-        if (type.endsWith(QLatin1String("/sharedStrings")))
+        if (type.endsWith(QLatin1String("/sharedStrings"))) {
             book.sharedStrings = target;
-        else if (type.endsWith(QLatin1String("/styles")))
+            book.sharedStringsTarget = named;
+        } else if (type.endsWith(QLatin1String("/styles")) && !target.isEmpty())
             book.styles = target;
     }
     if (Status s = rels.finish(QStringLiteral("workbook.xml.rels")); !s)
@@ -169,14 +184,28 @@ QString stringItemText(QXmlStreamReader& xml) {
     return text;
 }
 
-Result<QStringList> readSharedStrings(QuaZip& zip, const QString& name) {
-    QStringList strings;
-    Part part(zip, name, kMaxStringsBytes);
-    if (!part.found())
-        return strings; // a workbook without any text has none
+// The workbook's shared strings, or why a cell cannot take one: a workbook without any text has
+// no such part, so its absence matters only to a cell that refers to it.
+struct SharedStrings {
+    QStringList items;
+    QString unavailable;
+};
+
+Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book) {
+    SharedStrings strings;
+    if (book.sharedStrings.isEmpty()) {
+        strings.unavailable =
+            QStringLiteral("共享字符串表指向工作簿之外（%1）").arg(book.sharedStringsTarget);
+        return strings;
+    }
+    Part part(zip, book.sharedStrings, kMaxStringsBytes);
+    if (!part.found()) {
+        strings.unavailable = QStringLiteral("缺少共享字符串表 %1").arg(book.sharedStrings);
+        return strings;
+    }
     while (!part.xml.atEnd()) {
         if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si"))
-            strings.append(stringItemText(part.xml));
+            strings.items.append(stringItemText(part.xml));
     }
     if (Status s = part.finish(QStringLiteral("sharedStrings.xml")); !s)
         return s;
@@ -242,13 +271,23 @@ int columnOf(QStringView reference) {
     return letters == 0 ? -1 : column - 1;
 }
 
+// "B12" for column 1 of row 12.
+QString cellName(int column, int row) {
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row);
+}
+
 struct SheetContext {
-    const QStringList& strings;
+    const SharedStrings& strings;
     const QVector<bool>& dateStyles;
     bool base1904;
 };
 
-Cell readCell(QXmlStreamReader& xml, const SheetContext& context) {
+// A cell's value; a cell whose shared string cannot be found fails the read rather than pass for
+// an empty one.
+Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const QString& name) {
     const auto a = xml.attributes();
     const QString type = a.value(QLatin1String("t")).toString();
     const int style = a.value(QLatin1String("s")).toInt();
@@ -276,19 +315,24 @@ Cell readCell(QXmlStreamReader& xml, const SheetContext& context) {
     if (type == QLatin1String("inlineStr"))
         return hasInline ? Cell{Cell::Kind::Text, inlineText} : Cell{};
     if (!hasValue)
-        return {};
+        return Cell{};
     if (type == QLatin1String("s")) {
+        if (!context.strings.unavailable.isEmpty())
+            return damaged(
+                QStringLiteral("单元格 %1 引用共享字符串，但%2").arg(name, context.strings.unavailable));
         bool ok = false;
-        const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= context.strings.size())
-            return {Cell::Kind::Text, QString()};
-        return {Cell::Kind::Text, context.strings.at(index)};
+        const qsizetype index = value.trimmed().toLongLong(&ok);
+        if (!ok || index < 0 || index >= context.strings.items.size())
+            return damaged(QStringLiteral("单元格 %1 引用的共享字符串 %2 不存在（共 %3 个）")
+                               .arg(name, value.trimmed())
+                               .arg(context.strings.items.size()));
+        return Cell{Cell::Kind::Text, context.strings.items.at(index)};
     }
     if (type == QLatin1String("str") || type == QLatin1String("e"))
-        return {Cell::Kind::Text, value};
+        return Cell{Cell::Kind::Text, value};
     if (type == QLatin1String("b"))
-        return {Cell::Kind::Boolean,
-                value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
+        return Cell{Cell::Kind::Boolean,
+                    value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
     if (type == QLatin1String("d")) {
         const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
         return date.isValid() ? Cell{Cell::Kind::Date, date.toString(Qt::ISODate)}
@@ -297,19 +341,19 @@ Cell readCell(QXmlStreamReader& xml, const SheetContext& context) {
     bool ok = false;
     const double number = hemlun::toNumber(value, &ok);
     if (!ok)
-        return {Cell::Kind::Text, value};
+        return Cell{Cell::Kind::Text, value};
     if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style)) {
         const double day = std::floor(number);
         const QString date = serialDateText(day, context.base1904);
         if (!date.isEmpty() && day == number)
-            return {Cell::Kind::Date, date};
+            return Cell{Cell::Kind::Date, date};
         if (!date.isEmpty()) // a date with a time of day: both, as text
-            return {Cell::Kind::Text, date + QLatin1Char(' ') +
-                                          QTime(0, 0)
-                                              .addSecs(int(std::lround((number - day) * 86400) % 86400))
-                                              .toString(QStringLiteral("HH:mm:ss"))};
+            return Cell{Cell::Kind::Text, date + QLatin1Char(' ') +
+                                              QTime(0, 0)
+                                                  .addSecs(int(std::lround((number - day) * 86400) % 86400))
+                                                  .toString(QStringLiteral("HH:mm:ss"))};
     }
-    return {Cell::Kind::Number, numberCellText(number)};
+    return Cell{Cell::Kind::Number, numberCellText(number)};
 }
 
 Status readSheetData(Part& part, const SheetContext& context, const RowSink& sink) {
@@ -334,12 +378,14 @@ Status readSheetData(Part& part, const SheetContext& context, const RowSink& sin
             }
             const int stated = columnOf(xml.attributes().value(QLatin1String("r")));
             column = stated >= 0 ? stated : column + 1;
-            const Cell cell = readCell(xml, context);
-            if (column >= kMaxColumns || cell.isEmpty())
+            const Result<Cell> cell = readCell(xml, context, cellName(column, rowNumber));
+            if (!cell)
+                return cell.status();
+            if (column >= kMaxColumns || cell->isEmpty())
                 continue;
             if (cells.size() <= column)
                 cells.resize(column + 1);
-            cells[column] = cell;
+            cells[column] = *cell;
         }
         if (!cells.isEmpty())
             sink(rowNumber, cells);
@@ -377,7 +423,7 @@ Status readXlsx(const QString& path, const QString& sheetName, const RowSink& si
     if (entry.isEmpty())
         return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
 
-    const Result<QStringList> strings = readSharedStrings(zip, book->sharedStrings);
+    const Result<SharedStrings> strings = readSharedStrings(zip, *book);
     if (!strings)
         return strings.status();
     const Result<QVector<bool>> dateStyles = readDateStyles(zip, book->styles);

@@ -43,8 +43,23 @@ LINE_HEADER = ["发票号", "商品名称", "规格型号", "单位", "数量", 
                "含税总额"]
 
 
-def write_xlsx(name, sheets, shared=True):
-    """sheets: list of (sheet name, rows); a cell is str, int/float, bool, datetime.date or None."""
+class MangledZip:
+    """Writes entries through a function that may change or drop them, to make damaged packages."""
+
+    def __init__(self, z, mangle):
+        self.z = z
+        self.mangle = mangle
+
+    def writestr(self, entry, text):
+        if self.mangle:
+            text = self.mangle(entry, text)
+        if text is not None:
+            self.z.writestr(entry, text)
+
+
+def write_xlsx(name, sheets, shared=True, mangle=None):
+    """sheets: list of (sheet name, rows); a cell is str, int/float, bool, datetime.date or None.
+    mangle(entry name, text) returns an entry's text as written, or None to leave the entry out."""
     strings = []
 
     def sst(text):
@@ -90,7 +105,8 @@ def write_xlsx(name, sheets, shared=True):
         sheet_xml.append("".join(out))
 
     path = os.path.join(HERE, name)
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as plain:
+        z = MangledZip(plain, mangle)
         z.writestr("[Content_Types].xml",
                    '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
                    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
@@ -163,6 +179,18 @@ def main():
     write_xlsx("invoices-baddate.xlsx", [("主信息", [INVOICE_HEADER, ["00000009", "", "2026.3.1"]]),
                                          ("开出商品明细", [LINE_HEADER])])
     xls("invoices-nolines.xls", [("主信息", [INVOICE_HEADER])])
+    # Damaged shared strings: A2 refers past the end or below zero, or the part is missing or named
+    # outside the package. Never to be read as blanks.
+    buyers = [("Sheet1", BUYER_ROWS[:2])]
+    a2 = '<c r="A2" t="s"><v>4</v></c>'
+    write_xlsx("strings-past-end.xlsx", buyers,
+               mangle=lambda e, t: t.replace(a2, a2.replace(">4<", ">99<")) if "worksheets" in e else t)
+    write_xlsx("strings-negative.xlsx", buyers,
+               mangle=lambda e, t: t.replace(a2, a2.replace(">4<", ">-1<")) if "worksheets" in e else t)
+    write_xlsx("strings-missing.xlsx", buyers, mangle=lambda e, t: None if e == "xl/sharedStrings.xml" else t)
+    write_xlsx("strings-outside.xlsx", buyers,
+               mangle=lambda e, t: t.replace('Target="sharedStrings.xml"', 'Target="../../sharedStrings.xml"')
+               if e == "xl/_rels/workbook.xml.rels" else t)
     # The second line names an invoice that is not among this workbook's headers.
     orphan_header = ["00000003", None, datetime.date(2026, 3, 9), "3200", 0, 0, 0, 1, 1, "84"]
     xls("invoices-orphan-line.xls",
