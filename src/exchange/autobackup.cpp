@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextStream>
 #include <algorithm>
@@ -53,7 +54,18 @@ bool isDue(const QVector<Dated>& folders, const QDate& today, int intervalDays) 
     return true;
 }
 
+// What a backup cut short left beside its dated folder: the folder it was built in, or the former
+// backup of that date it had moved aside.
+void removeLeftovers(const QDir& folder) {
+    static const QRegularExpression leftover(QStringLiteral("^\\d{8}\\.(part|old)-"));
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (leftover.match(name).hasMatch())
+            QDir(folder.filePath(name)).removeRecursively();
+    }
+}
+
 void rotate(const QDir& folder, int keep) {
+    removeLeftovers(folder);
     int kept = 0;
     for (const Dated& d : datedFolders(folder)) {
         if (d.complete && kept < keep)

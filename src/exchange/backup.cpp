@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <filesystem>
@@ -59,11 +60,6 @@ Result<QString> temporaryDatabaseName(const QString& folder) {
         return Status::failure(QStringLiteral("无法在“%1”中创建文件：%2")
                                    .arg(native(folder), filecopy::reason(errno, file.errorString())));
     return file.fileName();
-}
-
-void removeDatabaseFile(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 Status renameOver(const QString& from, const QString& to) {
@@ -116,24 +112,10 @@ BackupOutcome copyDatabase(const Database& live, const BackupJob& r, const QStri
     return BackupOutcome{};
 }
 
-} // namespace
-
-BackupOutcome make(const Database& live, const BackupJob& r) {
+// Writes the whole backup into the empty folder `r.folder`.
+BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
     const QDir target(r.folder);
-    if (backupfolder::sameFolder(r.folder, r.dataFolder))
-        return writeFailed(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
-
-    if (isInside(r.folder, r.dataFolder) &&
-        !isInside(r.folder, data.filePath(backupfolder::kAutoBackupFolder)) &&
-        !isInside(r.folder, data.filePath(backupfolder::kSafetyCopyFolder)))
-        return writeFailed(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
-
-    errno = 0;
-    if (!QDir().mkpath(r.folder))
-        return writeFailed(QStringLiteral("无法创建文件夹“%1”：%2")
-                               .arg(native(r.folder), filecopy::reason(errno, QStringLiteral("mkdir"))));
-
     // The templates are small beside the database: its size decides whether the backup fits.
     const qint64 databaseBytes = QFileInfo(live.path()).size();
     const QStorageInfo storage(r.folder);
@@ -157,10 +139,8 @@ BackupOutcome make(const Database& live, const BackupJob& r) {
         if (Status s = renameOver(*temporary, target.filePath(datafolder::kDatabaseFile)); !s)
             copied = writeFailed(s.error());
     }
-    if (!copied.ok()) {
-        removeDatabaseFile(*temporary);
+    if (!copied.ok())
         return copied;
-    }
     manifest.files.append({datafolder::kDatabaseFile, *print});
 
     // Read after the snapshot, which has waited for any writer already.
@@ -193,6 +173,104 @@ BackupOutcome make(const Database& live, const BackupJob& r) {
     if (r.progress)
         r.progress(backupfolder::kManifestFile, total, total);
     return BackupOutcome{};
+}
+
+// A new, empty folder beside `folder` that the backup is written into before it takes its name.
+Result<QString> stagingFolder(const QString& folder) {
+    QTemporaryDir staging(folder + QStringLiteral(".part-XXXXXX"));
+    if (!staging.isValid())
+        return Status::failure(QStringLiteral("无法在“%1”中创建文件夹：%2")
+                                   .arg(native(QFileInfo(folder).path()), staging.errorString()));
+    staging.setAutoRemove(false);
+    return staging.path();
+}
+
+// A name beside `folder` that nothing has.
+QString asideName(const QString& folder) {
+    QString name;
+    for (int n = 1; name.isEmpty() || QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = folder + QStringLiteral(".old-%1").arg(n);
+    return name;
+}
+
+// Gives the finished backup in `staging` the name `folder`. A backup already there is moved aside
+// first and removed only once the new one has its name, so an interruption keeps one whole backup
+// under the name or beside it.
+Status placeBackup(const QString& staging, const QString& folder) {
+    const QFileInfo target(folder);
+    QString aside;
+    if (target.isDir() && QDir(folder).isEmpty()) {
+        QDir().rmdir(folder);
+    } else if (target.exists()) {
+        aside = asideName(folder);
+        if (Status s = renameOver(folder, aside); !s)
+            return s;
+    }
+    if (Status s = renameOver(staging, folder); !s) {
+        if (!aside.isEmpty())
+            renameOver(aside, folder);
+        else
+            QDir().mkdir(folder);
+        return s;
+    }
+    if (!aside.isEmpty()) {
+        // Without its manifest first, a removal cut short leaves nothing a restore would take.
+        QFile::remove(QDir(aside).filePath(backupfolder::kManifestFile));
+        QDir(aside).removeRecursively();
+    }
+    return Status::success();
+}
+
+} // namespace
+
+BackupOutcome make(const Database& live, const BackupJob& r) {
+    const QDir data(r.dataFolder);
+    if (backupfolder::sameFolder(r.folder, r.dataFolder))
+        return writeFailed(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
+
+    if (isInside(r.folder, r.dataFolder) &&
+        !isInside(r.folder, data.filePath(backupfolder::kAutoBackupFolder)) &&
+        !isInside(r.folder, data.filePath(backupfolder::kSafetyCopyFolder)))
+        return writeFailed(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
+
+    // The folder is replaced as a whole: it may hold nothing but a backup.
+    // A link to a folder is followed: the backup lands where it points.
+    const QFileInfo given(r.folder);
+    const QString folder =
+        given.exists() ? given.canonicalFilePath() : QDir::cleanPath(given.absoluteFilePath());
+    const QFileInfo target(folder);
+    if (target.exists() && !target.isDir())
+        return writeFailed(QStringLiteral("无法创建文件夹“%1”：已有同名的文件。").arg(native(r.folder)));
+    if (target.exists()) {
+        const QStringList foreign = backupfolder::foreignEntries(folder);
+        if (!foreign.isEmpty() && !backupfolder::holdsBackup(folder))
+            return writeFailed(
+                QStringLiteral("文件夹“%1”中已有其他文件，请选择新的或空的文件夹。").arg(native(folder)));
+        if (!foreign.isEmpty())
+            return writeFailed(QStringLiteral("文件夹“%1”中除备份外还有其他文件（%2），为免误删，"
+                                              "请选择新的或空的文件夹。")
+                                   .arg(native(folder), native(foreign.join(QStringLiteral("、")))));
+    }
+
+    const QString parent = target.path();
+    errno = 0;
+    if (!QDir().mkpath(parent))
+        return writeFailed(QStringLiteral("无法创建文件夹“%1”：%2")
+                               .arg(native(parent), filecopy::reason(errno, QStringLiteral("mkdir"))));
+    Result<QString> staging = stagingFolder(folder);
+    if (!staging)
+        return writeFailed(staging.error());
+
+    BackupJob inStaging = r;
+    inStaging.folder = *staging;
+    BackupOutcome outcome = writeBackup(live, inStaging);
+    if (outcome.ok()) {
+        if (Status s = placeBackup(*staging, folder); !s)
+            outcome = writeFailed(s.error());
+    }
+    if (!outcome.ok())
+        QDir(*staging).removeRecursively();
+    return outcome;
 }
 
 } // namespace backup

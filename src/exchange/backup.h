@@ -9,12 +9,15 @@
 // template folders, style sheet and settings, described by a manifest with each file's SHA-256.
 namespace backup {
 
-// Writes the backup into `job.folder`. The database is copied under a temporary name, checked
-// (integrity, application id, row count of each table equal to the live one) and only then renamed
-// to DataBase.mdb; a copy that fails its check is removed. The manifest is written last, so a folder
-// overwritten halfway no longer matches its manifest and is refused by a restore. A folder inside the
-// data folder is refused, but for the program's own 自动备份 and 恢复前数据, so that a backup never
-// replaces a live file nor lands inside a template folder it copies.
+// Writes the backup into `job.folder`. It is built in a new folder beside it ("<name>.part-XXXXXX")
+// and given the name only when complete, so a backup that fails or is killed never leaves a folder
+// of that name that is not whole; a failed one is removed. A backup already in `job.folder` is moved
+// aside ("<name>.old-N") and removed only once the new one has its name. A folder that holds anything
+// else than a backup is refused, so that replacing it never deletes the operator's files. The
+// database is copied under a temporary name and checked (integrity, application id, row count of
+// each table equal to the live one) before it is named DataBase.mdb. A folder inside the data folder
+// is refused, but for the program's own 自动备份 and 恢复前数据, so that a backup never replaces a
+// live file nor lands inside a template folder it copies.
 BackupOutcome make(const Database& live, const BackupJob& job);
 
 } // namespace backup

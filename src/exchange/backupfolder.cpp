@@ -23,6 +23,29 @@ bool isPlainRelativePath(const QString& relative) {
     return true;
 }
 
+const QStringList& legacyTemplateFiles() {
+    static const QStringList names = {QStringLiteral("84.grf"), QStringLiteral("108.grf"),
+                                      QStringLiteral("84t.grf"), QStringLiteral("108t.grf"),
+                                      QStringLiteral("B_GuangZhou.grf")};
+    return names;
+}
+
+bool isRestorable(const QString& relative) {
+    if (!isPlainRelativePath(relative))
+        return false;
+    if (relative == datafolder::kDatabaseFile || relative == kStyleSheetFile ||
+        relative == datafolder::kSettingsFile)
+        return true;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    if (parts.size() != 2 || parts[0] == QLatin1String("She") || parts[0] == kAutoBackupFolder ||
+        parts[0] == kSafetyCopyFolder)
+        return false;
+    static const QStringList kinds = {QStringLiteral("grf"), QStringLiteral("png"),  QStringLiteral("svg"),
+                                      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                      QStringLiteral("gif")};
+    return kinds.contains(QFileInfo(parts[1]).suffix().toLower());
+}
+
 QStringList dataFiles(const QString& dataFolder, const QStringList& templateFolders) {
     const QDir data(dataFolder);
     QStringList files;
@@ -34,16 +57,13 @@ QStringList dataFiles(const QString& dataFolder, const QStringList& templateFold
         const QFileInfo info(data.filePath(folder));
         if (!info.isDir() || info.isSymLink())
             continue;
-        QStringList inFolder;
-        QDirIterator it(info.filePath(), QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString relative = data.relativeFilePath(it.next());
-            if (isPlainRelativePath(relative))
-                inFolder << relative;
+        const QStringList names =
+            QDir(info.filePath()).entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+        for (const QString& name : names) {
+            const QString relative = folder + QLatin1Char('/') + name;
+            if (isRestorable(relative))
+                files << relative;
         }
-        inFolder.sort();
-        files += inFolder;
     }
     for (const QString& file : {kStyleSheetFile, datafolder::kSettingsFile}) {
         const QFileInfo info(data.filePath(file));
@@ -58,6 +78,28 @@ bool holdsBackup(const QString& folder) {
     const QDir dir(folder);
     return QFileInfo::exists(dir.filePath(datafolder::kDatabaseFile)) ||
            QFileInfo::exists(dir.filePath(kManifestFile));
+}
+
+QStringList foreignEntries(const QString& folder, int limit) {
+    const QDir dir(folder);
+    QStringList foreign;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext() && foreign.size() < limit) {
+        const QFileInfo info(it.next());
+        if (info.isDir() && !info.isSymLink())
+            continue;
+        const QString relative = dir.relativeFilePath(info.filePath());
+        const bool ours =
+            !info.isSymLink() && info.isFile() &&
+            (isRestorable(relative) || relative == kManifestFile ||
+             legacyTemplateFiles().contains(relative) ||
+             relative == datafolder::kDatabaseFile + QStringLiteral("-journal") ||
+             (relative.startsWith(datafolder::kDatabaseFile) && relative.endsWith(QLatin1String(".part"))));
+        if (!ours)
+            foreign << relative;
+    }
+    return foreign;
 }
 
 bool sameFolder(const QString& a, const QString& b) {

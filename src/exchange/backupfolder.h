@@ -19,13 +19,27 @@ inline const QString kSafetyCopyFolder = QStringLiteral("恢复前数据");
 // "..", no backslash, drive or leading "/". Paths read from a backup must be so before they are used.
 bool isPlainRelativePath(const QString& relative);
 
-// The files of the data folder a backup holds besides the database, as relative paths: the files of
-// each template folder in `templateFolders` that exists, then She/skinh.she and hemlun.ini when
-// present. Folder names that are not plain names, and symbolic links, are left out.
+// The five templates a backup of the old shape holds at its root, beside DataBase.mdb; a restore
+// puts them into the default template folder.
+const QStringList& legacyTemplateFiles();
+
+// Whether `relative` (a plain relative path) is a file a restore may write into the data folder:
+// DataBase.mdb, She/skinh.she, hemlun.ini, or a template (.grf) or picture file directly inside a
+// template folder. Nothing else is ever written by a restore, whatever a manifest lists.
+bool isRestorable(const QString& relative);
+
+// The files of the data folder a backup holds besides the database, as relative paths: the
+// templates and pictures of each template folder in `templateFolders` that exists, then
+// She/skinh.she and hemlun.ini when present. Only files isRestorable() accepts are listed; symbolic
+// links are left out.
 QStringList dataFiles(const QString& dataFolder, const QStringList& templateFolders);
 
 // Whether `folder` already holds a backup (its database or its manifest).
 bool holdsBackup(const QString& folder);
+
+// The files and links below `folder` that are no part of a backup, as relative paths (at most
+// `limit`): what replacing the folder by a new backup would delete without being asked for.
+QStringList foreignEntries(const QString& folder, int limit = 3);
 
 // Whether `a` and `b` name the same folder.
 bool sameFolder(const QString& a, const QString& b);

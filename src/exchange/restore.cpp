@@ -23,31 +23,65 @@ BackupOutcome refused(QString text) {
     return BackupOutcome::failure(BackupProblem::Refused, std::move(text));
 }
 
-bool isOwnFolder(const QString& relative) {
-    const QString first = relative.section(QLatin1Char('/'), 0, 0);
-    return first == backupfolder::kAutoBackupFolder || first == backupfolder::kSafetyCopyFolder;
+// A file of the backup (`from`, relative to the backup folder) and where it goes (`to`, relative to
+// the data folder).
+struct Placement {
+    QString from;
+    QString to;
+};
+
+// Sub-folders of a backup holding templates; links to folders count too.
+bool hasTemplateFolders(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!QDir(dir.filePath(name)).entryList({QStringLiteral("*.grf")}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
 }
 
-// Sub-folders of a backup without manifest that hold templates, taken as its template folders.
-QStringList templateFoldersIn(const QString& folder) {
-    QStringList names;
-    const QDir dir(folder);
-    for (const QString& name :
-         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (!QDir(dir.filePath(name)).entryList({QStringLiteral("*.grf")}, QDir::Files).isEmpty())
-            names << name;
+// The first part of `relative` inside `folder` that is a symbolic link, or empty text.
+QString linkOnTheWay(const QString& folder, const QString& relative) {
+    QString path;
+    for (const QString& part : relative.split(QLatin1Char('/'))) {
+        path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+        if (QFileInfo(QDir(folder).filePath(path)).isSymLink())
+            return path;
     }
-    return names;
+    return QString();
+}
+
+Status linked(const QString& relative) {
+    return Status::failure(
+        QStringLiteral("备份中的“%1”是链接，不是备份的文件，无法导入！").arg(native(relative)));
+}
+
+// A backup of the old shape: DataBase.mdb with the templates at its root, which go into the default
+// template folder.
+Result<QVector<Placement>> legacyFiles(const QString& source) {
+    if (hasTemplateFolders(source))
+        return Status::failure(kUnfinished);
+    QVector<Placement> files;
+    for (const QString& name : backupfolder::legacyTemplateFiles()) {
+        const QFileInfo info(QDir(source).filePath(name));
+        if (info.isSymLink())
+            return linked(name);
+        if (info.isFile())
+            files.append({name, schema::kDefaultTemplateFolder + QLatin1Char('/') + name});
+    }
+    return files;
 }
 
 // The files to put back besides the database, checked against the manifest when there is one.
-Result<QStringList> filesToRestore(const QString& source) {
+Result<QVector<Placement>> filesToRestore(const QString& source) {
     const QDir dir(source);
     const QString manifestPath = dir.filePath(backupfolder::kManifestFile);
-    if (!QFileInfo::exists(manifestPath))
-        return backupfolder::dataFiles(source, templateFoldersIn(source));
+    if (!QFileInfo::exists(manifestPath) && !QFileInfo(manifestPath).isSymLink())
+        return legacyFiles(source);
 
     QFile file(manifestPath);
+    if (QFileInfo(manifestPath).isSymLink())
+        return linked(backupfolder::kManifestFile);
     if (file.size() > BackupManifest::kMaxSize || !file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("无法读取备份说明文件“%1”。").arg(native(manifestPath)));
     Result<BackupManifest> manifest = BackupManifest::fromJson(file.read(BackupManifest::kMaxSize));
@@ -55,12 +89,18 @@ Result<QStringList> filesToRestore(const QString& source) {
         return manifest.status();
     if (!manifest->find(datafolder::kDatabaseFile))
         return Status::failure(QStringLiteral("备份说明中没有数据库文件，无法导入！"));
-    QStringList files;
+    // What a manifest may name is decided here, not by the manifest: it is refused whole when it
+    // names anything a restore must not write.
     for (const BackupManifest::File& f : manifest->files) {
-        if (isOwnFolder(f.path) || f.path == backupfolder::kManifestFile)
+        if (!backupfolder::isRestorable(f.path))
             return Status::failure(QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(f.path));
+    }
+    QVector<Placement> files;
+    for (const BackupManifest::File& f : manifest->files) {
+        if (const QString link = linkOnTheWay(source, f.path); !link.isEmpty())
+            return linked(link);
         const QFileInfo info(dir.filePath(f.path));
-        if (!info.isFile() || info.isSymLink())
+        if (!info.isFile())
             return Status::failure(
                 QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.path)));
         Result<filecopy::Fingerprint> print = filecopy::fingerprint(info.filePath());
@@ -70,23 +110,23 @@ Result<QStringList> filesToRestore(const QString& source) {
             return Status::failure(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
                                        .arg(native(f.path)));
         if (f.path != datafolder::kDatabaseFile)
-            files << f.path;
+            files.append({f.path, f.path});
     }
     return files;
 }
 
-Status writeFiles(const QString& source, const QString& dataFolder, const QStringList& files,
+Status writeFiles(const QString& source, const QString& dataFolder, const QVector<Placement>& files,
                   const BackupProgress& progress) {
     const QDir from(source);
     const QDir to(dataFolder);
     for (int i = 0; i < files.size(); ++i) {
         if (progress)
-            progress(files[i], i, files.size());
-        const QString target = to.filePath(files[i]);
+            progress(files[i].to, i, files.size());
+        const QString target = to.filePath(files[i].to);
         if (!QDir().mkpath(QFileInfo(target).path()))
             return Status::failure(
                 QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(target).path())));
-        if (auto copied = filecopy::copy(from.filePath(files[i]), target); !copied)
+        if (auto copied = filecopy::copy(from.filePath(files[i].from), target); !copied)
             return copied.status();
     }
     return Status::success();
@@ -109,7 +149,7 @@ BackupOutcome replaceDatabase(const Database& live, const BackupJob& r) {
 // What follows the database: bringing an older schema forward, the check of the row counts, the
 // files.
 BackupOutcome completeRestore(const Database& live, const BackupJob& r,
-                              const snapshot::Inspection& inspection, const QStringList& files) {
+                              const snapshot::Inspection& inspection, const QVector<Placement>& files) {
     if (inspection.schemaVersion < schema::kVersion) {
         if (Status s = schema::migrate(live.connection(), inspection.schemaVersion); !s)
             return BackupOutcome::failure(BackupProblem::WriteFailed,
@@ -126,15 +166,17 @@ BackupOutcome completeRestore(const Database& live, const BackupJob& r,
 }
 
 // Checks the backup; on success `inspection` and `files` say what it holds.
-BackupOutcome check(const BackupJob& r, snapshot::Inspection* inspection, QStringList* files) {
+BackupOutcome check(const BackupJob& r, snapshot::Inspection* inspection, QVector<Placement>* files) {
     if (backupfolder::sameFolder(r.folder, r.dataFolder))
         return refused(QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。"));
     const QString database = QDir(r.folder).filePath(datafolder::kDatabaseFile);
+    if (QFileInfo(database).isSymLink())
+        return refused(linked(datafolder::kDatabaseFile).error());
     if (!QFileInfo(database).isFile())
         return refused(kIncomplete);
     if (r.progress)
         r.progress(QStringLiteral("检查备份"), 0, 1);
-    Result<QStringList> listed = filesToRestore(r.folder);
+    Result<QVector<Placement>> listed = filesToRestore(r.folder);
     if (!listed)
         return refused(listed.error());
     const snapshot::Outcome inspected = snapshot::inspect(database, inspection);
@@ -157,7 +199,7 @@ QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
 
 BackupOutcome run(const Database& live, const BackupJob& r) {
     snapshot::Inspection inspection;
-    QStringList files;
+    QVector<Placement> files;
     if (BackupOutcome checked = check(r, &inspection, &files); !checked.ok())
         return checked;
 
@@ -182,7 +224,7 @@ BackupOutcome run(const Database& live, const BackupJob& r) {
     BackupJob undo = r;
     undo.folder = keep.folder;
     snapshot::Inspection kept;
-    QStringList keptFiles;
+    QVector<Placement> keptFiles;
     const bool undone = check(undo, &kept, &keptFiles).ok() && replaceDatabase(live, undo).ok() &&
                         completeRestore(live, undo, kept, keptFiles).ok();
     done.error +=

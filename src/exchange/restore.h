@@ -11,14 +11,20 @@ namespace restore {
 
 // The message for a backup folder without its database.
 inline const QString kIncomplete = QStringLiteral("备份文件不完整，无法导入！");
+// The message for a backup folder with template folders but without its manifest: a backup that
+// stopped before it was finished.
+inline const QString kUnfinished =
+    QStringLiteral("备份不完整（缺少备份说明文件“备份说明.json”，可能是备份中途失败或被中断），无法导入！");
 
 // Restores the backup in `job.folder`. First, before anything changes: the folder must hold
 // DataBase.mdb, the database must be a sound one of ours not newer than this program, and every file
-// must match the manifest when there is one (without a manifest, the database and the sub-folders
-// holding templates are restored). Then the current data is kept as a backup in
-// 恢复前数据/yyyyMMdd-HHmmss/ (outcome.safetyCopy); the open database's content is replaced in one
-// transaction; the other files are written in place. Should a later step fail, the safety copy is
-// put back.
+// must match the manifest, which may name only files backupfolder::isRestorable() accepts; no file
+// or folder on the way may be a link. A folder without a manifest is taken as a backup of the old
+// shape: refused when it holds template folders (a backup that stopped before its end), else its
+// database and the templates at its root, which go into the default template folder. Then the current data is
+// kept as a backup in 恢复前数据/yyyyMMdd-HHmmss/ (outcome.safetyCopy); the open database's content is
+// replaced in one transaction; the other files are written in place. Should a later step fail, the safety
+// copy is put back.
 BackupOutcome run(const Database& live, const BackupJob& job);
 
 // The folder a restore at `time` keeps the current data in; a suffix keeps it new.

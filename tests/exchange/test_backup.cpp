@@ -3,6 +3,7 @@
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
+#include "exchange/filecopy.h"
 #include "exchange/restore.h"
 #include "store/calibrationstore.h"
 #include "store/schema.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -46,12 +48,32 @@ struct OtherConnection {
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-// Writes the backup's database again with `edit` run on it, and drops the manifest, so that the
-// database itself is what a restore looks at.
+// Makes the manifest of the backup in `folder` match its database again, so that the database itself
+// is what a restore looks at.
+void refreshManifest(const QString& folder) {
+    const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+    auto read = BackupManifest::fromJson(readFile(path));
+    QVERIFY(read.ok());
+    BackupManifest manifest = read.value();
+    for (BackupManifest::File& f : manifest.files) {
+        if (f.path == datafolder::kDatabaseFile)
+            f.print = filecopy::fingerprint(QDir(folder).filePath(f.path)).value();
+    }
+    writeFile(path, manifest.toJson());
+}
+
+// Writes the backup's database again with `edit` run on it.
 void editBackupDatabase(const QString& folder, const QByteArray& edit) {
-    QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
-    OtherConnection c(QDir(folder).filePath(datafolder::kDatabaseFile));
-    QCOMPARE(c.exec(edit.constData()), SQLITE_OK);
+    {
+        OtherConnection c(QDir(folder).filePath(datafolder::kDatabaseFile));
+        QCOMPARE(c.exec(edit.constData()), SQLITE_OK);
+    }
+    refreshManifest(folder);
+}
+
+// The progress of a backup that stops at `item`: false cancels it, as a failure would.
+BackupProgress stoppingAt(const QString& item) {
+    return [item](const QString& current, qint64, qint64) { return current != item; };
 }
 
 qint64 lineCount(const QString& databasePath) {
@@ -74,22 +96,42 @@ bool integrityOk(const QString& databasePath) {
     return ok;
 }
 
-// The child process of the interrupted restore: restores `source` into `dataFolder` and says on
-// stdout what it is doing, so the parent knows when to kill it.
-int restoreChild(const QString& dataFolder, const QString& source) {
+// The work of a child process: `work` on the database of `dataFolder` with `folder` and `progress`.
+using Work = BackupOutcome (*)(const Database&, const BackupJob&);
+int runChild(Work work, const QString& dataFolder, const QString& folder, BackupProgress progress) {
     auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
     if (!db)
         return 1;
     BackupJob r;
     r.dataFolder = dataFolder;
-    r.folder = source;
+    r.folder = folder;
     r.time = QDateTime::currentDateTime();
-    r.progress = [](const QString& item, qint64 done, qint64 total) {
+    r.progress = std::move(progress);
+    return work(**db, r).ok() ? 0 : 1;
+}
+
+// The child process of the killed backup: backs up `dataFolder` into `target` and, once it is at
+// `item`, says so on stdout and waits to be killed.
+int backupChild(const QString& dataFolder, const QString& target, const QString& item) {
+    return runChild(backup::make, dataFolder, target, [item](const QString& current, qint64, qint64) {
+        if (current == item) {
+            std::printf("at %s\n", qPrintable(item));
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        }
+        return true;
+    });
+}
+
+// The child process of the interrupted restore: restores `source` into `dataFolder` and says on
+// stdout what it is doing, so the parent knows when to kill it.
+int restoreChild(const QString& dataFolder, const QString& source) {
+    return runChild(restore::run, dataFolder, source, [](const QString& item, qint64 done, qint64 total) {
         std::printf("%s %lld %lld\n", qPrintable(item), done, total);
         std::fflush(stdout);
         return true;
-    };
-    return restore::run(**db, r).ok() ? 0 : 1;
+    });
 }
 
 } // namespace
@@ -171,6 +213,88 @@ private slots:
         QCOMPARE(folderHashes(home.path()), before);
     }
 
+    // A backup that fails after its database was copied leaves the folder as it was: missing, or
+    // holding the former backup, whole; nothing is left beside it.
+    void aFailedBackupLeavesTheFolderAsItWas_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("over a backup") << true;
+    }
+    void aFailedBackupLeavesTheFolderAsItWas() {
+        QFETCH(bool, overwrite);
+        Home home;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        if (overwrite)
+            QVERIFY(makeBackup(home, target).ok());
+        const auto before = folderHashes(out.path());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+
+        BackupJob r;
+        r.dataFolder = home.path();
+        r.folder = target;
+        r.time = kNow;
+        r.progress = stoppingAt(QStringLiteral("默认模板/84.grf"));
+        QCOMPARE(backup::make(*home.db, r).problem, BackupProblem::Cancelled);
+        QCOMPARE(folderHashes(out.path()), before);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 overwrite ? QStringList{QStringLiteral("Cdata")} : QStringList());
+    }
+
+    // Killed while it copies the templates, an overwriting backup keeps the former one whole under
+    // its name; what the killed one left beside it is refused by a restore.
+    void aKilledBackupKeepsTheFormerOne() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, target).ok());
+        const auto former = folderHashes(target);
+        const auto formerData = tableDump(home.db->path());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--backup-child", home.path(), target, QStringLiteral("默认模板/84.grf")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(20000));
+        QVERIFY(child.readLine().startsWith("at "));
+        child.kill();
+        child.waitForFinished();
+
+        QCOMPARE(folderHashes(target), former);
+        const QStringList left = QDir(out.path()).entryList({QStringLiteral("Cdata.part-*")}, QDir::Dirs);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(QFileInfo::exists(out.filePath(left.first() + QStringLiteral("/DataBase.mdb"))));
+        const BackupOutcome leftover = restoreFrom(home, out.filePath(left.first()));
+        QCOMPARE(leftover.error, restore::kUnfinished);
+        const BackupOutcome restored = restoreFrom(home, target);
+        QVERIFY2(restored.ok(), qPrintable(restored.error));
+        QCOMPARE(tableDump(home.db->path()), formerData);
+    }
+
+    // A folder of the old shape, DataBase.mdb and the five templates at its root without a
+    // manifest, restores its templates into the default template folder.
+    void aBackupOfTheOldShapeRestoresItsTemplates() {
+        Home home;
+        QTemporaryDir out;
+        QVERIFY(makeBackup(home, out.filePath(QStringLiteral("new"))).ok());
+        const auto backedUp = tableDump(home.db->path());
+        const QString old = out.filePath(QStringLiteral("old"));
+        QVERIFY(QDir().mkpath(old));
+        QVERIFY(QFile::copy(out.filePath(QStringLiteral("new/DataBase.mdb")),
+                            QDir(old).filePath(datafolder::kDatabaseFile)));
+        for (const QString& name : backupfolder::legacyTemplateFiles())
+            writeFile(QDir(old).filePath(name), "old " + name.toUtf8());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+
+        const BackupOutcome outcome = restoreFrom(home, old);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QCOMPARE(tableDump(home.db->path()), backedUp);
+        for (const QString& name : backupfolder::legacyTemplateFiles())
+            QCOMPARE(readFile(home.path(QStringLiteral("默认模板/") + name)), "old " + name.toUtf8());
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("84.grf"))));
+    }
+
     void roundTripRestoresEveryTableAndTemplate() {
         Home home;
         QTemporaryDir out;
@@ -244,6 +368,7 @@ private slots:
             << "template missing" << QStringLiteral("备份文件不完整，缺少“默认模板/84.grf”，无法导入！");
         QTest::newRow("manifest path outside")
             << "manifest path" << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+        QTest::newRow("template folders without manifest") << "unfinished" << restore::kUnfinished;
         QTest::newRow("the data folder itself")
             << "data folder" << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
     }
@@ -261,17 +386,21 @@ private slots:
         } else if (damage == QLatin1String("foreign")) {
             editBackupDatabase(folder, "PRAGMA application_id = 12345");
         } else if (damage == QLatin1String("garbage")) {
-            QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
             writeFile(database, QByteArray(8192, 'x'));
+            refreshManifest(folder);
         } else if (damage == QLatin1String("truncated")) {
-            QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
             QFile::resize(database, size / 2);
+            refreshManifest(folder);
         } else if (damage == QLatin1String("corrupt")) {
+            {
+                QFile f(database);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.seek(2 * 4096); // the third page, a table's root
+                f.write(QByteArray(4096, '\x7f'));
+            }
+            refreshManifest(folder);
+        } else if (damage == QLatin1String("unfinished")) {
             QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
-            QFile f(database);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            f.seek(2 * 4096); // the third page, a table's root
-            f.write(QByteArray(4096, '\x7f'));
         } else if (damage == QLatin1String("newer")) {
             editBackupDatabase(folder,
                                QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion + 1).toUtf8());
@@ -363,6 +492,7 @@ private slots:
                                           QStringLiteral("/备份说明.json")),
                       "{}");
         writeFile(autoFolder.filePath(QStringLiteral("20261201/DataBase.mdb")), "half");
+        writeFile(autoFolder.filePath(QStringLiteral("20261212.part-Ab12Cd/DataBase.mdb")), "killed");
         QVERIFY(autoFolder.mkpath(QStringLiteral("我的文件")));
 
         std::optional<BackupOutcome> outcome =
@@ -420,6 +550,9 @@ private slots:
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--backup-child") == 0)
+        return backupChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           QString::fromLocal8Bit(argv[4]));
     if (argc == 4 && qstrcmp(argv[1], "--restore-child") == 0)
         return restoreChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestBackup test;
