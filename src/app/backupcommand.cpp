@@ -1,6 +1,7 @@
 #include "app/backupcommand.h"
 
 #include "app/datafolder.h"
+#include "app/singleinstance.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
@@ -60,6 +61,13 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库，无可备份。").arg(native(dataFolder)));
     if (backupfolder::holdsBackup(target) && !overwrite)
         return fail(3, QStringLiteral("该文件夹已有备份：%1\n要覆盖请加 --overwrite。").arg(native(target)));
+    if (overwrite) {
+        // What is overwritten must not be the data of a running window. Checked, not held: the
+        // backup replaces the folder as a whole.
+        SingleInstance targetLock(target);
+        if (Status claimed = claimForCommand(targetLock); !claimed)
+            return fail(2, claimed.error());
+    }
     auto db = Database::open(databasePath);
     if (!db)
         return fail(2, db.error());
@@ -71,6 +79,9 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
 }
 
 int runRestore(const QString& dataFolder, const QString& source, const QString& programVersion) {
+    SingleInstance folderLock(dataFolder);
+    if (Status claimed = claimForCommand(folderLock); !claimed)
+        return fail(2, claimed.error());
     // A new data folder takes a backup too: seeded first, it gets an empty database to restore into.
     if (Status s = datafolder::seed(dataFolder); !s)
         return fail(3, s.error());

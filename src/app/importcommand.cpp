@@ -1,6 +1,7 @@
 #include "app/importcommand.h"
 
 #include "app/datafolder.h"
+#include "app/singleinstance.h"
 #include "exchange/importer.h"
 #include "store/database.h"
 
@@ -37,7 +38,8 @@ bool isImportCommand(const QStringList& arguments) {
 
 QString usage() {
     return QStringLiteral("  hemlun [--home DIR] import {buyers|sellers|goods|invoices} FILE\n"
-                          "                                                        从 .xls 或 .xlsx 工作簿导入购货单位、销货单位、商品信息或已开发票\n");
+                          "                                                        从 .xls 或 .xlsx "
+                          "工作簿导入购货单位、销货单位、商品信息或已开发票\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder, const sheet::ReaderOptions& reader) {
@@ -49,6 +51,9 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     if (!exchange::isWorkbookName(file))
         return fail(1, exchange::wrongFormatMessage());
 
+    SingleInstance folderLock(dataFolder);
+    if (Status claimed = claimForCommand(folderLock); !claimed)
+        return fail(2, claimed.error());
     const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
     if (!QFileInfo(databasePath).isFile())
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")

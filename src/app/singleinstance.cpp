@@ -1,8 +1,7 @@
 #include "app/singleinstance.h"
 
-#include "ui/dialogs.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -13,8 +12,23 @@ SingleInstance::SingleInstance(const QString& dataFolder)
     m_lock.setStaleLockTime(0);
 }
 
+namespace {
+
+// Something at the lock's place that is not a plain file (a pipe, a device, a folder): reading it
+// as a lock could wait for ever, so it is never opened.
+bool lockIsNoPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
+} // namespace
+
 SingleInstance::Outcome SingleInstance::acquire() {
     m_reason.clear();
+    if (lockIsNoPlainFile(m_path)) {
+        m_reason = QStringLiteral("锁文件不是普通文件");
+        return Outcome::Unconfirmed;
+    }
     if (m_lock.tryLock(0))
         return Outcome::Acquired;
     return classifyFailure();
@@ -22,7 +36,11 @@ SingleInstance::Outcome SingleInstance::acquire() {
 
 SingleInstance::Outcome SingleInstance::takeOver() {
     m_reason.clear();
-    m_lock.removeStaleLockFile();
+    // QLockFile opens the old lock for writing before removing it, which would wait on a pipe.
+    if (lockIsNoPlainFile(m_path))
+        QFile::remove(m_path);
+    else
+        m_lock.removeStaleLockFile();
     return acquire();
 }
 
@@ -56,33 +74,19 @@ SingleInstance::Outcome SingleInstance::classifyFailure() {
     return Outcome::CannotCreate;
 }
 
-bool claimDataFolder(SingleInstance& instance, QWidget* parent) {
-    SingleInstance::Outcome outcome = instance.acquire();
-    if (outcome == SingleInstance::Outcome::Unconfirmed) {
-        const bool takeOver = Dialogs::current().question(
-            parent, Dialogs::Icon::Question, QStringLiteral("系统提示"),
-            QStringLiteral("数据文件夹“%1”已被锁定：%2。\n\n如果确定没有其他程序（包括其他电脑上的本软件）"
-                           "正在使用这个文件夹，可以解除锁定并继续启动。是否解除锁定？")
-                .arg(QDir::toNativeSeparators(QFileInfo(instance.lockPath()).path()), instance.reason()));
-        if (!takeOver)
-            return false;
-        outcome = instance.takeOver();
-    }
-    switch (outcome) {
+Status claimForCommand(SingleInstance& instance) {
+    switch (instance.acquire()) {
     case SingleInstance::Outcome::Acquired:
-        return true;
-    case SingleInstance::Outcome::RunningCopy:
-        Dialogs::current().message(parent, Dialogs::Icon::Information, QStringLiteral("系统提示"),
-                                   QStringLiteral("系统不允许程序运行多次，请关闭后再试。"));
-        return false;
-    case SingleInstance::Outcome::Unconfirmed:
     case SingleInstance::Outcome::CannotCreate:
-        Dialogs::current().message(
-            parent, Dialogs::Icon::Critical, QStringLiteral("系统提示"),
-            QStringLiteral("无法创建锁文件“%1”：%2。\n请检查数据文件夹是否可写、"
-                           "磁盘是否已满，然后再启动本软件。")
-                .arg(QDir::toNativeSeparators(instance.lockPath()), instance.reason()));
-        return false;
+        return Status::success();
+    case SingleInstance::Outcome::RunningCopy:
+        return Status::failure(QStringLiteral("数据文件夹正被Hemlun窗口使用，请先关闭窗口"));
+    case SingleInstance::Outcome::Unconfirmed:
+        break;
     }
-    return false;
+    // A command cannot ask whether to take the lock over; the window's start asks.
+    return Status::failure(
+        QStringLiteral("数据文件夹“%1”已被锁定：%2。\n请启动Hemlun窗口，"
+                       "确认没有其他程序使用这个文件夹并解除锁定后再试。")
+            .arg(QDir::toNativeSeparators(QFileInfo(instance.lockPath()).path()), instance.reason()));
 }

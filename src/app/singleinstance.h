@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -36,9 +38,7 @@ private:
     QString m_reason;
 };
 
-class QWidget;
-
-// Takes the data folder for this program, telling the operator when it cannot: another copy
-// running (the system's message), an unconfirmed lock (asks whether to take it over), or a lock
-// that cannot be made (why and where). True when the program may go on.
-bool claimDataFolder(SingleInstance& instance, QWidget* parent = nullptr);
+// For a command that writes into the instance's folder (import, restore): holds it as a window
+// would, so that neither changes the data under the other, or says why the command must not run.
+// A folder that does not exist yet, or where no lock file can be made, holds no window either.
+Status claimForCommand(SingleInstance& instance);

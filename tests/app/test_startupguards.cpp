@@ -1,4 +1,4 @@
-#include "app/singleinstance.h"
+#include "app/claimdatafolder.h"
 #include "app/versioncheck.h"
 #include "ui/scripteddialogs.h"
 
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A web server that answers every request in one of a few ways a version server might behave.
@@ -160,6 +162,22 @@ private slots:
         QVERIFY(filebytes::read(lock).startsWith(
             QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
         // Now really held: the next copy gets the running-copy message.
+        SingleInstance next(folder.path());
+        QCOMPARE(next.acquire(), SingleInstance::Outcome::RunningCopy);
+    }
+
+    // A pipe at the lock's place would block a reader for ever: it is never opened, and the
+    // operator is asked like for any lock whose owner cannot be confirmed.
+    void lockThatIsAPipeIsTheOperatorsCall() {
+        QTemporaryDir folder;
+        const QString lock = folder.filePath(QStringLiteral("hemlun.lock"));
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        m_dialogs->answerQuestion(true);
+        SingleInstance instance(folder.path());
+        QVERIFY(claimDataFolder(instance));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY(m_dialogs->lastText().contains(QStringLiteral("已被锁定：锁文件不是普通文件。")));
+        QVERIFY(QFileInfo(lock).isFile());
         SingleInstance next(folder.path());
         QCOMPARE(next.acquire(), SingleInstance::Outcome::RunningCopy);
     }
