@@ -10,7 +10,10 @@ namespace {
 // A template that cannot be read stops the job: printing an empty page on invoice stock wastes a
 // numbered form, and the operator would not learn why.
 Status loadTemplate(PrintJob& job, const QString& folder, const QString& fileName) {
-    job.templatePath = templatePath(folder, fileName);
+    Result<QString> path = templatePath(folder, fileName);
+    if (!path)
+        return path.status();
+    job.templatePath = *path;
     return job.report.load(job.templatePath);
 }
 

@@ -1,6 +1,7 @@
 #include "printing/templatechoice.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace printing {
 
@@ -18,8 +19,18 @@ QString invoiceTemplateFile(hemlun::CipherVersion version, const PrintFlags& fla
     return oneLine ? QStringLiteral("108.grf") : QStringLiteral("108t.grf");
 }
 
-QString templatePath(const QString& templateFolder, const QString& fileName) {
-    return QDir(templateFolder).filePath(fileName);
+Status refuseLink(const QString& path, const QString& what) {
+    if (QFileInfo(path).isSymLink())
+        return Status::failure(
+            QStringLiteral("%1“%2”是一个链接，不能使用。").arg(what, QDir::toNativeSeparators(path)));
+    return Status::success();
+}
+
+Result<QString> templatePath(const QString& templateFolder, const QString& fileName) {
+    const QString path = QDir(templateFolder).filePath(fileName);
+    if (Status s = refuseLink(path, QStringLiteral("模板文件")); !s)
+        return s;
+    return path;
 }
 
 } // namespace printing

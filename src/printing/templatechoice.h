@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "codes/cipher.h"
 #include "printing/printoptions.h"
 
@@ -20,7 +21,13 @@ const QStringList& templateFiles();
 // is used, which is also the one for invoices that print no check code.
 QString invoiceTemplateFile(hemlun::CipherVersion version, const PrintFlags& flags);
 
-// The full path of `fileName` in `templateFolder`.
-QString templatePath(const QString& templateFolder, const QString& fileName);
+// The one rule for links among templates, for template folders and template files alike: a link is
+// refused with a message naming it, so that printing reads and the editor writes only what lies in
+// the data folder itself. `what` names the entry in the message (模板文件夹, 模板文件).
+Status refuseLink(const QString& path, const QString& what);
+
+// The full path of `fileName` in `templateFolder`; a file that is a link is refused (refuseLink).
+// A file that does not exist is no fault here: loading it says so.
+Result<QString> templatePath(const QString& templateFolder, const QString& fileName);
 
 } // namespace printing

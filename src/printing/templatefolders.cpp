@@ -36,10 +36,9 @@ Result<QString> folderPath(const QString& dataFolder, const QString& name) {
     if (const QString problem = nameProblem(folderName); !problem.isEmpty())
         return Status::failure(QStringLiteral("模板文件夹“%1”不能使用：%2").arg(folderName, problem));
     const QString path = QDir(dataFolder).filePath(folderName);
+    if (Status s = printing::refuseLink(path, QStringLiteral("模板文件夹")); !s)
+        return s;
     const QFileInfo info(path);
-    if (info.isSymLink())
-        return Status::failure(
-            QStringLiteral("模板文件夹“%1”是一个链接，不能使用。").arg(QDir::toNativeSeparators(path)));
     if (info.exists()) {
         // A junction or a bind of another kind still must not lead out of the data folder.
         const QString real = info.canonicalFilePath();
@@ -67,7 +66,11 @@ Status create(const QString& dataFolder, const QString& name, const QString& fro
     for (const QString& file : printing::templateFiles()) {
         if (target.exists(file) || !source.exists(file))
             continue;
-        if (!QFile::copy(source.filePath(file), target.filePath(file)))
+        // A linked template file is not copied: the new folder would print what lies elsewhere.
+        const Result<QString> from = printing::templatePath(*sourcePath, file);
+        if (!from)
+            return from.status();
+        if (!QFile::copy(*from, target.filePath(file)))
             missing << file;
     }
     if (!missing.isEmpty())

@@ -22,11 +22,12 @@ void MainWindow::wireTemplateEditor() {
             m_form->tips().setHint(printing::templateEditTip());
             const Result<QString> folder =
                 templatefolders::folderPath(m_setup.dataFolder, m_form->templateFolder());
-            if (!folder) {
-                showInfo(this, folder.error());
+            const Result<QString> path = folder ? printing::templatePath(*folder, file) : folder;
+            if (!path) {
+                showInfo(this, path.error());
                 return;
             }
-            printing::TemplateEditorWindow editor(printing::templatePath(*folder, file), this);
+            printing::TemplateEditorWindow editor(*path, this);
             const QString iniPath = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
             connect(&editor, &printing::TemplateEditorWindow::tutorialRequested, &editor,
                     [iniPath] { openAddress(WebLinks::read(iniPath).templateTutorial); });

@@ -2,6 +2,7 @@
 #include "printing/invoicefill.h"
 #include "printing/printjobs.h"
 #include "printing/templatechoice.h"
+#include "report/templatecodec.h"
 #include "report/templatefile.h"
 #include "sampleinvoice.h"
 
@@ -334,25 +335,37 @@ private slots:
         QCOMPARE(textOf(job->report, QStringLiteral("X_开票人")), d.drawer);
     }
 
-    // A template that is missing or unreadable stops the job and names the file.
+    // A template that is missing, unreadable or a link stops the job and names the file. A link is
+    // refused as a linked template folder is, even to a sound template: the job would print what
+    // lies outside the data folder.
     void unusableTemplateStopsTheJob_data() {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("throughLink");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("找不到模板文件");
-        QTest::newRow("damaged") << QByteArray("{\"format\": \"hemlun-report\"")
+        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("找不到模板文件");
+        QTest::newRow("damaged") << QByteArray("{\"format\": \"hemlun-report\"") << false
                                  << QStringLiteral("模板文件有误");
+        QTest::newRow("link to a sound template")
+            << report::templateToJson(sample::probeInvoiceTemplate()) << true
+            << QStringLiteral("模板文件“%1”是一个链接，不能使用。");
     }
 
     void unusableTemplateStopsTheJob() {
         QFETCH(QByteArray, content);
+        QFETCH(bool, throughLink);
         QFETCH(QString, reason);
         QTemporaryDir dir;
+        QTemporaryDir elsewhere;
         const QString path = dir.filePath(QStringLiteral("108t.grf"));
+        const QString written = throughLink ? elsewhere.filePath(QStringLiteral("108t.grf")) : path;
         if (!content.isEmpty()) {
-            QFile f(path);
+            QFile f(written);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
+        if (throughLink)
+            QVERIFY(QFile::link(written, path));
+        reason = reason.arg(QDir::toNativeSeparators(path));
         const Result<PrintJob> job =
             InvoicePrintJob::build(sample::invoice(3, QStringLiteral("108")), sample::flags(false, true),
                                    dir.path(), InvoiceJobKind::FastPrint);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 // The print menu and 快速打印 on the main window: what is shown around a job and what the job
 // fills in, with the previews captured instead of shown.
@@ -91,6 +92,21 @@ private slots:
         trigger("PrintOne");
         QVERIFY(m_previewed);
         QCOMPARE(m_previewed->findItem(QStringLiteral("发票号"))->rectMm, before.translated(5.0, 0.0));
+    }
+
+    // A template file that is a link is not opened for editing, as a linked template folder is not:
+    // saving would write wherever the link leads.
+    void aLinkedTemplateFileIsNotEdited() {
+        openOn(QStringLiteral("00000007"), 1);
+        QTemporaryDir elsewhere;
+        const QString file = QDir(f->folder()).filePath(QStringLiteral("默认模板/B_GuangZhou.grf"));
+        const QString outside = elsewhere.filePath(QStringLiteral("B_GuangZhou.grf"));
+        QVERIFY(QFile::rename(file, outside));
+        QVERIFY(QFile::link(outside, file));
+        QVERIFY(!windowtest::withModal<printing::TemplateEditorWindow>(
+            [&] { trigger("qindan"); }, [](printing::TemplateEditorWindow*) {}));
+        QCOMPARE(f->dialogs().lastText(),
+                 QStringLiteral("模板文件“%1”是一个链接，不能使用。").arg(QDir::toNativeSeparators(file)));
     }
 
     void sampleLeavesQuantitiesAndPricesBlank() {
