@@ -54,18 +54,28 @@ const QHash<QString, const QStringList*>& sharedGlyphFaces() {
     return table;
 }
 
+// The number faces of the invoice stock are seldom installed. When one is not, the face chosen for
+// its role prints instead: the first faces come with the program's own dependencies
+// (fonts-urw-base35, fonts-dejavu-core), so this is the program's choice rather than a makeshift,
+// and the operator is not warned of it on every job.
+const QHash<QString, QStringList>& numberFaces() {
+    static const QHash<QString, QStringList> table = [] {
+        QHash<QString, QStringList> t;
+        // 老版: a plain monospaced numeral.
+        t.insert(QStringLiteral("quenmar-shuipiaohao"),
+                 {QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")});
+        // 新版: a narrow numeral, as on the card face.
+        t.insert(QStringLiteral("quenmar-kamian"),
+                 {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans")});
+        return t;
+    }();
+    return table;
+}
+
 // Look-alike faces, best first, keyed by the lower-case name a template may hold.
 const QHash<QString, QStringList>& substitutes() {
     static const QHash<QString, QStringList> table = [] {
         QHash<QString, QStringList> t;
-        // The stock's number faces: a plain monospaced numeral for the printed invoice number, and
-        // a narrow bold numeral for the card-face style.
-        t.insert(QStringLiteral("quenmar-shuipiaohao"),
-                 {QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono"),
-                  QStringLiteral("Noto Sans Mono")});
-        t.insert(QStringLiteral("quenmar-kamian"),
-                 {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans"),
-                  QStringLiteral("WenQuanYi Micro Hei")});
         t.insert(QStringLiteral("quenmar-sppp"), sansCjk());
         for (const char* name :
              {"宋体",     "新宋体",      "simsun",   "nsimsun",   "仿宋",    "仿宋_gb2312", "fangsong",
@@ -107,6 +117,8 @@ ResolvedFamily lookUp(const QString& requested) {
     }
     if (QFontDatabase::hasFamily(requested))
         return {requested, false};
+    if (const QString face = firstInstalled(numberFaces().value(requested.toLower())); !face.isEmpty())
+        return {face, false};
     QString face = firstInstalled(substitutes().value(requested.toLower()));
     if (face.isEmpty())
         face = defaultFamily();

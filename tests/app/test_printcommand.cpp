@@ -78,6 +78,25 @@ void fillDataFolder(const QString& home) {
     QVERIFY(PrintSettingsStore(d).setOptionString(QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,0")).ok());
 }
 
+#ifdef Q_OS_UNIX
+// Runs the print command with its standard error captured into `said`.
+int runCapturingStderr(const QStringList& arguments, const QString& home, QString& said) {
+    QTemporaryFile captured;
+    if (!captured.open())
+        qFatal("no file to capture standard error");
+    std::fflush(stderr);
+    const int savedStderr = dup(2);
+    dup2(captured.handle(), 2);
+    const int status = printcommand::run(arguments, home);
+    std::fflush(stderr);
+    dup2(savedStderr, 2);
+    close(savedStderr);
+    captured.seek(0);
+    said = QString::fromUtf8(captured.readAll());
+    return status;
+}
+#endif
+
 } // namespace
 
 class TestPrintCommand : public QObject {
@@ -118,6 +137,20 @@ private slots:
               QStringLiteral("2026年03月09日"), QStringLiteral("壹仟壹佰柒拾圆整")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QCOMPARE(pdftools::qrCodes(out, 1, 300, m_home.path()), QStringList{m_number});
+    }
+
+    // The stock's number face is not installed here: the face chosen for it prints, and a job that
+    // fits its template says nothing.
+    void chosenNumberFaceIsNotReported() {
+#ifndef Q_OS_UNIX
+        QSKIP("standard error is captured through its file descriptor");
+#else
+        QString said;
+        QCOMPARE(runCapturingStderr({"print", "invoice", m_number, "--pdf", pdf(QStringLiteral("quiet.pdf"))},
+                                    m_home.path(), said),
+                 0);
+        QCOMPARE(said, QString());
+#endif
     }
 
     void sampleLeavesQuantityAndPriceOut() {
@@ -163,19 +196,9 @@ private slots:
             QVERIFY(invoices.addLine(l).ok());
         }
         const QString out = pdf(QStringLiteral("cut.pdf"));
-        QTemporaryFile captured;
-        QVERIFY(captured.open());
-        std::fflush(stderr);
-        const int savedStderr = dup(2);
-        dup2(captured.handle(), 2);
-        const int status = printcommand::run({"print", "invoice", "00001235", "--pdf", out}, m_home.path());
-        std::fflush(stderr);
-        dup2(savedStderr, 2);
-        close(savedStderr);
-        QCOMPARE(status, 0);
+        QString said;
+        QCOMPARE(runCapturingStderr({"print", "invoice", "00001235", "--pdf", out}, m_home.path(), said), 0);
         QVERIFY(QFile::exists(out));
-        captured.seek(0);
-        const QString said = QString::fromUtf8(captured.readAll());
         QVERIFY2(said.contains(QStringLiteral("“商品名称1”的文字太长，放不下的部分未打印")),
                  qPrintable(said));
 #endif

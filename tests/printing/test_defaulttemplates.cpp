@@ -183,10 +183,38 @@ private slots:
         else
             QVERIFY2(text.count(QStringLiteral("01234 56789")) == 2, qPrintable(text));
         QCOMPARE(pdftools::qrCodes(pdf, 1, 300, dir.path()), QStringList{d.invoiceNumber});
-        // The number faces of the stock are not installed here: the substitute is named.
-        QVERIFY2(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("Quenmar-ShuiPiaoHao")) ||
-                     QFontDatabase::hasFamily(QStringLiteral("Quenmar-ShuiPiaoHao")),
-                 qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(warnings, QStringList());
+    }
+
+    // The stock's number faces are seldom installed: the invoice number then prints in the face
+    // chosen for each, and nothing is said about it on every job.
+    void numberFaceIsChosenQuietly_data() {
+        QTest::addColumn<bool>("fontOld");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("老版") << true << "NimbusMonoPS-";
+        QTest::newRow("新版") << false << "NimbusSansNarrow-";
+    }
+
+    void numberFaceIsChosenQuietly() {
+        if (!pdftools::has(QStringLiteral("pdffonts")))
+            QSKIP("poppler-utils is not installed");
+        QFETCH(bool, fontOld);
+        QFETCH(QString, face);
+        if (QFontDatabase::hasFamily(numberFace(fontOld)))
+            QSKIP("the stock's number face is installed here");
+        InvoicePrintData d = sample::invoice(1);
+        d.fontOld = fontOld;
+        Result<PrintJob> job =
+            InvoicePrintJob::build(d, sample::flags(), seedTemplateFolder(), InvoiceJobKind::PrintOne);
+        QVERIFY(job.ok());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
+        QVERIFY(report::writePdf(job->report, pdf, {}).ok());
+        const QStringList fonts = pdftools::fontNames(pdf);
+        QVERIFY2(
+            std::any_of(fonts.begin(), fonts.end(), [&](const QString& f) { return f.startsWith(face); }),
+            qPrintable(fonts.join(QLatin1Char(' '))));
+        QCOMPARE(job->report.warnings(), QStringList());
     }
 };
 

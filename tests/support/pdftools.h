@@ -64,6 +64,19 @@ inline QVector<Word> words(const QString& pdf, int page) {
     return result;
 }
 
+// The names of the fonts a PDF uses, as pdffonts lists them, without the subset tag
+// ("ABCDEF+NimbusMonoPS-Bold" gives "NimbusMonoPS-Bold").
+inline QStringList fontNames(const QString& pdf) {
+    const QStringList lines =
+        run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString& line : lines.mid(2)) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0);
+        names.append(name.mid(name.indexOf(QLatin1Char('+')) + 1));
+    }
+    return names;
+}
+
 // The page count and size line of pdfinfo.
 inline QString info(const QString& pdf) {
     return run(QStringLiteral("pdfinfo"), {pdf});
