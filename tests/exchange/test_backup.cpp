@@ -62,6 +62,17 @@ void refreshManifest(const QString& folder) {
     writeFile(path, manifest.toJson());
 }
 
+// Adds `relative` with `bytes` to the backup in `folder` and lists it in its manifest.
+void addToBackup(const QString& folder, const QString& relative, const QByteArray& bytes) {
+    writeFile(QDir(folder).filePath(relative), bytes);
+    const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+    auto read = BackupManifest::fromJson(readFile(path));
+    QVERIFY(read.ok());
+    BackupManifest manifest = read.value();
+    manifest.files.append({relative, filecopy::fingerprint(QDir(folder).filePath(relative)).value()});
+    writeFile(path, manifest.toJson());
+}
+
 // Writes the backup's database again with `edit` run on it.
 void editBackupDatabase(const QString& folder, const QByteArray& edit) {
     {
@@ -142,6 +153,9 @@ class TestBackup : public QObject {
 private slots:
     void backupHoldsCheckedFilesAndManifest() {
         Home home;
+        // Only templates and pictures of a template folder are part of a backup.
+        writeFile(home.path(QStringLiteral("默认模板/说明.txt")), "notes");
+        writeFile(home.path(QStringLiteral("默认模板/旧版/84.grf")), "older");
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("Cdata"));
         const BackupOutcome outcome = makeBackup(home, target);
@@ -369,6 +383,13 @@ private slots:
         QTest::newRow("manifest path outside")
             << "manifest path" << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
         QTest::newRow("template folders without manifest") << "unfinished" << restore::kUnfinished;
+        for (const char* listed :
+             {"run.sh", "hemlun.lock", "Hemlun软件帮助.html", "She/down-arrow.svg", "默认模板/说明.txt"})
+            QTest::addRow("manifest lists %s", listed)
+                << QStringLiteral("list:") + QString::fromUtf8(listed)
+                << QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(QString::fromUtf8(listed));
+        QTest::newRow("linked template folder")
+            << "linked folder" << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
         QTest::newRow("the data folder itself")
             << "data folder" << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
     }
@@ -399,6 +420,12 @@ private slots:
                 f.write(QByteArray(4096, '\x7f'));
             }
             refreshManifest(folder);
+        } else if (damage.startsWith(QLatin1String("list:"))) {
+            addToBackup(folder, damage.mid(5), "#!/bin/sh\nrm -rf ~\n");
+        } else if (damage == QLatin1String("linked folder")) {
+            const QString elsewhere = out.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().rename(QDir(folder).filePath(QStringLiteral("默认模板")), elsewhere));
+            QVERIFY(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("默认模板"))));
         } else if (damage == QLatin1String("unfinished")) {
             QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
         } else if (damage == QLatin1String("newer")) {
