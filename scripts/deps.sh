@@ -9,8 +9,9 @@ packages=(
   qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
-  # Only the tests need these: fixtures, PDF text and QR decoding.
-  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3 desktop-file-utils appstream)
+  # Only the tests need these: fixtures, PDF text and fonts, QR decoding, the desktop files and the
+  # Debian package's checks.
+  packages+=(poppler-utils zbar-tools python3-xlwt sqlite3 desktop-file-utils appstream lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Installs the build tree given as $1 into a temporary prefix, then checks the layout, the desktop
-# entry (desktop-file-validate), the AppStream metainfo (appstreamcli validate) and `hemlun --version`.
+# entry (desktop-file-validate), the AppStream metainfo (appstreamcli validate), `hemlun --version`
+# and that the installed program finds its sheet reader; then builds the Debian package with cpack
+# and runs lintian on it.
 set -euo pipefail
 build=$1
 with_sheet=${2:-0}
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ -e "$prefix/$1" ] || fail "missing $1"; }
 
 expect bin/hemlun
-[ "$with_sheet" = 1 ] && expect bin/hemlun-sheet
+# The reader is the program's own, not a command: off the PATH.
+[ -e "$prefix/bin/hemlun-sheet" ] && fail "hemlun-sheet is installed in bin/"
+[ "$with_sheet" = 1 ] && expect lib/hemlun/hemlun-sheet
+expect share/man/man1/hemlun.1.gz
+expect share/doc/hemlun/copyright
+expect share/doc/hemlun/changelog.gz
 expect share/applications/hemlun.desktop
 expect share/metainfo/org.hemlun.hemlun.metainfo.xml
 expect share/icons/hicolor/scalable/apps/hemlun.svg
@@ -35,4 +44,25 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.hemlun.hemlun.metainf
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/hemlun" --version)
 expected=$(sed -n 's/^project(Hemlun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [ "$version" = "Hemlun $expected" ] || fail "hemlun --version printed '$version', expected 'Hemlun $expected'"
-echo "installed layout, desktop entry, metainfo and --version all fine"
+
+if [ "$with_sheet" = 1 ]; then
+  # The installed program reads a workbook through the installed reader. A restore from nowhere
+  # seeds a new data folder (database included) before it is refused.
+  home=$work/home
+  env -u DISPLAY QT_QPA_PLATFORM=offscreen "$prefix/bin/hemlun" --home "$home" restore "$work/nothing" >/dev/null 2>&1 || true
+  [ -f "$home/DataBase.mdb" ] || fail "restore did not seed $home"
+  env -u DISPLAY QT_QPA_PLATFORM=offscreen "$prefix/bin/hemlun" --home "$home" import goods "$here/../data/exchange/goods.xls" >"$work/import.out" 2>&1 ||
+    fail "the installed hemlun could not import through its reader: $(cat "$work/import.out")"
+fi
+
+# The Debian package, as the README builds it, is lintian clean of errors.
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.out" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.out")"
+deb=$(ls "$work"/package/hemlun_*.deb)
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+configured=$(sed -n 's/^HEMLUN_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ "$maintainer" = "$configured" ] || fail "the package's maintainer is '$maintainer', not HEMLUN_MAINTAINER '$configured'"
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1 ||
+  fail "lintian found errors in $(basename "$deb"):
+$(grep '^E:' "$work/lintian.out" || cat "$work/lintian.out")"
+echo "installed layout, desktop entry, metainfo, --version, the reader and the package all fine"

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace sheet {
@@ -56,7 +57,14 @@ Result<QByteArray> runReader(const QString& file, const QStringList& arguments,
 } // namespace
 
 QString defaultReaderProgram() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("hemlun-sheet"));
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    // Installed: in the package's own folder, off the PATH (bin/../lib/hemlun).
+    const QString installed =
+        QDir::cleanPath(programFolder.filePath(QStringLiteral(HEMLUN_READER_FROM_BINDIR "/hemlun-sheet")));
+    if (QFileInfo(installed).isFile())
+        return installed;
+    // The build tree, or a copy of the two programs in one folder.
+    return programFolder.filePath(QStringLiteral("hemlun-sheet"));
 }
 
 Result<Table> readSheet(const QString& file, const QString& sheetName, const ReaderOptions& options) {

@@ -11,13 +11,14 @@
 namespace sheet {
 
 struct ReaderOptions {
-    QString program;         // empty: hemlun-sheet beside the running executable
+    QString program;         // empty: defaultReaderProgram()
     int timeoutMs = 120'000; // a 100,000-line workbook reads in a few seconds
     qint64 maxOutputBytes = 512LL << 20;
     std::function<bool()> keepGoing; // called while waiting; false cancels the read
 };
 
-// hemlun-sheet beside the running executable.
+// hemlun-sheet where it is installed (lib/hemlun beside the running executable's bin folder), else
+// beside the running executable.
 QString defaultReaderProgram();
 
 // The rows of `sheetName` (heading row included). A failure reads
