@@ -64,7 +64,9 @@ Result<SheetValues> readSheetValues(const QString& file, const SheetLayout& layo
                                                           "2026年3月9日）")
                                                .arg(text));
                 text = date.toString(Qt::ISODate);
-            } else if (layout.numberColumns.contains(c) && !text.trimmed().isEmpty()) {
+            } else if (layout.numberColumns.contains(c) && text.trimmed().isEmpty()) {
+                text.clear(); // blanks in a number column hold no number
+            } else if (layout.numberColumns.contains(c)) {
                 // Typed in full-width mode, a number is still that number.
                 const QString ascii = hemlun::asciiNumberText(text);
                 if (!hemlun::isNumeric(ascii))

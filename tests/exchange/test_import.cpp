@@ -100,12 +100,14 @@ private slots:
         QCOMPARE(countOf(*m_db, QStringLiteral("密码区")), 0);
     }
 
-    // Numbers typed in full-width mode (digits, point, "。", minus) are stored as plain numbers.
+    // Numbers typed in full-width mode (digits, point, "。", minus) are stored as plain numbers;
+    // blanks in a number column are no number.
     void fullWidthNumbersAreStoredPlain() {
         QCOMPARE(import(*m_db, ImportKind::Goods, QStringLiteral("goods-fullwidth.xlsx")),
-                 QStringList{QStringLiteral("成功写入数据：2")});
+                 QStringList{QStringLiteral("成功写入数据：3")});
         QCOMPARE(rowsOf(*m_db, QStringLiteral("商品信息"), 6),
-                 (QStringList{QStringLiteral("纸|A4|包|113|100|0.13"), QStringLiteral("墨||瓶|-5|4|0.13")}));
+                 (QStringList{QStringLiteral("纸|A4|包|113|100|0.13"), QStringLiteral("墨||瓶|-5|4|0.13"),
+                              QStringLiteral("刷||把|||")}));
     }
 
     void headingOnlyImportsNothing() {

@@ -78,6 +78,13 @@ private slots:
                                   "税率|S:税额|S:含税总额"),
                    QStringLiteral(
                        "2 S:00000001|S:*文具*纸{A4}|S:70g|S:包|N:2|N:50|N:56.5|N:100|N:0.13|N:13|N:113")};
+        QTest::newRow("xls sheet name in another case, with blanks") << "buyers-sheetname.xls"
+                                                                     << "Sheet1" << xlsBuyers;
+        QTest::newRow("xlsx sheet name in another case, with blanks") << "buyers-sheetname.xlsx"
+                                                                      << "Sheet1" << buyers;
+        QTest::newRow("xlsx escapes")
+            << "escapes.xlsx"
+            << "Sheet1" << QStringList{QStringLiteral("1 S:x_y|S:a\rb|S:_x000D_|S:中")};
         QTest::newRow("xlsx dates, built-in and custom formats")
             << "invoices.xlsx"
             << "日期" << QStringList{"1 S:d", "2 D:2026-03-09", "3 D:2026-03-10"};
@@ -116,11 +123,22 @@ private slots:
         QTest::addColumn<QString>("sheetName");
         QTest::addColumn<QString>("reason");
         QTest::newRow("truncated xls") << fixture("truncated.xls") << "Sheet1"
-                                       << "";
+                                       << "（文件已损坏：不是完整的XLS工作簿）";
         QTest::newRow("random bytes") << fixture("random.xls") << "Sheet1"
-                                      << "";
+                                      << "（不是XLS或XLSX工作簿）";
         QTest::newRow("truncated xlsx") << fixture("truncated.xlsx") << "Sheet1"
-                                        << "";
+                                        << "（文件已损坏：压缩包不完整）";
+        // What the file is, rather than what a library made of it.
+        QTest::newRow("xls with a password") << fixture("password.xls") << "Sheet1"
+                                             << "（文件受密码保护）";
+        QTest::newRow("xlsx with a password") << fixture("password.xlsx") << "Sheet1"
+                                              << "（文件受密码保护）";
+        QTest::newRow("web page named .xls") << fixture("page.xls") << "Sheet1"
+                                             << "（这是CSV/HTML文件，请另存为XLS或XLSX）";
+        QTest::newRow("csv named .xls") << fixture("table.xls") << "Sheet1"
+                                        << "（这是CSV/HTML文件，请另存为XLS或XLSX）";
+        QTest::newRow("sheet declared past 2 GB") << fixture("bomb.xlsx") << "Sheet1"
+                                                  << "（工作簿过大）";
         QTest::newRow("missing sheet") << fixture("buyers.xlsx") << "Sheet9"
                                        << "找不到工作表“Sheet9”";
         QTest::newRow("missing sheet xls") << fixture("buyers.xls") << "Sheet9"
@@ -158,7 +176,9 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("reason");
         QTest::newRow("crash") << "kill -SEGV $$"
-                               << "异常退出";
+                               << "文件已损坏，读取程序异常退出";
+        QTest::newRow("killed") << "kill -KILL $$"
+                                << "（读取程序被中止）";
         QTest::newRow("hang") << "exec sleep 30"
                               << "读取超过 1 秒";
         QTest::newRow("flood") << "exec yes"

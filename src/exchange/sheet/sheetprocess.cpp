@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 namespace sheet {
 
 namespace {
@@ -13,6 +17,18 @@ namespace {
 Status unreadable(const QString& file, const QString& reason) {
     return Status::failure(
         QStringLiteral("文件无法读取：%1（%2）").arg(QDir::toNativeSeparators(file), reason));
+}
+
+// Why a reader ended by a signal: one sent from outside (a kill, a shutdown) says nothing of the
+// file, a fault while reading does.
+QString signalReason(int signal) {
+#ifdef Q_OS_UNIX
+    if (signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT)
+        return QStringLiteral("读取程序被中止");
+#else
+    Q_UNUSED(signal)
+#endif
+    return QStringLiteral("文件已损坏，读取程序异常退出");
 }
 
 // Runs the reader and gathers its stdout; the reason in Chinese when it does not end well.
@@ -46,7 +62,7 @@ Result<QByteArray> runReader(const QString& file, const QStringList& arguments,
     if (output.size() > options.maxOutputBytes)
         return unreadable(file, QStringLiteral("数据超过 %1 MB").arg(options.maxOutputBytes >> 20));
     if (process.exitStatus() != QProcess::NormalExit)
-        return unreadable(file, QStringLiteral("文件已损坏，读取程序异常退出"));
+        return unreadable(file, signalReason(process.exitCode()));
     if (process.exitCode() != 0) {
         const QString reason = QString::fromUtf8(process.readAllStandardError()).trimmed().left(300);
         return unreadable(file, reason.isEmpty() ? QStringLiteral("读取失败") : reason);

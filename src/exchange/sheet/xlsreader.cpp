@@ -2,6 +2,7 @@
 
 #include "base/numbertext.h"
 
+#include <QFile>
 #include <freexl.h>
 
 namespace sheet {
@@ -23,7 +24,47 @@ private:
 };
 
 Status freexlFailure(int code) {
-    return Status::failure(QStringLiteral("不是可读取的XLS工作簿（错误代码 %1）").arg(code));
+    if (code == FREEXL_INSUFFICIENT_MEMORY)
+        return Status::failure(QStringLiteral("工作簿过大"));
+    return Status::failure(QStringLiteral("文件已损坏：不是完整的XLS工作簿"));
+}
+
+Status passwordProtected() {
+    return Status::failure(QStringLiteral("文件受密码保护"));
+}
+
+// An Office Open XML workbook saved with a password is a compound file like an .xls, holding an
+// "EncryptedPackage" stream in place of a workbook; its directory names it in UTF-16.
+bool holdsEncryptedPackage(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString name = QStringLiteral("EncryptedPackage");
+    const QByteArray needle(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    QByteArray carry;
+    while (!file.atEnd()) {
+        const QByteArray block = carry + file.read(1 << 20);
+        if (block.contains(needle))
+            return true;
+        carry = block.right(needle.size() - 1);
+        if (block.size() == carry.size())
+            break;
+    }
+    return false;
+}
+
+// Opens the workbook, telling a password-protected one from a damaged one.
+Status openWorkbook(const QString& path, XlsHandle& handle, bool infoOnly) {
+    const QByteArray name = path.toLocal8Bit();
+    const int rc = infoOnly ? freexl_open_info(name.constData(), handle.out())
+                            : freexl_open(name.constData(), handle.out());
+    if (rc != FREEXL_OK)
+        return holdsEncryptedPackage(path) ? passwordProtected() : freexlFailure(rc);
+    unsigned int password = 0;
+    if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+        password == FREEXL_BIFF_OBFUSCATED)
+        return passwordProtected();
+    return Status::success();
 }
 
 Result<QStringList> namesOf(const void* handle) {
@@ -70,19 +111,19 @@ Cell cellOf(const FreeXL_CellValue& value) {
 
 Result<QStringList> xlsSheetNames(const QString& path) {
     XlsHandle handle;
-    if (int rc = freexl_open_info(path.toLocal8Bit().constData(), handle.out()); rc != FREEXL_OK)
-        return freexlFailure(rc);
+    if (Status s = openWorkbook(path, handle, true); !s)
+        return s;
     return namesOf(handle.get());
 }
 
 Status readXls(const QString& path, const QString& sheetName, const RowSink& sink) {
     XlsHandle handle;
-    if (int rc = freexl_open(path.toLocal8Bit().constData(), handle.out()); rc != FREEXL_OK)
-        return freexlFailure(rc);
+    if (Status s = openWorkbook(path, handle, false); !s)
+        return s;
     const Result<QStringList> names = namesOf(handle.get());
     if (!names)
         return names.status();
-    const qsizetype index = names->indexOf(sheetName);
+    const qsizetype index = indexOfSheet(*names, sheetName);
     if (index < 0)
         return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
     if (int rc = freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(index));

@@ -18,13 +18,23 @@ namespace sheet {
 
 namespace {
 
-// A zip entry may claim any size; these caps hold whatever it inflates to.
+// A zip entry may claim any size; these caps hold whatever it inflates to. All the XML read from
+// one workbook together stays under kMaxXmlBytes, so a bomb is refused by what its entries declare
+// before anything is inflated, and by what comes out should a declaration lie.
 constexpr qint64 kMaxPartBytes = 16LL << 20;     // workbook, relationships, styles
 constexpr qint64 kMaxStringsBytes = 512LL << 20; // shared strings
-constexpr qint64 kMaxSheetBytes = 2LL << 30;     // one worksheet's XML
+constexpr qint64 kMaxXmlBytes = 2LL << 30;       // everything read, worksheet included
 
 const QString kOfficeRel =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+Status tooLarge() {
+    return Status::failure(QStringLiteral("工作簿过大"));
+}
+
+Status damaged(const QString& what) {
+    return Status::failure(QStringLiteral("文件已损坏：%1").arg(what));
+}
 
 // Reads a zip entry and stops with an error once `limit` bytes have come out of it.
 class BoundedDevice : public QIODevice {
@@ -33,6 +43,7 @@ public:
         open(QIODevice::ReadOnly);
     }
     bool exceeded() const { return m_exceeded; }
+    qint64 bytesOut() const { return m_read; }
     bool isSequential() const override { return true; }
 
 protected:
@@ -55,39 +66,53 @@ private:
     bool m_exceeded = false;
 };
 
-Status unreadable(const QString& what) {
-    return Status::failure(QStringLiteral("不是可读取的XLSX工作簿（%1）").arg(what));
+// The size an entry declares once inflated; -1 when there is no such entry.
+qint64 declaredSize(QuaZip& zip, const QString& name) {
+    QuaZipFileInfo64 info;
+    if (name.isEmpty() || !zip.setCurrentFile(name, QuaZip::csInsensitive) || !zip.getCurrentFileInfo(&info))
+        return -1;
+    return qint64(std::min<quint64>(info.uncompressedSize, quint64(kMaxXmlBytes) + 1));
 }
 
-// One open entry of the workbook, parsed as a stream.
+// One open entry of the workbook, parsed as a stream. `budget` is what the workbook may still
+// inflate; the part takes what it reads from it.
 class Part {
 public:
-    Part(QuaZip& zip, const QString& name, qint64 limit) : m_file(&zip) {
-        m_found = zip.setCurrentFile(name, QuaZip::csInsensitive) && m_file.open(QIODevice::ReadOnly);
-        if (m_found) {
+    Part(QuaZip& zip, const QString& name, qint64 limit, qint64& budget)
+        : m_file(&zip), m_name(name), m_budget(budget) {
+        const qint64 declared = declaredSize(zip, name);
+        m_found = declared >= 0;
+        limit = std::min(limit, budget);
+        m_tooLarge = declared > limit;
+        if (m_found && !m_tooLarge && m_file.open(QIODevice::ReadOnly)) {
             m_device = std::make_unique<BoundedDevice>(m_file, limit);
             xml.setDevice(m_device.get());
         }
     }
+    ~Part() {
+        if (m_device)
+            m_budget -= m_device->bytesOut();
+    }
     bool found() const { return m_found; }
-    Status finish(const QString& name) {
-        if (m_device && m_device->exceeded())
-            return unreadable(QStringLiteral("%1 过大").arg(name));
+    Status finish() {
+        if (m_tooLarge || (m_device && m_device->exceeded()))
+            return tooLarge();
+        if (!m_device)
+            return damaged(QStringLiteral("无法解压 %1").arg(m_name));
         if (xml.hasError())
-            return unreadable(QStringLiteral("%1：%2").arg(name, xml.errorString()));
+            return damaged(QStringLiteral("%1 第 %2 行不是正确的XML").arg(m_name).arg(xml.lineNumber()));
         return Status::success();
     }
     QXmlStreamReader xml;
 
 private:
     QuaZipFile m_file;
+    QString m_name;
+    qint64& m_budget;
     std::unique_ptr<BoundedDevice> m_device;
     bool m_found = false;
+    bool m_tooLarge = false;
 };
-
-Status damaged(const QString& what) {
-    return Status::failure(QStringLiteral("文件已损坏：%1").arg(what));
-}
 
 // Entry names inside the package are relative to the part that names them, or absolute. A target
 // that climbs above the package's root, or an external one, names no entry: empty.
@@ -115,12 +140,12 @@ struct Workbook {
     QString styles = QStringLiteral("xl/styles.xml");
 };
 
-Result<Workbook> readWorkbook(QuaZip& zip) {
+Result<Workbook> readWorkbook(QuaZip& zip, qint64& budget) {
     Workbook book;
     {
-        Part part(zip, QStringLiteral("xl/workbook.xml"), kMaxPartBytes);
+        Part part(zip, QStringLiteral("xl/workbook.xml"), kMaxPartBytes, budget);
         if (!part.found())
-            return unreadable(QStringLiteral("缺少 xl/workbook.xml"));
+            return damaged(QStringLiteral("缺少 xl/workbook.xml"));
         while (!part.xml.atEnd()) {
             if (part.xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -133,12 +158,12 @@ Result<Workbook> readWorkbook(QuaZip& zip) {
                 book.base1904 = v == QLatin1String("1") || v == QLatin1String("true");
             }
         }
-        if (Status s = part.finish(QStringLiteral("workbook.xml")); !s)
+        if (Status s = part.finish(); !s)
             return s;
     }
-    Part rels(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), kMaxPartBytes);
+    Part rels(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), kMaxPartBytes, budget);
     if (!rels.found())
-        return unreadable(QStringLiteral("缺少 workbook.xml.rels"));
+        return damaged(QStringLiteral("缺少 xl/_rels/workbook.xml.rels"));
     while (!rels.xml.atEnd()) {
         if (rels.xml.readNext() != QXmlStreamReader::StartElement ||
             rels.xml.name() != QLatin1String("Relationship"))
@@ -157,9 +182,48 @@ Result<Workbook> readWorkbook(QuaZip& zip) {
         } else if (type.endsWith(QLatin1String("/styles")) && !target.isEmpty())
             book.styles = target;
     }
-    if (Status s = rels.finish(QStringLiteral("workbook.xml.rels")); !s)
+    if (Status s = rels.finish(); !s)
         return s;
     return book;
+}
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Text in a workbook writes a character that XML cannot hold as _xHHHH_ (_x000D_ a carriage
+// return), and an underscore that would start such a form as _x005F_.
+QString decodeEscapes(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x') &&
+            text.at(i + 6) == QLatin1Char('_')) {
+            ushort code = 0;
+            bool hex = true;
+            for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
+                const int digit = hexValue(text.at(k));
+                hex = digit >= 0;
+                code = ushort(code * 16 + digit);
+            }
+            if (hex) {
+                out.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        out.append(text.at(i));
+    }
+    return out;
 }
 
 // The text of a string item (<si> or <is>): its <t> elements, phonetic runs left out.
@@ -173,7 +237,7 @@ QString stringItemText(QXmlStreamReader& xml) {
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
+                text += decodeEscapes(xml.readElementText());
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -191,14 +255,14 @@ struct SharedStrings {
     QString unavailable;
 };
 
-Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book) {
+Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book, qint64& budget) {
     SharedStrings strings;
     if (book.sharedStrings.isEmpty()) {
         strings.unavailable =
             QStringLiteral("共享字符串表指向工作簿之外（%1）").arg(book.sharedStringsTarget);
         return strings;
     }
-    Part part(zip, book.sharedStrings, kMaxStringsBytes);
+    Part part(zip, book.sharedStrings, kMaxStringsBytes, budget);
     if (!part.found()) {
         strings.unavailable = QStringLiteral("缺少共享字符串表 %1").arg(book.sharedStrings);
         return strings;
@@ -207,7 +271,7 @@ Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book) {
         if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si"))
             strings.items.append(stringItemText(part.xml));
     }
-    if (Status s = part.finish(QStringLiteral("sharedStrings.xml")); !s)
+    if (Status s = part.finish(); !s)
         return s;
     return strings;
 }
@@ -228,9 +292,9 @@ bool isBuiltInDate(int id) {
 }
 
 // For each cell style index, whether it shows a date.
-Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name) {
+Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name, qint64& budget) {
     QVector<bool> dateStyles;
-    Part part(zip, name, kMaxPartBytes);
+    Part part(zip, name, kMaxPartBytes, budget);
     if (!part.found())
         return dateStyles;
     QSet<int> customDates;
@@ -252,7 +316,7 @@ Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name) {
             inCellXfs = false;
         }
     }
-    if (Status s = part.finish(QStringLiteral("styles.xml")); !s)
+    if (Status s = part.finish(); !s)
         return s;
     return dateStyles;
 }
@@ -328,7 +392,9 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
                                .arg(context.strings.items.size()));
         return Cell{Cell::Kind::Text, context.strings.items.at(index)};
     }
-    if (type == QLatin1String("str") || type == QLatin1String("e"))
+    if (type == QLatin1String("str"))
+        return Cell{Cell::Kind::Text, decodeEscapes(value)};
+    if (type == QLatin1String("e"))
         return Cell{Cell::Kind::Text, value};
     if (type == QLatin1String("b"))
         return Cell{Cell::Kind::Boolean,
@@ -390,7 +456,7 @@ Status readSheetData(Part& part, const SheetContext& context, const RowSink& sin
         if (!cells.isEmpty())
             sink(rowNumber, cells);
     }
-    return part.finish(QStringLiteral("工作表"));
+    return part.finish();
 }
 
 } // namespace
@@ -398,8 +464,9 @@ Status readSheetData(Part& part, const SheetContext& context, const RowSink& sin
 Result<QStringList> xlsxSheetNames(const QString& path) {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip))
-        return unreadable(QStringLiteral("无法打开压缩包"));
-    const Result<Workbook> book = readWorkbook(zip);
+        return damaged(QStringLiteral("压缩包不完整"));
+    qint64 budget = kMaxXmlBytes;
+    const Result<Workbook> book = readWorkbook(zip, budget);
     if (!book)
         return book.status();
     QStringList names;
@@ -411,28 +478,36 @@ Result<QStringList> xlsxSheetNames(const QString& path) {
 Status readXlsx(const QString& path, const QString& sheetName, const RowSink& sink) {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip))
-        return unreadable(QStringLiteral("无法打开压缩包"));
-    const Result<Workbook> book = readWorkbook(zip);
+        return damaged(QStringLiteral("压缩包不完整"));
+    qint64 budget = kMaxXmlBytes;
+    const Result<Workbook> book = readWorkbook(zip, budget);
     if (!book)
         return book.status();
-    QString entry;
-    for (const SheetRef& sheet : book->sheets) {
-        if (sheet.name == sheetName)
-            entry = book->targets.value(sheet.relId);
-    }
+    QStringList names;
+    for (const SheetRef& sheet : book->sheets)
+        names.append(sheet.name);
+    const qsizetype index = indexOfSheet(names, sheetName);
+    const QString entry = index < 0 ? QString() : book->targets.value(book->sheets.at(index).relId);
     if (entry.isEmpty())
         return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
 
-    const Result<SharedStrings> strings = readSharedStrings(zip, *book);
+    // What the parts still to read declare, together, before inflating any of them.
+    qint64 declared = 0;
+    for (const QString& name : {book->sharedStrings, book->styles, entry})
+        declared += std::max<qint64>(declaredSize(zip, name), 0);
+    if (declared > budget)
+        return tooLarge();
+
+    const Result<SharedStrings> strings = readSharedStrings(zip, *book, budget);
     if (!strings)
         return strings.status();
-    const Result<QVector<bool>> dateStyles = readDateStyles(zip, book->styles);
+    const Result<QVector<bool>> dateStyles = readDateStyles(zip, book->styles, budget);
     if (!dateStyles)
         return dateStyles.status();
 
-    Part part(zip, entry, kMaxSheetBytes);
+    Part part(zip, entry, kMaxXmlBytes, budget);
     if (!part.found())
-        return unreadable(QStringLiteral("缺少 %1").arg(entry));
+        return damaged(QStringLiteral("缺少 %1").arg(entry));
     return readSheetData(part, SheetContext{*strings, *dateStyles, book->base1904}, sink);
 }
 

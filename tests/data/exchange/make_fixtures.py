@@ -6,6 +6,7 @@ booleans and date formats are all present."""
 import datetime
 import os
 import random
+import struct
 import zipfile
 
 import xlwt
@@ -145,6 +146,48 @@ def write_xlsx(name, sheets, shared=True, mangle=None):
                    % "".join(items))
 
 
+def declare_size(name, entry, size):
+    """Makes a zip entry claim `size` bytes once inflated, in its local and central headers."""
+    path = os.path.join(HERE, name)
+    with zipfile.ZipFile(path) as z:
+        offset = z.getinfo(entry).header_offset
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        struct.pack_into("<I", data, offset + 22, size)
+        central = data.index(b"PK\x01\x02")
+        while data[central + 46:central + 46 + len(entry)] != entry.encode():
+            central = data.index(b"PK\x01\x02", central + 4)
+        struct.pack_into("<I", data, central + 24, size)
+        f.seek(0)
+        f.write(data)
+
+
+def xls_with_filepass(name, sheets):
+    """An .xls whose workbook says it is encrypted (a FILEPASS record after its first BOF)."""
+    from xlwt.Workbook import Workbook
+    bof = Workbook._Workbook__bof_rec
+    Workbook._Workbook__bof_rec = lambda self: bof(self) + struct.pack("<HHHHH", 0x002F, 54, 1, 1, 1) + bytes(48)
+    try:
+        xls(name, sheets)
+    finally:
+        Workbook._Workbook__bof_rec = bof
+
+
+def encrypted_package(name, source):
+    """A compound file holding an EncryptedPackage stream, as a workbook saved with a password is:
+    the .xls `source` with its Workbook stream renamed."""
+    with open(os.path.join(HERE, source), "rb") as f:
+        data = bytearray(f.read())
+    old = "Workbook".encode("utf-16-le") + b"\0\0"
+    at = data.index(old)
+    assert struct.unpack_from("<H", data, at + 64)[0] == len(old)
+    new = "EncryptedPackage".encode("utf-16-le") + b"\0\0"
+    data[at:at + 64] = new.ljust(64, b"\0")
+    struct.pack_into("<H", data, at + 64, len(new))
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(data)
+
+
 def main():
     invoices = [
         ("主信息", [INVOICE_HEADER,
@@ -168,7 +211,8 @@ def main():
                                                   ["笔", "", "支", "abc", 1, 0.13],
                                                   ["墨", "", "瓶", 5, 4, 0.13]])])
     write_xlsx("goods-fullwidth.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", "１１３", " １００．００ ", "０。１３"],
-                                                    ["墨", "", "瓶", "－５", 4, 0.13]])])
+                                                    ["墨", "", "瓶", "－５", 4, 0.13],
+                                                    ["刷", "", "把", "  ", "\u3000", None]])])
     write_xlsx("goods-trigger.xlsx", [("Sheet1", [goods_header, ["纸", "A4", "包", 113, 100, 0.13],
                                                   ["boom", "", "支", 1, 1, 0.13]])])
     xls("sellers-narrow.xls", [("Sheet1", [["X_名称", "X_识别号", "X_地址电话", "X_开户行"], ["甲", "1", "2", "3"]])])
@@ -197,6 +241,21 @@ def main():
         [("主信息", [INVOICE_HEADER, orphan_header]),
          ("开出商品明细", [LINE_HEADER, ["00000003", "纸", "", "包", 1, 1, 1.13, 1, 0.13, 0.13, 1.13],
                         ["00000001", "笔", "", "支", 1, 1, 1.13, 1, 0.13, 0.13, 1.13]])])
+    # Text in .xlsx writes a carriage return as _x000D_ and an underscore before such a form as _x005F_.
+    write_xlsx("escapes.xlsx", [("Sheet1", [["x_y", "a_x000D_b", "_x005F_x000D_", "_x4E2D_"]])])
+    # Sheet tabs named with another letter case and surrounding blanks.
+    xls("buyers-sheetname.xls", [(" sheet1 ", BUYER_ROWS)])
+    write_xlsx("buyers-sheetname.xlsx", [("SHEET1 ", BUYER_ROWS)])
+    # Files that are no workbook the reader takes, each to be named for what it is.
+    xls_with_filepass("password.xls", [("Sheet1", BUYER_ROWS[:2])])
+    encrypted_package("password.xlsx", "buyers.xls")
+    with open(os.path.join(HERE, "page.xls"), "w", encoding="utf-8") as f:
+        f.write("<html><body><table><tr><td>G_名称</td></tr></table></body></html>\n")
+    with open(os.path.join(HERE, "table.xls"), "w", encoding="utf-8") as f:
+        f.write("G_名称,G_识别号\n甲,1\n")
+    # A worksheet that claims to inflate past 2 GB: refused before anything is inflated.
+    write_xlsx("bomb.xlsx", [("Sheet1", BUYER_ROWS[:2])])
+    declare_size("bomb.xlsx", "xl/worksheets/sheet1.xml", 0x90000000)
     with open(os.path.join(HERE, "buyers.xls"), "rb") as f:
         data = f.read()
     with open(os.path.join(HERE, "DATA.XLS"), "wb") as f:
