@@ -12,7 +12,8 @@ bool claimDataFolder(SingleInstance& instance, QWidget* parent) {
             parent, Dialogs::Icon::Question, QStringLiteral("系统提示"),
             QStringLiteral("数据文件夹“%1”已被锁定：%2。\n\n如果确定没有其他程序（包括其他电脑上的本软件）"
                            "正在使用这个文件夹，可以解除锁定并继续启动。是否解除锁定？")
-                .arg(QDir::toNativeSeparators(QFileInfo(instance.lockPath()).path()), instance.reason()));
+                .arg(QDir::toNativeSeparators(QFileInfo(instance.lockPath()).path()), instance.reason()),
+            Dialogs::Default::No);
         if (!takeOver)
             return false;
         outcome = instance.takeOver();

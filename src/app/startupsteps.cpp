@@ -64,7 +64,8 @@ bool ensureLoginPossible(const Database& db, QWidget* parent) {
             QStringLiteral("用户表中的 %1 个账户都无法登录：它们保存的密码不是本软件加密的格式"
                            "（可能是明文、已损坏或由其他程序写入）。\n\n是否创建新的登录用户？"
                            "原有账户将保留，并标记为不可用，不会被删除。")
-                .arg(unusable.size())))
+                .arg(unusable.size()),
+            Dialogs::Default::Yes))
         return false;
     FirstAccountDialog first(db, unusable, parent);
     return first.exec() == QDialog::Accepted;

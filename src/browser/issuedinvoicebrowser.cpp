@@ -298,7 +298,8 @@ void IssuedInvoiceBrowser::openSelected() {
         return;
     }
     if (m_setup.unsavedChanges &&
-        !askYesNo(this, QStringLiteral("当前发票有未保存的修改，是否放弃修改并打开所选发票？")))
+        !askYesNo(this, QStringLiteral("当前发票有未保存的修改，是否放弃修改并打开所选发票？"),
+                  Dialogs::Default::No))
         return;
     m_invoiceToOpen = m_model->record(*row).number;
     accept();
@@ -310,7 +311,8 @@ void IssuedInvoiceBrowser::deleteSelected() {
         return;
     const QString number = m_model->record(*row).number;
     if (!Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle,
-                                     QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed())))
+                                     QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed()),
+                                     Dialogs::Default::No))
         return; // the selection stays where it was
     if (Status s = InvoiceStore(m_db).remove(number); !s) {
         showDatabaseError(this, s.error());

@@ -125,7 +125,7 @@ void BackupDialog::makeBackup() {
             return;
         }
     } else if (backupfolder::holdsBackup(target) &&
-               !askYesNo(this, QStringLiteral("该文件夹已有备份，是否覆盖？"))) {
+               !askYesNo(this, QStringLiteral("该文件夹已有备份，是否覆盖？"), Dialogs::Default::No)) {
         return;
     }
 

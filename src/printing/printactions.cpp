@@ -54,7 +54,8 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
         showDatabaseError(m_parent, flags.error());
         return;
     }
-    if (needsTooManyLinesQuestion(data) && !askYesNo(m_parent, tooManyLinesQuestion(int(data.lines.size()))))
+    if (needsTooManyLinesQuestion(data) &&
+        !askYesNo(m_parent, tooManyLinesQuestion(int(data.lines.size())), Dialogs::Default::Yes))
         return;
     Result<QString> folder = templatefolders::folderPath(m_dataFolder, templateFolder);
     if (!folder) {
@@ -95,7 +96,8 @@ void PrintActions::runListJob(const InvoicePrintData& data, const QString& templ
 void PrintActions::printToDefaultPrinter(report::Report& report) {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull()) {
-        if (!askYesNo(m_parent, QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？")))
+        if (!askYesNo(m_parent, QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？"),
+                      Dialogs::Default::Yes))
             return;
         const QString path = choosePdfPath(m_parent);
         if (path.isEmpty())

@@ -221,7 +221,8 @@ void PrintOptionsDialog::deleteFolder() {
         return;
     }
     // Moving to the trash asks first, as the desktop's own delete does; No leaves folder and list alone.
-    if (!askYesNo(this, QStringLiteral("确定要删除模板文件夹“%1”吗？文件夹将移到回收站。").arg(name)))
+    if (!askYesNo(this, QStringLiteral("确定要删除模板文件夹“%1”吗？文件夹将移到回收站。").arg(name),
+                  Dialogs::Default::No))
         return;
     if (Status s = PrintSettingsStore(m_db).removeFolder(name, schema::kDefaultTemplateFolder); !s) {
         showDatabaseError(this, s.error());

@@ -19,8 +19,8 @@ void showInfo(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Information, kSoftwareHint, text);
 }
 
-bool askYesNo(QWidget* parent, const QString& text) {
-    return Dialogs::current().question(parent, Dialogs::Icon::Question, kSoftwareHint, text);
+bool askYesNo(QWidget* parent, const QString& text, Dialogs::Default defaultAnswer) {
+    return Dialogs::current().question(parent, Dialogs::Icon::Question, kSoftwareHint, text, defaultAnswer);
 }
 
 void showDatabaseError(QWidget* parent, const QString& reason) {

@@ -11,7 +11,8 @@ class QWidget;
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    // The answer Enter gives: No for a question whose Yes deletes or discards.
+    // The answer Enter gives. Every question names it: No wherever Yes deletes, discards, overwrites
+    // or breaks a safeguard, so that a hurried Enter loses nothing.
     enum class Default { Yes, No };
     // The answers to "save the changes first?".
     enum class SaveChoice { Save, Discard, Cancel };
@@ -22,7 +23,7 @@ public:
     virtual void message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                          Default defaultAnswer = Default::Yes) = 0;
+                          Default defaultAnswer) = 0;
     // 保存 / 不保存 / 取消 about unsaved changes; Enter saves, Escape cancels.
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
     // An input box; nullopt when cancelled.
@@ -46,8 +47,8 @@ public:
 
 // The system's usual box: information icon, title "软件提示".
 void showInfo(QWidget* parent, const QString& text);
-// The system's usual question: Yes/No, question icon, title "软件提示".
-bool askYesNo(QWidget* parent, const QString& text);
+// The system's usual question: Yes/No, question icon, title "软件提示"; Enter gives `defaultAnswer`.
+bool askYesNo(QWidget* parent, const QString& text, Dialogs::Default defaultAnswer);
 // A database failure: "数据库错误：" and the reason, critical icon, title "软件提示".
 void showDatabaseError(QWidget* parent, const QString& reason);
 

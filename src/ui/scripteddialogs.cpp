@@ -34,6 +34,12 @@ void ScriptedDialogs::answerQuestion(bool yes) {
     m_answers.push_back({Kind::Question, yes, std::nullopt});
 }
 
+void ScriptedDialogs::answerQuestion(bool yes, Default expectedDefault) {
+    Answer answer{Kind::Question, yes, std::nullopt};
+    answer.expectedDefault = expectedDefault;
+    m_answers.push_back(answer);
+}
+
 void ScriptedDialogs::answerSaveQuestion(SaveChoice choice) {
     Answer answer{Kind::SaveQuestion, false, std::nullopt};
     answer.choice = choice;
@@ -103,6 +109,11 @@ void ScriptedDialogs::message(QWidget*, Icon icon, const QString& title, const Q
 bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text,
                                Default defaultAnswer) {
     m_shown.append({Kind::Question, icon, title, text, defaultAnswer});
+    if (!m_answers.empty() && m_answers.front().kind == Kind::Question && m_answers.front().expectedDefault &&
+        *m_answers.front().expectedDefault != defaultAnswer)
+        m_problems << QStringLiteral("question with Enter answering %1: %2")
+                          .arg(defaultAnswer == Default::Yes ? QStringLiteral("是") : QStringLiteral("否"),
+                               text);
     bool yes = false;
     take(Kind::Question, text, &yes);
     return yes;

@@ -26,6 +26,9 @@ public:
 
     // Queue the answer to the next prompt of that kind.
     void answerQuestion(bool yes);
+    // The same, and the question must be asked with Enter giving `expectedDefault`; else finish()
+    // reports it.
+    void answerQuestion(bool yes, Default expectedDefault);
     void answerSaveQuestion(SaveChoice choice);
     void answerInput(std::optional<QString> text);
     void answerOpenFile(const QString& path);
@@ -62,6 +65,7 @@ private:
         bool yes = false;
         std::optional<QString> text;
         SaveChoice choice = SaveChoice::Cancel;
+        std::optional<Default> expectedDefault = std::nullopt;
     };
     std::optional<QString> take(Kind kind, const QString& shownText, bool* yes = nullptr,
                                 SaveChoice* choice = nullptr);

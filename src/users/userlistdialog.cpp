@@ -132,7 +132,7 @@ void UserListDialog::deleteUser() {
     const User user = m_users.at(*row);
     const QString question =
         QStringLiteral("确认删除第[") + QString::number(user.id) + QStringLiteral("]条用户信息吗?");
-    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question)) {
+    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question, Dialogs::Default::No)) {
         if (Status removed = UserStore(m_db).remove(user.id); !removed) {
             showDatabaseError(this, removed.error());
         } else {

@@ -115,10 +115,6 @@ void InvoiceForm::tell(const QString& text) {
     Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, text);
 }
 
-bool InvoiceForm::ask(const QString& question) {
-    return Dialogs::current().question(this, Dialogs::Icon::Question, kAppTitle, question);
-}
-
 // A question whose Yes loses data: Enter answers No.
 bool InvoiceForm::askDestructive(const QString& question) {
     return Dialogs::current().question(this, Dialogs::Icon::Question, kAppTitle, question,

@@ -77,7 +77,6 @@ private:
     // invoiceform.cpp
     void connectActions();
     void tell(const QString& text);
-    bool ask(const QString& question);
     bool askDestructive(const QString& question);
     void openThenReload(QDialog& window);
     void showKeys();

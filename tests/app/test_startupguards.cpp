@@ -144,7 +144,7 @@ private slots:
         SingleInstance refused(folder.path());
         QCOMPARE(refused.acquire(), SingleInstance::Outcome::Unconfirmed);
         QCOMPARE(refused.reason(), reason);
-        m_dialogs->answerQuestion(false);
+        m_dialogs->answerQuestion(false, Dialogs::Default::No); // Enter leaves the lock alone
         QVERIFY(!claimDataFolder(refused));
         QCOMPARE(m_dialogs->shown().size(), 1);
         QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Question);

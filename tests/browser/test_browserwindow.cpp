@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSqlQuery>
 #include <QTreeView>
 #include <limits>
@@ -272,7 +273,7 @@ private slots:
         IssuedInvoiceBrowser w(*m_db, setup);
         w.show();
         if (unsaved)
-            m_dialogs->answerQuestion(answer);
+            m_dialogs->answerQuestion(answer, Dialogs::Default::No); // Enter keeps the changes
         doubleClickRow(invoices(&w), 2);
         if (unsaved)
             QCOMPARE(m_dialogs->shown().last().text,
@@ -323,12 +324,32 @@ private slots:
     void deleteNoKeepsEverything() {
         IssuedInvoiceBrowser w(*m_db, BrowserSetup());
         clickRow(invoices(&w), 3);
-        m_dialogs->answerQuestion(false);
+        m_dialogs->answerQuestion(false, Dialogs::Default::No);
         click(&w, "Command1");
         QCOMPARE(rowsOf(*m_db, "开出商品明细", "00000002"), 2);
         QCOMPARE(column(invoices(&w)), kAll);
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
         QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
+        QVERIFY(w.deletedNumbers().isEmpty());
+    }
+
+    // The operator's box itself: Enter on the delete question answers 否.
+    void enterOnTheDeleteQuestionKeepsTheInvoice() {
+        Dialogs::install(nullptr);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        clickRow(invoices(&w), 3);
+        QString asked;
+        const bool boxCame = withModal<QMessageBox>([&] { click(&w, "Command1"); },
+                                                    [&](QMessageBox* box) {
+                                                        asked = box->text();
+                                                        QTest::keyClick(box, Qt::Key_Return);
+                                                    });
+        Dialogs::install(m_dialogs.get());
+        QVERIFY(boxCame);
+        QCOMPARE(asked, QStringLiteral("确认删除第[00000002]条开票信息吗?"));
+        QCOMPARE(rowsOf(*m_db, "主信息", "00000002"), 1);
+        QCOMPARE(column(invoices(&w)), kAll);
         QVERIFY(w.deletedNumbers().isEmpty());
     }
 

@@ -123,7 +123,7 @@ private slots:
         addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
         dialogs.clearShown();
 
-        dialogs.answerQuestion(overwrite);
+        dialogs.answerQuestion(overwrite, Dialogs::Default::No); // Enter keeps the old backup
         click(&window, QStringLiteral("Command2"));
         QStringList expected{"q|软件提示|该文件夹已有备份，是否覆盖？"};
         if (overwrite)

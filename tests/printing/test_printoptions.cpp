@@ -130,7 +130,7 @@ private slots:
 
         // The question comes first; No keeps the folder and its row.
         list->setCurrentText(QStringLiteral("我的模板"));
-        dialogs.answerQuestion(false);
+        dialogs.answerQuestion(false, Dialogs::Default::No); // Enter keeps the folder
         press(w, "DelTempUrl");
         QCOMPARE(list->count(), 2);
         QVERIFY(QFile::exists(home() + QStringLiteral("/我的模板/84.grf")));

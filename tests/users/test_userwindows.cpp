@@ -235,7 +235,7 @@ private slots:
         const QVector<User> users = stored();
         list(window)->setCurrentItem(list(window)->topLevelItem(1));
 
-        m_dialogs->answerQuestion(false);
+        m_dialogs->answerQuestion(false, Dialogs::Default::No); // Enter keeps the account
         click(&window, "删除");
         QCOMPARE(m_dialogs->shown().last().text,
                  QStringLiteral("确认删除第[%1]条用户信息吗?").arg(users[1].id));
