@@ -79,7 +79,9 @@ InvoiceHeader InvoiceForm::headerFromFields() const {
     InvoiceHeader h;
     h.number = m_ui.number->text();
     h.checkCode = m_ui.checkCode->text();
-    h.date = m_ui.date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // A stored date the form could not read, and the operator has not replaced, goes back unchanged.
+    h.date =
+        m_state.dateMissing ? m_state.stored.date : m_ui.date->date().toString(QStringLiteral("yyyy-MM-dd"));
     h.areaCode = m_ui.areaCode->text();
     h.totalNet = m_ui.totalNet->text();
     h.totalTax = m_ui.totalTax->text();
@@ -157,7 +159,7 @@ void InvoiceForm::insertInvoice() {
     m_state.changed = false;
 }
 
-// A stored date the form could not read is never replaced by one the operator has not seen.
+// A new invoice needs a date the operator has seen.
 bool InvoiceForm::dateIsSet() {
     if (!m_state.dateMissing)
         return true;
@@ -181,8 +183,6 @@ void InvoiceForm::updateInvoice() {
         tell(QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！"));
         return;
     }
-    if (!dateIsSet())
-        return;
     Result<int> matched = InvoiceStore(m_db).update(headerFromFields(), cipherFromFields());
     if (!matched) {
         showDatabaseError(this, matched.error() + QStringLiteral("\n修改未保存。"));

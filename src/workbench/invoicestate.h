@@ -21,7 +21,8 @@ struct InvoiceState {
 
     bool changed = false;   // IsChange: the operator has changes not yet saved
     bool addingNew = false; // IsAddNew: a new invoice is being entered and has not been inserted
-    // The stored date could not be read: the date field is empty and saving waits for a date.
+    // The stored date could not be read: the date field is empty and saving keeps the stored text
+    // until the operator sets a date.
     bool dateMissing = false;
 
     bool hasStoredInvoice() const { return stored.id != 0; }

@@ -372,8 +372,8 @@ private slots:
         QCOMPARE(f->dialogs().shown().size(), changed ? 2 : 0);
     }
 
-    // Dates an import or an older file may hold are read; anything else shows no date, and the
-    // invoice cannot be saved until the operator sets one: no unseen date is ever written.
+    // Dates an import or an older file may hold are read; anything else shows no date and is saved
+    // back as it was stored: no date the operator has not seen is ever written.
     void storedDateForms_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QDate>("shown");
@@ -412,17 +412,18 @@ private slots:
         QApplication::sendEvent(date->calendarWidget(), &opened);
         QCOMPARE(date->calendarWidget()->yearShown(), QDate::currentDate().year());
         QCOMPARE(date->calendarWidget()->monthShown(), QDate::currentDate().month());
+        // The other changes save; the date stays as stored and still shows blank.
         f->click(QStringLiteral("保存发票"));
-        QCOMPARE(f->dialogs().texts(),
-                 QStringList{QStringLiteral("开票日期无法识别，请先选择开票日期，再保存发票！")});
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
         QCOMPARE(f->stored(QStringLiteral("00000002"))->date, stored);
-        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("备注1"));
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("改"));
+        QVERIFY(date->text().trimmed().isEmpty());
+        QVERIFY(!w.form().isChanged());
 
-        date->setDate(QDate(2026, 3, 2)); // the operator sets a date: now it saves
+        date->setDate(QDate(2026, 3, 2)); // the operator sets a date: that one is saved
         f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().lastText(), QStringLiteral("修改发票数据成功！"));
         QCOMPARE(f->stored(QStringLiteral("00000002"))->date, QStringLiteral("2026-03-02"));
-        QCOMPARE(f->stored(QStringLiteral("00000002"))->remarks[0], QStringLiteral("改"));
     }
 
     void welcomeTipNamesAnAddressOnlyWhenThereIsOne() {
