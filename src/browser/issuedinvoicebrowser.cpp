@@ -172,6 +172,9 @@ void IssuedInvoiceBrowser::buildControls() {
     connect(m_anyDate, &QCheckBox::toggled, this, &IssuedInvoiceBrowser::applyDateCheck);
     connect(m_number, &QLineEdit::returnPressed, this, &IssuedInvoiceBrowser::runQuery);
     connect(m_buyer, &QLineEdit::returnPressed, this, &IssuedInvoiceBrowser::runQuery);
+    // Enter in a date field queries as it does in the text fields.
+    m_start->installEventFilter(this);
+    m_end->installEventFilter(this);
     connect(query, &QPushButton::clicked, this, &IssuedInvoiceBrowser::runQuery);
     connect(remove, &QPushButton::clicked, this, &IssuedInvoiceBrowser::deleteSelected);
     connect(m_import, &QPushButton::clicked, this, &IssuedInvoiceBrowser::importInvoices);
@@ -281,11 +284,17 @@ bool IssuedInvoiceBrowser::eventFilter(QObject* watched, QEvent* event) {
         openSelected();
         return true;
     }
-    if (watched == m_invoices && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openSelected();
-            return true;
+            if (watched == m_invoices) {
+                openSelected();
+                return true;
+            }
+            if (watched == m_start || watched == m_end) {
+                runQuery();
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -163,6 +163,7 @@ void LoginWindow::login() {
     if (m_password->text().isEmpty()) {
         Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("登陆提示"),
                                    QStringLiteral("请输入用户密码！"));
+        m_password->setFocus();
         return;
     }
     Result<bool> matched = accounts::check(UserStore(m_db), m_userName->currentText(), m_password->text());

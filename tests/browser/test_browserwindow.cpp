@@ -243,6 +243,23 @@ private slots:
         QVERIFY(messages().isEmpty()); // finding nothing is no error
     }
 
+    void enterInADateFieldQueries_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("from") << QStringLiteral("StartTime");
+        QTest::newRow("to") << QStringLiteral("OverTime");
+    }
+    void enterInADateFieldQueries() {
+        QFETCH(QString, field);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        control<QCheckBox>(&w, "Check2")->click();
+        control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 2, 1));
+        control<QDateEdit>(&w, "OverTime")->setDate(QDate(2026, 2, 28));
+        QTest::keyClick(control<QDateEdit>(&w, field), Qt::Key_Return);
+        QCOMPARE(column(invoices(&w)), QStringList({"00000009", "00000003", "00000002"}));
+        QVERIFY(w.isVisible());
+    }
+
     void rowClickShowsItsLines() {
         IssuedInvoiceBrowser w(*m_db, BrowserSetup());
         clickRow(invoices(&w), 3); // 00000002

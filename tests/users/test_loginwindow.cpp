@@ -183,8 +183,7 @@ private slots:
         QCOMPARE(in.count(), 0);
         QVERIFY(login.isVisible());
         QCOMPARE(passwordField->text(), password);
-        if (!password.isEmpty())
-            QTRY_VERIFY(passwordField->hasFocus());
+        QTRY_VERIFY(passwordField->hasFocus()); // where the operator types next
     }
 
     void loginByEnterWithCaseBlanksAndQuotes() {
