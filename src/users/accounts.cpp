@@ -3,6 +3,8 @@
 #include "store/userstore.h"
 #include "users/passwordhash.h"
 
+#include <algorithm>
+
 namespace accounts {
 
 QString normalise(const QString& typed) {
@@ -23,6 +25,17 @@ Result<User> make(const QString& typedName, const QString& typedPassword) {
 
 bool canLogIn(const User& user) {
     return passwordhash::isOurs(user.passwordHash);
+}
+
+int usableCount(const QVector<User>& users) {
+    return int(std::count_if(users.begin(), users.end(), canLogIn));
+}
+
+std::optional<User> namesake(const QVector<User>& users, const QString& name, qint64 ownId) {
+    for (const User& user : users)
+        if (user.id != ownId && user.name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return user;
+    return std::nullopt;
 }
 
 User markedUnusable(User user) {

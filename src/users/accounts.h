@@ -4,6 +4,8 @@
 #include "store/records.h"
 
 #include <QString>
+#include <QVector>
+#include <optional>
 
 class UserStore;
 
@@ -22,6 +24,13 @@ Result<User> make(const QString& typedName, const QString& typedPassword);
 // True when the account's stored password is a hash this program wrote and may check; any other
 // row (clear text, empty, damaged, another algorithm, a cost beyond our limits) can never log in.
 bool canLogIn(const User& user);
+
+// How many of `users` can log in: the rows the last-account rule keeps.
+int usableCount(const QVector<User>& users);
+
+// The account, other than the one with `ownId`, whose name equals `name` without regard to letter
+// case or surrounding blanks: the login would take either for the other, so a name is had once.
+std::optional<User> namesake(const QVector<User>& users, const QString& name, qint64 ownId);
 
 // Marks an account that can never log in, keeping what it held: the stored text stays behind
 // kUnusableMark, so nothing is lost and the row says why it fails.

@@ -91,6 +91,16 @@ void UserEditDialog::save() {
         m_name->setFocus();
         return;
     }
+    Result<QVector<User>> users = UserStore(m_db).list();
+    if (!users) {
+        showDatabaseError(this, users.error());
+        return;
+    }
+    if (const std::optional<User> other = accounts::namesake(*users, name, m_editing ? m_editing->id : 0)) {
+        showInfo(this, QStringLiteral("用户名“%1”已存在，请换一个用户名！").arg(other->name.trimmed()));
+        m_name->setFocus();
+        return;
+    }
     const std::optional<QString> password = passwordToSet();
     if (!password)
         return;

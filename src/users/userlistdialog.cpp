@@ -2,6 +2,7 @@
 
 #include "store/userstore.h"
 #include "ui/dialogs.h"
+#include "users/accounts.h"
 #include "users/usereditdialog.h"
 
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ void UserListDialog::showUser(int row, const User& user) {
     QTreeWidgetItem* item = m_list->topLevelItem(row);
     item->setText(0, QString::number(user.id));
     item->setText(1, user.name.trimmed());
-    item->setText(2, passwordMask());
+    item->setText(2, accounts::canLogIn(user) ? passwordMask() : accounts::kUnusableMark);
 }
 
 void UserListDialog::selectRow(int row) {
@@ -119,17 +120,17 @@ void UserListDialog::deleteUser() {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    // With no account left nobody could log in again.
-    Result<int> remaining = UserStore(m_db).count();
-    if (!remaining) {
-        showDatabaseError(this, remaining.error());
+    const User user = m_users.at(*row);
+    // With no account left that can log in, nobody could log in again; rows that cannot may go.
+    Result<QVector<User>> all = UserStore(m_db).list();
+    if (!all) {
+        showDatabaseError(this, all.error());
         return;
     }
-    if (*remaining <= 1) {
+    if (accounts::canLogIn(user) && accounts::usableCount(*all) <= 1) {
         showInfo(this, QStringLiteral("至少需要保留一个用户！"));
         return;
     }
-    const User user = m_users.at(*row);
     const QString question =
         QStringLiteral("确认删除第[") + QString::number(user.id) + QStringLiteral("]条用户信息吗?");
     if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question, Dialogs::Default::No)) {

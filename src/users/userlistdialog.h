@@ -10,14 +10,15 @@ class Database;
 class QTreeWidget;
 
 // The list of operator accounts with 新增, 修改 and 删除. Passwords are never listed: the 密码
-// column shows a fixed mask. The last account cannot be deleted, so somebody can always log in.
+// column shows a fixed mask, or [不可用] for a row that cannot log in. The last account that can
+// log in cannot be deleted, so somebody can always log in.
 class UserListDialog : public QDialog // 用户管理
 {
     Q_OBJECT
 public:
     explicit UserListDialog(const Database& db, QWidget* parent = nullptr);
 
-    // The mask the 密码 column shows for every account.
+    // The mask the 密码 column shows for every account that can log in.
     static QString passwordMask();
 
 private:

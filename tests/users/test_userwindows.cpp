@@ -28,6 +28,13 @@ class TestUserWindows : public QObject {
         return r.ok() && *r;
     }
     QVector<User> stored() { return *UserStore(*m_db).list(); }
+    // A row no login can use: its password is not a hash of ours (an older file's clear text).
+    void addUnusableAccount(const QString& name) {
+        User user;
+        user.name = name;
+        user.passwordHash = QStringLiteral("plain");
+        QVERIFY(UserStore(*m_db).insert(user).ok());
+    }
 
     static QTreeWidget* list(const UserListDialog& window) {
         return control<QTreeWidget>(&window, "ListView1");
@@ -79,6 +86,52 @@ private slots:
         QCOMPARE(control<QPushButton>(&window, "新增")->text(), QStringLiteral("新增&N"));
         QCOMPARE(control<QPushButton>(&window, "修改")->text(), QStringLiteral("修改&E"));
         QCOMPARE(control<QPushButton>(&window, "删除")->text(), QStringLiteral("删除&D"));
+    }
+
+    void unusableRowsAreMarked() {
+        addUnusableAccount(QStringLiteral("老账户"));
+        UserListDialog window(*m_db);
+        QCOMPARE(rowTexts(window, 2).mid(1),
+                 QStringList({QStringLiteral("老账户"), QStringLiteral("[不可用]")}));
+        QCOMPARE(rowTexts(window, 0).at(2), QStringLiteral("******"));
+    }
+
+    // A name differing only in letter case would log in as either account.
+    void nameTakenInAnyLetterCaseIsRefused_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("add") << "新增" << QStringLiteral(" ADMIN ");
+        QTest::newRow("rename") << "修改" << QStringLiteral("admin");
+    }
+    void nameTakenInAnyLetterCaseIsRefused() {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        addAccount(QStringLiteral("Admin"), QStringLiteral("pw"));
+        const QVector<User> before = stored();
+        UserListDialog window(*m_db);
+        bool stayedOpen = false;
+        QVERIFY(withModal<UserEditDialog>([&] { click(&window, button); },
+                                          [&](UserEditDialog* edit) {
+                                              field(edit, "用户名")->setText(name);
+                                              field(edit, "密码")->setText(QStringLiteral("new"));
+                                              field(edit, "确认密码")->setText(QStringLiteral("new"));
+                                              click(edit, "Command2");
+                                              stayedOpen = edit->isVisible();
+                                          }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("用户名“Admin”已存在，请换一个用户名！")});
+        QCOMPARE(stored().size(), before.size());
+        QCOMPARE(stored()[0].name, QStringLiteral("张三"));
+        QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
+    }
+
+    void renamingToItsOwnNameInAnotherCaseSaves() {
+        UserListDialog window(*m_db);
+        QVERIFY(
+            saveThrough(window, "新增", QStringLiteral("Wang"), QStringLiteral("pw"), QStringLiteral("pw")));
+        QVERIFY(saveThrough(window, "修改", QStringLiteral("WANG"), QString(), QString()));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
+        QCOMPARE(stored().last().name, QStringLiteral("WANG"));
     }
 
     void addedAccountIsLastSelectedHashedAndLogsIn() {
@@ -255,6 +308,23 @@ private slots:
         m_dialogs->clearShown();
         click(&window, "删除");
         QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
+        QCOMPARE(stored().size(), 1);
+        QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
+    }
+
+    // Rows that cannot log in do not count: the last account that can stays, the others may go.
+    void theLastAccountThatCanLogInStays() {
+        addUnusableAccount(QStringLiteral("老账户"));
+        QVERIFY(UserStore(*m_db).remove(stored()[1].id).ok()); // 李四
+        UserListDialog window(*m_db);
+        click(&window, "删除"); // 张三, the only one that can log in
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
+        QCOMPARE(stored().size(), 2);
+
+        m_dialogs->clearShown();
+        list(window)->setCurrentItem(list(window)->topLevelItem(1));
+        m_dialogs->answerQuestion(true, Dialogs::Default::No);
+        click(&window, "删除");
         QCOMPARE(stored().size(), 1);
         QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
     }
