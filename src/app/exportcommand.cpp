@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <optional>
 
@@ -51,6 +52,12 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
         if (option == QLatin1String("--xlsx")) {
             r.xlsx = value;
         } else if (option == QLatin1String("--number")) {
+            // Invoice numbers are digits, as the browser's number field takes them.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+            if (!digits.match(value).hasMatch()) {
+                *problem = QStringLiteral("发票号“%1”无效，只能由数字组成。").arg(value);
+                return std::nullopt;
+            }
             r.filter.number = value;
         } else if (option == QLatin1String("--buyer")) {
             r.filter.buyerContains = value;
@@ -62,6 +69,11 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
             }
             (option == QLatin1String("--from") ? r.filter.from : r.filter.to) = d;
         }
+    }
+    if (r.filter.from && r.filter.to && *r.filter.from > *r.filter.to) {
+        *problem = QStringLiteral("开始日期 %1 晚于结束日期 %2。")
+                       .arg(r.filter.from->toString(Qt::ISODate), r.filter.to->toString(Qt::ISODate));
+        return std::nullopt;
     }
     if (r.xlsx.isEmpty()) {
         *problem = QStringLiteral("缺少 --xlsx FILE。");

@@ -18,4 +18,9 @@ QDate parseInvoiceDate(const QString& text) {
     return QDate();
 }
 
+QString storedInvoiceDate(const QString& text) {
+    const QDate date = parseInvoiceDate(text);
+    return date.isValid() ? date.toString(Qt::ISODate) : text;
+}
+
 } // namespace hemlun

@@ -10,4 +10,8 @@ namespace hemlun {
 // date, so that a caller never stores a date the operator did not see.
 QDate parseInvoiceDate(const QString& text);
 
+// The text an invoice date is stored as: yyyy-MM-dd when parseInvoiceDate reads it, so that a date
+// range compares stored text as dates; anything else exactly as given, never made up or dropped.
+QString storedInvoiceDate(const QString& text);
+
 } // namespace hemlun

@@ -1,5 +1,6 @@
 #include "store/importstore.h"
 
+#include "base/datetext.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -93,7 +94,8 @@ Status ImportStore::appendInvoices(const QVector<InvoiceHeader>& headers, const 
         return Status::failure(transaction.error());
     const auto header = [&headers](int i) {
         const InvoiceHeader& h = headers.at(i);
-        return QVariantList{h.number, h.checkCode,  h.date,       h.areaCode,   h.totalNet,  h.totalTax,
+        const QString date = hemlun::storedInvoiceDate(h.date);
+        return QVariantList{h.number, h.checkCode,  date,         h.areaCode,   h.totalNet,  h.totalTax,
                             h.total,  h.sellerId,   h.buyerId,    h.version,    h.payee,     h.reviewer,
                             h.drawer, h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]};
     };

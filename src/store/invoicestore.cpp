@@ -1,5 +1,6 @@
 #include "store/invoicestore.h"
 
+#include "base/datetext.h"
 #include "store/invoicerows.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
@@ -13,7 +14,9 @@ namespace {
 
 // The values of a header after 发票号, in the order of kHeaderColumns.
 QVariantList headerValues(const InvoiceHeader& h) {
-    return {h.checkCode,  h.date,       h.areaCode,   h.totalNet,  h.totalTax, h.total,
+    // Stored as yyyy-MM-dd whenever readable, so that a date range finds it.
+    const QString date = hemlun::storedInvoiceDate(h.date);
+    return {h.checkCode,  date,         h.areaCode,   h.totalNet,  h.totalTax, h.total,
             h.sellerId,   h.buyerId,    h.version,    h.payee,     h.reviewer, h.drawer,
             h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]};
 }

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "base/datetext.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -59,6 +60,31 @@ Status run(QSqlDatabase db, const QString& statement, const QVariantList& values
     return sql::exec(query, statement, values);
 }
 
+// Version 3. Older files hold dates as they were typed or imported (2026/3/5, 2026年3月5日); the
+// date range compares stored text, so each readable date becomes yyyy-MM-dd once, here. A date the
+// program cannot read stays exactly as it is.
+Status normaliseInvoiceDates(QSqlDatabase db) {
+    sql::Query read(db);
+    if (Status s = sql::exec(read, QStringLiteral("SELECT ID, 开票日期 FROM 主信息 WHERE 开票日期 NOT GLOB "
+                                                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"));
+        !s)
+        return s;
+    Result<QVector<QVariantList>> changed = sql::rows(read, [](const sql::Query& q) {
+        const QString stored = sql::text(q.value(1));
+        const QString normal = hemlun::storedInvoiceDate(stored);
+        return normal == stored ? QVariantList() : QVariantList{normal, q.value(0)};
+    });
+    if (!changed)
+        return changed.status();
+    for (const QVariantList& row : *changed) {
+        if (row.isEmpty())
+            continue;
+        if (Status s = run(db, QStringLiteral("UPDATE 主信息 SET 开票日期 = ? WHERE ID = ?"), row); !s)
+            return s;
+    }
+    return Status::success();
+}
+
 } // namespace
 
 Status create(QSqlDatabase db) {
@@ -95,6 +121,10 @@ Status migrate(QSqlDatabase db, int fromVersion) {
         return Status::failure(tx.error());
     if (fromVersion < 2) {
         if (Status s = run(db, kCreateCalibration); !s)
+            return s;
+    }
+    if (fromVersion < 3) {
+        if (Status s = normaliseInvoiceDates(db); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

@@ -8,8 +8,9 @@ namespace schema {
 
 // Marks the file as ours (PRAGMA application_id): "HMLN".
 constexpr int kApplicationId = 0x484D4C4E;
-// PRAGMA user_version of the schema this program writes. 1: the nine tables; 2: adds 打印机校准.
-constexpr int kVersion = 2;
+// PRAGMA user_version of the schema this program writes. 1: the nine tables; 2: adds 打印机校准;
+// 3: every readable 开票日期 stored as yyyy-MM-dd.
+constexpr int kVersion = 3;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

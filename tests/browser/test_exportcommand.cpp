@@ -59,6 +59,12 @@ private slots:
             << QStringList{"export", "invoices", "--xlsx", "x.xlsx", "--pdf", "y"};
         QTest::newRow("no such date")
             << QStringList{"export", "invoices", "--xlsx", "x.xlsx", "--to", "2026-02-30"};
+        QTest::newRow("number not digits")
+            << QStringList{"export", "invoices", "--xlsx", "x.xlsx", "--number", "0000000A"};
+        QTest::newRow("number empty")
+            << QStringList{"export", "invoices", "--xlsx", "x.xlsx", "--number", ""};
+        QTest::newRow("from after to") << QStringList{"export", "invoices",   "--xlsx", "x.xlsx",
+                                                      "--from", "2026-03-02", "--to",   "2026-03-01"};
         QTest::newRow("date in another form")
             << QStringList{"export", "invoices", "--xlsx", "x.xlsx", "--from", "2026/01/01"};
     }

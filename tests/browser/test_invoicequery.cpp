@@ -1,6 +1,8 @@
 #include "invoicefixture.h"
+#include "store/importstore.h"
 #include "store/invoicequery.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(InvoiceFilter)
@@ -36,6 +38,23 @@ InvoiceFilter byBuyer(const QString& text) {
     InvoiceFilter f;
     f.buyerContains = text;
     return f;
+}
+
+// 发票号 and 开票日期 of every stored invoice, by number, as stored.
+QStringList storedDates(const Database& db) {
+    QStringList out;
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT 发票号, 开票日期 FROM 主信息 ORDER BY 发票号"));
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    return out;
+}
+
+InvoiceHeader dated(const QString& number, const QString& date) {
+    InvoiceHeader h;
+    h.number = number;
+    h.date = date;
+    return h;
 }
 
 } // namespace
@@ -91,6 +110,52 @@ private slots:
         QVERIFY2(rows.ok(), qPrintable(rows.error()));
         QCOMPARE(numbers(*rows), expected);
         QCOMPARE(query.count(filter).value(), qint64(expected.size()));
+    }
+
+    // A date in any form the program reads is stored as yyyy-MM-dd, saved or imported, and a range
+    // finds it by its date; a date it cannot read is stored exactly as given and in no range.
+    void datesAreStoredAndComparedAsDates() {
+        QTemporaryDir dir;
+        const auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        InvoiceStore store(*db);
+        QVERIFY(store.insert(dated("00000001", "2026/3/5"), {}).ok());
+        QVERIFY(store.insert(dated("00000002", "2026-03-01"), {}).ok());
+        QCOMPARE(store.update(dated("00000002", "2026年3月6日"), {}).value(), 1);
+        QVERIFY(store.insert(dated("00000003", "3月5日"), {}).ok());
+        QCOMPARE(store.update(dated("00000003", "3月5日 "), {}).value(), 1);
+        QVERIFY(ImportStore(*db)
+                    .appendInvoices({dated("00000004", " 2026-3-7 "), dated("00000005", "2026/02/30")}, {})
+                    .ok());
+        QCOMPARE(storedDates(*db),
+                 (QStringList{"00000001 2026-03-05", "00000002 2026-03-06", "00000003 3月5日 ",
+                              "00000004 2026-03-07", "00000005 2026/02/30"}));
+        const InvoiceQuery query(*db);
+        QCOMPARE(numbers(query.page(byDates("2026-03-05", "2026-03-07"), InvoiceOrder(), 0, 10).value()),
+                 (QStringList{"00000004", "00000002", "00000001"}));
+        QCOMPARE(query.count(byDates("2026-03-06", "2026-03-06")).value(), qint64(1));
+    }
+
+    // A file from before: its dates in other forms are rewritten once on opening, so the range
+    // finds them too.
+    void olderFilesHaveTheirDatesRewritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DataBase.mdb"));
+        {
+            const auto db = Database::open(path).value();
+            QSqlQuery q(db->connection());
+            for (const char* row :
+                 {"('00000001', '2026/3/5')", "('00000002', '2026年3月6日')", "('00000003', '2026-3-7')",
+                  "('00000004', '2026-03-08')", "('00000005', '五月')", "('00000006', NULL)"})
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期) VALUES ") +
+                               QString::fromUtf8(row)));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 2")));
+        }
+        const auto db = Database::open(path).value();
+        QVERIFY(db);
+        QCOMPARE(storedDates(*db),
+                 (QStringList{"00000001 2026-03-05", "00000002 2026-03-06", "00000003 2026-03-07",
+                              "00000004 2026-03-08", "00000005 五月", "00000006 "}));
+        QCOMPARE(InvoiceQuery(*db).count(byDates("2026-03-05", "2026-03-07")).value(), qint64(3));
     }
 
     void order_data() {
