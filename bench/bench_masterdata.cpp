@@ -94,10 +94,7 @@ int main(int argc, char* argv[]) {
                        [&](int) {
                            BuyerListDialog w(*db.value());
                            w.show();
-                           QAbstractItemModel* rows = w.list()->model();
-                           while (rows->canFetchMore(QModelIndex()))
-                               rows->fetchMore(QModelIndex());
-                           w.list()->scrollToBottom();
+                           w.list()->scrollToBottom(); // reads only the pages shown on the way
                            w.grab();
                            w.close();
                        }),

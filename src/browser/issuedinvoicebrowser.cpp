@@ -237,10 +237,14 @@ void IssuedInvoiceBrowser::showSums() {
 }
 
 void IssuedInvoiceBrowser::selectFirstRow() {
-    if (m_model->rowCount() > 0) {
-        const QModelIndex first = m_model->index(0, 0);
-        m_invoices->setCurrentIndex(first);
-        m_invoices->scrollTo(first);
+    selectRow(0);
+}
+
+void IssuedInvoiceBrowser::selectRow(int row) {
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QModelIndex at = m_model->index(row, 0);
+        m_invoices->setCurrentIndex(at);
+        m_invoices->scrollTo(at);
     }
     showLinesOfSelected();
 }
@@ -329,6 +333,8 @@ void IssuedInvoiceBrowser::deleteSelected() {
     }
     m_deleted << number;
     listInvoices();
+    // The selection stays at the same place in the list: the next row, or the new last one.
+    selectRow(qMin(*row, m_model->rowCount() - 1));
 }
 
 void IssuedInvoiceBrowser::importInvoices() {

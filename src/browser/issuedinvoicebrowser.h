@@ -58,6 +58,7 @@ private:
     void listInvoices();
     void showSums();
     void selectFirstRow();
+    void selectRow(int row);
     std::optional<int> selectedRow() const;
     void showLinesOfSelected();
     void showLines(const QString& number);

@@ -19,6 +19,9 @@
 //      and puts it in a QTreeView or QTableView (setSortingEnabled(true) for header sorting).
 //   4. A new filter: set it on the source, then reload().
 //
+// The model counts every row at once and reads a row's page only when the view shows it (or the
+// window asks for its record), so End and the scroll bar reach the last row at once.
+//
 // Rows read from the store show their texts with blanks trimmed (showStoredTrimmed), but keep the
 // record as stored. Rows the window adds or changes while it is open (append, replace) show their
 // texts as typed; added rows stay after every row read from the store. A page that cannot be read
@@ -32,8 +35,10 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Where a paged list takes its rows from, for one record type. `Column` names the columns the
 // source can sort by; `order` nullopt means the source's natural order. The filter belongs to the
@@ -80,7 +85,7 @@ public:
     using Source = PagedSource<Record, Column>;
     using Columns = QVector<PagedColumn<Record, Column>>;
 
-    // Rows read per page: a few screens' worth, so that opening costs one short query.
+    // Rows read per page: a few screens' worth, so that showing a screen costs one short query.
     static constexpr int kDefaultPageSize = 256;
 
     PagedTableModel(std::unique_ptr<Source> source, Columns columns, QObject* parent = nullptr)
@@ -91,55 +96,67 @@ public:
     void setShowStoredTrimmed(bool trimmed) { m_showStoredTrimmed = trimmed; }
     const std::optional<ListOrder<Column>>& order() const { return m_order; }
 
-    const Record& record(int row) const { return m_rows.at(row).record; }
+    // The row's record, read from the store first when it has not been shown yet. A row that
+    // cannot be read gives an empty record (and the list empties, see readFailed).
+    const Record& record(int row) const {
+        ensureRead(row);
+        static const Row none;
+        const Row* at = m_slots.at(row).get();
+        return at ? at->record : none.record;
+    }
 
     // A record the window has added to the store: shown as typed, after every stored row.
     void append(Record record) {
-        const int at = int(m_rows.size());
+        const int at = int(m_slots.size());
         beginInsertRows(QModelIndex(), at, at);
         m_keys.insert(record.id);
-        m_rows.append({std::move(record), true});
+        m_slots.push_back(std::make_unique<Row>(Row{std::move(record), true}));
         ++m_added;
-        ++m_total;
+        m_inStoreOrder = false; // the store holds it somewhere in its order, not necessarily last
         endInsertRows();
     }
 
     // The window has changed the row's record in the store: shown as typed, in place.
     void replace(int row, Record record) {
         m_keys.insert(record.id);
-        m_rows[row] = {std::move(record), true};
-        ++m_slack; // the change may have moved the record past the read point
+        m_slots[row] = std::make_unique<Row>(Row{std::move(record), true});
+        m_inStoreOrder = false; // the change may have moved the record in the store's order
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
     Status reload() override {
         beginResetModel();
         clearRows();
-        Status result = countRows();
-        if (result)
-            result = readPage(Notify::No);
+        Result<qint64> counted = m_source->count();
+        Status result = counted.status();
+        if (result) {
+            m_slots.resize(size_t(*counted));
+            result = readPage(0);
+        }
         if (!result)
             clearRows();
         endResetModel();
         return result;
     }
 
-    qint64 totalCount() const override { return m_total; }
-    qint64 keyAt(int row) const override { return m_rows.at(row).record.id; }
+    qint64 totalCount() const override { return qint64(m_slots.size()); }
+    qint64 keyAt(int row) const override { return record(row).id; }
 
     void removeAt(int row) override {
         beginRemoveRows(QModelIndex(), row, row);
-        m_keys.remove(m_rows.at(row).record.id);
-        if (row >= m_rows.size() - m_added)
+        if (const Row* gone = m_slots.at(row).get())
+            m_keys.remove(gone->record.id);
+        if (row >= int(m_slots.size()) - m_added)
             --m_added;
-        m_rows.remove(row);
-        --m_total;
-        ++m_slack; // the rows after it in the store moved up by one
+        // A stored row went from the store as from the list: the rows after it move up in both.
+        m_slots.erase(m_slots.begin() + row);
         endRemoveRows();
     }
 
+    // Every row counts from the start, read or not: End and the scroll bar reach the last row at
+    // once, and the view asks only for the rows it shows.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
+        return parent.isValid() ? 0 : int(m_slots.size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : int(m_columns.size());
@@ -150,9 +167,12 @@ public:
             return int(m_columns.at(index.column()).alignment);
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
-        const Row& row = m_rows.at(index.row());
-        const QString text = m_columns.at(index.column()).text(row.record);
-        return row.asTyped || !m_showStoredTrimmed ? text : text.trimmed();
+        ensureRead(index.row());
+        const Row* row = m_slots.at(index.row()).get();
+        if (!row)
+            return {};
+        const QString text = m_columns.at(index.column()).text(row->record);
+        return row->asTyped || !m_showStoredTrimmed ? text : text.trimmed();
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
@@ -160,19 +180,6 @@ public:
             section >= m_columns.size())
             return {};
         return m_columns.at(section).header;
-    }
-
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !m_atEnd; }
-
-    void fetchMore(const QModelIndex& parent) override {
-        if (parent.isValid() || m_atEnd)
-            return;
-        if (Status s = readPage(Notify::Yes); !s) {
-            beginResetModel();
-            clearRows();
-            endResetModel();
-            emit readFailed(s.error());
-        }
     }
 
     // A header click: the column's store order, or the natural order for column -1. A column that
@@ -198,55 +205,83 @@ private:
     };
 
     void clearRows() {
-        m_rows.clear();
+        m_slots.clear();
         m_keys.clear();
         m_added = 0;
-        m_consumed = 0;
-        m_slack = 0;
-        m_total = 0;
-        m_atEnd = true;
+        m_inStoreOrder = true;
+        m_failed = false;
+        ++m_generation;
     }
 
-    Status countRows() {
-        Result<qint64> counted = m_source->count();
-        if (!counted)
-            return counted.status();
-        m_total = *counted;
-        m_atEnd = false;
+    // Reads the row unless it is shown already. While the list is in the store's order a row's
+    // position is its offset in the store, and its page is read. Once the window has added or
+    // changed a record, positions in the store no longer match the list's, so the rows not yet read
+    // are read all at once in the store's order, passing over records already shown: no row is
+    // skipped and none shows twice.
+    void ensureRead(int row) const {
+        if (row < 0 || row >= int(m_slots.size()) || m_slots[size_t(row)] || m_failed)
+            return;
+        auto* self = const_cast<PagedTableModel*>(this);
+        const Status read = m_inStoreOrder ? self->readPage(row / m_pageSize) : self->readRest();
+        if (read)
+            return;
+        // The view is asking for data: empty the list once it has finished.
+        self->m_failed = true;
+        QMetaObject::invokeMethod(
+            self,
+            [self, reason = read.error(), generation = m_generation] {
+                if (generation != self->m_generation)
+                    return; // read anew meanwhile
+                self->beginResetModel();
+                self->clearRows();
+                self->endResetModel();
+                emit self->readFailed(reason);
+            },
+            Qt::QueuedConnection);
+    }
+
+    Status readPage(qint64 page) {
+        const qint64 first = page * m_pageSize;
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        if (first >= stored)
+            return Status::success();
+        Result<QVector<Record>> rows = m_source->rows(m_order, first, m_pageSize);
+        if (!rows)
+            return rows.status();
+        const qint64 end = qMin(stored, first + m_pageSize);
+        for (qint64 at = first; at < end; ++at) {
+            const qint64 i = at - first;
+            fill(at, i < rows->size() ? std::optional<Record>(std::move((*rows)[i])) : std::nullopt);
+        }
         return Status::success();
     }
 
-    // Reads the next page of the store's order. Every change made in this window since the last
-    // page may have moved one record across the read point, so the page starts that many rows
-    // earlier and passes over records already shown: no row is skipped and none shows twice.
-    enum class Notify { No, Yes }; // No: inside a model reset
-    Status readPage(Notify notify) {
-        const qint64 start = qMax<qint64>(0, m_consumed - m_slack);
-        const int limit = m_pageSize + int(m_consumed - start);
-        Result<QVector<Record>> page = m_source->rows(m_order, start, limit);
-        if (!page)
-            return page.status();
-        QVector<Row> fresh;
-        fresh.reserve(page->size());
-        for (Record& record : page.value()) {
-            if (m_keys.contains(record.id))
+    Status readRest() {
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        Result<QVector<Record>> rows = m_source->rows(m_order, 0, std::numeric_limits<int>::max());
+        if (!rows)
+            return rows.status();
+        auto next = rows->begin();
+        for (qint64 at = 0; at < stored; ++at) {
+            if (m_slots[size_t(at)])
                 continue;
-            m_keys.insert(record.id);
-            fresh.append({std::move(record), false});
-        }
-        m_consumed = start + page->size();
-        m_slack = 0;
-        m_atEnd = page->size() < limit;
-        if (!fresh.isEmpty()) {
-            const int at = int(m_rows.size()) - m_added; // before the rows added in this window
-            if (notify == Notify::Yes)
-                beginInsertRows(QModelIndex(), at, at + int(fresh.size()) - 1);
-            m_rows.insert(at, fresh.size(), Row());
-            std::move(fresh.begin(), fresh.end(), m_rows.begin() + at);
-            if (notify == Notify::Yes)
-                endInsertRows();
+            while (next != rows->end() && m_keys.contains(next->id))
+                ++next;
+            fill(at, next != rows->end() ? std::optional<Record>(std::move(*next++)) : std::nullopt);
         }
         return Status::success();
+    }
+
+    // A slot the store had no record for any more (changed elsewhere) shows empty.
+    void fill(qint64 at, std::optional<Record> record) {
+        std::unique_ptr<Row>& slot = m_slots[size_t(at)];
+        if (slot)
+            return;
+        slot = std::make_unique<Row>();
+        if (record) {
+            m_keys.insert(record->id);
+            slot->record = std::move(*record);
+        }
     }
 
     std::unique_ptr<Source> m_source;
@@ -255,11 +290,12 @@ private:
     int m_pageSize = kDefaultPageSize;
     bool m_showStoredTrimmed = true;
 
-    QVector<Row> m_rows; // rows read from the store, then the rows added in this window
-    QSet<qint64> m_keys; // keys of every row shown
+    // One slot per row: the stored rows in the store's order, then the rows added in this window.
+    // Empty until the row is read.
+    std::vector<std::unique_ptr<Row>> m_slots;
+    QSet<qint64> m_keys; // keys of every row read or added
     int m_added = 0;
-    qint64 m_consumed = 0; // rows of the store's order read so far: the next page's offset
-    int m_slack = 0;       // changes made in this window since the last page
-    qint64 m_total = 0;
-    bool m_atEnd = true;
+    bool m_inStoreOrder = true; // a row's position is its offset in the store's order
+    bool m_failed = false;      // a read failed; the list is about to be emptied
+    int m_generation = 0;       // counts the times the rows were dropped
 };

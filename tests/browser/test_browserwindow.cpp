@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTreeView>
 #include <limits>
@@ -332,8 +333,8 @@ private slots:
             QCOMPARE(rowsOf(*m_db, table, "00000002"), 0);
         QCOMPARE(rowsOf(*m_db, "主信息", "00000003"), 1);
         QCOMPARE(column(invoices(&w)), QStringList({"00000010", "00000009", "00000003", "00000001"}));
-        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000010"));
-        QCOMPARE(column(lines(&w)), QStringList()); // the first row's lines, not the deleted ones
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000001")); // the same place in the list
+        QCOMPARE(column(lines(&w)), QStringList()); // that row's lines, not the deleted ones
         QCOMPARE(w.deletedNumbers(), QStringList{"00000002"});
         QVERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共4张发票")));
     }
@@ -368,6 +369,52 @@ private slots:
         QCOMPARE(rowsOf(*m_db, "主信息", "00000002"), 1);
         QCOMPARE(column(invoices(&w)), kAll);
         QVERIFY(w.deletedNumbers().isEmpty());
+    }
+
+    void deletingTheLastRowSelectsTheNewLastRow() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 4); // 00000001
+        m_dialogs->answerQuestion(true, Dialogs::Default::No);
+        click(&w, "Command1");
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
+        QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
+    }
+
+    // A long list: End, Ctrl+End and the scroll bar reach the last invoice at once.
+    void theEndOfALongListIsOneStepAway_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("End") << QStringLiteral("End");
+        QTest::newRow("Ctrl+End") << QStringLiteral("Ctrl+End");
+        QTest::newRow("scroll bar") << QStringLiteral("scroll bar");
+    }
+    void theEndOfALongListIsOneStepAway() {
+        QFETCH(QString, how);
+        auto db = freshDatabase(m_dir);
+        QSqlDatabase connection = db->connection();
+        QVERIFY(connection.transaction());
+        QSqlQuery insert(connection);
+        QVERIFY(
+            insert.prepare(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期) VALUES(?, '2026-01-01')")));
+        for (int n = 1; n <= 700; ++n) {
+            insert.addBindValue(QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(connection.commit());
+        IssuedInvoiceBrowser w(*db, BrowserSetup());
+        w.resize(900, 600);
+        w.show();
+        QTreeView* list = invoices(&w);
+        QCOMPARE(list->model()->rowCount(), 700);
+        if (how == u"scroll bar") {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            const QModelIndex last = list->model()->index(699, 0);
+            QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+            QCOMPARE(last.data().toString(), QStringLiteral("00000001"));
+            return;
+        }
+        QTest::keyClick(list, Qt::Key_End, how == u"End" ? Qt::NoModifier : Qt::ControlModifier);
+        QCOMPARE(selectedNumber(list), QStringLiteral("00000001"));
+        QCOMPARE(list->currentIndex().row(), 699);
     }
 
     void deletingTheLastInvoiceEmptiesBothLists() {

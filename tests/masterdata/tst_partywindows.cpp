@@ -329,11 +329,8 @@ private slots:
         BuyerListDialog w(*m_db);
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QAbstractItemModel* model = list->model();
-        QVERIFY(model->rowCount() < 1000);
+        QCOMPARE(model->rowCount(), 1000); // counted at once, read as shown
         QCOMPARE(selectedRow(list), 0);
-        while (model->canFetchMore(QModelIndex()))
-            model->fetchMore(QModelIndex());
-        QCOMPARE(model->rowCount(), 1000);
 
         list->setCurrentIndex(model->index(899, 0));
         m_dialogs->answerQuestion(false);

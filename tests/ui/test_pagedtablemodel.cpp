@@ -61,11 +61,6 @@ Model::Columns columns(bool nameSorts = true) {
     return c;
 }
 
-void fetchAll(Model& model) {
-    while (model.canFetchMore(QModelIndex()))
-        model.fetchMore(QModelIndex());
-}
-
 QVector<qint64> keys(const Model& model) {
     QVector<qint64> shown;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -79,18 +74,25 @@ class TestPagedTableModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsOnePageThenTheRestAsTheViewAsks() {
-        Model model(sourceOf(35), columns());
+    // Every row counts at once; a page is read when one of its rows is shown, the last one first
+    // when the view goes to the end.
+    void countsEveryRowAndReadsThePagesShown() {
+        auto owned = sourceOf(35);
+        MemorySource& store = *owned;
+        Model model(std::move(owned), columns());
         model.setPageSize(10);
         QVERIFY(model.reload().ok());
-        QCOMPARE(model.rowCount(), 10);
-        QCOMPARE(model.totalCount(), 35);
-        QVERIFY(model.canFetchMore(QModelIndex()));
-        fetchAll(model);
         QCOMPARE(model.rowCount(), 35);
+        QCOMPARE(model.totalCount(), 35);
+        QCOMPARE(store.asked.size(), 1);
+        QCOMPARE(model.index(34, 1).data().toString(), QStringLiteral("name 035"));
+        QCOMPARE(store.asked.size(), 2);
+        QCOMPARE(model.index(30, 1).data().toString(), QStringLiteral("name 031")); // the same page
+        QCOMPARE(store.asked.size(), 2);
         QVector<qint64> expected(35);
         std::iota(expected.begin(), expected.end(), 1);
         QCOMPARE(keys(model), expected);
+        QCOMPARE(store.asked.size(), 4);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名称"));
     }
 
@@ -116,7 +118,7 @@ private slots:
             model.sort(1, Qt::AscendingOrder);
         else
             QVERIFY(model.reload().ok());
-        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(model.rowCount(), 30);
 
         if (change == u"delete") {
             const qint64 gone = model.keyAt(3);
@@ -138,9 +140,7 @@ private slots:
             model.append(added);
             QCOMPARE(model.keyAt(model.rowCount() - 1), 31); // shown last, after the rows read so far
         }
-        fetchAll(model);
-
-        QVector<qint64> shown = keys(model);
+        QVector<qint64> shown = keys(model); // reads every row not read yet
         std::sort(shown.begin(), shown.end());
         QVector<qint64> stored;
         for (const Item& i : store.items)
@@ -191,11 +191,10 @@ private slots:
         QSignalSpy failed(&model, &PagedTableModelBase::readFailed);
 
         store.failPagesWith = QStringLiteral("database disk image is malformed");
-        model.fetchMore(QModelIndex());
-        QCOMPARE(failed.size(), 1);
+        QCOMPARE(model.index(25, 1).data(), QVariant());
+        QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("database disk image is malformed"));
         QCOMPARE(model.rowCount(), 0);
-        QVERIFY(!model.canFetchMore(QModelIndex()));
 
         const Status again = model.reload();
         QCOMPARE(again.error(), QStringLiteral("database disk image is malformed"));
