@@ -2,6 +2,7 @@
 
 #include "app/apptitles.h"
 #include "app/backupcommand.h"
+#include "app/checkcommand.h"
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
@@ -26,6 +27,7 @@ const std::vector<Command>& commands() {
              return backupcommand::run(arguments, dataFolder, apptitles::kVersionNow);
          },
          backupcommand::usage},
+        {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},
     };
     return all;
 }

@@ -1,0 +1,80 @@
+#include "app/checkcommand.h"
+
+#include "app/datafolder.h"
+#include "app/singleinstance.h"
+#include "check/datacheck.h"
+#include "check/repairs.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace checkcommand {
+namespace {
+
+constexpr int kFindings = 5;
+
+int fail(int status, const QString& message) {
+    QTextStream(stderr) << message << Qt::endl;
+    return status;
+}
+
+} // namespace
+
+bool isCheckCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("check");
+}
+
+QString usage() {
+    return QStringLiteral(
+        "  hemlun [--home DIR] check [--repair totals]\n"
+        "                                                        检查数据，每行列出一处问题；\n"
+        "                                                        --repair totals "
+        "按商品明细重算发票合计\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder) {
+    const bool repair = arguments.size() == 3 && arguments.at(1) == QLatin1String("--repair") &&
+                        arguments.at(2) == QLatin1String("totals");
+    if (arguments.size() != 1 && !repair)
+        return fail(1, QStringLiteral("用法错误。\n") + usage());
+
+    // A repair writes: it holds the data folder as import does, so that no window changes it meanwhile.
+    SingleInstance folderLock(dataFolder);
+    if (repair) {
+        if (Status claimed = claimForCommand(folderLock); !claimed)
+            return fail(2, claimed.error());
+    }
+    // The check never makes a database that was not there.
+    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo(databasePath).isFile())
+        return fail(2, QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(databasePath)));
+    const auto db = Database::open(databasePath);
+    if (!db)
+        return fail(2, QStringLiteral("无法打开数据库：") + db.error());
+
+    QTextStream out(stdout);
+    if (repair) {
+        const Result<QStringList> changed = repairs::recomputeTotals(**db, dataFolder);
+        if (!changed)
+            return fail(3, QStringLiteral("未能重算发票合计，未做任何修改：") + changed.error());
+        for (const QString& line : *changed)
+            out << line << '\n';
+        out.flush();
+    }
+    const Result<QVector<datacheck::Finding>> findings = datacheck::run(**db);
+    if (!findings)
+        return fail(2, QStringLiteral("数据库错误：") + findings.error());
+    for (const datacheck::Finding& f : *findings)
+        out << datacheck::line(f) << '\n';
+    out.flush();
+    if (findings->isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("未发现问题。") << Qt::endl;
+        return 0;
+    }
+    QTextStream(stderr) << QStringLiteral("发现%1处问题。").arg(findings->size()) << Qt::endl;
+    return kFindings;
+}
+
+} // namespace checkcommand

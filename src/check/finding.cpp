@@ -1,0 +1,45 @@
+#include "check/finding.h"
+
+namespace datacheck {
+
+QString kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Totals:
+        return QStringLiteral("合计与明细不符");
+    case Kind::OrphanLines:
+        return QStringLiteral("明细无对应发票");
+    case Kind::OrphanCipher:
+        return QStringLiteral("密码区无对应发票");
+    case Kind::MissingBuyer:
+        return QStringLiteral("购货单位不存在");
+    case Kind::MissingSeller:
+        return QStringLiteral("销货单位不存在");
+    case Kind::UnreadableDate:
+        return QStringLiteral("开票日期无法识别");
+    case Kind::RepeatedNumber:
+        return QStringLiteral("发票号重复");
+    case Kind::TaxNumber:
+        return QStringLiteral("纳税人识别号有误");
+    case Kind::GoodsPrice:
+        return QStringLiteral("不含税单价不符");
+    }
+    return QString();
+}
+
+QString tabSeparated(const QStringList& fields) {
+    QStringList clean;
+    for (QString field : fields) {
+        for (QChar& c : field) {
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                c = QLatin1Char(' ');
+        }
+        clean << field;
+    }
+    return clean.join(QLatin1Char('\t'));
+}
+
+QString line(const Finding& finding) {
+    return tabSeparated({kindName(finding.kind), finding.key, finding.detail});
+}
+
+} // namespace datacheck

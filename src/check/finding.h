@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One thing the data check found wrong: its kind, the invoice number or the name it concerns, and
+// what is wrong, in the operator's words.
+namespace datacheck {
+
+// In the order the check lists them.
+enum class Kind {
+    Totals,         // header totals differ from the sums of the lines
+    OrphanLines,    // lines whose invoice is gone
+    OrphanCipher,   // cipher rows whose invoice is gone
+    MissingBuyer,   // 购货ID names no buyer
+    MissingSeller,  // 销货ID names no seller
+    UnreadableDate, // 开票日期 that cannot be read
+    RepeatedNumber, // one 发票号 on several invoices
+    TaxNumber,      // a buyer's or seller's 纳税人识别号 fails its check
+    GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
+};
+inline constexpr int kKindCount = 9;
+
+// What a finding leads to, so that a window can open it.
+struct Target {
+    enum class What { Nothing, Invoice, Buyer, Seller, Goods };
+    What what = What::Nothing;
+    QString number; // an invoice's 发票号
+    qint64 id = 0;  // a party's or goods' ID
+};
+
+struct Finding {
+    Kind kind = Kind::Totals;
+    QString key;    // 发票号, or the name of the party or goods
+    QString detail; // what is wrong
+    Target target;
+};
+
+// The kind as the window and the command name it: "合计与明细不符" …
+QString kindName(Kind kind);
+
+// The command's line for a finding: kind, key and detail separated by tabs.
+QString line(const Finding& finding);
+
+// Fields joined by tabs into one line; a tab or line break inside a field (a name may hold one)
+// becomes a blank, so that the line keeps its number of fields.
+QString tabSeparated(const QStringList& fields);
+
+} // namespace datacheck

@@ -1,0 +1,163 @@
+// `hemlun check`: one finding per line, the exit status, and --repair totals.
+#include "app/batchcommands.h"
+#include "checkfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the command as `hemlun --home home ...` would, with stdout and stderr captured.
+Outcome run(const QStringList& arguments, const QString& home) {
+    const batchcommands::Command* command = batchcommands::find(arguments);
+    if (!command)
+        qFatal("no command for %s", qPrintable(arguments.join(' ')));
+    QTemporaryFile out, err;
+    if (!out.open() || !err.open())
+        qFatal("no file to capture the output");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(1), savedErr = dup(2);
+    dup2(out.handle(), 1);
+    dup2(err.handle(), 2);
+    Outcome o;
+    o.status = command->run(arguments, home);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    out.seek(0);
+    err.seek(0);
+    o.out = QString::fromUtf8(out.readAll());
+    o.err = QString::fromUtf8(err.readAll());
+    return o;
+}
+
+QString databaseIn(const QTemporaryDir& dir) {
+    return dir.filePath(QStringLiteral("DataBase.mdb"));
+}
+
+} // namespace
+
+class TestCheckCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listedInHelp() {
+        QCOMPARE(batchcommands::usage().count(QStringLiteral("hemlun [--home DIR] check [--repair totals]")),
+                 1);
+    }
+
+    void noFinding() {
+        QTemporaryDir home;
+        Database::open(databaseIn(home)).value();
+        const Outcome o = run({"check"}, home.path());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QString());
+        QCOMPARE(o.err, QStringLiteral("未发现问题。\n"));
+    }
+
+    void findingsOnePerLine() {
+        QTemporaryDir home;
+        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        const Outcome o = run({"check"}, home.path());
+        QCOMPARE(o.status, 5);
+        const QStringList lines = o.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 11); // ten findings and the end of the last line
+        QCOMPARE(lines.first(), QStringLiteral("合计与明细不符\t00000002\t不含税总额900.00，明细合计1000."
+                                               "00；总金额1070.00，明细合计1170.00"));
+        QCOMPARE(lines.last(), QString());
+        for (const QString& line : lines.mid(0, 10))
+            QCOMPARE(line.count(QLatin1Char('\t')), 2);
+        QCOMPARE(o.err, QStringLiteral("发现10处问题。\n"));
+    }
+
+    void repairTotals() {
+        QTemporaryDir home;
+        {
+            auto db = Database::open(databaseIn(home)).value();
+            checkfixture::buyer(*db, QStringLiteral("甲公司"), QString());
+            checkfixture::seller(*db, QStringLiteral("丁公司"), QString());
+            checkfixture::invoice(*db, QStringLiteral("00000002"), QStringLiteral("2026-03-05"), 900, 170,
+                                  1070);
+            checkfixture::line(*db, QStringLiteral("00000002"), 1000, 170);
+        }
+        Outcome o = run({"check", "--repair", "totals"}, home.path());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QStringLiteral(
+                            "已重算合计\t00000002\t不含税总额 900 → 1000；总税额 170 → 170；总金额 1070 → "
+                            "1170\n"));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("数据检查.log"))));
+        o = run({"check"}, home.path());
+        QCOMPARE(o.status, 0);
+    }
+
+    // Only totals are repaired; what else is wrong is still listed, after what changed.
+    void repairTotalsListsWhatRemains() {
+        QTemporaryDir home;
+        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        const Outcome o = run({"check", "--repair", "totals"}, home.path());
+        QCOMPARE(o.status, 5);
+        const QStringList lines = o.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        QVERIFY(lines[0].startsWith(QStringLiteral("已重算合计\t00000002\t")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("明细无对应发票\t")));
+    }
+
+    void databaseCannotBeOpened_data() {
+        QTest::addColumn<QByteArray>("content"); // of DataBase.mdb; null: no file
+        QTest::newRow("no database") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("这不是数据库，只是一段文字。");
+        QTest::newRow("empty file") << QByteArray("");
+    }
+    void databaseCannotBeOpened() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir home;
+        if (!content.isNull()) {
+            QFile f(databaseIn(home));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        for (const QStringList& arguments :
+             {QStringList{"check"}, QStringList{"check", "--repair", "totals"}}) {
+            const Outcome o = run(arguments, home.path());
+            QCOMPARE(o.status, 2);
+            QCOMPARE(o.out, QString());
+            QVERIFY(!o.err.isEmpty());
+        }
+        QCOMPARE(QFile::exists(databaseIn(home)), !content.isNull()); // never made
+    }
+
+    void wrongArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("repair what") << QStringList{"check", "--repair"};
+        QTest::newRow("repair something else") << QStringList{"check", "--repair", "orphans"};
+        QTest::newRow("extra word") << QStringList{"check", "all"};
+        QTest::newRow("repair twice") << QStringList{"check", "--repair", "totals", "--repair", "totals"};
+    }
+    void wrongArguments() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        const Outcome o = run(arguments, home.path());
+        QCOMPARE(o.status, 1);
+        QCOMPARE(o.out, QString());
+        QVERIFY(o.err.contains(QStringLiteral("check [--repair totals]")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckCommand)
+#include "test_checkcommand.moc"

@@ -1,0 +1,338 @@
+// The data check's findings, exactly as the command prints them, and its two repairs.
+#include "check/datacheck.h"
+#include "check/repairs.h"
+#include "checkfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace checkfixture;
+
+namespace {
+
+struct Folder {
+    QTemporaryDir dir;
+    std::shared_ptr<Database> db;
+    Folder() { db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value(); }
+};
+
+QStringList lines(const Database& db) {
+    const Result<QVector<datacheck::Finding>> findings = datacheck::run(db);
+    if (!findings)
+        qFatal("check failed: %s", qPrintable(findings.error()));
+    QStringList out;
+    for (const datacheck::Finding& f : *findings)
+        out << datacheck::line(f);
+    return out;
+}
+
+// The details of the findings of one kind.
+QStringList details(const Database& db, datacheck::Kind kind) {
+    QStringList out;
+    const QVector<datacheck::Finding> findings = datacheck::run(db).value();
+    for (const datacheck::Finding& f : findings) {
+        if (f.kind == kind)
+            out << f.detail;
+    }
+    return out;
+}
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QVariantList headerTotals(const Database& db, const QString& number) {
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("SELECT 不含税总额, 总税额, 总金额 FROM 主信息 WHERE 发票号 = ? ORDER BY ID"));
+    q.addBindValue(number);
+    q.exec();
+    QVariantList out;
+    while (q.next())
+        out << q.value(0).toDouble() << q.value(1).toDouble() << q.value(2).toDouble();
+    return out;
+}
+
+int count(const Database& db, const QString& table) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    q.next();
+    return q.value(0).toInt();
+}
+
+using Amounts = QList<QPair<double, double>>; // a line's 金额 and 税额
+
+} // namespace
+
+class TestDataCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNewDatabaseHasNoFinding() {
+        Folder f;
+        QCOMPARE(lines(*f.db), QStringList());
+    }
+
+    void everyKindInOrder() {
+        Folder f;
+        fillOneOfEach(*f.db);
+        const QStringList expected = {
+            "合计与明细不符\t00000002\t不含税总额900.00，明细合计1000.00；总金额1070.00，明细合计1170.00",
+            "明细无对应发票\t00000009\t2行商品明细没有对应的发票",
+            "密码区无对应发票\t00000009\t密码区没有对应的发票",
+            "购货单位不存在\t00000003\t购货ID“99”没有对应的购货单位",
+            "销货单位不存在\t00000003\t未指定销货单位",
+            "开票日期无法识别\t00000004\t开票日期“2026-02-30”无法识别为日期",
+            "发票号重复\t00000005\t2张发票使用此发票号",
+            "纳税人识别号有误\t乙公司\t购货单位纳税人识别号“91350100M000100Y44”校验位不正确",
+            "纳税人识别号有误\t戊公司\t销货单位纳税人识别号“91350100MO00100Y43”含有统一社会信用代码不用的字符"
+            "“O”",
+            "不含税单价不符\t墨水\t不含税单价8.54，按含税单价10和税率0.17应为8.55",
+        };
+        QCOMPARE(lines(*f.db), expected);
+    }
+
+    // What a double-click opens.
+    void targets() {
+        Folder f;
+        fillOneOfEach(*f.db);
+        QMap<QString, QString> opened;
+        const QVector<datacheck::Finding> findings = datacheck::run(*f.db).value();
+        for (const datacheck::Finding& finding : findings) {
+            const datacheck::Target& t = finding.target;
+            static const char* const what[] = {"nothing", "invoice", "buyer", "seller", "goods"};
+            opened[datacheck::kindName(finding.kind) + QLatin1Char(' ') + finding.key] =
+                QString::fromLatin1(what[int(t.what)]) + QLatin1Char(' ') +
+                (t.what == datacheck::Target::What::Invoice ? t.number : QString::number(t.id));
+        }
+        QCOMPARE(opened.value("合计与明细不符 00000002"), "invoice 00000002");
+        QCOMPARE(opened.value("明细无对应发票 00000009"), "nothing 0");
+        QCOMPARE(opened.value("发票号重复 00000005"), "invoice 00000005");
+        QCOMPARE(opened.value("纳税人识别号有误 乙公司"), "buyer 2");
+        QCOMPARE(opened.value("纳税人识别号有误 戊公司"), "seller 2");
+        QCOMPARE(opened.value("不含税单价不符 墨水"), "goods 2");
+    }
+
+    // Header totals and the sums of the lines are compared in whole cents, as the invoice shows them.
+    void totals_data() {
+        QTest::addColumn<QVariantList>("header"); // 不含税总额, 总税额, 总金额
+        QTest::addColumn<Amounts>("lineAmounts");
+        QTest::addColumn<QString>("expected"); // the finding's detail; empty: none
+        const QVariant none;
+        QTest::newRow("equal") << QVariantList{1000, 170, 1170} << Amounts{{600, 102}, {400, 68}} << "";
+        QTest::newRow("lines 0.004 over") << QVariantList{100, 0, 100} << Amounts{{100.004, 0}} << "";
+        QTest::newRow("lines 0.006 over") << QVariantList{100, 0, 100} << Amounts{{100.006, 0}}
+                                          << "不含税总额100.00，明细合计100.01；总金额100.00，明细合计100.01";
+        QTest::newRow("stored unrounded, as a line's save writes it")
+            << QVariantList{100.004, 0, 100.004} << Amounts{{50.002, 0}, {50.002, 0}} << "";
+        QTest::newRow("ten lines of 0.1 sum to 0.9999999999999999")
+            << QVariantList{1, 0.1, 1.1} << Amounts(10, {0.1, 0.01}) << "";
+        QTest::newRow("0.1 + 0.2") << QVariantList{0.3, 0, 0.3} << Amounts{{0.1, 0}, {0.2, 0}} << "";
+        QTest::newRow("tax a cent off") << QVariantList{100, 13, 113} << Amounts{{100, 13.01}}
+                                        << "总税额13.00，明细合计13.01；总金额113.00，明细合计113.01";
+        QTest::newRow("total alone wrong")
+            << QVariantList{100, 13, 114} << Amounts{{100, 13}} << "总金额114.00，明细合计113.00";
+        QTest::newRow("header never filled")
+            << QVariantList{none, none, none} << Amounts{{50, 6.5}}
+            << "不含税总额0.00，明细合计50.00；总税额0.00，明细合计6.50；总金额0.00，明细合计56.50";
+        QTest::newRow("no lines is no finding") << QVariantList{100, 13, 113} << Amounts() << "";
+        QTest::newRow("red-letter invoice") << QVariantList{-100, -13, -113} << Amounts{{-100, -13}} << "";
+        QTest::newRow("red-letter invoice, a cent off")
+            << QVariantList{-100, -13, -113} << Amounts{{-100.006, -13}}
+            << "不含税总额-100.00，明细合计-100.01；总金额-113.00，明细合计-113.01";
+        QTest::newRow("twelve-digit amounts")
+            << QVariantList{123456789012.34, 0.01, 123456789012.35} << Amounts{{123456789012.34, 0.01}} << "";
+        QTest::newRow("twelve-digit amounts, a cent off")
+            << QVariantList{123456789012.34, 0, 123456789012.34} << Amounts{{123456789012.33, 0}}
+            << "不含税总额123456789012.34，明细合计123456789012.33；总金额123456789012."
+               "34，明细合计123456789012.33";
+    }
+    void totals() {
+        QFETCH(QVariantList, header);
+        QFETCH(Amounts, lineAmounts);
+        QFETCH(QString, expected);
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026-03-05"), header[0], header[1],
+                header[2]);
+        for (const auto& [amount, tax] : lineAmounts)
+            line(*f.db, QStringLiteral("00000001"), amount, tax);
+        QCOMPARE(details(*f.db, datacheck::Kind::Totals),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    // Dates are read by the program's own rules: what the main window can show is no finding.
+    void dates_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("yyyy-MM-dd") << QVariant("2026-03-05") << "";
+        QTest::newRow("leap day") << QVariant("2024-02-29") << "";
+        QTest::newRow("yyyy/M/d") << QVariant("2026/3/5") << "";
+        QTest::newRow("yyyy-M-d") << QVariant("2026-3-5") << "";
+        QTest::newRow("yyyy年M月d日") << QVariant("2026年3月5日") << "";
+        QTest::newRow("blanks around") << QVariant(" 2026-03-05 ") << "";
+        QTest::newRow("30 February") << QVariant("2026-02-30") << "开票日期“2026-02-30”无法识别为日期";
+        QTest::newRow("29 February, no leap year")
+            << QVariant("2026-02-29") << "开票日期“2026-02-29”无法识别为日期";
+        QTest::newRow("month 13") << QVariant("2026-13-01") << "开票日期“2026-13-01”无法识别为日期";
+        QTest::newRow("year 0000") << QVariant("0000-01-01") << "开票日期“0000-01-01”无法识别为日期";
+        QTest::newRow("digits only") << QVariant("20260305") << "开票日期“20260305”无法识别为日期";
+        QTest::newRow("a time too") << QVariant("2026-03-05 10:00:00")
+                                    << "开票日期“2026-03-05 10:00:00”无法识别为日期";
+        QTest::newRow("text") << QVariant("三月五日") << "开票日期“三月五日”无法识别为日期";
+        QTest::newRow("empty") << QVariant("") << "开票日期为空";
+        QTest::newRow("Null") << QVariant() << "开票日期为空";
+    }
+    void dates() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), stored, 0, 0, 0);
+        QCOMPARE(details(*f.db, datacheck::Kind::UnreadableDate),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    // A key names a party when it is the party's ID written as the main window writes it.
+    void partyKeys_data() {
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("existing") << QVariant("2") << "";
+        QTest::newRow("deleted") << QVariant("3") << "购货ID“3”没有对应的购货单位";
+        QTest::newRow("leading zero") << QVariant("02") << "购货ID“02”没有对应的购货单位";
+        QTest::newRow("blank before") << QVariant(" 2") << "购货ID“ 2”没有对应的购货单位";
+        QTest::newRow("empty") << QVariant("") << "未指定购货单位";
+        QTest::newRow("Null") << QVariant() << "未指定购货单位";
+    }
+    void partyKeys() {
+        QFETCH(QVariant, key);
+        QFETCH(QString, expected);
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        buyer(*f.db, QStringLiteral("乙公司"), QString());
+        buyer(*f.db, QStringLiteral("丙公司"), QString());
+        exec(*f.db, QStringLiteral("DELETE FROM 购货单位 WHERE ID = 3"));
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026-03-05"), 0, 0, 0, key,
+                QStringLiteral("1"));
+        QCOMPARE(details(*f.db, datacheck::Kind::MissingBuyer),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(details(*f.db, datacheck::Kind::MissingSeller), QStringList());
+    }
+
+    // 不含税单价 against 含税单价 ÷ (1 + 税率), at as many decimals as the stored price has.
+    void goodsPrices_data() {
+        QTest::addColumn<QVariant>("withTax");
+        QTest::addColumn<QVariant>("net");
+        QTest::addColumn<QVariant>("rate");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << QVariant(117) << QVariant(100) << QVariant(0.17) << "";
+        QTest::newRow("as the goods window writes it")
+            << QVariant(10) << QVariant(8.54700855) << QVariant(0.17) << "";
+        QTest::newRow("two decimals") << QVariant(10) << QVariant(8.55) << QVariant(0.17) << "";
+        QTest::newRow("unrounded") << QVariant(10) << QVariant(10 / 1.17) << QVariant(0.17) << "";
+        QTest::newRow("13 percent") << QVariant(10) << QVariant(8.85) << QVariant(0.13) << "";
+        QTest::newRow("no tax") << QVariant(100) << QVariant(100) << QVariant(0) << "";
+        QTest::newRow("a cent off") << QVariant(10) << QVariant(8.54) << QVariant(0.17)
+                                    << "不含税单价8.54，按含税单价10和税率0.17应为8.55";
+        QTest::newRow("last of eight decimals off")
+            << QVariant(10) << QVariant(8.54700854) << QVariant(0.17)
+            << "不含税单价8.54700854，按含税单价10和税率0.17应为8.54700855";
+        QTest::newRow("rate as a percentage")
+            << QVariant(117) << QVariant(100) << QVariant(17) << "不含税单价100，按含税单价117和税率17应为7";
+        QTest::newRow("no prices") << QVariant() << QVariant() << QVariant() << "";
+        QTest::newRow("net price missing") << QVariant(10) << QVariant("") << QVariant(0.17) << "";
+    }
+    void goodsPrices() {
+        QFETCH(QVariant, withTax);
+        QFETCH(QVariant, net);
+        QFETCH(QVariant, rate);
+        QFETCH(QString, expected);
+        Folder f;
+        goods(*f.db, QStringLiteral("墨水"), withTax, net, rate);
+        QCOMPARE(details(*f.db, datacheck::Kind::GoodsPrice),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    void aTabInANameKeepsTheLineWhole() {
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲\t公司\n分部"), QStringLiteral("123"));
+        QCOMPARE(lines(*f.db),
+                 QStringList{
+                     "纳税人识别号有误\t甲 公司 分部\t购货单位纳税人识别号“123”为3位，应为15、17、18或20位"});
+    }
+
+    // Totals are recomputed where the lines are certainly the invoice's own, old values logged.
+    void recomputeTotals() {
+        Folder f;
+        fillOneOfEach(*f.db);
+        line(*f.db, QStringLiteral("00000005"), 200, 26); // whose? two invoices carry the number
+        const Result<QStringList> changed = repairs::recomputeTotals(*f.db, f.dir.path());
+        QVERIFY2(changed.ok(), qPrintable(changed.error()));
+        const QString expected =
+            "已重算合计\t00000002\t不含税总额 900 → 1000；总税额 170 → 170；总金额 1070 → 1170";
+        QCOMPARE(*changed, QStringList{expected});
+        QCOMPARE(headerTotals(*f.db, "00000002"), (QVariantList{1000.0, 170.0, 1170.0}));
+        QCOMPARE(headerTotals(*f.db, "00000005"), (QVariantList{100.0, 13.0, 113.0, 100.0, 13.0, 113.0}));
+        QCOMPARE(details(*f.db, datacheck::Kind::Totals).size(), 2); // the two 00000005
+
+        const QStringList log =
+            readAll(repairs::logPath(f.dir.path())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t").match(log[0]).hasMatch(),
+                 qPrintable(log[0]));
+        QCOMPARE(log[0].section(QLatin1Char('\t'), 1), expected);
+    }
+
+    void nothingChangesWhenTheLogCannotBeWritten() {
+        Folder f;
+        fillOneOfEach(*f.db);
+        QVERIFY(QDir().mkpath(repairs::logPath(f.dir.path()))); // a folder where the log would be
+        const Result<QStringList> changed = repairs::recomputeTotals(*f.db, f.dir.path());
+        QVERIFY(!changed.ok());
+        QVERIFY2(changed.error().startsWith("无法写入修复记录"), qPrintable(changed.error()));
+        QCOMPARE(headerTotals(*f.db, "00000002"), (QVariantList{900.0, 170.0, 1070.0}));
+
+        const Result<QStringList> deleted = repairs::deleteOrphans(*f.db, f.dir.path());
+        QVERIFY(!deleted.ok());
+        QCOMPARE(count(*f.db, "开出商品明细"), 5);
+        QCOMPARE(count(*f.db, "密码区"), 7);
+    }
+
+    void deleteOrphans() {
+        Folder f;
+        fillOneOfEach(*f.db);
+        const Result<QStringList> deleted = repairs::deleteOrphans(*f.db, f.dir.path());
+        QVERIFY2(deleted.ok(), qPrintable(deleted.error()));
+        QCOMPARE(
+            *deleted,
+            (QStringList{
+                "已删除明细\t00000009\t商品名称=钢笔；规格型号=F-1；单位=支；数量=1；单价=10；含税单价=10；"
+                "金额=10；税率=0.13；税额=1.3；含税总额=10",
+                "已删除明细\t00000009\t商品名称=钢笔；规格型号=F-1；单位=支；数量=1；单价=20；含税单价=20；"
+                "金额=20；税率=0.13；税额=2.6；含税总额=20",
+                "已删除密码区\t00000009\t密码区1=w；密码区2=x；密码区3=y；密码区4=z"}));
+        QCOMPARE(count(*f.db, "开出商品明细"), 3);
+        QCOMPARE(count(*f.db, "密码区"), 6);
+        QCOMPARE(details(*f.db, datacheck::Kind::OrphanLines), QStringList());
+        QCOMPARE(details(*f.db, datacheck::Kind::OrphanCipher), QStringList());
+        QCOMPARE(readAll(repairs::logPath(f.dir.path())).count(QLatin1Char('\n')), 3);
+    }
+
+    void linesWithoutNumberAreOrphans() {
+        Folder f;
+        line(*f.db, QString(), 1, 0);
+        QCOMPARE(lines(*f.db), QStringList{"明细无对应发票\t\t1行商品明细没有发票号"});
+        QVERIFY(repairs::deleteOrphans(*f.db, f.dir.path()).ok());
+        QCOMPARE(count(*f.db, "开出商品明细"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataCheck)
+#include "test_datacheck.moc"
