@@ -8,12 +8,15 @@ namespace apptitles {
 
 inline const QString kVersionNow = QStringLiteral(HEMLUN_RELEASE_TEXT);
 
-// The main window's title: the release, then the maker's web address and contact when configured.
+// The main window's title: the release, then the maker's web address and contact when configured;
+// without an address it names none rather than ending in an empty "网址：".
 inline QString mainWindowTitle(const QString& versionNow, const QString& homepage, const QString& contact) {
-    QString title = QStringLiteral("Hemlun票据打印管理系统  ") + versionNow +
-                    QStringLiteral("最新版  Hemlun软件 网址：") + homepage;
-    if (!contact.isEmpty())
-        title += QStringLiteral("  ") + contact;
+    QString title =
+        QStringLiteral("Hemlun票据打印管理系统  ") + versionNow + QStringLiteral("最新版  Hemlun软件");
+    if (!homepage.trimmed().isEmpty())
+        title += QStringLiteral(" 网址：") + homepage.trimmed();
+    if (!contact.trimmed().isEmpty())
+        title += QStringLiteral("  ") + contact.trimmed();
     return title;
 }
 

@@ -7,15 +7,16 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 TrayParking::TrayParking(QWidget* window, const QString& versionNow, TrayAvailable trayAvailable)
     : QObject(window), m_window(window), m_versionNow(versionNow), m_trayAvailable(std::move(trayAvailable)),
-      m_shownSize(window->size()) {
+      m_shownGeometry(window->saveGeometry()) {
     window->installEventFilter(this);
 }
 
 QString TrayParking::tip(const QString& versionNow) {
-    return QStringLiteral("Dorvat增值税发票打印管理系统 V") + versionNow + QLatin1Char('\n') +
+    return QStringLiteral("Hemlun增值税发票打印管理系统 V") + versionNow + QLatin1Char('\n') +
            QStringLiteral("双击图标显示主界面");
 }
 
@@ -44,8 +45,11 @@ bool TrayParking::park() {
 }
 
 void TrayParking::restore() {
-    m_window->showNormal();
-    m_window->resize(m_shownSize);
+    // Back as it was shown: its place and size, maximised or not.
+    m_window->show();
+    m_window->setWindowState(m_shownState);
+    if (!(m_shownState & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_window->restoreGeometry(m_shownGeometry);
     m_window->raise();
     m_window->activateWindow();
 }
@@ -69,10 +73,14 @@ bool TrayParking::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
     case QEvent::Resize:
+    case QEvent::Move:
         if (!m_window->isMinimized() && m_window->isVisible())
-            m_shownSize = m_window->size();
+            m_shownGeometry = m_window->saveGeometry();
         break;
     case QEvent::WindowStateChange:
+        if (const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            m_window->isMinimized() && !(before & Qt::WindowMinimized))
+            m_shownState = before;
         // Parked once the minimising has finished; hiding inside the state change confuses some
         // window managers.
         if (m_window->isMinimized())

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QSize>
 #include <QSystemTrayIcon>
 #include <functional>
 
@@ -25,13 +25,13 @@ public:
     // WindowStyle: shows the icon (one icon however often) and hides the window. False, with the
     // window left as it is, when the desktop has no tray.
     bool park();
-    // Shows the window at the size it had before it was minimised and brings it to the front. The
-    // icon stays until the window closes.
+    // Shows the window at the place and size it had before it was minimised, maximised again if it
+    // was, and brings it to the front. The icon stays until the window closes.
     void restore();
 
     // The tray icon; null until the window was first parked.
     QSystemTrayIcon* icon() const { return m_icon; }
-    // "Dorvat增值税发票打印管理系统 V" + version, and a second line that says how to come back.
+    // "Hemlun增值税发票打印管理系统 V" + version, and a second line that says how to come back.
     static QString tip(const QString& versionNow);
 
 protected:
@@ -46,5 +46,6 @@ private:
     TrayAvailable m_trayAvailable;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
-    QSize m_shownSize;
+    QByteArray m_shownGeometry;                        // place and size while last shown
+    Qt::WindowStates m_shownState = Qt::WindowNoState; // before it was minimised
 };

@@ -1,3 +1,4 @@
+#include "app/apptitles.h"
 #include "app/startupsteps.h"
 #include "store/database.h"
 #include "store/userstore.h"
@@ -148,6 +149,29 @@ private slots:
                                  "文件未作任何改动。")
                       .arg(QDir::toNativeSeparators(databasePath())));
         QCOMPARE(databaseBytes(), before);
+    }
+
+    void mainWindowTitle_data() {
+        QTest::addColumn<QString>("homepage");
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("address and contact")
+            << "www.example.cn"
+            << "QQ 12345"
+            << "Hemlun票据打印管理系统  1.0最新版  Hemlun软件 网址：www.example.cn  QQ 12345";
+        QTest::newRow("no address") << ""
+                                    << ""
+                                    << "Hemlun票据打印管理系统  1.0最新版  Hemlun软件";
+        QTest::newRow("blank address, a contact")
+            << "  "
+            << "QQ 12345"
+            << "Hemlun票据打印管理系统  1.0最新版  Hemlun软件  QQ 12345";
+    }
+    void mainWindowTitle() {
+        QFETCH(QString, homepage);
+        QFETCH(QString, contact);
+        QFETCH(QString, title);
+        QCOMPARE(apptitles::mainWindowTitle(QStringLiteral("1.0"), homepage, contact), title);
     }
 };
 

@@ -48,7 +48,7 @@ private slots:
 
     void tipNamesTheVersion() {
         QCOMPARE(TrayParking::tip(QStringLiteral("1.0")).section(QLatin1Char('\n'), 0, 0),
-                 QStringLiteral("Dorvat增值税发票打印管理系统 V1.0"));
+                 QStringLiteral("Hemlun增值税发票打印管理系统 V1.0"));
     }
 
     void minimisingParksInTheTray() {
@@ -88,6 +88,34 @@ private slots:
             QCOMPARE(m_window->size(), QSize(640, 480));
             // The icon stays until the window closes.
             QVERIFY(m_tray->icon()->isVisible());
+        }
+    }
+
+    // A trip to the tray keeps the window's place and size, and a maximised window comes back so.
+    void comesBackAsItWas_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("placed by the operator") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void comesBackAsItWas() {
+        QFETCH(bool, maximised);
+        m_window->setGeometry(QRect(137, 91, 640, 480));
+        if (maximised)
+            m_window->showMaximized();
+        QCoreApplication::processEvents();
+        const QRect before = m_window->geometry();
+        minimise();
+        QVERIFY(!m_window->isVisible());
+        emit m_tray->icon()->activated(QSystemTrayIcon::DoubleClick);
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->isMinimized());
+        QCOMPARE(m_window->isMaximized(), maximised);
+        QTRY_COMPARE(m_window->geometry(), before);
+        if (maximised) { // and un-maximising still finds the place it had before
+            m_window->showNormal();
+            QCoreApplication::processEvents();
+            QCOMPARE(m_window->geometry(), QRect(137, 91, 640, 480));
         }
     }
 
