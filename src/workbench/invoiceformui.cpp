@@ -387,8 +387,10 @@ void InvoiceFormUi::setup(QWidget* central) {
     outer->setContentsMargins(8, 6, 8, 8);
     outer->addLayout(top);
     outer->addWidget(lineFrame, 1);
+    // The right column is as wide as its widest need: the capitals of the largest total in full.
+    const int rightWidth = qMax(330, totalsFrame->minimumSizeHint().width());
     for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
-        g->setFixedWidth(330);
+        g->setFixedWidth(rightWidth);
     lineFrame->setMinimumHeight(170);
 
     // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.

@@ -426,6 +426,26 @@ private slots:
         QCOMPARE(f->stored(QStringLiteral("00000002"))->date, QStringLiteral("2026-03-02"));
     }
 
+    // At the window's first size every field and button shows whole, the capitals of the largest
+    // total too.
+    void firstSizeCutsNothingOff() {
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000001"));
+        h.total = QStringLiteral("9999999999999.99");
+        f->addInvoice(h);
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* capitals = f->find<QLineEdit>(QStringLiteral("大写金额"));
+        QVERIFY(!capitals->text().isEmpty());
+        QVERIFY(capitals->fontMetrics().horizontalAdvance(capitals->text()) < capitals->width());
+        for (QWidget* box : w.findChildren<QWidget*>()) {
+            if (!box->isVisible() || !(qobject_cast<QLineEdit*>(box) || qobject_cast<QAbstractButton*>(box) ||
+                                       qobject_cast<QComboBox*>(box)))
+                continue;
+            QVERIFY2(box->visibleRegion().boundingRect() == box->rect(), qPrintable(box->objectName()));
+        }
+    }
+
     void welcomeTipNamesAnAddressOnlyWhenThereIsOne() {
         MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString(), QString()});
         QCOMPARE(window.form().tips().hint(), QStringLiteral("欢迎使用Hemlun软件！"));
