@@ -96,35 +96,6 @@ private slots:
         QCOMPARE(rowTexts(window, 0).at(2), QStringLiteral("******"));
     }
 
-    // A name differing only in letter case would log in as either account.
-    void nameTakenInAnyLetterCaseIsRefused_data() {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("add") << "新增" << QStringLiteral(" ADMIN ");
-        QTest::newRow("rename") << "修改" << QStringLiteral("admin");
-    }
-    void nameTakenInAnyLetterCaseIsRefused() {
-        QFETCH(QString, button);
-        QFETCH(QString, name);
-        addAccount(QStringLiteral("Admin"), QStringLiteral("pw"));
-        const QVector<User> before = stored();
-        UserListDialog window(*m_db);
-        bool stayedOpen = false;
-        QVERIFY(withModal<UserEditDialog>([&] { click(&window, button); },
-                                          [&](UserEditDialog* edit) {
-                                              field(edit, "用户名")->setText(name);
-                                              field(edit, "密码")->setText(QStringLiteral("new"));
-                                              field(edit, "确认密码")->setText(QStringLiteral("new"));
-                                              click(edit, "Command2");
-                                              stayedOpen = edit->isVisible();
-                                          }));
-        QVERIFY(stayedOpen);
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("用户名“Admin”已存在，请换一个用户名！")});
-        QCOMPARE(stored().size(), before.size());
-        QCOMPARE(stored()[0].name, QStringLiteral("张三"));
-        QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
-    }
-
     void renamingToItsOwnNameInAnotherCaseSaves() {
         UserListDialog window(*m_db);
         QVERIFY(
@@ -221,6 +192,15 @@ private slots:
             << "pw" << QString() << QStringLiteral("两次输入的密码不一致，请重新输入！");
         QTest::newRow("edit, empty name")
             << "修改" << QString("") << QString() << QString() << QStringLiteral("用户名不能为空！");
+        // A name differing only in letter case would log in as either account.
+        QTest::newRow("add, a name taken in another letter case")
+            << "新增"
+            << " ADMIN "
+            << "pw"
+            << "pw" << QStringLiteral("用户名“Admin”已存在，请换一个用户名！");
+        QTest::newRow("edit, another account's name")
+            << "修改"
+            << "admin" << QString() << QString() << QStringLiteral("用户名“Admin”已存在，请换一个用户名！");
     }
     void refusedInputKeepsWindowAndStore() {
         QFETCH(QString, button);
@@ -228,6 +208,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, repeat);
         QFETCH(QString, message);
+        addAccount(QStringLiteral("Admin"), QStringLiteral("pw"));
         const QVector<User> before = stored();
         UserListDialog window(*m_db);
         bool stayedOpen = false;
