@@ -171,6 +171,26 @@ private slots:
         QVERIFY2(table.error().contains(reason), qPrintable(table.error()));
     }
 
+    // The program parses the frame as it arrives; any split gives the table the whole frame gives.
+    void frameArrivesInPieces() {
+        const QByteArray frame =
+            QByteArrayLiteral("HSHEET1\nR 1 2\nS6:发票\nN4:12.5\nR 3 3\nE0:\nS1:\n\nD10:2026-03-09\n"
+                              "END 2\n");
+        const Result<sheet::Table> whole = sheet::parseFrame(frame);
+        QVERIFY2(whole.ok(), qPrintable(whole.error()));
+        QCOMPARE(rowsOf(*whole),
+                 (QStringList{QStringLiteral("1 S:发票|N:12.5"), QStringLiteral("3 E:|S:\n|D:2026-03-09")}));
+        for (int size = 1; size <= 8; ++size) {
+            sheet::FrameParser parser;
+            for (qsizetype at = 0; at < frame.size(); at += size)
+                QVERIFY(parser.feed(
+                    QByteArrayView(frame).sliced(at, std::min<qsizetype>(size, frame.size() - at))));
+            const Result<sheet::Table> pieces = parser.finish();
+            QVERIFY2(pieces.ok(), qPrintable(pieces.error()));
+            QCOMPARE(rowsOf(*pieces), rowsOf(*whole));
+        }
+    }
+
     // The client bounds the reader whatever it does.
     void boundsTheReader_data() {
         QTest::addColumn<QString>("body");
@@ -181,8 +201,13 @@ private slots:
                                 << "（读取程序被中止）";
         QTest::newRow("hang") << "exec sleep 30"
                               << "读取超过 1 秒";
-        QTest::newRow("flood") << "exec yes"
-                               << "数据超过 1 MB";
+        QTest::newRow("flood") << "printf 'HSHEET1\\nR 1 1\\nS999999999:'; exec cat /dev/zero"
+                               << "工作簿过大，数据超过 1 MB";
+        // A frame small in bytes but large as a table: the limit bounds what the table costs.
+        QTest::newRow("cells cheap to send, dear to keep")
+            << "awk 'BEGIN { print \"HSHEET1\"; for (r = 1; r <= 2000; r++) { print \"R \" r \" 64\"; "
+               "for (c = 0; c < 64; c++) print \"E0:\" } print \"END 2000\" }'"
+            << "工作簿过大，数据超过 1 MB";
         QTest::newRow("cut short") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\n'"
                                    << "不完整";
         QTest::newRow("row count lies") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\nEND 2\\n'"

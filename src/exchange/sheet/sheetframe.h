@@ -48,12 +48,37 @@ private:
     int m_rows = 0;
 };
 
-// Reads a whole frame; anything short, malformed or over the limits is an error, never a
-// shorter table.
+// Reads a frame as it arrives; anything short, malformed or over the limits is an error, never a
+// shorter table. Only the rows read so far and the bytes of the row still arriving are kept, so
+// a frame costs the memory of its table, which memoryBytes() tells.
 struct FrameLimits {
     int maxRows = 2'000'000;
     int maxCells = 64;
 };
+
+class FrameParser {
+public:
+    explicit FrameParser(const FrameLimits& limits = {});
+    // Takes the next bytes of the frame. A failure is final.
+    Status feed(QByteArrayView bytes);
+    // The table, once the whole frame and nothing after it has arrived.
+    Result<Table> finish();
+    // A close upper estimate of the heap the rows and the pending bytes take.
+    qint64 memoryBytes() const { return m_rowBytes + m_pending.size(); }
+
+private:
+    Status parsePending();
+
+    FrameLimits m_limits;
+    QByteArray m_pending; // bytes after the last whole record
+    Table m_table;
+    qint64 m_rowBytes = 0;
+    int m_previousNumber = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    Status m_failure;
+};
+
 Result<Table> parseFrame(const QByteArray& bytes, const FrameLimits& limits = {});
 
 } // namespace sheet

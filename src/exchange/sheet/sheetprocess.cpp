@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -31,9 +32,17 @@ QString signalReason(int signal) {
     return QStringLiteral("文件已损坏，读取程序异常退出");
 }
 
-// Runs the reader and gathers its stdout; the reason in Chinese when it does not end well.
-Result<QByteArray> runReader(const QString& file, const QStringList& arguments,
-                             const ReaderOptions& options) {
+// Takes the reader's stdout as it arrives and says how much memory it holds so far.
+struct OutputSink {
+    std::function<Status(QByteArrayView)> take;
+    std::function<qint64()> heldBytes;
+};
+
+// Runs the reader and hands its stdout to `sink` piece by piece; the reason in Chinese when it
+// does not end well. The output limit bounds what the sink holds, so a table never costs more
+// than the limit plus one piece, whatever the frame's bytes decode to.
+Status runReader(const QString& file, const QStringList& arguments, const ReaderOptions& options,
+                 const OutputSink& sink) {
     QProcess process;
     process.setProgram(options.program.isEmpty() ? defaultReaderProgram() : options.program);
     process.setArguments(arguments);
@@ -41,33 +50,43 @@ Result<QByteArray> runReader(const QString& file, const QStringList& arguments,
     if (!process.waitForStarted(10'000))
         return unreadable(file, QStringLiteral("读取程序无法启动：%1").arg(process.errorString()));
 
-    QByteArray output;
     const QDeadlineTimer deadline(options.timeoutMs);
     const auto stop = [&process](Status why) {
         process.kill();
         process.waitForFinished(5'000);
         return why;
     };
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    // Hands over what the process has buffered; a failure once the sink refuses or holds too much.
+    const auto drain = [&]() -> Status {
+        while (process.bytesAvailable() > 0) {
+            const qint64 n = process.read(piece.data(), piece.size());
+            if (n <= 0)
+                break;
+            if (Status s = sink.take(QByteArrayView(piece.constData(), n)); !s)
+                return unreadable(file, s.error());
+            if (sink.heldBytes() > options.maxOutputBytes)
+                return unreadable(
+                    file, QStringLiteral("工作簿过大，数据超过 %1 MB").arg(options.maxOutputBytes >> 20));
+        }
+        return Status::success();
+    };
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);
-        output += process.readAllStandardOutput();
-        if (output.size() > options.maxOutputBytes)
-            return stop(unreadable(file, QStringLiteral("数据超过 %1 MB").arg(options.maxOutputBytes >> 20)));
+        if (Status s = drain(); !s)
+            return stop(s);
         if (deadline.hasExpired())
             return stop(unreadable(file, QStringLiteral("读取超过 %1 秒").arg(options.timeoutMs / 1000)));
         if (options.keepGoing && !options.keepGoing())
             return stop(Status::failure(QStringLiteral("已取消")));
     }
-    output += process.readAllStandardOutput();
-    if (output.size() > options.maxOutputBytes)
-        return unreadable(file, QStringLiteral("数据超过 %1 MB").arg(options.maxOutputBytes >> 20));
     if (process.exitStatus() != QProcess::NormalExit)
         return unreadable(file, signalReason(process.exitCode()));
     if (process.exitCode() != 0) {
         const QString reason = QString::fromUtf8(process.readAllStandardError()).trimmed().left(300);
         return unreadable(file, reason.isEmpty() ? QStringLiteral("读取失败") : reason);
     }
-    return output;
+    return drain();
 }
 
 } // namespace
@@ -84,20 +103,27 @@ QString defaultReaderProgram() {
 }
 
 Result<Table> readSheet(const QString& file, const QString& sheetName, const ReaderOptions& options) {
-    const Result<QByteArray> output = runReader(file, {file, sheetName}, options);
-    if (!output)
-        return output.status();
-    Result<Table> table = parseFrame(*output);
+    FrameParser parser;
+    const OutputSink sink{[&parser](QByteArrayView bytes) { return parser.feed(bytes); },
+                          [&parser] { return parser.memoryBytes(); }};
+    if (Status s = runReader(file, {file, sheetName}, options, sink); !s)
+        return s;
+    Result<Table> table = parser.finish();
     if (!table)
         return unreadable(file, table.error());
     return table;
 }
 
 Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options) {
-    const Result<QByteArray> output = runReader(file, {QStringLiteral("--sheets"), file}, options);
-    if (!output)
-        return output.status();
-    QStringList names = QString::fromUtf8(*output).split(QLatin1Char('\n'));
+    QByteArray output;
+    const OutputSink sink{[&output](QByteArrayView bytes) {
+                              output.append(bytes);
+                              return Status::success();
+                          },
+                          [&output] { return qint64(output.size()); }};
+    if (Status s = runReader(file, {QStringLiteral("--sheets"), file}, options, sink); !s)
+        return s;
+    QStringList names = QString::fromUtf8(output).split(QLatin1Char('\n'));
     if (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     return names;

@@ -13,7 +13,8 @@ namespace sheet {
 struct ReaderOptions {
     QString program;         // empty: defaultReaderProgram()
     int timeoutMs = 120'000; // a 100,000-line workbook reads in a few seconds
-    qint64 maxOutputBytes = 512LL << 20;
+    // What the rows read may take in memory: a 100,000-line workbook takes about 100 MB.
+    qint64 maxOutputBytes = 256LL << 20;
     std::function<bool()> keepGoing; // called while waiting; false cancels the read
 };
 
