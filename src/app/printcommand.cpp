@@ -145,7 +145,7 @@ Result<report::PageTransform> requestedTransform(const Request& request, const D
         return Status::failure(
             QStringLiteral("打印机“%1”没有保存的校准值，请先在“打印选项”的“打印机校准”中保存。")
                 .arg(request.calibratedFor));
-    return printing::pageTransformOf(**stored);
+    return printing::storedTransformOf(**stored);
 }
 
 } // namespace

@@ -1,19 +1,14 @@
 #include "base/outputfile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace outputfile {
 namespace {
 
-enum class Existing { None, Regular, Stream, Refused };
+enum class Existing { None, Regular, Refused };
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -23,23 +18,12 @@ Status refused(const QString& path, const QString& reason) {
     return Status::failure(QStringLiteral("文件无法保存：%1（%2）").arg(shown(path), reason));
 }
 
-// What is at `path` now, links followed.
+// What is at `path` now, links followed; only looked at, never opened, so a pipe cannot block.
 Existing existingKind(const QString& path) {
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QFileInfo(path).isSymLink() ? Existing::Refused : Existing::None; // a dangling link
-    if (S_ISREG(st.st_mode))
-        return Existing::Regular;
-    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
-        return Existing::Stream;
-    return Existing::Refused;
-#else
     const QFileInfo info(path);
     if (!info.exists())
-        return info.isSymLink() ? Existing::Refused : Existing::None;
+        return info.isSymLink() ? Existing::Refused : Existing::None; // a dangling link
     return info.isFile() ? Existing::Regular : Existing::Refused;
-#endif
 }
 
 bool isInside(const QString& path, const QString& folder) {
@@ -70,8 +54,6 @@ Result<Target> check(const QString& path, const Rules& rules) {
     switch (existingKind(path)) {
     case Existing::Refused:
         return refused(path, QStringLiteral("它不是普通文件"));
-    case Existing::Stream:
-        return Target{Target::Kind::Stream, path};
     case Existing::Regular: {
         const QString resolved = QFileInfo(path).canonicalFilePath();
         // A regular file whose name cannot be resolved (one already deleted, reached through
@@ -80,7 +62,7 @@ Result<Target> check(const QString& path, const Rules& rules) {
             return refused(path, QStringLiteral("无法确定文件位置"));
         if (Status s = checkProtected(resolved, path, rules); !s)
             return s;
-        return Target{Target::Kind::RegularFile, resolved};
+        return Target{resolved};
     }
     case Existing::None:
         break;
@@ -92,7 +74,7 @@ Result<Target> check(const QString& path, const Rules& rules) {
     const QString resolved = QDir(folder).filePath(info.fileName());
     if (Status s = checkProtected(resolved, path, rules); !s)
         return s;
-    return Target{Target::Kind::RegularFile, resolved};
+    return Target{resolved};
 }
 
 Status write(const QString& path, const Rules& rules, const QByteArray& bytes) {
@@ -108,20 +90,6 @@ Status writeWith(const QString& path, const Rules& rules, const std::function<St
     if (!target)
         return target.status();
     auto failed = [&path](const QString& reason) { return refused(path, reason); };
-
-    if (target->kind == Target::Kind::Stream) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (Status s = produce(buffer); !s)
-            return failed(s.error());
-        QFile out(target->path);
-        // Append: a device has nothing to truncate, and a pipe must not be reopened as a file.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return failed(out.errorString());
-        if (out.write(buffer.data()) != buffer.data().size())
-            return failed(out.errorString());
-        return Status::success();
-    }
 
     QSaveFile out(target->path);
     if (!out.open(QIODevice::WriteOnly))

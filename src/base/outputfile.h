@@ -18,18 +18,17 @@ class QIODevice;
 //    can never replace DataBase.mdb, its journal, a template or the settings file.
 //  - A regular file, new or existing, is written through QSaveFile: a temporary file beside it
 //    replaces the target only when complete, so an old file stays whole when writing fails.
-//  - A target that exists and is not a regular file is never renamed over. A pipe or a character
-//    device (a terminal, /dev/null, /dev/stdout when it is a pipe) is written straight, so that
-//    `--pdf /dev/stdout` works; a folder, a block device or anything else is refused.
+//  - A target that exists and is not a regular file (a pipe, a device, a folder) is refused at
+//    once, before anything is made: a pipe nobody reads would hold the program for ever, and a
+//    rename would put a file in the device's place.
 //
 // Use:
 //   outputfile::Rules rules{dataFolder, {QStringLiteral("pdf")}};
 //   Status s = outputfile::write(path, rules, bytes);
 // or, for a writer that wants a device (QPdfWriter, a zip writer):
 //   Status s = outputfile::writeWith(path, rules, [&](QIODevice& out) { ...; return Status::success(); });
-// The producer may seek: for a straight target it writes into memory first.
 // A writer that insists on writing to a file name itself (a library taking a path) calls check()
-// first and writes to the returned Target::path only when Target::kind is RegularFile.
+// first and writes to the returned Target::path.
 //
 // Every failure message names the file, in the operator's language.
 namespace outputfile {
@@ -41,13 +40,9 @@ struct Rules {
     QStringList allowedSuffixes;
 };
 
+// A new or existing regular file, written atomically.
 struct Target {
-    enum class Kind {
-        RegularFile, // a new or existing regular file: write atomically to `path`
-        Stream,      // an existing pipe or character device: write straight, never rename
-    };
-    Kind kind = Kind::RegularFile;
-    // Where to write: for a regular file its resolved location (links followed), else the path as given.
+    // Where to write: the resolved location (links followed).
     QString path;
 };
 
@@ -58,8 +53,7 @@ Result<Target> check(const QString& path, const Rules& rules);
 Status write(const QString& path, const Rules& rules, const QByteArray& bytes);
 
 // Checks `path` and lets `produce` write the content into a device; the file is kept only when
-// `produce` succeeds (for a regular file; a stream cannot take back what it was sent, so it is
-// sent nothing unless `produce` succeeds).
+// `produce` succeeds.
 Status writeWith(const QString& path, const Rules& rules, const std::function<Status(QIODevice&)>& produce);
 
 } // namespace outputfile

@@ -43,6 +43,10 @@ QDoubleSpinBox* valueBox(const QString& name, double low, double high, const QSt
     return box;
 }
 
+// The boxes take more than the limits, so that a value typed past them stays as typed and is
+// refused with a message on saving or printing, never cut back without a word.
+constexpr double kTypingLimit = 999.9;
+
 const QString kAdvice = QStringLiteral("正值使打印内容向右、向下移动；缩放以纸张左上角为基准。"
                                        "先打印校准页，量出十字线的位置再填写。");
 
@@ -58,10 +62,10 @@ CalibrationPanel::CalibrationPanel(const Database& db, PrinterAccess printers, Q
     m_printer->setMinimumContentsLength(24);
     const QString mm = QStringLiteral(" 毫米");
     const QString percent = QStringLiteral(" %");
-    m_offsetX = valueBox(QStringLiteral("左右偏移"), -kOffsetLimitMm, kOffsetLimitMm, mm, this);
-    m_offsetY = valueBox(QStringLiteral("上下偏移"), -kOffsetLimitMm, kOffsetLimitMm, mm, this);
-    m_scaleX = valueBox(QStringLiteral("横向缩放"), kScaleMinPercent, kScaleMaxPercent, percent, this);
-    m_scaleY = valueBox(QStringLiteral("纵向缩放"), kScaleMinPercent, kScaleMaxPercent, percent, this);
+    m_offsetX = valueBox(QStringLiteral("左右偏移"), -kTypingLimit, kTypingLimit, mm, this);
+    m_offsetY = valueBox(QStringLiteral("上下偏移"), -kTypingLimit, kTypingLimit, mm, this);
+    m_scaleX = valueBox(QStringLiteral("横向缩放"), 0, kTypingLimit, percent, this);
+    m_scaleY = valueBox(QStringLiteral("纵向缩放"), 0, kTypingLimit, percent, this);
     m_note = new QLabel(kAdvice, this);
     m_note->setObjectName(QStringLiteral("校准说明"));
     m_note->setWordWrap(true);
@@ -165,8 +169,22 @@ bool CalibrationPanel::settleUnsaved() {
     return false;
 }
 
+bool CalibrationPanel::refuseOutOfLimits(const PrinterCalibration& calibration) {
+    const std::optional<OutOfLimits> problem = outOfLimits(calibration);
+    if (!problem)
+        return false;
+    Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint, problem->message);
+    if (auto* box = findChild<QDoubleSpinBox*>(problem->field)) {
+        box->setFocus();
+        box->selectAll();
+    }
+    return true;
+}
+
 bool CalibrationPanel::save() {
     const PrinterCalibration calibration = shown();
+    if (refuseOutOfLimits(calibration))
+        return false;
     if (Status s = CalibrationStore(m_db).save(calibration); !s) {
         showDatabaseError(this, s.error());
         return false;
@@ -179,6 +197,8 @@ void CalibrationPanel::printPage() {
     // The values shown, saved or not: the operator may try a correction on paper before keeping it,
     // and the page states what it was printed with.
     const PrinterCalibration calibration = shown();
+    if (refuseOutOfLimits(calibration))
+        return;
     const report::PageTransform transform = pageTransformOf(calibration);
     const report::Report page = calibrationPage(calibration.printer, transform);
     if (Status s = m_printers.print(page, calibration.printer, transform); !s) {

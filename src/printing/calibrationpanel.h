@@ -30,6 +30,8 @@ private:
     void load(const QString& printer);
     PrinterCalibration shown() const;
     void fill(const PrinterCalibration& calibration);
+    // Says which value is outside the limits and puts the cursor there; false when all are within.
+    bool refuseOutOfLimits(const PrinterCalibration& calibration);
     bool save();
     void printPage();
 

@@ -47,8 +47,6 @@ Status writeTemplateFile(const QString& path, const ReportTemplate& tpl) {
     Result<outputfile::Target> target = outputfile::check(path, {});
     if (!target)
         return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, target.error()));
-    if (target->kind != outputfile::Target::Kind::RegularFile)
-        return Status::failure(QStringLiteral("模板文件无法保存：%1（不是普通文件）").arg(shown));
     QSaveFile file(target->path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));

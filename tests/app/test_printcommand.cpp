@@ -266,33 +266,19 @@ private slots:
             0);
     }
 
-    // A pipe or a device is written straight and stays what it was: `--pdf /dev/stdout` works.
-    void pdfIntoAPipeOrDevice() {
+    // A pipe, a device or a folder is refused at once (a pipe nobody reads never holds the command)
+    // and stays what it was.
+    void pdfIntoAPipeOrDeviceIsRefused() {
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QByteArray received;
-        std::thread reader([&] {
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
-            char buffer[65536];
-            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-                received.append(buffer, n);
-            ::close(fd);
-        });
-        const int status = printcommand::run({"print", "invoice", m_number, "--pdf", fifo}, home());
-        reader.join();
-        QCOMPARE(status, 0);
-        QVERIFY(received.startsWith("%PDF"));
-        QVERIFY(received.trimmed().endsWith("%%EOF"));
+        for (const QString& target : {fifo, QStringLiteral("/dev/null"), dir.path()})
+            QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", target}, home()), 3);
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
-
-        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", "/dev/null"}, home()), 0);
         QCOMPARE(::stat("/dev/null", &st), 0);
         QVERIFY(S_ISCHR(st.st_mode));
-        // A folder is not a file to write into.
-        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", dir.path()}, home()), 3);
     }
 
     // A party that cannot be read is a database error, never a blank party on the page.

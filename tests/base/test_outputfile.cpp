@@ -98,14 +98,18 @@ private slots:
                               QStringLiteral("out.pdf")}));
     }
 
-    void devicesAreWrittenStraight() {
-        QVERIFY(outputfile::write(QStringLiteral("/dev/null"), {}, "%PDF").ok());
+    // A pipe or a device is refused at once, never opened: a pipe nobody reads would hold the
+    // writer for ever.
+    void pipesAndDevicesAreRefused() {
+        const QString pipe = at(QStringLiteral("pipe.pdf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& target : {pipe, QStringLiteral("/dev/null")}) {
+            const Status s = outputfile::write(target, {}, "%PDF");
+            QCOMPARE(s.error(), QStringLiteral("文件无法保存：%1（它不是普通文件）").arg(target));
+        }
         struct stat st;
-        QCOMPARE(::stat("/dev/null", &st), 0);
-        QVERIFY(S_ISCHR(st.st_mode));
-        const Result<outputfile::Target> target = outputfile::check(QStringLiteral("/dev/null"), {});
-        QVERIFY(target.ok());
-        QCOMPARE(int(target->kind), int(outputfile::Target::Kind::Stream));
+        QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
         // A dangling link is refused rather than written through to wherever it points.
         QVERIFY(QFile::link(at(QStringLiteral("nowhere/x")), at(QStringLiteral("dangling.pdf"))));
         QVERIFY(!outputfile::write(at(QStringLiteral("dangling.pdf")), {}, "x").ok());

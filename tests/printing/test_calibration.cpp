@@ -62,6 +62,8 @@ void fillDataFolder(const QString& home) {
     QVERIFY(calibrations.save({QStringLiteral("偏移打印机"), 1.5, -2.0, 100, 100}).ok());
     QVERIFY(calibrations.save({QStringLiteral("缩放打印机"), 0, 0, 102, 102}).ok());
     QVERIFY(calibrations.save({QStringLiteral("组合打印机"), -3.2, 4.4, 97.5, 103}).ok());
+    // As a restore or a hand edit may leave it: past the limits the window offers.
+    QVERIFY(calibrations.save({QStringLiteral("越界打印机"), 0, 0, 100, 250}).ok());
 }
 
 // The command's exit status and what it wrote to standard error.
@@ -270,6 +272,10 @@ private slots:
         QTest::newRow("calibration page, no stored calibration")
             << QStringList{"print", "calibration", "--calibrated-for", "偏移", "--pdf", pdf} << 2
             << QStringLiteral("打印机“偏移”没有保存的校准值");
+        QTest::newRow("stored calibration past the limits")
+            << QStringList{"print", "invoice", kNumber, "--pdf", pdf, "--calibrated-for", "越界打印机"} << 2
+            << QStringLiteral("打印机“越界打印机”保存的校准值有误：纵向缩放 250% 超出范围，只能在 90% 到 "
+                              "110% 之间。\n请在“打印选项”的“打印机校准”中重新校准并保存后再打印。");
         QTest::newRow("calibrated without pdf")
             << QStringList{"print",      "invoice",          kNumber,     "--printer",
                            "偏移打印机", "--calibrated-for", "偏移打印机"}

@@ -3,6 +3,7 @@
 #include "store/calibrationstore.h"
 #include "ui/scripteddialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -95,13 +96,8 @@ private slots:
             QCOMPARE(choice->count(), 2);
             QCOMPARE(choice->currentText(), kLaser); // the default printer comes first
             QCOMPARE(shownValues(&w), (QList<double>{0, 0, 100, 100}));
-            // The limits the window offers, in tenths.
-            for (const QString& name : kBoxes) {
-                auto* box = control<QDoubleSpinBox>(&w, name);
-                const bool offset = name.endsWith(QStringLiteral("偏移"));
-                QCOMPARE(QList<double>({box->minimum(), box->maximum(), box->singleStep()}),
-                         offset ? QList<double>({-30, 30, 0.1}) : QList<double>({90, 110, 0.1}));
-            }
+            for (const QString& name : kBoxes) // in tenths
+                QCOMPARE(control<QDoubleSpinBox>(&w, name)->singleStep(), 0.1);
 
             typeValues(&w, {1.5, -2.0, 102.0, 99.5});
             click(&w, QStringLiteral("保存校准"));
@@ -125,6 +121,48 @@ private slots:
         QCOMPARE(CalibrationStore(*m_db).all().value().size(), 2);
         QCOMPARE(dialogs.texts().size(), 2); // the two saves, no question
         QVERIFY(dialogs.finish().isEmpty());
+    }
+
+    // A value past the limits stays as typed and is refused, saving and printing alike, with a
+    // message naming the limits; the cursor goes back to it.
+    void valuesPastTheLimitsAreRefused_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("left past -30")
+            << QList<double>{-45, 0, 100, 100}
+            << QStringLiteral("左右偏移 -45 毫米超出范围，只能在 -30 到 +30 毫米之间。");
+        QTest::newRow("down past +30")
+            << QList<double>{0, 30.1, 100, 100}
+            << QStringLiteral("上下偏移 30.1 毫米超出范围，只能在 -30 到 +30 毫米之间。");
+        QTest::newRow("across under 90%")
+            << QList<double>{0, 0, 89.9, 100}
+            << QStringLiteral("横向缩放 89.9% 超出范围，只能在 90% 到 110% 之间。");
+        QTest::newRow("down over 110%")
+            << QList<double>{0, 0, 100, 120}
+            << QStringLiteral("纵向缩放 120% 超出范围，只能在 90% 到 110% 之间。");
+    }
+    void valuesPastTheLimitsAreRefused() {
+        QFETCH(QList<double>, values);
+        QFETCH(QString, message);
+        ScriptedDialogs dialogs;
+        PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        typeValues(&w, values);
+        QCOMPARE(shownValues(&w), values);
+        click(&w, QStringLiteral("保存校准"));
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialogs.shown().first().icon, Dialogs::Icon::Warning);
+        QCOMPARE(stored(kLaser), std::optional<PrinterCalibration>());
+        const QString field = message.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(QApplication::focusWidget(), control<QDoubleSpinBox>(&w, field));
+        click(&w, QStringLiteral("打印校准页"));
+        QCOMPARE(dialogs.texts(), (QStringList{message, message}));
+        QVERIFY(m_sent.isEmpty());
+        QCOMPARE(shownValues(&w), values);
+        QVERIFY(dialogs.finish().isEmpty());
+        dialogs.answerSaveQuestion(Dialogs::SaveChoice::Discard);
+        w.reject();
     }
 
     // Unsaved values are never dropped without a word: choosing another printer or closing the
