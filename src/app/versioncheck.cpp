@@ -41,6 +41,9 @@ void VersionCheck::start(const QUrl& url) {
         reply->deleteLater();
         const QByteArray body =
             reply->error() == QNetworkReply::NoError ? reply->read(kMaxBytes + 1) : QByteArray();
+        // The check is over, answered or cut off: a connection the server keeps alive would stay
+        // open as long as the program runs.
+        m_network.clearConnectionCache();
         emit finished(body.size() > kMaxBytes ? QString() : QString::fromUtf8(body).trimmed());
     });
 }

@@ -28,6 +28,7 @@ public:
         Flood,      // an endless body announced with a huge length
         FloodNoLen, // an endless body, closed-delimited, no length given
         Trickle,    // a short body one byte at a time, every `interval` ms
+        KeepAlive,  // the body at once, with its length, and the connection left open
     };
 
     VersionServer(Mode mode, QByteArray body, int interval = 0)
@@ -54,6 +55,10 @@ private:
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                           QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
             socket->disconnectFromHost();
+            return;
+        case Mode::KeepAlive:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                          QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
             return;
         case Mode::Flood:
         case Mode::FloodNoLen: {
@@ -279,6 +284,19 @@ private slots:
         QCOMPARE(done.first().first().toString(), expected);
         // The connection is dropped, not drained.
         QTRY_VERIFY(server.clientClosed());
+    }
+
+    // A server that answers and keeps the connection open: the check closes it once done, and
+    // holds nothing open afterwards.
+    void connectionIsClosedOnceAnswered() {
+        VersionServer server(VersionServer::Mode::KeepAlive, "1.1\r\n");
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        VersionCheck check;
+        QSignalSpy done(&check, &VersionCheck::finished);
+        check.start(server.url());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toString(), QStringLiteral("1.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientClosed(), 2000);
     }
 
     void slowServerIsCutOffAtTheDeadline() {
