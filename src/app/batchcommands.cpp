@@ -47,7 +47,8 @@ QString usage() {
                                   "  hemlun [--home DIR]                                   启动程序\n");
     for (const Command& command : commands())
         text += command.usage();
-    return text + QStringLiteral("  hemlun --help                                         显示本说明\n");
+    return text + QStringLiteral("  hemlun --version                                      显示版本号\n"
+                                 "  hemlun --help                                         显示本说明\n");
 }
 
 } // namespace batchcommands

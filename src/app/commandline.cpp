@@ -27,4 +27,12 @@ Result<Parsed> parse(const QStringList& arguments) {
     return parsed;
 }
 
+bool isMistyped(const QStringList& arguments, bool isCommand) {
+    if (arguments.isEmpty() || isCommand || arguments.contains(QLatin1String("--help")) ||
+        arguments.contains(QLatin1String("--version")))
+        return false;
+    const QString& first = arguments.first();
+    return !(first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")));
+}
+
 } // namespace commandline

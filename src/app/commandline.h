@@ -17,4 +17,9 @@ struct Parsed {
 // to another data folder would print from or write into the wrong data.
 Result<Parsed> parse(const QStringList& arguments);
 
+// Whether `arguments` (without --home) are neither empty, a command, --help nor --version and so
+// mistyped: the window starts only without arguments of ours. Qt's own options (one dash: -platform,
+// -style …) are left to Qt.
+bool isMistyped(const QStringList& arguments, bool isCommand);
+
 } // namespace commandline

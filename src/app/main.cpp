@@ -18,10 +18,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -50,10 +54,25 @@ int main(int argc, char* argv[]) {
     if (versioncommand::isVersionCommand(args))
         return versioncommand::run();
     const batchcommands::Command* command = batchcommands::find(args);
+    // A mistyped command must not start the window in its place.
+    if (commandline::isMistyped(args, command != nullptr)) {
+        QTextStream(stderr) << QStringLiteral("未知的命令或参数：%1").arg(args.first()) << Qt::endl
+                            << batchcommands::usage();
+        return 1;
+    }
     const bool batch = command || args.contains(QLatin1String("--help"));
     // Commands without a window need no screen.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without XDG_RUNTIME_DIR Qt warns on standard error; a private folder (0700, removed at the
+    // end) takes its place.
+    std::unique_ptr<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeFolder =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/hemlun-runtime-XXXXXX"));
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
     QApplication app(argc, argv);
     installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("Hemlun"));
@@ -67,8 +86,15 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << batchcommands::usage();
         return 0;
     }
-    if (command)
+    if (command) {
+        // A data folder whose templates or settings are missing gets them as at a first start; a
+        // folder without a database is left as it is, and the command says why.
+        if (QFileInfo(QDir(home).filePath(datafolder::kDatabaseFile)).isFile()) {
+            if (Status s = datafolder::seed(home); !s)
+                QTextStream(stderr) << s.error() << Qt::endl;
+        }
         return command->run(args, home);
+    }
     if (!QDir().mkpath(home)) {
         fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));
         return 1;

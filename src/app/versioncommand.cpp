@@ -1,5 +1,7 @@
 #include "app/versioncommand.h"
 
+#include "app/apptitles.h"
+
 #include <QTextStream>
 
 namespace versioncommand {
@@ -9,7 +11,8 @@ bool isVersionCommand(const QStringList& arguments) {
 }
 
 int run() {
-    QTextStream(stdout) << "Hemlun " << HEMLUN_VERSION << '\n';
+    // The release text the windows show, so that both name the same version.
+    QTextStream(stdout) << QStringLiteral("Hemlun ") << apptitles::kVersionNow << '\n';
     return 0;
 }
 

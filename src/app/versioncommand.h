@@ -6,7 +6,8 @@
 namespace versioncommand {
 
 bool isVersionCommand(const QStringList& arguments);
-// "Hemlun 1.0.0" and a line break on stdout; returns the exit code.
+// "Hemlun 1.0" (the release text the windows show) and a line break on stdout; returns the exit
+// code.
 int run();
 
 } // namespace versioncommand

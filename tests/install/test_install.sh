@@ -42,7 +42,8 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.hemlun.hemlun.metainf
   fail "appstreamcli validate"
 
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/hemlun" --version)
-expected=$(sed -n 's/^project(Hemlun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+# The release text the windows show: the project's major.minor.
+expected=$(sed -n 's/^project(Hemlun VERSION \([0-9]*\.[0-9]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [ "$version" = "Hemlun $expected" ] || fail "hemlun --version printed '$version', expected 'Hemlun $expected'"
 
 if [ "$with_sheet" = 1 ]; then
