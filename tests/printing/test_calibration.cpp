@@ -262,7 +262,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message"); // part of what standard error says
-        const QString pdf = QDir::temp().filePath(QStringLiteral("hemlun-calibration-never.pdf"));
+        // Inside this test's own folder, so a run beside another one never sees its file.
+        const QString pdf = file(QStringLiteral("never.pdf"));
         QTest::newRow("printer not installed")
             << QStringList{"print", "invoice", kNumber, "--printer", "缩放打印机"} << 2
             << QStringLiteral("打印机“缩放打印机”未安装。已安装的打印机：偏移打印机、未校准打印机");
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(runCapturing(arguments, home(), fakePrinters(), &said), status);
         QVERIFY2(said.contains(message), qPrintable(said));
         QVERIFY(m_sent.isEmpty());
-        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("hemlun-calibration-never.pdf"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("never.pdf"))));
     }
 
     // No printer is installed on this machine: the message says so.
