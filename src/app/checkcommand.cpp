@@ -27,11 +27,8 @@ bool isCheckCommand(const QStringList& arguments) {
 }
 
 QString usage() {
-    return QStringLiteral(
-        "  hemlun [--home DIR] check [--repair totals]\n"
-        "                                                        检查数据，每行列出一处问题；\n"
-        "                                                        --repair totals "
-        "按商品明细重算发票合计\n");
+    return QStringLiteral("  hemlun [--home DIR] check [--repair totals]           "
+                          "检查数据，每行列出一处问题（--repair totals：先按商品明细重算发票合计）\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {

@@ -1,5 +1,6 @@
 #include "exchange/importdialog.h"
 
+#include "check/taxnumber.h"
 #include "exchange/importtemplate.h"
 #include "ui/dialogs.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,12 +25,31 @@ void tell(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::None, kAppTitle, text);
 }
 
+// The rows of the workbook whose taxpayer number fails its check, for the warning under the preview:
+// "第4行“12”、第9行“9144”"; empty when every number passes.
+QString rowsFailingTaxCheck(const exchange::ImportBatch& batch) {
+    constexpr int kNamed = 5;
+    QStringList rows;
+    int failing = 0;
+    for (int i = 0; i < batch.parties.size(); ++i) {
+        const QString& number = batch.parties.at(i).taxId;
+        if (taxnumber::check(number) == taxnumber::Problem::None)
+            continue;
+        if (++failing <= kNamed)
+            rows << QStringLiteral("第%1行“%2”").arg(batch.sourceRows.value(i)).arg(number.trimmed());
+    }
+    if (failing > kNamed)
+        rows << QStringLiteral("共%1行").arg(failing);
+    return rows.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFolder,
                            sheet::ReaderOptions reader, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_db(db), m_dataFolder(std::move(dataFolder)),
-      m_reader(std::move(reader)), m_file(new QLineEdit), m_summary(new QLabel), m_preview(new QTableWidget) {
+      m_reader(std::move(reader)), m_file(new QLineEdit), m_summary(new QLabel), m_taxIdWarning(new QLabel),
+      m_preview(new QTableWidget) {
     const exchange::ImportLayout& layout = exchange::importLayout(kind);
     setObjectName(layout.windowName);
     setWindowTitle(layout.windowName);
@@ -48,6 +69,10 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
     m_summary->setObjectName(QStringLiteral("预览说明"));
     m_summary->setText(
         QStringLiteral("选择文件后，这里显示将要写入的前 %1 行。").arg(exchange::kPreviewRows));
+    m_taxIdWarning->setObjectName(QStringLiteral("识别号提示"));
+    m_taxIdWarning->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_taxIdWarning->setWordWrap(true);
+    m_taxIdWarning->hide();
     m_preview->setObjectName(QStringLiteral("预览"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setSelectionMode(QAbstractItemView::NoSelection);
@@ -63,6 +88,7 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(fileRow);
     layoutBox->addWidget(m_summary);
+    layoutBox->addWidget(m_taxIdWarning);
     layoutBox->addWidget(m_preview, 1);
     resize(760, 420);
 
@@ -96,6 +122,7 @@ void ImportDialog::showPreview() {
     m_preview->clear();
     m_preview->setRowCount(0);
     m_preview->setColumnCount(0);
+    m_taxIdWarning->hide();
     if (m_file->text().trimmed().isEmpty() || !exchange::isWorkbookName(m_file->text().trimmed()))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -115,11 +142,23 @@ void ImportDialog::showPreview() {
     m_preview->setColumnCount(int(first.columns.size()));
     m_preview->setHorizontalHeaderLabels(first.columns);
     m_preview->setRowCount(int(first.rows.size()));
+    // A number that fails its check is imported as it is, with a warning.
+    const int taxColumn = int(first.columns.indexOf(QRegularExpression(QStringLiteral("^[GX]_识别号$"))));
     for (int r = 0; r < first.rows.size(); ++r) {
-        for (int c = 0; c < first.rows.at(r).size(); ++c)
-            m_preview->setItem(r, c, new QTableWidgetItem(first.rows.at(r).at(c)));
+        for (int c = 0; c < first.rows.at(r).size(); ++c) {
+            auto* item = new QTableWidgetItem(first.rows.at(r).at(c));
+            if (c == taxColumn && taxnumber::check(item->text()) != taxnumber::Problem::None) {
+                item->setForeground(QColor(0xc0, 0, 0));
+                item->setToolTip(taxnumber::kWarning);
+            }
+            m_preview->setItem(r, c, item);
+        }
     }
     m_preview->resizeColumnsToContents();
+    if (const QString rows = rowsFailingTaxCheck(*batch); !rows.isEmpty()) {
+        m_taxIdWarning->setText(taxnumber::kWarning + QStringLiteral("：") + rows);
+        m_taxIdWarning->show();
+    }
 }
 
 void ImportDialog::runImport() {

@@ -39,6 +39,7 @@ private:
 
     QLineEdit* m_file;
     QLabel* m_summary;
+    QLabel* m_taxIdWarning; // parties whose 纳税人识别号 fails its check: a warning, never a refusal
     QTableWidget* m_preview;
 };
 

@@ -1,5 +1,6 @@
 #include "masterdata/partyeditdialog.h"
 
+#include "check/taxnumber.h"
 #include "masterdata/partywindowkind.h"
 #include "masterdata/requiredfields.h"
 #include "ui/dialogs.h"
@@ -25,6 +26,15 @@ PartyEditDialog::PartyEditDialog(const Database& db, const PartyWindowKind& kind
     };
     m_name = addField(QStringLiteral("名称"), QStringLiteral("名称："));
     m_taxId = addField(QStringLiteral("识别号"), QStringLiteral("纳税人识别号："));
+    m_taxIdWarning = new QLabel(taxnumber::kWarning);
+    m_taxIdWarning->setObjectName(QStringLiteral("识别号提示"));
+    m_taxIdWarning->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_taxIdWarning->hide();
+    form->addRow(QString(), m_taxIdWarning);
+    // Shown once the field is left, not at every key while the number is typed; gone as soon as
+    // the number passes.
+    connect(m_taxId, &QLineEdit::editingFinished, this, [this] { updateTaxIdWarning(true); });
+    connect(m_taxId, &QLineEdit::textChanged, this, [this] { updateTaxIdWarning(false); });
     m_addressPhone = addField(QStringLiteral("地址电话"), QStringLiteral("地址、电话："));
     m_bank = addField(QStringLiteral("开户行"), QStringLiteral("开户行及帐号："));
     if (kind.signatories) {
@@ -59,6 +69,7 @@ PartyEditDialog::PartyEditDialog(const Database& db, const PartyWindowKind& kind
         m_idField->setText(QString::number(party->id));
         m_name->setText(party->name);
         m_taxId->setText(party->taxId);
+        updateTaxIdWarning(true);
         m_addressPhone->setText(party->addressPhone);
         m_bank->setText(party->bank);
         if (kind.signatories) {
@@ -67,6 +78,14 @@ PartyEditDialog::PartyEditDialog(const Database& db, const PartyWindowKind& kind
             m_drawer->setText(party->drawer);
         }
     }
+}
+
+void PartyEditDialog::updateTaxIdWarning(bool showFailure) {
+    const bool fails = taxnumber::check(m_taxId->text()) != taxnumber::Problem::None;
+    if (!fails)
+        m_taxIdWarning->hide();
+    else if (showFailure)
+        m_taxIdWarning->show();
 }
 
 Party PartyEditDialog::fieldValues() const {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 struct PartyWindowKind;
 
@@ -22,6 +23,7 @@ public:
 private:
     void save();
     Party fieldValues() const;
+    void updateTaxIdWarning(bool showFailure);
 
     const PartyWindowKind& m_kind;
     PartyStore m_store;
@@ -29,6 +31,7 @@ private:
     Party m_saved;
     QLineEdit* m_name;
     QLineEdit* m_taxId;
+    QLabel* m_taxIdWarning; // 纳税人识别号校验位不正确: a warning, never a refusal
     QLineEdit* m_addressPhone;
     QLineEdit* m_bank;
     // Only with signatories.

@@ -34,6 +34,7 @@ void FrameMenus::setup(QMainWindow* window) {
     helpMenu->addSeparator();
     taxRateCalculator = action(helpMenu, QStringLiteral("taxcalc"), QStringLiteral("税率计算器"));
     reverseCalculator = action(helpMenu, QStringLiteral("reversecalc"), QStringLiteral("反推计算器"));
+    dataCheck = action(helpMenu, QStringLiteral("datacheck"), QStringLiteral("数据检查"));
     helpMenu->addSeparator();
     agreement = action(helpMenu, QStringLiteral("userform"), QStringLiteral("使用协议"));
 

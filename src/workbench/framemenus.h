@@ -17,6 +17,7 @@ struct FrameMenus {
     QAction* templateTutorial = nullptr;   // tempcap
     QAction* taxRateCalculator = nullptr;
     QAction* reverseCalculator = nullptr;
+    QAction* dataCheck = nullptr;            // 数据检查
     QAction* agreement = nullptr;            // userform
     QAction* feedback = nullptr;             // onlineask
     QAction* updateNotes = nullptr;          // updatelist

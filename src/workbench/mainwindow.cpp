@@ -23,6 +23,7 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireExchange();
     wireUsers();
     wireShell();
+    wireCheck();
     resize(1260, 760);
 }
 

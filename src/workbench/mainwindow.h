@@ -58,6 +58,7 @@ private:
     void wireExchange();       // wireexchange.cpp: 数据备份 (backup and restore), imports
     void wireUsers();          // wireusers.cpp: 用户管理
     void wireShell();          // wireshell.cpp: help, tutorials, agreement, feedback, update notes, tray
+    void wireCheck();          // wirecheck.cpp: 数据检查
 
     // Opens `window` modally and has the form show anew what it may have changed.
     void openThenReload(QDialog& window);

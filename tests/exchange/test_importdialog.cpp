@@ -90,6 +90,30 @@ private slots:
         QCOMPARE(dialogs.finish(), QString());
     }
 
+    // Numbers that fail the taxpayer-number check are named under the preview and imported as they are.
+    void taxNumberWarningInPreview() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        auto* warning = control<QLabel>(&window, "识别号提示");
+        QVERIFY(warning->isHidden());
+        dialogs.answerOpenFile(fixture(QStringLiteral("DATA.XLS")));
+        click(&window, "Command1");
+        QVERIFY(!warning->isHidden());
+        QCOMPARE(warning->text(), QStringLiteral("纳税人识别号校验位不正确，请核对：第4行“12”"));
+        const auto* preview = control<QTableWidget>(&window, "预览");
+        QCOMPARE(preview->item(2, 1)->toolTip(), QStringLiteral("纳税人识别号校验位不正确，请核对"));
+        QCOMPARE(preview->item(0, 1)->toolTip(), QString()); // 15 digits: an older number
+        click(&window, "Command2");
+        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
+
+        ImportDialog goods(ImportKind::Goods, *db, m_dir.path(), reader());
+        field(&goods, "Text1")->setText(fixture(QStringLiteral("goods.xls")));
+        emit field(&goods, "Text1")->editingFinished();
+        QVERIFY(control<QLabel>(&goods, "识别号提示")->isHidden());
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
     void invoiceImportTellsBothSheets() {
         const auto db = freshDatabase(m_dir);
         ScriptedDialogs dialogs;

@@ -8,6 +8,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTreeView>
 
@@ -377,6 +378,38 @@ private slots:
         QVERIFY(sellers().list()->isEmpty());
         QCOMPARE(control<QTreeView>(&w, QStringLiteral("ListView1"))->model()->rowCount(), 0);
         click(&w, QStringLiteral("删除")); // an empty list: nothing to ask
+    }
+
+    // A number that fails its check is warned about under the field, once it is typed or at once
+    // when stored, and saved as typed all the same.
+    void taxNumberCheckWarnsNeverRefuses() {
+        Party stored = party(QStringLiteral("甲公司"), QStringLiteral("91350100M000100Y44"));
+        stored.id = buyers().insert(stored).value();
+        BuyerEditDialog w(*m_db, stored);
+        auto* warning = control<QLabel>(&w, QStringLiteral("识别号提示"));
+        QVERIFY(!warning->isHidden());
+        QCOMPARE(warning->text(), QStringLiteral("纳税人识别号校验位不正确，请核对"));
+
+        QLineEdit* number = field(&w, QStringLiteral("G_K识别号"));
+        retype(number, QStringLiteral("91350100M000100Y43"));
+        QVERIFY(warning->isHidden());
+        retype(number, QStringLiteral("91350100M000100Y4"));
+        QVERIFY(warning->isHidden()); // 17 characters: an older number
+        retype(number, QStringLiteral("91350100MO00100Y43"));
+        QVERIFY(warning->isHidden()); // not while typing
+        emit number->editingFinished();
+        QVERIFY(!warning->isHidden());
+
+        click(&w, QStringLiteral("Command2"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位修改成功！")});
+        QCOMPARE(buyers().byId(stored.id).value()->taxId, QStringLiteral("91350100MO00100Y43"));
+    }
+
+    void taxNumberWarningOfSellers() {
+        SellerEditDialog w(*m_db, party(QStringLiteral("乙公司"), QStringLiteral("1")));
+        QVERIFY(!control<QLabel>(&w, QStringLiteral("识别号提示"))->isHidden());
+        SellerEditDialog fine(*m_db, party(QStringLiteral("丙公司"), kBlank));
+        QVERIFY(control<QLabel>(&fine, QStringLiteral("识别号提示"))->isHidden());
     }
 };
 
