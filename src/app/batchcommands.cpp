@@ -6,6 +6,7 @@
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
+#include "app/statscommand.h"
 
 #include <vector>
 
@@ -28,6 +29,7 @@ const std::vector<Command>& commands() {
          },
          backupcommand::usage},
         {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},
+        {statscommand::isStatsCommand, statscommand::run, statscommand::usage},
     };
     return all;
 }

@@ -119,7 +119,7 @@ private slots:
             QStringLiteral("  hemlun --help                                         显示本说明\n")));
         QCOMPARE(text.count(QStringLiteral("用法：")), 1);
         for (const char* command : {"print invoice", "print list", "print calibration", "export invoices",
-                                    "import {", "backup FOLDER", "restore FOLDER", "--help"})
+                                    "import {", "backup FOLDER", "restore FOLDER", "stats --by", "--help"})
             QCOMPARE(text.count(QString::fromUtf8(command)), 1);
     }
 

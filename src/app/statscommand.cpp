@@ -1,0 +1,123 @@
+#include "app/statscommand.h"
+
+#include "app/datafolder.h"
+#include "exchange/invoiceexport.h"
+#include "stats/statstable.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <optional>
+
+namespace statscommand {
+namespace {
+
+struct Request {
+    std::optional<StatsGrouping> grouping;
+    StatsFilter filter;
+    QString xlsx;
+};
+
+int fail(int status, const QString& message) {
+    QTextStream(stderr) << message << Qt::endl;
+    return status;
+}
+
+// The request, or the reason the arguments are wrong.
+std::optional<Request> parse(const QStringList& args, QString* problem) {
+    Request r;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& option = args[i];
+        const bool known = option == QLatin1String("--by") || option == QLatin1String("--from") ||
+                           option == QLatin1String("--to") || option == QLatin1String("--seller") ||
+                           option == QLatin1String("--xlsx");
+        if (!known) {
+            *problem = QStringLiteral("未知的参数：%1").arg(option);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            *problem = QStringLiteral("参数 %1 缺少取值。").arg(option);
+            return std::nullopt;
+        }
+        const QString value = args[++i];
+        if (option == QLatin1String("--by")) {
+            r.grouping = statstable::groupingOf(value);
+            if (!r.grouping) {
+                *problem = QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer 或 goods。")
+                               .arg(value);
+                return std::nullopt;
+            }
+        } else if (option == QLatin1String("--seller")) {
+            r.filter.seller = value;
+        } else if (option == QLatin1String("--xlsx")) {
+            r.xlsx = value;
+        } else {
+            const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid()) {
+                *problem = QStringLiteral("日期“%1”无效，请写作 yyyy-MM-dd。").arg(value);
+                return std::nullopt;
+            }
+            (option == QLatin1String("--from") ? r.filter.from : r.filter.to) = d;
+        }
+    }
+    if (!r.grouping) {
+        *problem = QStringLiteral("缺少 --by month|quarter|year|buyer|goods。");
+        return std::nullopt;
+    }
+    if (r.filter.from && r.filter.to && *r.filter.from > *r.filter.to) {
+        *problem = QStringLiteral("开始日期 %1 晚于结束日期 %2。")
+                       .arg(r.filter.from->toString(Qt::ISODate), r.filter.to->toString(Qt::ISODate));
+        return std::nullopt;
+    }
+    return r;
+}
+
+} // namespace
+
+bool isStatsCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("stats");
+}
+
+QString usage() {
+    return QStringLiteral(
+        "  hemlun [--home DIR] stats --by month|quarter|year|buyer|goods [--from yyyy-MM-dd]\n"
+        "                            [--to yyyy-MM-dd] [--seller NAME] [--xlsx FILE]\n"
+        "                                                        "
+        "统计已开发票（按月份税率、季度、年度、购货单位或商品）\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder) {
+    QString problem;
+    const std::optional<Request> request = parse(arguments, &problem);
+    if (!request)
+        return fail(1, problem + QStringLiteral("\n用法：\n") + usage());
+
+    // Statistics read; they never make a data folder or a database that was not there.
+    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
+    if (!QFileInfo(databasePath).isFile())
+        return fail(2, QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(databasePath)));
+    auto db = Database::open(databasePath);
+    if (!db)
+        return fail(2, db.error());
+
+    const Result<StatsTable> table = statstable::compute(*db.value(), *request->grouping, request->filter);
+    if (!table)
+        return fail(2, QStringLiteral("数据库错误：") + table.error());
+    if (request->xlsx.isEmpty()) {
+        QTextStream(stdout) << statstable::tabText(*table);
+        return 0;
+    }
+    // As the invoice export does: ".xlsx" added when missing, so the workbook never lands on the
+    // database or a template.
+    const QString target = invoiceexport::workbookPath(request->xlsx);
+    if (Status s = statstable::writeWorkbook(*table, target); !s)
+        return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
+    QTextStream(stdout) << QStringLiteral("已将统计表（%1行）导出到“%2”。")
+                               .arg(table->rows.size())
+                               .arg(QDir::toNativeSeparators(target))
+                        << Qt::endl;
+    return 0;
+}
+
+} // namespace statscommand

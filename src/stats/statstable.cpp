@@ -1,0 +1,212 @@
+#include "stats/statstable.h"
+
+#include "exchange/workbookwriter.h"
+
+#include <QStringList>
+
+namespace statstable {
+namespace {
+
+using Kind = StatsTable::Kind;
+
+const QString kTotal = QStringLiteral("合计");
+const QString kOthers = QStringLiteral("其他");
+
+void addSumsColumns(StatsTable& t, const QString& countHeading) {
+    t.columns << StatsTable::Column{countHeading, Kind::Count}
+              << StatsTable::Column{QStringLiteral("不含税金额"), Kind::Cents}
+              << StatsTable::Column{QStringLiteral("税额"), Kind::Cents}
+              << StatsTable::Column{QStringLiteral("价税合计"), Kind::Cents};
+}
+
+void add(StatsSums& into, const StatsSums& s) {
+    into.invoices += s.invoices;
+    into.lines += s.lines;
+    into.netCents += s.netCents;
+    into.taxCents += s.taxCents;
+    into.totalCents += s.totalCents;
+}
+
+QVector<QVariant> sumsCells(qint64 count, const StatsSums& s) {
+    return {QVariant(count), QVariant(s.netCents), QVariant(s.taxCents), QVariant(s.totalCents)};
+}
+
+Result<StatsTable> periodTable(const Database& db, StatsGrouping grouping, const StatsFilter& filter) {
+    const StatsPeriod period = grouping == StatsGrouping::Month     ? StatsPeriod::Month
+                               : grouping == StatsGrouping::Quarter ? StatsPeriod::Quarter
+                                                                    : StatsPeriod::Year;
+    const StatsQueries queries(db);
+    Result<QVector<StatsPeriodRow>> rows = queries.byPeriod(filter, period);
+    if (!rows)
+        return rows.status();
+    // An invoice with lines at two rates is one invoice in the total.
+    Result<qint64> invoices = queries.invoiceCount(filter, true);
+    if (!invoices)
+        return invoices.status();
+
+    StatsTable t;
+    t.grouping = grouping;
+    const QString heading = grouping == StatsGrouping::Month     ? QStringLiteral("月份")
+                            : grouping == StatsGrouping::Quarter ? QStringLiteral("季度")
+                                                                 : QStringLiteral("年度");
+    t.columns << StatsTable::Column{heading, Kind::Text}
+              << StatsTable::Column{QStringLiteral("税率"), Kind::Text};
+    addSumsColumns(t, QStringLiteral("张数"));
+    StatsSums total;
+    for (const StatsPeriodRow& r : *rows) {
+        t.rows << (QVector<QVariant>{r.period, r.rate} + sumsCells(r.sums.invoices, r.sums));
+        add(total, r.sums);
+    }
+    t.rows << (QVector<QVariant>{kTotal, QString()} + sumsCells(*invoices, total));
+    return t;
+}
+
+Result<StatsTable> namedTable(const Database& db, StatsGrouping grouping, const StatsFilter& filter) {
+    const bool buyers = grouping == StatsGrouping::Buyer;
+    const StatsQueries queries(db);
+    Result<QVector<StatsNamedRow>> rows = buyers ? queries.byBuyer(filter) : queries.byGoods(filter);
+    if (!rows)
+        return rows.status();
+
+    StatsTable t;
+    t.grouping = grouping;
+    if (buyers) {
+        t.columns << StatsTable::Column{QStringLiteral("购货单位"), Kind::Text};
+    } else {
+        t.columns << StatsTable::Column{QStringLiteral("商品名称"), Kind::Text}
+                  << StatsTable::Column{QStringLiteral("规格型号"), Kind::Text};
+    }
+    // Each invoice has one buyer, so buyers' invoice counts add up; a goods item's do not.
+    addSumsColumns(t, buyers ? QStringLiteral("张数") : QStringLiteral("行数"));
+    t.columns << StatsTable::Column{QStringLiteral("占比"), Kind::Share, false};
+
+    StatsSums total, others;
+    for (const StatsNamedRow& r : *rows)
+        add(total, r.sums);
+    const auto share = [&](const StatsSums& s) {
+        return QVariant(total.totalCents == 0 ? 0.0 : double(s.totalCents) / double(total.totalCents));
+    };
+    const auto rowOf = [&](const QString& name, const QString& spec, const StatsSums& s) {
+        QVector<QVariant> cells{name};
+        if (!buyers)
+            cells << spec;
+        return cells + sumsCells(buyers ? s.invoices : s.lines, s) + QVector<QVariant>{share(s)};
+    };
+    for (int i = 0; i < rows->size(); ++i) {
+        const StatsNamedRow& r = rows->at(i);
+        if (i < kTopRows) {
+            const QString name = buyers && r.name.isEmpty() ? QStringLiteral("（无购货单位）") : r.name;
+            t.rows << rowOf(name, r.spec, r.sums);
+        } else {
+            add(others, r.sums);
+        }
+    }
+    if (rows->size() > kTopRows)
+        t.rows << rowOf(kOthers, QString(), others);
+    t.rows << rowOf(kTotal, QString(), total);
+    return t;
+}
+
+WorkbookWriter::Kind workbookKind(Kind kind) {
+    switch (kind) {
+    case Kind::Count:
+    case Kind::Share:
+        return WorkbookWriter::Kind::Number;
+    case Kind::Cents:
+        return WorkbookWriter::Kind::Money;
+    case Kind::Text:
+        break;
+    }
+    return WorkbookWriter::Kind::Text;
+}
+
+} // namespace
+
+std::optional<StatsGrouping> groupingOf(const QString& word) {
+    static const QStringList words = {QStringLiteral("month"), QStringLiteral("quarter"),
+                                      QStringLiteral("year"), QStringLiteral("buyer"),
+                                      QStringLiteral("goods")};
+    const int i = words.indexOf(word);
+    return i < 0 ? std::nullopt : std::optional<StatsGrouping>(StatsGrouping(i));
+}
+
+Result<StatsTable> compute(const Database& db, StatsGrouping grouping, const StatsFilter& filter) {
+    if (grouping == StatsGrouping::Buyer || grouping == StatsGrouping::Goods)
+        return namedTable(db, grouping, filter);
+    return periodTable(db, grouping, filter);
+}
+
+QString centsText(qint64 cents) {
+    // Whole numbers all the way, so a sum of a million lines keeps its cents.
+    const bool negative = cents < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString cellText(const StatsTable& table, int row, int column) {
+    const QVariant& v = table.rows.at(row).at(column);
+    switch (table.columns.at(column).kind) {
+    case Kind::Count:
+        return QString::number(v.toLongLong());
+    case Kind::Cents:
+        return centsText(v.toLongLong());
+    case Kind::Share:
+        return QString::number(v.toDouble() * 100, 'f', 2) + QLatin1Char('%');
+    case Kind::Text:
+        break;
+    }
+    return v.toString();
+}
+
+QString tabText(const StatsTable& table) {
+    QStringList headings;
+    for (const StatsTable::Column& c : table.columns) {
+        if (c.inCommand)
+            headings << c.heading;
+    }
+    QString text = headings.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (int r = 0; r < table.rows.size(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            if (table.columns.at(c).inCommand)
+                cells << cellText(table, r, c);
+        }
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+Status writeWorkbook(const StatsTable& table, const QString& path) {
+    WorkbookWriter writer(path);
+    if (Status s = writer.open(); !s)
+        return s;
+    QList<WorkbookWriter::Column> columns;
+    for (const StatsTable::Column& c : table.columns)
+        columns << WorkbookWriter::Column{c.heading, workbookKind(c.kind),
+                                          c.kind == Kind::Text ? 24.0 : 16.0};
+    const int sheet = writer.addSheet(QStringLiteral("统计分析"), columns);
+    for (const QVector<QVariant>& row : table.rows) {
+        QVector<WorkbookWriter::Cell> cells;
+        for (int c = 0; c < row.size(); ++c) {
+            switch (table.columns.at(c).kind) {
+            case Kind::Count:
+                cells << WorkbookWriter::Cell(double(row.at(c).toLongLong()));
+                break;
+            case Kind::Cents:
+                cells << WorkbookWriter::Cell(double(row.at(c).toLongLong()) / 100.0);
+                break;
+            case Kind::Share:
+                cells << WorkbookWriter::Cell(row.at(c).toDouble());
+                break;
+            case Kind::Text:
+                cells << WorkbookWriter::Cell(row.at(c).toString());
+                break;
+            }
+        }
+        writer.writeRow(sheet, cells);
+    }
+    return writer.commit();
+}
+
+} // namespace statstable

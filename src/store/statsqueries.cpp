@@ -1,0 +1,136 @@
+#include "store/statsqueries.h"
+
+#include "store/sqlquery.h"
+
+namespace {
+
+// A line's amount in whole cents, half a cent away from zero. The factor lifts an amount such as
+// 1.005, which a double holds as 1.00499999…, onto the half it was typed as; it is far too small
+// to move any amount of two decimals.
+QString cents(const QString& column) {
+    return QStringLiteral("sum(CAST(round(%1 * 100.0000000000001) AS INTEGER))").arg(column);
+}
+
+QString sumsColumns() {
+    return QStringLiteral("count(DISTINCT l.发票号), count(*), ") + cents(QStringLiteral("l.金额")) +
+           QStringLiteral(", ") + cents(QStringLiteral("l.税额")) + QStringLiteral(", ") +
+           cents(QStringLiteral("l.含税总额"));
+}
+
+const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号");
+
+// The WHERE clause over 主信息 h. A date range or a period needs a date that reads as yyyy-MM-dd,
+// which is how every readable date is stored.
+QString whereClause(const StatsFilter& filter, bool datedOnly, QVariantList* values) {
+    QStringList parts;
+    if (datedOnly || filter.from || filter.to)
+        parts << QStringLiteral("h.开票日期 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+    if (filter.from) {
+        parts << QStringLiteral("h.开票日期 >= ?");
+        *values << filter.from->toString(Qt::ISODate);
+    }
+    if (filter.to) {
+        parts << QStringLiteral("h.开票日期 <= ?");
+        *values << filter.to->toString(Qt::ISODate);
+    }
+    if (!filter.seller.isEmpty()) {
+        parts << QStringLiteral("h.销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE X_名称 = ?)");
+        *values << filter.seller;
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString periodKey(StatsPeriod period) {
+    switch (period) {
+    case StatsPeriod::Month:
+        return QStringLiteral("substr(h.开票日期, 1, 7)");
+    case StatsPeriod::Quarter:
+        return QStringLiteral("substr(h.开票日期, 1, 4) || '年第' || ((CAST(substr(h.开票日期, 6, 2) AS "
+                              "INTEGER) + 2) / 3) || '季度'");
+    case StatsPeriod::Year:
+        break;
+    }
+    return QStringLiteral("substr(h.开票日期, 1, 4) || '年'");
+}
+
+StatsSums sumsFrom(const sql::Query& q, int first) {
+    StatsSums s;
+    s.invoices = q.value(first).toLongLong();
+    s.lines = q.value(first + 1).toLongLong();
+    s.netCents = q.value(first + 2).toLongLong(); // Null (no amount at all) reads as 0
+    s.taxCents = q.value(first + 3).toLongLong();
+    s.totalCents = q.value(first + 4).toLongLong();
+    return s;
+}
+
+} // namespace
+
+QString StatsQueries::periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values) {
+    return QStringLiteral("SELECT ") + periodKey(period) + QStringLiteral(", l.税率, ") + sumsColumns() +
+           kLines + whereClause(filter, true, values) + QStringLiteral(" GROUP BY 1, 2 ORDER BY 1, 2");
+}
+
+QString StatsQueries::buyerStatement(const StatsFilter& filter, QVariantList* values) {
+    return QStringLiteral("SELECT b.G_名称, ") + sumsColumns() + kLines +
+           QStringLiteral(" LEFT JOIN 购货单位 b ON b.ID = CAST(h.购货ID AS INTEGER)") +
+           whereClause(filter, false, values) + QStringLiteral(" GROUP BY 1 ORDER BY 6 DESC, 1");
+}
+
+Result<QVector<StatsPeriodRow>> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
+    QVariantList values;
+    const QString statement = periodStatement(filter, period, &values);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) {
+        return StatsPeriodRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
+    });
+}
+
+Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) const {
+    QVariantList values;
+    const QString statement = buyerStatement(filter, &values);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) {
+        return StatsNamedRow{sql::text(r.value(0)), QString(), sumsFrom(r, 1)};
+    });
+}
+
+Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
+    QVariantList values;
+    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns() + kLines +
+                              whereClause(filter, false, &values) +
+                              QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) {
+        return StatsNamedRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
+    });
+}
+
+Result<qint64> StatsQueries::invoiceCount(const StatsFilter& filter, bool datedOnly) const {
+    QVariantList values;
+    QString where = whereClause(filter, datedOnly, &values);
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+             QStringLiteral("EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
+    Result<QVariant> count = sql::singleValue(
+        m_db, QStringLiteral("SELECT count(DISTINCT h.发票号) FROM 主信息 h") + where, values);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
+}
+
+Result<QStringList> StatsQueries::sellerNames() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT DISTINCT X_名称 FROM 销货单位 WHERE X_名称 <> '' "
+                                               "ORDER BY X_名称"));
+        !s)
+        return s;
+    Result<QVector<QString>> names = sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    if (!names)
+        return names.status();
+    return QStringList(names->begin(), names->end());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// What the statistics are narrowed by; a condition left unset does not narrow.
+struct StatsFilter {
+    std::optional<QDate> from; // first 开票日期, inclusive
+    std::optional<QDate> to;   // last 开票日期, inclusive
+    QString seller;            // 销货单位.X_名称, exactly; empty: every seller
+};
+
+// How the goods lines are grouped.
+enum class StatsPeriod { Month, Quarter, Year };
+
+// The sums of a group of goods lines, each line's amount rounded to the cent before it is added, so
+// every sum is exact and a total is the sum of its rows.
+struct StatsSums {
+    qint64 invoices = 0;   // distinct invoices (张数)
+    qint64 lines = 0;      // goods lines
+    qint64 netCents = 0;   // 金额 (不含税金额)
+    qint64 taxCents = 0;   // 税额
+    qint64 totalCents = 0; // 含税总额 (价税合计)
+};
+
+struct StatsPeriodRow {
+    QString period; // yyyy-MM, yyyy年第N季度 or yyyy年
+    QString rate;   // 税率 as stored, e.g. 0.13
+    StatsSums sums;
+};
+
+struct StatsNamedRow {
+    QString name; // 购货单位 or 商品名称
+    QString spec; // 规格型号 (goods only)
+    StatsSums sums;
+};
+
+// The sales figures of the issued invoices, summed in SQL over the goods lines.
+class StatsQueries {
+public:
+    explicit StatsQueries(const Database& db) : m_db(db.connection()) {}
+
+    // One row per period of the invoice date and 税率, in that order. Invoices whose date cannot be
+    // read as yyyy-MM-dd belong to no period and are left out.
+    Result<QVector<StatsPeriodRow>> byPeriod(const StatsFilter& filter, StatsPeriod period) const;
+    // One row per buyer name, largest 价税合计 first.
+    Result<QVector<StatsNamedRow>> byBuyer(const StatsFilter& filter) const;
+    // One row per 商品名称 and 规格型号, largest 价税合计 first.
+    Result<QVector<StatsNamedRow>> byGoods(const StatsFilter& filter) const;
+    // The number of distinct invoices with goods lines; `datedOnly` leaves out unreadable dates as
+    // byPeriod does.
+    Result<qint64> invoiceCount(const StatsFilter& filter, bool datedOnly) const;
+    // The sellers' names, each once, in name order.
+    Result<QStringList> sellerNames() const;
+
+    // The statement byPeriod runs and its values, for the benchmark's bare run.
+    static QString periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values);
+    static QString buyerStatement(const StatsFilter& filter, QVariantList* values);
+
+private:
+    QSqlDatabase m_db;
+};
