@@ -35,6 +35,14 @@ Status damaged(const QString& path, const QString& why) {
         kUnchanged);
 }
 
+// A database of ours that lacks what this program needs: `what` follows the file's name.
+Status incomplete(const QString& path, const QString& what) {
+    return Status::failure(
+        QStringLiteral("数据库“%1”%2，不是完整的本软件数据库，已拒绝打开。请从备份恢复数据库。")
+            .arg(shown(path), what) +
+        kUnchanged);
+}
+
 // SQLite's result codes that say what kind of trouble a statement met.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
@@ -108,6 +116,22 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
         return Status::failure(
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(shown(path)) +
             kUnchanged);
+    if (!schema::isKnownVersion(*userVersion))
+        return incomplete(path, QStringLiteral("的结构版本（%1）无法识别").arg(*userVersion));
+    const auto columnsOf = [&](const QString& table) -> Result<QStringList> {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+            return refusal(path, query.lastError());
+        QStringList columns;
+        while (query.next())
+            columns << query.value(1).toString();
+        return columns;
+    };
+    Result<QString> missing = schema::missingPart(*userVersion, columnsOf);
+    if (!missing)
+        return missing.status();
+    if (!missing->isEmpty())
+        return incomplete(path, QStringLiteral("缺少") + *missing);
     kind.version = *userVersion;
     return kind;
 }

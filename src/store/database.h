@@ -10,7 +10,8 @@
 // that does not exist creates and seeds it (built beside it and moved into place when complete); an
 // older file of ours is migrated forward. Anything else is refused and left untouched, with a
 // message that tells which case it is: not one of our databases, damaged (an empty file included),
-// in use by another program, or made by a newer release.
+// in use by another program, made by a newer release, or ours but incomplete (a schema version we
+// never wrote, or a table or column of its version missing).
 class Database {
 public:
     ~Database();

@@ -5,6 +5,7 @@
 #include "store/transaction.h"
 
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace schema {
 namespace {
@@ -55,6 +56,50 @@ const QStringList& createStatements() {
     return statements;
 }
 
+// The version that added each table created after the first.
+int versionAdding(const QString& table) {
+    return table == QStringLiteral("打印机校准") ? 2 : 1;
+}
+
+struct TableShape {
+    QString table;
+    QStringList columns;
+};
+
+// Every table with its columns as the statements above make them, read once from a database they
+// set up in memory, so that the tables are described in one place.
+const QVector<TableShape>& shapes() {
+    static const QVector<TableShape> all = [] {
+        QVector<TableShape> found;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+            qFatal("cannot open an in-memory database");
+        for (const QString& statement : createStatements())
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* tables = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+            -1, &tables, nullptr);
+        while (sqlite3_step(tables) == SQLITE_ROW)
+            found.append(
+                {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))), {}});
+        sqlite3_finalize(tables);
+        for (TableShape& shape : found) {
+            const QByteArray pragma = "PRAGMA table_info(\"" + shape.table.toUtf8() + "\")";
+            sqlite3_stmt* columns = nullptr;
+            sqlite3_prepare_v2(db, pragma.constData(), -1, &columns, nullptr);
+            while (sqlite3_step(columns) == SQLITE_ROW)
+                shape.columns << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(columns, 1)));
+            sqlite3_finalize(columns);
+        }
+        sqlite3_close(db);
+        return found;
+    }();
+    return all;
+}
+
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
     sql::Query query(db);
     return sql::exec(query, statement, values);
@@ -86,6 +131,27 @@ Status normaliseInvoiceDates(QSqlDatabase db) {
 }
 
 } // namespace
+
+bool isKnownVersion(int version) {
+    return version >= 1 && version <= kVersion;
+}
+
+Result<QString> missingPart(int version, const ColumnReader& columnsOf) {
+    for (const TableShape& shape : shapes()) {
+        if (versionAdding(shape.table) > version)
+            continue;
+        Result<QStringList> columns = columnsOf(shape.table);
+        if (!columns)
+            return columns.status();
+        if (columns->isEmpty())
+            return QStringLiteral("数据表“%1”").arg(shape.table);
+        for (const QString& column : shape.columns) {
+            if (!columns->contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("数据表“%1”的列“%2”").arg(shape.table, column);
+        }
+    }
+    return QString();
+}
 
 Status create(QSqlDatabase db) {
     Transaction tx(db);

@@ -102,6 +102,25 @@ int firstValue(sqlite3* db, const QByteArray& sql, QVariant* value) {
     return rc;
 }
 
+// The columns of `table`, an empty list when there is none; on failure `rc` receives SQLite's code.
+Result<QStringList> tableColumns(sqlite3* db, const QString& table, int* rc) {
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    *rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (*rc != SQLITE_OK)
+        return Status::failure(QString());
+    QStringList columns;
+    while ((*rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    sqlite3_finalize(stmt);
+    if (*rc != SQLITE_DONE)
+        return Status::failure(QString());
+    *rc = SQLITE_OK;
+    return columns;
+}
+
 // The row count of every table, by name. Table names come from the file itself and cannot be bound,
 // so each is quoted as an identifier.
 int readCounts(sqlite3* db, TableCounts* counts) {
@@ -212,12 +231,27 @@ Outcome inspect(const QString& path, Inspection* result) {
             Problem::NotOurs,
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。").arg(name));
 
+    if (!schema::isKnownVersion(version.toInt()))
+        return Outcome::failure(Problem::NotOurs,
+                                QStringLiteral("数据库“%1”的结构版本（%2）无法识别，不是完整的本软件数据库。")
+                                    .arg(name)
+                                    .arg(version.toInt()));
+
     QVariant verdict;
     if (int rc = firstValue(db.handle(), "PRAGMA integrity_check(1)", &verdict); rc != SQLITE_OK)
         return damaged(rc);
     if (verdict.toString() != QLatin1String("ok"))
         return Outcome::failure(Problem::Unreadable,
                                 QStringLiteral("数据库“%1”已损坏（%2）。").arg(name, verdict.toString()));
+    int failed = SQLITE_OK;
+    const auto columnsOf = [&](const QString& table) { return tableColumns(db.handle(), table, &failed); };
+    Result<QString> missing = schema::missingPart(version.toInt(), columnsOf);
+    if (!missing)
+        return damaged(failed);
+    if (!missing->isEmpty())
+        return Outcome::failure(
+            Problem::NotOurs,
+            QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库。").arg(name, *missing));
     result->schemaVersion = version.toInt();
     if (int rc = readCounts(db.handle(), &result->counts); rc != SQLITE_OK)
         return damaged(rc);

@@ -51,7 +51,8 @@ struct Inspection {
 };
 
 // Opens `path` read-only and checks that it is a sound database of ours: our application id, a
-// schema version not newer than this program's, and PRAGMA integrity_check. Never writes the file.
+// schema version this program knows (not newer than its own), PRAGMA integrity_check, and every
+// table of that version with its columns. Never writes the file.
 Outcome inspect(const QString& path, Inspection* result);
 
 // Replaces the whole content of the open database `live` by that of the file `sourcePath`, in one

@@ -382,6 +382,11 @@ private slots:
             << "template missing" << QStringLiteral("备份文件不完整，缺少“默认模板/84.grf”，无法导入！");
         QTest::newRow("manifest path outside")
             << "manifest path" << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+        QTest::newRow("ours without tables")
+            << "no tables" << QStringLiteral("数据库“%1”缺少数据表“主信息”，不是完整的本软件数据库。");
+        QTest::newRow("ours without a column")
+            << "no column"
+            << QStringLiteral("数据库“%1”缺少数据表“开出商品明细”的列“金额”，不是完整的本软件数据库。");
         QTest::newRow("template folders without manifest") << "unfinished" << restore::kUnfinished;
         for (const char* listed :
              {"run.sh", "hemlun.lock", "Hemlun软件帮助.html", "She/down-arrow.svg", "默认模板/说明.txt"})
@@ -426,6 +431,20 @@ private slots:
             const QString elsewhere = out.filePath(QStringLiteral("elsewhere"));
             QVERIFY(QDir().rename(QDir(folder).filePath(QStringLiteral("默认模板")), elsewhere));
             QVERIFY(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("默认模板"))));
+        } else if (damage == QLatin1String("no tables")) {
+            QFile::remove(database);
+            {
+                OtherConnection c(database);
+                QCOMPARE(c.exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
+                                    .arg(schema::kApplicationId)
+                                    .arg(schema::kVersion)
+                                    .toUtf8()
+                                    .constData()),
+                         SQLITE_OK);
+            }
+            refreshManifest(folder);
+        } else if (damage == QLatin1String("no column")) {
+            editBackupDatabase(folder, "ALTER TABLE 开出商品明细 DROP COLUMN 金额");
         } else if (damage == QLatin1String("unfinished")) {
             QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
         } else if (damage == QLatin1String("newer")) {

@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/goodsstore.h"
+#include "store/schema.h"
 
 #include "../support/filebytes.h"
 
@@ -30,6 +31,22 @@ class TestDatabaseOpen : public QObject {
         }
         QVERIFY((*db)->connection().commit());
     }
+    // Runs `statements` on `path` through a connection of its own.
+    static void runRaw(const QString& path, const QStringList& statements) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const QString& statement : statements)
+                QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+    static QString incomplete(const QString& what) {
+        return QStringLiteral("数据库“%1”") + what +
+               QStringLiteral("，不是完整的本软件数据库，已拒绝打开。请从备份恢复数据库。文件未作任何改动。");
+    }
     static QString damaged(const QString& path, const QString& why) {
         return QStringLiteral("数据库“%1”已损坏，无法打开（%2）。请从备份恢复数据库。文件未作任何改动。")
             .arg(QDir::toNativeSeparators(path), why);
@@ -56,6 +73,12 @@ private slots:
         QTest::newRow("a PDF written over it")
             << QStringLiteral("pdf")
             << QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。文件未作任何改动。");
+        QTest::newRow("ours without tables")
+            << QStringLiteral("no tables") << incomplete(QStringLiteral("缺少数据表“主信息”"));
+        QTest::newRow("ours without a column")
+            << QStringLiteral("no column") << incomplete(QStringLiteral("缺少数据表“用户表”的列“密码”"));
+        QTest::newRow("ours at an unknown version")
+            << QStringLiteral("version 0") << incomplete(QStringLiteral("的结构版本（0）无法识别"));
         QTest::newRow("in use by another program")
             << QStringLiteral("busy")
             << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。");
@@ -71,6 +94,15 @@ private slots:
         } else if (kind == QLatin1String("pdf")) {
             QVERIFY(filebytes::write(path,
                                      "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"));
+        } else if (kind == QLatin1String("no tables")) {
+            runRaw(path, {QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId),
+                          QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion)});
+        } else if (kind == QLatin1String("no column")) {
+            makeFilled(path);
+            runRaw(path, {QStringLiteral("ALTER TABLE 用户表 DROP COLUMN 密码")});
+        } else if (kind == QLatin1String("version 0")) {
+            makeFilled(path);
+            runRaw(path, {QStringLiteral("PRAGMA user_version = 0")});
         } else {
             makeFilled(path);
             QByteArray content = filebytes::read(path);
