@@ -113,6 +113,8 @@ int main(int argc, char* argv[]) {
     if (!db)
         return 1;
     const Database& database = *db;
+    // Before anyone logs in: a restore cut short may have left the accounts mixed too.
+    startup::finishInterruptedRestore(database, home, apptitles::kVersionNow);
     // No built-in account: a start where nobody can log in asks for one first.
     if (!startup::ensureLoginPossible(database))
         return 0;

@@ -1,11 +1,14 @@
 #include "app/startupsteps.h"
 
+#include "exchange/backupfolder.h"
+#include "exchange/restore.h"
 #include "store/database.h"
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "users/accounts.h"
 #include "users/firstaccountdialog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,6 +46,37 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
         return nullptr;
     }
     return *db;
+}
+
+void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,
+                              QWidget* parent) {
+    const QString copy = restore::interruptedSafetyCopy(dataFolder);
+    const QString shown = QDir::toNativeSeparators(copy);
+    if (copy.isEmpty() ||
+        !Dialogs::current().question(parent, Dialogs::Icon::Question, kSoftwareHint,
+                                     QStringLiteral("上次的数据恢复没有完成，数据库和模板可能不一致。\n\n"
+                                                    "是否将数据恢复为恢复前的状态？恢复前的数据保存在“%1”。"
+                                                    "选“否”则保留现在的数据。")
+                                         .arg(shown),
+                                     // 是 loses nothing: the data as it is now is kept as well.
+                                     Dialogs::Default::Yes)) {
+        restore::forgetInterrupted(dataFolder);
+    } else {
+        BackupJob job;
+        job.dataFolder = dataFolder;
+        job.folder = copy;
+        job.programVersion = programVersion;
+        job.time = QDateTime::currentDateTime();
+        const BackupOutcome outcome = restore::run(db, job);
+        if (outcome.ok())
+            showInfo(parent, QStringLiteral("已恢复为恢复前的数据。\n中断时的数据已另存在：") +
+                                 QDir::toNativeSeparators(outcome.safetyCopy));
+        else
+            refuse(parent, QStringLiteral("无法恢复为恢复前的数据：%1\n恢复前的数据仍保存在“%2”，"
+                                          "可在“数据备份”窗口中从该文件夹恢复。")
+                               .arg(outcome.error, shown));
+    }
+    backupfolder::removeLeftovers(dataFolder);
 }
 
 bool ensureLoginPossible(const Database& db, QWidget* parent) {

@@ -14,6 +14,12 @@ namespace startup {
 // (said now, not at the first save that fails) and anything Database::open refuses.
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nullptr);
 
+// A restore that was cut short: offers to put back the data as it was before it, from its safety
+// copy (恢复前数据/…). Then removes what cut-short backups and restores left in the data folder.
+// Never stops the start.
+void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,
+                              QWidget* parent = nullptr);
+
 // Makes sure someone can log in: with no account the operator creates the first one; when no
 // stored account can ever log in, says so and offers to create a new one, keeping the old rows
 // marked unusable.

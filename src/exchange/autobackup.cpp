@@ -64,10 +64,14 @@ void removeLeftovers(const QDir& folder) {
     }
 }
 
-void rotate(const QDir& folder, int keep) {
+// Keeps the newest `keep` complete backups up to `today`. One dated after today (a clock that was
+// set wrong) takes no place among them and is left alone.
+void rotate(const QDir& folder, int keep, const QDate& today) {
     removeLeftovers(folder);
     int kept = 0;
     for (const Dated& d : datedFolders(folder)) {
+        if (d.date > today)
+            continue;
         if (d.complete && kept < keep)
             ++kept;
         else
@@ -112,7 +116,7 @@ std::optional<BackupOutcome> runIfDue(const Database& live, const QString& dataF
     request.time = now;
     request.busyTimeoutMs = busyTimeoutMs;
     const BackupOutcome outcome = backup::make(live, request);
-    rotate(folder, s.keep);
+    rotate(folder, s.keep, now.date());
     if (outcome.ok()) {
         log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(request.folder));
         QFile::remove(folder.filePath(kUnreportedFile));

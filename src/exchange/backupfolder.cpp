@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace backupfolder {
 
@@ -100,6 +102,52 @@ QStringList foreignEntries(const QString& folder, int limit) {
             foreign << relative;
     }
     return foreign;
+}
+
+namespace {
+
+// A temporary file beside `relative` a safe write left: the file's name and a random tail of six
+// letters and digits. A tail of lower-case letters only is a word the operator chose
+// ("84.grf.backup"), kept.
+bool isWriteLeftover(const QString& relative) {
+    static const QRegularExpression tail(QStringLiteral("^(.+)\\.([A-Za-z0-9]{6})$"));
+    const QRegularExpressionMatch m = tail.match(relative);
+    if (!m.hasMatch() || !isRestorable(m.captured(1)))
+        return false;
+    const QString random = m.captured(2);
+    return random != random.toLower() ||
+           std::any_of(random.begin(), random.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+QStringList removeLeftovers(const QString& dataFolder) {
+    const QDir data(dataFolder);
+    QStringList removed;
+    QStringList places{QString()};
+    for (const QString& name :
+         data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden)) {
+        if (name != kAutoBackupFolder && name != kSafetyCopyFolder)
+            places << name + QLatin1Char('/');
+    }
+    for (const QString& place : places) {
+        for (const QString& name :
+             QDir(data.filePath(place)).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            const QString relative = place + name;
+            if ((name.endsWith(QLatin1String(".part")) || isWriteLeftover(relative)) &&
+                QFile::remove(data.filePath(relative)))
+                removed << relative;
+        }
+    }
+    static const QRegularExpression halfMade(QStringLiteral("\\.(part-[A-Za-z0-9]{6}|old-\\d+)$"));
+    for (const QString& own : {kAutoBackupFolder, kSafetyCopyFolder}) {
+        const QDir dir(data.filePath(own));
+        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (halfMade.match(name).hasMatch() && QDir(dir.filePath(name)).removeRecursively())
+                removed << own + QLatin1Char('/') + name;
+        }
+    }
+    return removed;
 }
 
 bool sameFolder(const QString& a, const QString& b) {

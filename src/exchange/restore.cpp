@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
 
 namespace restore {
 namespace {
@@ -186,7 +189,65 @@ BackupOutcome check(const BackupJob& r, snapshot::Inspection* inspection, QVecto
     return BackupOutcome{};
 }
 
+// The mark of a restore under way: the name of its safety copy.
+QString markPath(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder + QStringLiteral("/正在恢复.txt"));
+}
+
+Status markUnderWay(const QString& dataFolder, const QString& safetyCopy) {
+    QSaveFile file(markPath(dataFolder));
+    if (file.open(QIODevice::WriteOnly) && file.write(QFileInfo(safetyCopy).fileName().toUtf8()) >= 0 &&
+        file.commit())
+        return Status::success();
+    return Status::failure(
+        QStringLiteral("无法写入文件“%1”：%2").arg(native(markPath(dataFolder)), file.errorString()));
+}
+
+// Removes the oldest safety copies beyond kSafetyCopiesKept; `current` is kept whatever its name.
+void removeOldSafetyCopies(const QString& dataFolder, const QString& current) {
+    static const QRegularExpression copyName(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d+))?$"));
+    const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
+    struct Copy {
+        QString stamp;
+        int n = 1;
+        QString name;
+    };
+    QVector<Copy> copies;
+    for (const QString& name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = copyName.match(name);
+        if (m.hasMatch())
+            copies.append({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), name});
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
+    });
+    const QString currentName = QFileInfo(current).fileName();
+    int kept = 0;
+    for (const Copy& c : copies) {
+        if (c.name == currentName || kept < kSafetyCopiesKept)
+            ++kept;
+        else
+            QDir(parent.filePath(c.name)).removeRecursively();
+    }
+}
+
 } // namespace
+
+QString interruptedSafetyCopy(const QString& dataFolder) {
+    QFile file(markPath(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString name = QString::fromUtf8(file.read(256)).trimmed();
+    if (!backupfolder::isPlainRelativePath(name) || name.contains(QLatin1Char('/')))
+        return QString();
+    const QString folder =
+        QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder + QLatin1Char('/') + name);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void forgetInterrupted(const QString& dataFolder) {
+    QFile::remove(markPath(dataFolder));
+}
 
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
@@ -211,14 +272,24 @@ BackupOutcome run(const Database& live, const BackupJob& r) {
         return kept;
     }
 
+    // From here on the data is changed: should the restore be cut short, the next start finds the
+    // mark and offers to put the safety copy back.
+    if (Status s = markUnderWay(r.dataFolder, keep.folder); !s) {
+        QDir(keep.folder).removeRecursively();
+        return BackupOutcome::failure(BackupProblem::WriteFailed, s.error());
+    }
     if (BackupOutcome replaced = replaceDatabase(live, r); !replaced.ok()) {
         QDir(keep.folder).removeRecursively(); // nothing has changed, nothing to keep
+        forgetInterrupted(r.dataFolder);
         return replaced;
     }
     BackupOutcome done = completeRestore(live, r, inspection, files);
     done.safetyCopy = keep.folder;
-    if (done.ok())
+    if (done.ok()) {
+        forgetInterrupted(r.dataFolder);
+        removeOldSafetyCopies(r.dataFolder, keep.folder);
         return done;
+    }
 
     // Put the data as it was back from the safety copy, which is a checked backup itself.
     BackupJob undo = r;
@@ -227,6 +298,9 @@ BackupOutcome run(const Database& live, const BackupJob& r) {
     QVector<Placement> keptFiles;
     const bool undone = check(undo, &kept, &keptFiles).ok() && replaceDatabase(live, undo).ok() &&
                         completeRestore(live, undo, kept, keptFiles).ok();
+    if (undone)
+        forgetInterrupted(r.dataFolder);
+    removeOldSafetyCopies(r.dataFolder, keep.folder);
     done.error +=
         undone ? QStringLiteral("\n已恢复为恢复前的数据。")
                : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.folder));

@@ -30,4 +30,15 @@ BackupOutcome run(const Database& live, const BackupJob& job);
 // The folder a restore at `time` keeps the current data in; a suffix keeps it new.
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time);
 
+// How many safety copies 恢复前数据 keeps: each restore removes the oldest beyond them.
+constexpr int kSafetyCopiesKept = 10;
+
+// The safety copy of a restore that was cut short while it replaced the data, or empty text when
+// there is none. A restore marks itself in 恢复前数据 before it changes anything and removes the
+// mark once it is done or undone.
+QString interruptedSafetyCopy(const QString& dataFolder);
+
+// Forgets a restore that was cut short.
+void forgetInterrupted(const QString& dataFolder);
+
 } // namespace restore

@@ -1,5 +1,9 @@
+#include "../exchange/backupfixture.h"
 #include "app/apptitles.h"
 #include "app/startupsteps.h"
+#include "exchange/backup.h"
+#include "exchange/backupfolder.h"
+#include "exchange/restore.h"
 #include "store/database.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
@@ -10,13 +14,45 @@
 #include "../support/filebytes.h"
 #include "../support/windowtest.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
 #include <unistd.h>
 
 using windowtest::control;
 using windowtest::field;
+
+namespace {
+
+// The child process of the restore cut short: restores `source` into `dataFolder` and, once the
+// database is replaced and the files are due, says so and waits to be killed.
+int restoreChild(const QString& dataFolder, const QString& source) {
+    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    if (!db)
+        return 1;
+    BackupJob r;
+    r.dataFolder = dataFolder;
+    r.folder = source;
+    r.time = QDateTime::currentDateTime();
+    bool replacing = false;
+    r.progress = [&replacing](const QString& item, qint64, qint64 total) {
+        if (replacing) {
+            std::printf("cut\n");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        }
+        replacing = item == datafolder::kDatabaseFile && total == 1;
+        return true;
+    };
+    return restore::run(**db, r).ok() ? 0 : 1;
+}
+
+} // namespace
 
 class TestStartupSteps : public QObject {
     Q_OBJECT
@@ -74,6 +110,81 @@ private slots:
         m_dialogs.reset();
         m_db.reset();
         m_dir.reset();
+    }
+
+    // Killed after it replaced the database, a restore is offered at the next start: 是 puts the
+    // data back as it was before it, 否 keeps what there is; either way it is not asked again.
+    void aRestoreCutShortIsOfferedAtStart_data() {
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("put back") << true;
+        QTest::newRow("keep") << false;
+    }
+    void aRestoreCutShortIsOfferedAtStart() {
+        QFETCH(bool, putBack);
+        using namespace backupfixture;
+        Home home;
+        QTemporaryDir out;
+        BackupJob job;
+        job.dataFolder = home.path();
+        job.folder = out.filePath(QStringLiteral("Cdata"));
+        job.time = QDateTime::currentDateTime();
+        QVERIFY(backup::make(*home.db, job).ok());
+        const auto backedUp = tableDump(home.db->path());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        const auto before = tableDump(home.db->path());
+        home.db.reset();
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--restore-child", home.path(), job.folder});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(20000));
+        QCOMPARE(child.readLine(), QByteArray("cut\n"));
+        child.kill();
+        child.waitForFinished();
+
+        auto db = Database::open(home.path(datafolder::kDatabaseFile));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE(tableDump(home.path(datafolder::kDatabaseFile)), backedUp);
+        const QString copy = restore::interruptedSafetyCopy(home.path());
+        QVERIFY(!copy.isEmpty());
+
+        m_dialogs->answerQuestion(putBack, Dialogs::Default::Yes);
+        startup::finishInterruptedRestore(**db, home.path(), QStringLiteral("1.0"));
+        QCOMPARE(m_dialogs->shown().first().text,
+                 QStringLiteral(
+                     "上次的数据恢复没有完成，数据库和模板可能不一致。\n\n是否将数据恢复为恢复前的状态？"
+                     "恢复前的数据保存在“%1”。选“否”则保留现在的数据。")
+                     .arg(QDir::toNativeSeparators(copy)));
+        QCOMPARE(tableDump(home.path(datafolder::kDatabaseFile)), putBack ? before : backedUp);
+        if (putBack)
+            QVERIFY2(m_dialogs->lastText().startsWith(QStringLiteral("已恢复为恢复前的数据。")),
+                     qPrintable(m_dialogs->lastText()));
+        QCOMPARE(restore::interruptedSafetyCopy(home.path()), QString());
+    }
+
+    // What backups and restores cut short left is removed at start; the operator's files stay.
+    void leftoversAreRemovedAtStart() {
+        backupfixture::Home home;
+        const QStringList leftovers = {"默认模板/84.grf.AbC123",
+                                       "默认模板/logo.png.x1y2z3",
+                                       "She/skinh.she.Qw12eR",
+                                       "hemlun.ini.k9LmNo",
+                                       "DataBase.mdb.Xy12Zw.part",
+                                       "恢复前数据/20261213-143005.part-Ab12Cd/DataBase.mdb",
+                                       "自动备份/20261213.old-1/DataBase.mdb"};
+        const QStringList kept = {"默认模板/84.grf.backup", "默认模板/说明.txt.AbC123", "默认模板/说明.txt",
+                                  "恢复前数据/20261213-143005/备份说明.json"};
+        for (const QString& file : leftovers + kept)
+            backupfixture::writeFile(home.path(file), "x");
+
+        startup::finishInterruptedRestore(*home.db, home.path(), QStringLiteral("1.0"));
+        for (const QString& file : leftovers)
+            QVERIFY2(!QFileInfo::exists(home.path(file)), qPrintable(file));
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("恢复前数据/20261213-143005.part-Ab12Cd"))));
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("自动备份/20261213.old-1"))));
+        for (const QString& file : kept)
+            QVERIFY2(QFileInfo::exists(home.path(file)), qPrintable(file));
+        QVERIFY(m_dialogs->shown().isEmpty());
     }
 
     void oneUsableAccountIsEnough() {
@@ -175,5 +286,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartupSteps)
+int main(int argc, char* argv[]) {
+    if (argc == 4 && qstrcmp(argv[1], "--restore-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return restoreChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartupSteps test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_startupsteps.moc"

@@ -529,6 +529,27 @@ private slots:
         QCOMPARE(tableDump(home.db->path()), changed);
     }
 
+    // Each restore keeps the newest ten safety copies, its own among them.
+    void safetyCopiesKeepTheNewestTen() {
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        const QDir safety(home.path(backupfolder::kSafetyCopyFolder));
+        for (int day = 1; day <= 12; ++day)
+            writeFile(safety.filePath(
+                          QStringLiteral("202611%1-100000/备份说明.json").arg(day, 2, 10, QLatin1Char('0'))),
+                      "{}");
+        QVERIFY(safety.mkpath(QStringLiteral("我的文件")));
+
+        const BackupOutcome outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QCOMPARE(safety.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"20261104-100000", "20261105-100000", "20261106-100000", "20261107-100000",
+                              "20261108-100000", "20261109-100000", "20261110-100000", "20261111-100000",
+                              "20261112-100000", "20261213-143005", "我的文件"}));
+    }
+
     void automaticBackupRotatesKeepingSeven() {
         Home home;
         const QDir autoFolder(home.path(backupfolder::kAutoBackupFolder));
@@ -539,6 +560,8 @@ private slots:
                       "{}");
         writeFile(autoFolder.filePath(QStringLiteral("20261201/DataBase.mdb")), "half");
         writeFile(autoFolder.filePath(QStringLiteral("20261212.part-Ab12Cd/DataBase.mdb")), "killed");
+        // Made while the clock was set a year ahead: it takes no place among the seven.
+        writeFile(autoFolder.filePath(QStringLiteral("20271213/备份说明.json")), "{}");
         QVERIFY(autoFolder.mkpath(QStringLiteral("我的文件")));
 
         std::optional<BackupOutcome> outcome =
@@ -547,7 +570,7 @@ private slots:
         QVERIFY2(outcome->ok(), qPrintable(outcome->error));
         QCOMPARE(autoFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"20261207", "20261208", "20261209", "20261210", "20261211", "20261212",
-                              "20261213", "我的文件"}));
+                              "20261213", "20271213", "我的文件"}));
         QVERIFY(QFileInfo::exists(autoFolder.filePath(QStringLiteral("20261213/DataBase.mdb"))));
         // Once a day: closing again the same day makes none.
         QVERIFY(!autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow.addSecs(3600)));
