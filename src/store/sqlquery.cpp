@@ -3,6 +3,7 @@
 #include "base/numbertext.h"
 
 #include <QSqlDriver>
+#include <mutex>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,13 @@ std::unordered_map<QString, Pool>& pools() // connection name → its pool
 {
     static std::unordered_map<QString, Pool> all;
     return all;
+}
+
+// A connection is used on one thread only, but a worker's connection (the statistics) comes and
+// goes beside the window's, so the map of pools itself is shared.
+std::mutex& poolsMutex() {
+    static std::mutex m;
+    return m;
 }
 
 sqlite3* handleOf(const QSqlDatabase& db) {
@@ -61,6 +69,7 @@ void Query::release() {
         return;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    const std::lock_guard<std::mutex> lock(poolsMutex());
     auto it = pools().find(m_db.connectionName());
     if (it != pools().end())
         it->second.idle[m_statement].push_back(m_stmt);
@@ -131,6 +140,7 @@ QVariant Query::value(int column) const {
 Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.release();
     q.m_status = Status::success();
+    std::unique_lock<std::mutex> lock(poolsMutex());
     Pool& pool = pools()[q.m_db.connectionName()];
     if (!pool.handle)
         pool.handle = handleOf(q.m_db);
@@ -142,7 +152,9 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     if (!idle.empty()) {
         stmt = idle.back();
         idle.pop_back();
+        lock.unlock();
     } else {
+        lock.unlock();
         const QByteArray utf8 = statement.toUtf8();
         if (sqlite3_prepare_v2(pool.handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
             return failure(pool.handle);
@@ -177,6 +189,7 @@ Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QV
 }
 
 void dropPool(const QString& connectionName) {
+    const std::lock_guard<std::mutex> lock(poolsMutex());
     auto it = pools().find(connectionName);
     if (it == pools().end())
         return;

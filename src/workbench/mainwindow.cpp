@@ -1,4 +1,5 @@
 #include "workbench/mainwindow.h"
+#include "workbench/wirestats.h"
 
 #include "printing/printactions.h"
 #include "ui/dialogs.h"
@@ -20,6 +21,7 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wirePrinting();
     wireTemplateEditor();
     wireBrowser();
+    wireStatistics(this, m_db);
     wireExchange();
     wireUsers();
     wireShell();

@@ -1,0 +1,331 @@
+#include "stats/statswindow.h"
+
+#include "base/daterangepreset.h"
+#include "exchange/invoiceexport.h"
+#include "stats/statscharts.h"
+#include "ui/dialogs.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+const QStringList kGroupingNames = {QStringLiteral("按月份和税率"), QStringLiteral("按季度和税率"),
+                                    QStringLiteral("按年度和税率"), QStringLiteral("按购货单位"),
+                                    QStringLiteral("按商品")};
+const QString kAllSellers = QStringLiteral("全部销货单位");
+
+// Sums on the worker thread, over a connection of its own: a Qt connection belongs to the thread
+// that opened it.
+Result<StatsTable> computeApart(const QString& databasePath, StatsGrouping grouping,
+                                const StatsFilter& filter) {
+    Result<std::shared_ptr<Database>> db = Database::open(databasePath);
+    if (!db)
+        return db.status();
+    return statstable::compute(*db.value(), grouping, filter);
+}
+
+QPushButton* button(const QString& text, const QString& name) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+StatsWindow::StatsWindow(const Database& db, StatsWindowSetup setup, QWidget* parent)
+    : QDialog(parent), m_databasePath(db.path()), m_setup(std::move(setup)) {
+    setWindowTitle(QStringLiteral("统计分析"));
+    setObjectName(QStringLiteral("StatsWindow"));
+    buildControls();
+    if (Result<QStringList> sellers = StatsQueries(db).sellerNames())
+        m_seller->addItems(*sellers);
+    else
+        showDatabaseError(this, sellers.error());
+    connect(&m_watcher, &QFutureWatcher<Result<StatsTable>>::finished, this, &StatsWindow::showResult);
+    // The current year by month and rate: the figures a monthly return starts from.
+    m_period->setCurrentIndex(int(hemlun::DateRangePreset::ThisYear));
+    presetChosen();
+    connect(m_grouping, &QComboBox::currentIndexChanged, this, &StatsWindow::query);
+    connect(m_period, &QComboBox::currentIndexChanged, this, [this] {
+        presetChosen();
+        query();
+    });
+    connect(m_seller, &QComboBox::currentIndexChanged, this, &StatsWindow::query);
+    query();
+}
+
+StatsWindow::~StatsWindow() {
+    // A result still coming is of no use any more; the worker closes its own connection.
+    m_watcher.disconnect(this);
+}
+
+void StatsWindow::buildControls() {
+    m_grouping = new QComboBox;
+    m_grouping->setObjectName(QStringLiteral("grouping"));
+    m_grouping->addItems(kGroupingNames);
+    m_period = new QComboBox;
+    m_period->setObjectName(QStringLiteral("period"));
+    m_period->addItems(hemlun::dateRangePresetNames());
+    m_from = new QDateEdit;
+    m_from->setObjectName(QStringLiteral("fromDate"));
+    m_to = new QDateEdit;
+    m_to->setObjectName(QStringLiteral("toDate"));
+    for (QDateEdit* d : {m_from, m_to}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setDate(m_setup.today);
+    }
+    m_seller = new QComboBox;
+    m_seller->setObjectName(QStringLiteral("seller"));
+    m_seller->addItem(kAllSellers);
+    m_seller->setMinimumContentsLength(16);
+    m_seller->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QPushButton* run = button(QStringLiteral("统计(&S)"), QStringLiteral("query"));
+    connect(run, &QPushButton::clicked, this, &StatsWindow::query);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("统计方式")));
+    choices->addWidget(m_grouping);
+    choices->addSpacing(12);
+    choices->addWidget(new QLabel(QStringLiteral("开票日期")));
+    choices->addWidget(m_period);
+    choices->addWidget(m_from);
+    choices->addWidget(new QLabel(QStringLiteral("至")));
+    choices->addWidget(m_to);
+    choices->addSpacing(12);
+    choices->addWidget(new QLabel(QStringLiteral("销货单位")));
+    choices->addWidget(m_seller, 1);
+    choices->addWidget(run);
+
+    m_model = new QStandardItemModel(this);
+    m_view = new QTableView;
+    m_view->setObjectName(QStringLiteral("table"));
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_chart = new QChartView;
+    m_chart->setObjectName(QStringLiteral("chart"));
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setMinimumHeight(260);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_view);
+    splitter->addWidget(m_chart);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    m_busy = new QProgressBar;
+    m_busy->setObjectName(QStringLiteral("busy"));
+    m_busy->setRange(0, 0); // no steps to count: SQLite sums in one statement
+    m_busy->setMaximumWidth(160);
+    m_busy->setTextVisible(false);
+    m_busy->hide();
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+    m_export = button(QStringLiteral("导出Excel(&E)…"), QStringLiteral("export"));
+    m_saveChart = button(QStringLiteral("保存图表(&G)…"), QStringLiteral("saveChart"));
+    m_print = button(QStringLiteral("打印(&P)…"), QStringLiteral("print"));
+    QPushButton* close = button(QStringLiteral("关闭(&C)"), QStringLiteral("close"));
+    connect(m_export, &QPushButton::clicked, this, &StatsWindow::exportWorkbook);
+    connect(m_saveChart, &QPushButton::clicked, this, &StatsWindow::saveChartAs);
+    connect(m_print, &QPushButton::clicked, this, &StatsWindow::print);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(m_busy);
+    actions->addWidget(m_status, 1);
+    actions->addWidget(m_export);
+    actions->addWidget(m_saveChart);
+    actions->addWidget(m_print);
+    actions->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(actions);
+    resize(980, 680);
+}
+
+void StatsWindow::presetChosen() {
+    const auto preset = hemlun::DateRangePreset(m_period->currentIndex());
+    const bool custom = preset == hemlun::DateRangePreset::Custom;
+    const bool all = preset == hemlun::DateRangePreset::All;
+    m_from->setEnabled(custom);
+    m_to->setEnabled(custom);
+    if (!custom && !all) {
+        const auto [first, last] = hemlun::dateRangeOf(preset, m_setup.today);
+        m_from->setDate(first);
+        m_to->setDate(last);
+    }
+}
+
+StatsFilter StatsWindow::filter() const {
+    StatsFilter f;
+    if (hemlun::DateRangePreset(m_period->currentIndex()) != hemlun::DateRangePreset::All) {
+        f.from = m_from->date();
+        f.to = m_to->date();
+    }
+    if (m_seller->currentIndex() > 0)
+        f.seller = m_seller->currentText();
+    return f;
+}
+
+bool StatsWindow::isBusy() const {
+    return m_watcher.isRunning();
+}
+
+void StatsWindow::query() {
+    const StatsFilter f = filter();
+    if (f.from && f.to && *f.from > *f.to) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint,
+                                   QStringLiteral("开始日期晚于结束日期，请重新选择。"));
+        return;
+    }
+    ++m_generation;
+    m_busy->show();
+    m_status->setText(QStringLiteral("正在统计……"));
+    for (QPushButton* b : {m_export, m_saveChart, m_print})
+        b->setEnabled(false);
+    const int generation = m_generation;
+    const StatsGrouping grouping = StatsGrouping(m_grouping->currentIndex());
+    // A result that arrives after another query was asked for is dropped when it arrives.
+    m_watcher.setProperty("generation", generation);
+    m_watcher.setFuture(QtConcurrent::run(computeApart, m_databasePath, grouping, f));
+}
+
+void StatsWindow::showResult() {
+    if (m_watcher.property("generation").toInt() != m_generation)
+        return;
+    m_busy->hide();
+    const Result<StatsTable> result = m_watcher.result();
+    if (!result) {
+        m_status->clear();
+        showDatabaseError(this, result.error());
+        return;
+    }
+    m_table = *result;
+    showTable();
+    for (QPushButton* b : {m_export, m_saveChart, m_print})
+        b->setEnabled(true);
+    emit tableShown();
+}
+
+void StatsWindow::showTable() {
+    m_model->clear();
+    QStringList headings;
+    for (const StatsTable::Column& c : m_table.columns)
+        headings << c.heading;
+    m_model->setHorizontalHeaderLabels(headings);
+    for (int r = 0; r < m_table.rows.size(); ++r) {
+        QList<QStandardItem*> items;
+        const bool total = r == m_table.rows.size() - 1;
+        for (int c = 0; c < m_table.columns.size(); ++c) {
+            auto* item = new QStandardItem(statstable::cellText(m_table, r, c));
+            if (m_table.columns.at(c).kind != StatsTable::Kind::Text)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (total) {
+                QFont bold = font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            items << item;
+        }
+        m_model->appendRow(items);
+    }
+    m_view->resizeColumnsToContents();
+    QChart* old = m_chart->chart();
+    m_chart->setChart(statscharts::chartOf(m_table));
+    delete old;
+    const StatsFilter f = filter();
+    m_status->setText(f.from ? QStringLiteral("开票日期 %1 至 %2")
+                                   .arg(f.from->toString(Qt::ISODate), f.to->toString(Qt::ISODate))
+                             : QStringLiteral("全部开票日期"));
+}
+
+void StatsWindow::exportWorkbook() {
+    const QString chosen = Dialogs::current().saveFile(
+        this, QStringLiteral("导出Excel"), QDir(m_setup.saveFolder).filePath(QStringLiteral("统计分析.xlsx")),
+        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = invoiceexport::workbookPath(chosen);
+    if (Status s = statstable::writeWorkbook(m_table, target); !s) {
+        Dialogs::current().message(
+            this, Dialogs::Icon::Critical, kSoftwareHint,
+            QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
+        return;
+    }
+    showInfo(this, QStringLiteral("统计表已导出到“%1”。").arg(QDir::toNativeSeparators(target)));
+}
+
+bool StatsWindow::saveChart(const QString& path) const {
+    return m_chart->grab().save(path, "PNG");
+}
+
+void StatsWindow::saveChartAs() {
+    QString chosen = Dialogs::current().saveFile(
+        this, QStringLiteral("保存图表"), QDir(m_setup.saveFolder).filePath(QStringLiteral("统计图表.png")),
+        QStringLiteral("PNG 图片 (*.png)"));
+    if (chosen.isEmpty())
+        return;
+    if (!chosen.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".png");
+    if (!saveChart(chosen))
+        Dialogs::current().message(
+            this, Dialogs::Icon::Critical, kSoftwareHint,
+            QStringLiteral("无法保存图表“%1”。").arg(QDir::toNativeSeparators(chosen)));
+}
+
+void StatsWindow::printTo(QPrinter* printer) const {
+    QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p><table border=\"1\" cellspacing=\"0\" "
+                                  "cellpadding=\"3\"><tr>")
+                       .arg(m_grouping->currentText().toHtmlEscaped(), m_status->text().toHtmlEscaped());
+    for (const StatsTable::Column& c : m_table.columns)
+        html += QStringLiteral("<th>%1</th>").arg(c.heading.toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_table.rows.size(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < m_table.columns.size(); ++c) {
+            const bool number = m_table.columns.at(c).kind != StatsTable::Kind::Text;
+            html += QStringLiteral("<td%1>%2</td>")
+                        .arg(number ? QStringLiteral(" align=\"right\"") : QString(),
+                             statstable::cellText(m_table, r, c).toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table><p><img src=\"chart.png\" width=\"640\"></p>");
+    QTextDocument document;
+    document.setDefaultFont(font());
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")),
+                         m_chart->grab().toImage());
+    document.setHtml(html);
+    document.print(printer);
+}
+
+void StatsWindow::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, &StatsWindow::printTo);
+    preview.exec();
+}

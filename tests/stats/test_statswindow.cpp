@@ -1,0 +1,171 @@
+// The window 统计分析: the table it shows for each choice, its export, chart picture and print, and
+// its entry in the main window's menu.
+#include "../browser/readback.h"
+#include "../support/windowtest.h"
+#include "../workbench/workbenchfixture.h"
+#include "stats/statswindow.h"
+#include "statsfixture.h"
+#include "ui/scripteddialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTableView>
+
+using windowtest::control;
+
+namespace {
+
+// Every row of the window's table, cells joined by tabs.
+QStringList shownRows(const StatsWindow& w) {
+    const QAbstractItemModel* model = control<QTableView>(&w, QStringLiteral("table"))->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+void choose(const StatsWindow& w, const QString& combo, const QString& text) {
+    auto* box = control<QComboBox>(&w, combo);
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+}
+
+} // namespace
+
+class TestStatsWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::shared_ptr<Database> m_db;
+    ScriptedDialogs m_dialogs;
+
+    StatsWindowSetup setup() const {
+        StatsWindowSetup s;
+        s.today = QDate(2026, 3, 10);
+        s.saveFolder = m_home.path();
+        return s;
+    }
+
+    // Waits until the worker's table is on screen.
+    static bool settled(const StatsWindow& w) {
+        return QTest::qWaitFor([&] { return !w.isBusy() && !w.table().rows.isEmpty(); }, 10000) &&
+               (QTest::qWait(0), !w.isBusy());
+    }
+
+private slots:
+    void initTestCase() {
+        auto db = Database::open(m_home.filePath(QStringLiteral("DataBase.mdb")));
+        QVERIFY(db.ok());
+        m_db = db.value();
+        statsfixture::fill(*m_db);
+    }
+    void cleanup() { QCOMPARE(m_dialogs.finish(), QString()); }
+
+    // It opens on this year by month and rate; each choice sums again.
+    void tableFollowsTheChoices() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        QCOMPARE(control<QDateEdit>(&w, QStringLiteral("fromDate"))->date(), QDate(2026, 1, 1));
+        QCOMPARE(control<QDateEdit>(&w, QStringLiteral("toDate"))->date(), QDate(2026, 12, 31));
+        QCOMPARE(
+            shownRows(w),
+            (QStringList{"2026-01\t0.06\t1\t50.00\t3.00\t53.00", "2026-01\t0.13\t1\t101.01\t13.14\t114.14",
+                         "2026-02\t0.13\t1\t200.29\t26.04\t226.32", "2026-03\t0.09\t1\t10.00\t0.90\t10.90",
+                         "合计\t\t3\t361.30\t43.08\t404.36"}));
+
+        choose(w, QStringLiteral("period"), QStringLiteral("上月"));
+        QVERIFY(settled(w));
+        QCOMPARE(shownRows(w), (QStringList{"2026-02\t0.13\t1\t200.29\t26.04\t226.32",
+                                            "合计\t\t1\t200.29\t26.04\t226.32"}));
+
+        choose(w, QStringLiteral("period"), QStringLiteral("不限"));
+        choose(w, QStringLiteral("grouping"), QStringLiteral("按购货单位"));
+        QVERIFY(settled(w));
+        QCOMPARE(shownRows(w), (QStringList{"西山工厂\t1\t200.29\t26.04\t226.32\t55.20%",
+                                            "东方商贸\t3\t166.01\t17.69\t183.69\t44.80%",
+                                            "合计\t4\t366.30\t43.73\t410.01\t100.00%"}));
+
+        choose(w, QStringLiteral("seller"), QStringLiteral("乙销售公司"));
+        QVERIFY(settled(w));
+        QCOMPARE(shownRows(w), (QStringList{"东方商贸\t1\t10.00\t0.90\t10.90\t100.00%",
+                                            "合计\t1\t10.00\t0.90\t10.90\t100.00%"}));
+    }
+
+    void customRangeBackwardsIsRefused() {
+        StatsWindow w(*m_db, setup());
+        QVERIFY(settled(w));
+        choose(w, QStringLiteral("period"), QStringLiteral("自定义"));
+        QVERIFY(settled(w));
+        control<QDateEdit>(&w, QStringLiteral("fromDate"))->setDate(QDate(2026, 3, 1));
+        control<QDateEdit>(&w, QStringLiteral("toDate"))->setDate(QDate(2026, 2, 1));
+        windowtest::click(&w, QStringLiteral("query"));
+        QCOMPARE(m_dialogs.lastText(), QStringLiteral("开始日期晚于结束日期，请重新选择。"));
+        QVERIFY(!w.isBusy());
+    }
+
+    // The workbook holds what the window shows, amounts as number cells.
+    void exportsTheTable() {
+        StatsWindow w(*m_db, setup());
+        QVERIFY(settled(w));
+        choose(w, QStringLiteral("grouping"), QStringLiteral("按季度和税率"));
+        QVERIFY(settled(w));
+        const QString path = m_home.filePath(QStringLiteral("季度"));
+        m_dialogs.answerSaveFile(path);
+        windowtest::click(&w, QStringLiteral("export"));
+        QCOMPARE(m_dialogs.lastText(), QStringLiteral("统计表已导出到“%1.xlsx”。").arg(path));
+        QCOMPARE(readback::rows(path + QStringLiteral(".xlsx"), QStringLiteral("统计分析")),
+                 (QStringList{"S:季度|S:税率|S:张数|S:不含税金额|S:税额|S:价税合计",
+                              "S:2026年第1季度|S:0.06|N:1|N:50|N:3|N:53",
+                              "S:2026年第1季度|S:0.09|N:1|N:10|N:0.9|N:10.9",
+                              "S:2026年第1季度|S:0.13|N:2|N:301.3|N:39.18|N:340.46",
+                              "S:合计|E:|N:3|N:361.3|N:43.08|N:404.36"}));
+    }
+
+    void chartPictureAndPrint() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        const QString png = m_home.filePath(QStringLiteral("图表"));
+        m_dialogs.answerSaveFile(png);
+        windowtest::click(&w, QStringLiteral("saveChart"));
+        const QImage picture(png + QStringLiteral(".png"));
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() > 100 && picture.height() > 100);
+
+        const QString pdf = m_home.filePath(QStringLiteral("统计.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        w.printTo(&printer);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    void openedFromTheMenu() {
+        // The fixture's own scripted dialogs stand in for this test's while it lives.
+        auto restore = qScopeGuard([this] { Dialogs::install(&m_dialogs); });
+        WorkbenchFixture f;
+        MainWindow& main = f.open();
+        QAction* entry = main.findChild<QAction*>(QStringLiteral("statistics"));
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("统计分析"));
+        QCOMPARE(main.findChild<QMenu*>(QStringLiteral("menuBasic"))->actions().contains(entry), true);
+        QVERIFY(windowtest::withModal<StatsWindow>(
+            [&] { entry->trigger(); },
+            [](StatsWindow* w) { QCOMPARE(w->windowTitle(), QStringLiteral("统计分析")); }));
+    }
+};
+
+QTEST_MAIN(TestStatsWindow)
+#include "test_statswindow.moc"
