@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     };
     const double bareMs = millisPerOp(50, bareView);
 
-    report("view an invoice (ViewData)",
+    report("view an invoice",
            millisPerOp(50, [&](int i) { window.form().viewInvoice(number(i)); }), bareMs);
     report("view an invoice and paint it",
            millisPerOp(50,
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
                            window.grab();
                        }),
            bareMs);
-    report("reload (Form_Load)", millisPerOp(50, [&](int) { window.form().reload(); }), bareMs);
+    report("reload the shown invoice", millisPerOp(50, [&](int) { window.form().reload(); }), bareMs);
     report("next invoice (the 下一条 button)",
            millisPerOp(50,
                        [&](int i) {

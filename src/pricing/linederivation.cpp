@@ -14,7 +14,7 @@ LineDerivation failure(LineDerivation::Error error) {
 }
 } // namespace
 
-LineDerivation CountNewAll(const LineInput& input, LadderKind kind) {
+LineDerivation deriveLineAmounts(const LineInput& input, LadderKind kind) {
     bool priceOk = false;
     bool rateOk = false;
     const double price = toNumber(input.taxIncludedPrice, &priceOk);

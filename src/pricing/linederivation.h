@@ -38,11 +38,11 @@ struct LineDerivation {
     bool ok() const { return error == Error::None; }
 };
 
-// CountNewAll: the price without tax, the amount and the tax of a line from 含税单价, 税率 and
+// The price without tax, the amount and the tax of a line from 含税单价, 税率 and
 // 数量. The amount and tax are products of the ladder-cut price, not of the exact quotient, and
 // each is rounded to two decimals by itself. The add window uses LadderKind::Full, the edit
 // window LadderKind::NoFiveDigitRow.
-LineDerivation CountNewAll(const LineInput& input, LadderKind kind);
+LineDerivation deriveLineAmounts(const LineInput& input, LadderKind kind);
 
 // 含税总额 as the add window stores it: the number text of 含税单价 × 数量, or the 含税单价 text
 // itself when 数量 is empty. Empty optional when 数量 is given and either operand is not numeric.

@@ -61,7 +61,7 @@ QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save) {
 
 bool deriveLine(QWidget* parent, const LineFields& f, hemlun::LadderKind ladder) {
     const hemlun::LineDerivation derived =
-        hemlun::CountNewAll({f.priceWithTax->text(), f.taxRate->text(), f.quantity->text()}, ladder);
+        hemlun::deriveLineAmounts({f.priceWithTax->text(), f.taxRate->text(), f.quantity->text()}, ladder);
     if (!derived.ok()) {
         showInfo(parent, kNotNumeric);
         return false;

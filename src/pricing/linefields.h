@@ -32,7 +32,7 @@ QGroupBox* buildLineFrame(QWidget* nameField, LineFields& fields);
 // The buttons Command3 "保存&S" (the default button) and Command1 "关闭&C", which rejects `dialog`.
 QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save);
 
-// CountNewAll: 单价, 金额 and 税额 from 含税单价, 税率 and 数量. When an operand is not a number (or
+// Fills 单价, 金额 and 税额 from 含税单价, 税率 and 数量. When an operand is not a number (or
 // the rate is -1) it shows "请输入数字类型字符串！" and leaves every field as it was.
 bool deriveLine(QWidget* parent, const LineFields& fields, hemlun::LadderKind ladder);
 

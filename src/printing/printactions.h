@@ -22,8 +22,8 @@ public:
 
     PrintActions(const Database& db, QString dataFolder, QWidget* parent);
 
-    // `templateFolder` is the main window's TempUrl, the name of a folder in the data folder ("" when
-    // none is chosen: the default folder), resolved by templatefolders::folderPath.
+    // `templateFolder` is the template folder the main window has chosen, by its name in the data
+    // folder ("" when none is chosen: the default folder), resolved by templatefolders::folderPath.
     void runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder, InvoiceJobKind kind);
     // The sales list of the invoice `data` shows, with its lines as stored.
     void runListJob(const InvoicePrintData& data, const QString& templateFolder);

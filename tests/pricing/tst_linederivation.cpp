@@ -44,7 +44,7 @@ void TestLineDerivation::addWindowLines() {
     QFETCH(QString, rate);
     QFETCH(QString, quantity);
 
-    const LineDerivation line = CountNewAll({price, rate, quantity}, LadderKind::Full);
+    const LineDerivation line = deriveLineAmounts({price, rate, quantity}, LadderKind::Full);
     QVERIFY(line.ok());
     QTEST(line.values.unitPrice, "unitPrice");
     QTEST(line.values.amount, "amount");
@@ -90,7 +90,7 @@ void TestLineDerivation::editWindowLines() {
     QFETCH(QString, rate);
     QFETCH(QString, quantity);
 
-    const LineDerivation line = CountNewAll({price, rate, quantity}, LadderKind::NoFiveDigitRow);
+    const LineDerivation line = deriveLineAmounts({price, rate, quantity}, LadderKind::NoFiveDigitRow);
     QVERIFY(line.ok());
     QTEST(line.values.unitPrice, "unitPrice");
     QTEST(line.values.amount, "amount");
@@ -138,7 +138,7 @@ void TestLineDerivation::refusesUnusableOperands() {
     QFETCH(LineDerivation::Error, error);
 
     for (const LadderKind kind : {LadderKind::Full, LadderKind::NoFiveDigitRow}) {
-        const LineDerivation line = CountNewAll({price, rate, quantity}, kind);
+        const LineDerivation line = deriveLineAmounts({price, rate, quantity}, kind);
         QCOMPARE(line.error, error);
         QVERIFY(line.values.unitPrice.isEmpty() && line.values.amount.isEmpty() && line.values.tax.isEmpty());
     }
