@@ -86,17 +86,17 @@ Result<StatsTable> namedTable(const Database& db, StatsGrouping grouping, const 
     const auto share = [&](const StatsSums& s) {
         return QVariant(total.totalCents == 0 ? 0.0 : double(s.totalCents) / double(total.totalCents));
     };
-    const auto rowOf = [&](const QString& name, const QString& spec, const StatsSums& s) {
+    const auto rowOf = [&](const QString& name, const QString& model, const StatsSums& s) {
         QVector<QVariant> cells{name};
         if (!buyers)
-            cells << spec;
+            cells << model;
         return cells + sumsCells(buyers ? s.invoices : s.lines, s) + QVector<QVariant>{share(s)};
     };
     for (int i = 0; i < rows->size(); ++i) {
         const StatsNamedRow& r = rows->at(i);
         if (i < kTopRows) {
             const QString name = buyers && r.name.isEmpty() ? QStringLiteral("（无购货单位）") : r.name;
-            t.rows << rowOf(name, r.spec, r.sums);
+            t.rows << rowOf(name, r.model, r.sums);
         } else {
             add(others, r.sums);
         }

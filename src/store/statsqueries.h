@@ -36,7 +36,7 @@ struct StatsPeriodRow {
 
 struct StatsNamedRow {
     QString name; // 购货单位 or 商品名称
-    QString spec; // 规格型号 (goods only)
+    QString model; // 规格型号 (goods only)
     StatsSums sums;
 };
 

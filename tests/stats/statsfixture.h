@@ -20,7 +20,7 @@ inline qint64 addParty(const Database& db, PartyStore::Kind kind, const QString&
 
 struct Line {
     const char* name;
-    const char* spec;
+    const char* model;
     const char* amount;
     const char* rate;
     const char* tax;
@@ -41,7 +41,7 @@ inline void addInvoice(const Database& db, const QString& number, const QString&
         InvoiceLine line;
         line.invoiceNumber = number;
         line.goodsName = QString::fromUtf8(l.name);
-        line.specModel = QString::fromUtf8(l.spec);
+        line.specModel = QString::fromUtf8(l.model);
         line.quantity = QStringLiteral("1");
         line.amount = QString::fromUtf8(l.amount);
         line.taxRate = QString::fromUtf8(l.rate);
