@@ -31,11 +31,11 @@ public:
                 QWidget* parent = nullptr);
     ~InvoiceForm() override;
 
-    // Form_Load: shows again the invoice on screen, or the latest when it no longer exists, with
+    // Shows again the invoice on screen, or the latest when it no longer exists, with
     // the party lists read anew. What the operator has typed and not saved stays: a new invoice
     // keeps all its fields, a changed invoice keeps its header and gets its lines and totals anew.
     void reload();
-    // ViewData: shows the invoice with this number. False (and the form unchanged) when no
+    // Shows the invoice with this number. False (and the form unchanged) when no
     // invoice has it.
     bool viewInvoice(const QString& number);
     // Shows the latest invoice (greatest 发票号); an empty invoice when there is none.
