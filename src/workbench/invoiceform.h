@@ -53,7 +53,7 @@ public:
     // The number of the stored invoice on screen (empty when none is).
     const QString& shownNumber() const { return m_state.stored.number; }
 
-    // TempUrl: the template folder that printing and template editing use.
+    // The template folder that printing and template editing use.
     const QString& templateFolder() const { return m_templateFolder; }
     void setTemplateFolder(const QString& folder) { m_templateFolder = folder; }
 
@@ -137,5 +137,5 @@ private:
     PartyList m_sellers;
 
     InvoiceState m_state;
-    QString m_templateFolder; // TempUrl
+    QString m_templateFolder;
 };
