@@ -44,12 +44,9 @@ int run(const QStringList& arguments, const QString& dataFolder) {
             return fail(2, claimed.error());
     }
     // The check never makes a database that was not there.
-    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!QFileInfo(databasePath).isFile())
-        return fail(2, QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(databasePath)));
-    const auto db = Database::open(databasePath);
+    const auto db = datafolder::openExistingDatabase(dataFolder);
     if (!db)
-        return fail(2, QStringLiteral("无法打开数据库：") + db.error());
+        return fail(2, db.error());
 
     QTextStream out(stdout);
     if (repair) {

@@ -2,6 +2,7 @@
 
 #include "resources/seedresources.h"
 #include "shell/weblinks.h"
+#include "store/database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +87,13 @@ Status seed(const QString& folder) {
     if (Status s = copySeedResources(dir); !s)
         return s;
     return writeSettings(dir);
+}
+
+Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder) {
+    const QString path = QDir(folder).filePath(kDatabaseFile);
+    if (!QFileInfo(path).isFile())
+        return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));
+    return Database::open(path);
 }
 
 } // namespace datafolder

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class Database;
 
 // The one folder that holds everything the program keeps: DataBase.mdb, the template folders,
 // She/skinh.she, the help document and hemlun.ini.
@@ -25,5 +28,9 @@ QString chooseForProcess(const QStringList& arguments);
 // seed resources (default templates, style sheet, help) that are not there yet, and hemlun.ini.
 // Existing files are never overwritten. The database itself is created by Database::open.
 Status seed(const QString& folder);
+
+// The folder's database for a command that reads it: opened when it is there, never made when
+// missing ("数据库“…”不存在。").
+Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder);
 
 } // namespace datafolder

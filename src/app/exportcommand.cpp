@@ -102,10 +102,7 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         return fail(1, problem + QStringLiteral("\n用法：\n") + usage());
 
     // An export reads; it never makes a data folder or a database that was not there.
-    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!QFileInfo(databasePath).isFile())
-        return fail(2, QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(databasePath)));
-    auto db = Database::open(databasePath);
+    const auto db = datafolder::openExistingDatabase(dataFolder);
     if (!db)
         return fail(2, db.error());
 
