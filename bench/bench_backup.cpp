@@ -8,7 +8,7 @@
 #include "exchange/backup.h"
 #include "exchange/restore.h"
 #include "store/database.h"
-#include "store/snapshot.h"
+#include "store/sqlite/snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
 #include "store/printsettingsstore.h"
-#include "store/snapshot.h"
+#include "store/sqlite/snapshot.h"
 
 #include <QDir>
 #include <QFileInfo>

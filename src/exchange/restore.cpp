@@ -6,7 +6,7 @@
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
 #include "store/schema.h"
-#include "store/snapshot.h"
+#include "store/sqlite/snapshot.h"
 
 #include <QDir>
 #include <QFile>

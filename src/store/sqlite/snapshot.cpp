@@ -1,4 +1,4 @@
-#include "store/snapshot.h"
+#include "store/sqlite/snapshot.h"
 
 #include "store/schema.h"
 
