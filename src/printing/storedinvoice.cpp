@@ -1,88 +1,73 @@
 #include "printing/storedinvoice.h"
 
+#include "base/datetext.h"
 #include "codes/amountincapitals.h"
 #include "pricing/numberrules.h"
 #include "printing/templatefolders.h"
 #include "store/invoicestore.h"
-#include "store/partystore.h"
 #include "store/printsettingsstore.h"
 
 namespace printing {
 namespace {
 
-QString twoDecimals(const QString& stored) {
-    return hemlun::isNumeric(stored) ? hemlun::fixedDecimals(stored, 2) : stored;
+// A total as its field shows it: two decimals, blank when it is not a number.
+QString shownTotal(const QString& stored) {
+    return hemlun::fixedDecimals(stored, 2);
 }
 
-// The party the invoice's key names; nullopt when the key names none (empty, not a number, or a
-// party deleted since), which prints blank as the main window shows it. A database error is an error.
-Result<std::optional<Party>> partyByKey(const Database& db, PartyStore::Kind kind, const QString& key) {
-    bool ok = false;
-    const qint64 id = key.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::optional<Party>();
-    return PartyStore(db, kind).byId(id);
+InvoicePrintLine printLine(const InvoiceLine& l) {
+    // The line list shows every text trimmed, and so it prints.
+    return {l.goodsName.trimmed(), l.specModel.trimmed(), l.unit.trimmed(),
+            l.quantity.trimmed(),  l.unitPrice.trimmed(), l.amount.trimmed(),
+            l.taxRate.trimmed(),   l.tax.trimmed(),       l.unitPriceWithTax.trimmed()};
 }
 
 } // namespace
 
-Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number) {
-    InvoiceStore invoices(db);
-    Result<std::optional<InvoiceHeader>> header = invoices.byNumber(number);
-    if (!header)
-        return header.status();
-    if (!header->has_value())
-        return std::optional<InvoicePrintData>();
-    const InvoiceHeader& h = **header;
-
+InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices) {
+    const InvoiceHeader& h = invoice.header;
     InvoicePrintData d;
     d.invoiceNumber = h.number;
     d.areaCode = h.areaCode;
     d.checkCode = h.checkCode;
-    d.invoiceDate = QDate::fromString(h.date, Qt::ISODate);
-    d.totalNet = twoDecimals(h.totalNet);
-    d.totalTax = twoDecimals(h.totalTax);
-    d.total = twoDecimals(h.total);
-    const hemlun::CapitalsResult capitals = hemlun::AmountInCapitals(h.total);
-    d.totalInWords = capitals.ok() ? capitals.text : QString();
-    d.remarks = h.remarks;
-    d.payee = h.payee;
-    d.reviewer = h.reviewer;
-    d.drawer = h.drawer;
-    d.version = hemlun::cipherVersionOf(h.version);
-
-    Result<std::optional<Party>> buyer = partyByKey(db, PartyStore::Kind::Buyer, h.buyerId);
-    if (!buyer)
-        return buyer.status();
-    if (const std::optional<Party>& b = *buyer) {
+    d.invoiceDate = hemlun::parseInvoiceDate(h.date);
+    if (const std::optional<Party>& b = invoice.buyer) {
         d.buyerName = b->name;
         d.buyerTaxId = b->taxId;
         d.buyerAddressPhone = b->addressPhone;
         d.buyerBank = b->bank;
     }
-    Result<std::optional<Party>> seller = partyByKey(db, PartyStore::Kind::Seller, h.sellerId);
-    if (!seller)
-        return seller.status();
-    if (const std::optional<Party>& x = *seller) {
-        d.sellerName = x->name;
-        d.sellerTaxId = x->taxId;
-        d.sellerAddressPhone = x->addressPhone;
-        d.sellerBank = x->bank;
+    d.cipher = invoice.cipher.lines;
+    d.totalNet = shownTotal(h.totalNet);
+    d.totalTax = shownTotal(h.totalTax);
+    d.total = shownTotal(h.total);
+    d.totalInWords = hemlun::AmountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total)).text;
+    if (const std::optional<Party>& s = invoice.seller) {
+        d.sellerName = s->name;
+        d.sellerTaxId = s->taxId;
+        d.sellerAddressPhone = s->addressPhone;
+        d.sellerBank = s->bank;
     }
+    d.remarks = h.remarks;
+    d.payee = h.payee;
+    d.reviewer = h.reviewer;
+    d.drawer = h.drawer;
+    d.version = hemlun::cipherVersionOf(h.version);
+    d.fontOld = choices.fontOld;
+    d.printBackground = choices.printBackground;
+    d.lines.reserve(invoice.lines.size());
+    for (const InvoiceLine& l : invoice.lines)
+        d.lines.append(printLine(l));
+    return d;
+}
 
-    Result<std::optional<CipherArea>> cipher = invoices.cipher(h.number);
-    if (!cipher)
-        return cipher.status();
-    if (cipher->has_value())
-        d.cipher = (*cipher)->lines;
-
-    Result<QVector<InvoiceLine>> lines = invoices.lines(h.number);
-    if (!lines)
-        return lines.status();
-    for (const InvoiceLine& l : *lines)
-        d.lines.append({l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice, l.amount, l.taxRate, l.tax,
-                        l.unitPriceWithTax});
-    return std::optional<InvoicePrintData>(d);
+Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number) {
+    Result<std::optional<StoredInvoice>> invoice = invoiceread::byNumber(db, number);
+    if (!invoice)
+        return invoice.status();
+    if (!invoice->has_value())
+        return std::optional<InvoicePrintData>();
+    return std::optional<InvoicePrintData>(invoicePrintData(**invoice));
 }
 
 Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QString& number) {

@@ -3,17 +3,30 @@
 #include "base/result.h"
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
+#include "store/invoiceread.h"
 
 #include <optional>
 
 class Database;
 
-// The print jobs' inputs read from the store rather than from the main window: what the main window
-// would show for a stored invoice. Used where no window is open (the command line).
+// The print jobs' inputs: the print data of an invoice, and what the jobs read from the store.
 namespace printing {
 
-// The stored invoice `number` as the main window shows it (totals with two decimals, the amount in
-// capitals, the parties looked up by their keys, the stored lines); nullopt when no such invoice.
+// What the operator picks on the form for printing and the invoice does not store: the number face
+// (FontOld / FontNew) and whether the background prints (PrintPic1 / PrintPic0).
+struct PrintChoices {
+    bool fontOld = true;
+    bool printBackground = false;
+};
+
+// The print data of `invoice` exactly as the main window shows it: a date it cannot read and a
+// total that is not a number print blank, totals with two decimals, the amount in capitals, the
+// parties its keys name, the lines trimmed as the line list shows them. The only place print data
+// is made: the window gives its invoice as it stands, saved or not, the command line the stored one.
+InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices = {});
+
+// The stored invoice `number` as invoicePrintData gives it, with the choices the form starts with;
+// nullopt when no such invoice.
 Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number);
 
 // The stored lines of invoice `number` as sales-list rows, keyed by column name; read with the

@@ -1,18 +1,62 @@
 #include "app/datafolder.h"
+#include "app/printcommand.h"
 #include "printing/printactions.h"
+#include "printing/printjobs.h"
 #include "printing/printtexts.h"
+#include "printing/storedinvoice.h"
 #include "printing/templateeditorwindow.h"
 #include "report/designdocument.h"
 #include "report/reportdesigner.h"
+#include "report/reportoutput.h"
 #include "workbenchfixture.h"
 
+#include "../support/pdftools.h"
 #include "../support/windowtest.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+namespace {
+
+// Every value of the print data, named, so that a difference shows which value it is.
+QStringList valuesOf(const printing::InvoicePrintData& d) {
+    QStringList v{d.invoiceNumber,
+                  d.areaCode,
+                  d.checkCode,
+                  d.invoiceDate.toString(Qt::ISODate),
+                  d.buyerName,
+                  d.buyerTaxId,
+                  d.buyerAddressPhone,
+                  d.buyerBank,
+                  d.totalNet,
+                  d.totalTax,
+                  d.total,
+                  d.totalInWords,
+                  d.sellerName,
+                  d.sellerTaxId,
+                  d.sellerAddressPhone,
+                  d.sellerBank,
+                  d.payee,
+                  d.reviewer,
+                  d.drawer,
+                  QString::number(int(d.version)),
+                  QString::number(d.fontOld),
+                  QString::number(d.printBackground)};
+    for (int i = 0; i < 4; ++i)
+        v << d.cipher[i] << d.remarks[i];
+    for (const printing::InvoicePrintLine& l : d.lines)
+        v << QStringList{l.goodsName, l.specModel, l.unit, l.quantity,        l.unitPrice,
+                         l.amount,    l.taxRate,   l.tax,  l.unitPriceWithTax}
+                 .join(QLatin1Char('|'));
+    return v;
+}
+
+} // namespace
 
 // The print menu and 快速打印 on the main window: what is shown around a job and what the job
 // fills in, with the previews captured instead of shown.
@@ -147,6 +191,71 @@ private slots:
         QCOMPARE(m_previewed->detailRows().size(), 4);
         QCOMPARE(item("发票号码"), QStringLiteral("00000005"));
         QCOMPARE(item("表头"), QStringLiteral("销货乙        普通发票销货清单"));
+    }
+
+    // The window and `hemlun print` print a stored invoice alike, also where its stored values are
+    // not as the window would write them.
+    void windowAndCommandLinePrintTheSame_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("buyerKeyPrefix");
+        QTest::addColumn<QString>("goodsName");
+        QTest::newRow("as the window writes") << QStringLiteral("2026-03-15") << QStringLiteral("234")
+                                              << QStringLiteral("") << QStringLiteral("商品甲");
+        QTest::newRow("date as an older file keeps it") << QStringLiteral("2026/3/5") << QStringLiteral("234")
+                                                        << QStringLiteral("") << QStringLiteral("商品甲");
+        QTest::newRow("total not a number") << QStringLiteral("2026-03-15") << QStringLiteral("二百")
+                                            << QStringLiteral("") << QStringLiteral("商品甲");
+        QTest::newRow("buyer key with a leading zero")
+            << QStringLiteral("2026-03-15") << QStringLiteral("234") << QStringLiteral("0")
+            << QStringLiteral("商品甲");
+        QTest::newRow("blanks around line texts") << QStringLiteral("2026-03-15") << QStringLiteral("234")
+                                                  << QStringLiteral("") << QStringLiteral(" 商品甲  ");
+    }
+    void windowAndCommandLinePrintTheSame() {
+        QFETCH(QString, date);
+        QFETCH(QString, total);
+        QFETCH(QString, buyerKeyPrefix);
+        QFETCH(QString, goodsName);
+        const QString number = QStringLiteral("00000011");
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        f->addInvoice(number, buyer, f->addSeller(QStringLiteral("销货乙")));
+        InvoiceLine l;
+        l.invoiceNumber = number;
+        l.goodsName = goodsName;
+        l.quantity = QStringLiteral("2");
+        l.amount = QStringLiteral("200.00");
+        l.taxRate = QStringLiteral("0.17");
+        QVERIFY(InvoiceStore(f->db()).addLine(l).ok());
+        // Values as an older file or another program may have left them, which the program itself
+        // would not write.
+        QSqlQuery q(f->db().connection());
+        QVERIFY(q.prepare(
+            QStringLiteral("UPDATE 主信息 SET 开票日期 = ?, 总金额 = ?, 购货ID = ? WHERE 发票号 = ?")));
+        for (const QString& value : QStringList{date, total, buyerKeyPrefix + QString::number(buyer), number})
+            q.addBindValue(value);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+
+        MainWindow& w = f->open();
+        auto stored = printing::storedInvoice(f->db(), number);
+        QVERIFY(stored.ok() && stored->has_value());
+        QCOMPARE(valuesOf(w.form().printData()), valuesOf(**stored));
+
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        w.printActions().setPresentPreview([this](report::Report& r, QWidget*) { m_previewed = r; });
+        trigger("PrintOne");
+        QVERIFY(m_previewed);
+        const QString fromWindow = QDir(f->folder()).filePath(QStringLiteral("window.pdf"));
+        QVERIFY(report::writePdf(*m_previewed, fromWindow, printing::pdfOutputRules(f->folder())).ok());
+        const QString fromCommand = QDir(f->folder()).filePath(QStringLiteral("command.pdf"));
+        QCOMPARE(printcommand::run({QStringLiteral("print"), QStringLiteral("invoice"), number,
+                                    QStringLiteral("--pdf"), fromCommand},
+                                   f->folder()),
+                 0);
+        const QString text = pdftools::pageText(fromCommand, 1);
+        QVERIFY(text.contains(QStringLiteral("销货乙")));
+        QCOMPARE(pdftools::pageText(fromWindow, 1), text);
     }
 
     void fastPrintWithoutPrinterOffersPdf() {
