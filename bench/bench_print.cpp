@@ -1,14 +1,20 @@
 // Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
-// page. Pass a folder to keep the PDFs (for looking at them); otherwise they go to a temporary one.
+// page; then the invoice page with the form artwork against the same page without it, in CPU time,
+// the two taken in turn so that a busy machine slows both alike. Pass a folder to keep the PDFs
+// (for looking at them); otherwise they go to a temporary one.
 #include "printing/listfill.h"
 #include "printing/printjobs.h"
 #include "report/reportoutput.h"
 #include "resources/seedresources.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 using namespace printing;
 
@@ -81,6 +87,52 @@ bool timePdf(const char* what, const Result<printing::PrintJob>& job, const QStr
     return true;
 }
 
+double cpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// CPU milliseconds of one PDF of `job`.
+double cpuPerPdf(const PrintJob& job, const QString& path) {
+    const double start = cpuMillis();
+    if (Status s = report::writePdf(job.report, path, {}); !s)
+        std::fprintf(stderr, "%s\n", qPrintable(s.error()));
+    return cpuMillis() - start;
+}
+
+// The invoice page with the artwork against the same page without it, each a fresh document as
+// one print command writes it, alternating, medians of the CPU times.
+bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QString& folder,
+                  const QString& out) {
+    invoice.printBackground = true;
+    const auto withArtwork = InvoicePrintJob::build(invoice, flags, folder, InvoiceJobKind::PrintOne);
+    invoice.printBackground = false;
+    const auto without = InvoicePrintJob::build(invoice, flags, folder, InvoiceJobKind::PrintOne);
+    if (!withArtwork.ok() || !without.ok())
+        return false;
+    const QString artworkPdf = out + QStringLiteral("/invoice-artwork.pdf");
+    const QString plainPdf = out + QStringLiteral("/invoice-plain.pdf");
+    cpuPerPdf(*withArtwork, artworkPdf);
+    cpuPerPdf(*without, plainPdf);
+    std::vector<double> ours, bare;
+    for (int i = 0; i < 15; ++i) {
+        ours.push_back(cpuPerPdf(*withArtwork, artworkPdf));
+        bare.push_back(cpuPerPdf(*without, plainPdf));
+    }
+    const double o = median(ours), b = median(bare);
+    std::printf("%-36s %8.2f ms/op   without artwork %8.2f ms/op   ratio %6.2f   (CPU time)\n",
+                "invoice page with the form artwork", o, b, o / b);
+    std::printf("  PDF with the artwork %.1f KB, without %.1f KB\n", QFileInfo(artworkPdf).size() / 1024.0,
+                QFileInfo(plainPdf).size() / 1024.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,5 +157,6 @@ int main(int argc, char** argv) {
     ok =
         ok && timePdf("sales list of 1,000 lines, to PDF", ListPrintJob::build(big, storedLines(big), folder),
                       out + QStringLiteral("/list.pdf"), 3);
+    ok = ok && artworkRatio(sampleInvoice(5), flags, folder, out);
     return ok ? 0 : 1;
 }

@@ -22,6 +22,7 @@ enum class Kind { Invoice, List, Calibration };
 struct Request {
     Kind kind = Kind::Invoice;
     bool sample = false;
+    bool background = false; // --background: the form artwork too, for plain paper (打印背景)
     QString number;
     QString pdf;
     QString printer;       // --printer: sent there instead of to a PDF
@@ -80,6 +81,8 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
             *option->second = args[++i];
         } else if (a == QLatin1String("--sample") && r.kind == Kind::Invoice) {
             r.sample = true;
+        } else if (a == QLatin1String("--background") && r.kind == Kind::Invoice) {
+            r.background = true;
         } else {
             return refuse(problem, QStringLiteral("未知的参数：%1").arg(a));
         }
@@ -102,7 +105,8 @@ Result<report::Report> invoiceReport(const Request& request, const Database& dat
         return Status::failure(QStringLiteral("数据库错误：") + invoice.error());
     if (!invoice->has_value())
         return Status::failure(QStringLiteral("发票号“%1”不存在。").arg(request.number));
-    const printing::InvoicePrintData& data = **invoice;
+    printing::InvoicePrintData data = **invoice;
+    data.printBackground = request.background;
 
     // The same folder the main window prints from: the chosen one, or the default when none is.
     Result<QString> templateFolder = printing::storedTemplateFolder(database, dataFolder);
@@ -156,9 +160,11 @@ bool isPrintCommand(const QStringList& arguments) {
 
 QString usage() {
     return QStringLiteral(
-        "  hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample]\n"
+        "  hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample] [--background]\n"
         "                                                        "
-        "打印已保存的发票（--sample：清单票样，不打印数量和单价）\n"
+        "打印已保存的发票（--sample：清单票样，不打印数量和单价；\n"
+        "                                                        "
+        "--background：同时打印发票底图，即打印背景，用于白纸）\n"
         "  hemlun [--home DIR] print list NUMBER OUTPUT          打印发票的销货清单\n"
         "  hemlun [--home DIR] print calibration OUTPUT          打印打印机校准页（240×140毫米）\n"
         "      OUTPUT 为以下之一：\n"

@@ -7,7 +7,7 @@ struct PrinterAccess;
 }
 
 // Batch printing from the command line, through the same jobs as the windows:
-//   hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample]
+//   hemlun [--home DIR] print invoice NUMBER OUTPUT [--sample] [--background]
 //   hemlun [--home DIR] print list NUMBER OUTPUT
 //   hemlun [--home DIR] print calibration OUTPUT
 // OUTPUT is `--pdf FILE` (as designed), `--pdf FILE --calibrated-for NAME` (as printer NAME would

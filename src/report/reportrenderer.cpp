@@ -1,9 +1,11 @@
 #include "report/reportrenderer.h"
 
+#include "report/artworktext.h"
 #include "report/fontresolver.h"
 #include "report/qrcode.h"
 #include "report/textpainter.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -40,6 +42,13 @@ QPen linePen(const QColor& color, double widthPx) {
 }
 
 } // namespace
+
+// An SVG picture split once per renderer: its shapes for the SVG renderer, its captions as text.
+struct ReportRenderer::Artwork {
+    QSvgRenderer shapes;
+    QRectF viewBox;
+    QVector<ArtworkCaption> captions;
+};
 
 ReportRenderer::ReportRenderer(const Report& report) : m_report(report) {}
 
@@ -115,10 +124,15 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
 
 void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const ReportItem& item) {
     if (item.pictureFormat == QLatin1String("svg")) {
-        std::shared_ptr<QSvgRenderer>& svg = m_svgs[item.name];
-        if (!svg)
-            svg = std::make_shared<QSvgRenderer>(svgWithPaperFaces(item.pictureData));
-        svg->render(&painter, rectPx);
+        std::shared_ptr<Artwork>& artwork = m_artworks[item.name];
+        if (!artwork) {
+            SplitArtwork split = splitArtworkCaptions(svgWithPaperFaces(item.pictureData));
+            artwork = std::make_shared<Artwork>();
+            artwork->shapes.load(split.shapes);
+            artwork->viewBox = split.viewBox;
+            artwork->captions = std::move(split.captions);
+        }
+        paintArtwork(painter, rectPx, *artwork);
         return;
     }
     auto it = m_images.find(item.name);
@@ -126,6 +140,36 @@ void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const
         it = m_images.insert(item.name, QImage::fromData(item.pictureData, "PNG"));
     if (!it->isNull())
         painter.drawImage(rectPx, *it);
+}
+
+void ReportRenderer::paintArtwork(QPainter& painter, const QRectF& rectPx, Artwork& artwork) {
+    artwork.shapes.render(&painter, rectPx);
+    if (artwork.captions.isEmpty())
+        return;
+    // The SVG renderer stretches the viewBox over the rectangle; the captions follow it, set at the
+    // height's scale and widened or narrowed by what the width's scale differs from it.
+    const double sx = rectPx.width() / artwork.viewBox.width();
+    const double sy = rectPx.height() / artwork.viewBox.height();
+    const double pointsPerPixel = 72.0 / painter.device()->logicalDpiY();
+    painter.save();
+    painter.translate(rectPx.topLeft());
+    painter.scale(sx / sy, 1);
+    for (const ArtworkCaption& caption : artwork.captions) {
+        FontSpec spec;
+        spec.bold = caption.bold;
+        spec.italic = caption.italic;
+        const QFont font =
+            makeFont(spec, resolveFamily(caption.family).family, caption.size * sy * pointsPerPixel);
+        QPointF at = (caption.baseline - artwork.viewBox.topLeft()) * sy;
+        if (caption.anchor != Qt::AlignLeft) {
+            const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(caption.text);
+            at.rx() -= caption.anchor == Qt::AlignHCenter ? width / 2 : width;
+        }
+        painter.setFont(font);
+        painter.setPen(caption.color);
+        painter.drawText(at, caption.text);
+    }
+    painter.restore();
 }
 
 void ReportRenderer::paintDetail(QPainter& painter, const Scale& scale, int page) {

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QPainter;
-class QSvgRenderer;
 
 namespace report {
 
@@ -32,10 +31,12 @@ private:
     void paintItem(QPainter& painter, const Scale& scale, const ReportItem& item, int page);
     void paintDetail(QPainter& painter, const Scale& scale, int page);
     void paintPicture(QPainter& painter, const QRectF& rectPx, const ReportItem& item);
+    struct Artwork;
+    void paintArtwork(QPainter& painter, const QRectF& rectPx, Artwork& artwork);
     QString family(const QString& requested) const;
 
     const Report& m_report;
-    QHash<QString, std::shared_ptr<QSvgRenderer>> m_svgs;
+    QHash<QString, std::shared_ptr<Artwork>> m_artworks;
     QHash<QString, QImage> m_images;
 };
 

@@ -164,6 +164,39 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("100.00000000")));
     }
 
+    // --background adds the form artwork, set as text in an embedded face, and leaves every word of
+    // the invoice where it was; the page stays small.
+    void backgroundAddsTheArtworkAndKeepsTheValues() {
+        const QString plain = pdf(QStringLiteral("plain.pdf"));
+        const QString withArtwork = pdf(QStringLiteral("artwork.pdf"));
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", plain}, m_home.path()), 0);
+        QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", withArtwork, "--background"},
+                                   m_home.path()),
+                 0);
+        QVERIFY2(QFileInfo(withArtwork).size() < 200 * 1024,
+                 qPrintable(QString::number(QFileInfo(withArtwork).size())));
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        const QString artworkText = pdftools::pageText(withArtwork, 1);
+        for (const QString& caption :
+             {QStringLiteral("增值税普通发票"), QStringLiteral("纳税人识别号："),
+              QStringLiteral("价税合计（大写）"), QStringLiteral("销货单位：（章）")}) {
+            QVERIFY2(artworkText.contains(caption),
+                     qPrintable(caption + QStringLiteral(" not in:\n") + artworkText));
+            QVERIFY(!pdftools::pageText(plain, 1).contains(caption));
+        }
+        const QVector<pdftools::Word> values = pdftools::words(plain, 1);
+        QVERIFY(values.size() > 20);
+        const QVector<pdftools::Word> all = pdftools::words(withArtwork, 1);
+        for (const pdftools::Word& value : values) {
+            const bool kept = std::any_of(all.begin(), all.end(), [&](const pdftools::Word& w) {
+                return w.text == value.text &&
+                       (w.boxMm.center() - value.boxMm.center()).manhattanLength() < 0.2;
+            });
+            QVERIFY2(kept, qPrintable(value.text));
+        }
+    }
+
     void listToPdf() {
         const QString out = pdf(QStringLiteral("list.pdf"));
         QCOMPARE(printcommand::run({"print", "list", m_number, "--pdf", out}, m_home.path()), 0);
