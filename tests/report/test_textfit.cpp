@@ -125,9 +125,12 @@ private slots:
         QFETCH(bool, cut);
         Report report;
         QVERIFY(report.load(seedTemplateFolder() + QLatin1Char('/') + file).ok());
-        // Nothing but the goods line is printed: the template's own captions are left out.
+        // Nothing but the goods line is printed: the template's own captions and the form artwork,
+        // whose captions are text too, are left out.
         for (const ReportItem& item : report.reportTemplate().items) {
-            if (!item.text.isEmpty() && item.kind != ItemKind::Picture && item.kind != ItemKind::Barcode)
+            if (item.kind == ItemKind::Picture)
+                report.setVisible(item.name, false);
+            else if (!item.text.isEmpty() && item.kind != ItemKind::Barcode)
                 report.setText(item.name, QString());
         }
         const QString name = goodsName(length);
