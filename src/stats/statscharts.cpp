@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMap>
+#include <QPen>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -18,6 +19,20 @@ namespace {
 double yuan(const QVariant& cents) {
     return double(cents.toLongLong()) / 100.0;
 }
+
+// The columns' colours, one per tax rate, and the 价税合计 line's, which none of them shares: the
+// chart theme would give the line the colour of the second rate.
+const QList<QColor>& rateColours() {
+    static const QList<QColor> colours = {QColor(0x2f, 0x7e, 0xd8), QColor(0x8b, 0xbc, 0x21),
+                                          QColor(0xf2, 0x8f, 0x43), QColor(0x7b, 0x5e, 0xa7),
+                                          QColor(0x1a, 0xad, 0xce), QColor(0xe4, 0xd3, 0x54),
+                                          QColor(0x9e, 0x9e, 0x9e), QColor(0x49, 0x2f, 0x10)};
+    return colours;
+}
+const QColor kTotalLineColour(0xc0, 0x1c, 0x28);
+
+// How many buyers or goods the bar chart shows: more would not leave their names room to be read.
+constexpr int kChartedNames = 10;
 
 // The chart's texts in the program's face, so Chinese names show whatever the chart theme picks.
 void useProgramFont(QChart* chart) {
@@ -30,10 +45,13 @@ void useProgramFont(QChart* chart) {
         axis->setLabelsFont(font);
 }
 
-QValueAxis* amountAxis(double top) {
+// An axis from `bottom` (at most 0) to `top` (at least 0) with a little room above and below.
+QValueAxis* amountAxis(double bottom, double top) {
     auto* axis = new QValueAxis;
     axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setRange(0, top > 0 ? top * 1.05 : 1);
+    if (bottom >= 0 && top <= 0)
+        top = 1;
+    axis->setRange(bottom * 1.05, top * 1.05);
     axis->applyNiceNumbers();
     axis->setTitleText(QStringLiteral("金额（元）"));
     return axis;
@@ -53,20 +71,33 @@ QChart* periodChart(const StatsTable& table) {
     QMap<QString, QBarSet*> sets;
     for (const QString& rate : rates) {
         auto* set = new QBarSet(QStringLiteral("税率 %1").arg(rate));
+        set->setColor(rateColours().at(int(sets.size()) % rateColours().size()));
+        set->setBorderColor(set->color());
         for (int i = 0; i < periods.size(); ++i)
             set->append(0.0);
         sets.insert(rate, set);
         columns->append(set);
     }
-    QVector<double> totals(periods.size(), 0.0);
+    // The columns stack their positive and their negative parts apart (a month of credit notes
+    // goes below 0), so the axis spans both stacks and the line.
+    QVector<double> totals(periods.size(), 0.0), above(periods.size(), 0.0), below(periods.size(), 0.0);
     for (int r = 0; r + 1 < table.rows.size(); ++r) {
         const QVector<QVariant>& row = table.rows.at(r);
         const int i = int(periods.indexOf(row.at(kPeriod).toString()));
-        sets.value(row.at(kRate).toString())->replace(i, yuan(row.at(kNet)));
+        const double net = yuan(row.at(kNet));
+        sets.value(row.at(kRate).toString())->replace(i, net);
+        (net >= 0 ? above : below)[i] += net;
         totals[i] += yuan(row.at(kTotal));
+    }
+    double bottom = 0, top = 0;
+    for (int i = 0; i < periods.size(); ++i) {
+        bottom = std::min({bottom, below.at(i), totals.at(i)});
+        top = std::max({top, above.at(i), totals.at(i)});
     }
     auto* line = new QLineSeries;
     line->setName(QStringLiteral("价税合计"));
+    line->setPen(QPen(kTotalLineColour, 2.5));
+    line->setPointsVisible(true);
     for (int i = 0; i < totals.size(); ++i)
         line->append(i, totals.at(i));
 
@@ -77,7 +108,7 @@ QChart* periodChart(const StatsTable& table) {
     auto* categories = new QBarCategoryAxis;
     categories->append(periods);
     chart->addAxis(categories, Qt::AlignBottom);
-    QValueAxis* amounts = amountAxis(totals.isEmpty() ? 0 : *std::max_element(totals.begin(), totals.end()));
+    QValueAxis* amounts = amountAxis(bottom, top);
     chart->addAxis(amounts, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
         series->attachAxis(categories);
@@ -91,9 +122,11 @@ QChart* namedChart(const StatsTable& table) {
     const int totalColumn = int(table.columns.size()) - 2; // 价税合计, before 占比
     auto* set = new QBarSet(QStringLiteral("价税合计"));
     QStringList names;
-    double top = 0;
-    // Largest at the top: a horizontal bar chart draws its first category at the bottom.
-    for (int r = int(table.rows.size()) - 2; r >= 0; --r) {
+    double bottom = 0, top = 0;
+    // The largest ones (其他 comes after the top twenty, 合计 last); largest at the top, for a
+    // horizontal bar chart draws its first category at the bottom.
+    static_assert(kChartedNames <= statstable::kTopRows);
+    for (int r = std::min(int(table.rows.size()) - 1, kChartedNames) - 1; r >= 0; --r) {
         const QVector<QVariant>& row = table.rows.at(r);
         QString name = row.at(0).toString();
         if (goods && !row.at(1).toString().isEmpty())
@@ -103,31 +136,43 @@ QChart* namedChart(const StatsTable& table) {
             name += QChar(0x200B);
         names << name;
         set->append(yuan(row.at(totalColumn)));
+        bottom = std::min(bottom, yuan(row.at(totalColumn)));
         top = std::max(top, yuan(row.at(totalColumn)));
     }
     auto* bars = new QHorizontalBarSeries;
     bars->append(set);
     auto* chart = new QChart;
-    chart->setTitle(goods ? QStringLiteral("商品价税合计") : QStringLiteral("购货单位价税合计"));
+    chart->setTitle(
+        (goods ? QStringLiteral("商品价税合计（前%1名）") : QStringLiteral("购货单位价税合计（前%1名）"))
+            .arg(kChartedNames));
     chart->addSeries(bars);
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
     chart->addAxis(categories, Qt::AlignLeft);
-    QValueAxis* amounts = amountAxis(top);
+    QValueAxis* amounts = amountAxis(bottom, top);
     chart->addAxis(amounts, Qt::AlignBottom);
     bars->attachAxis(categories);
     bars->attachAxis(amounts);
     chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
 }
 
 } // namespace
 
 QChart* chartOf(const StatsTable& table) {
-    QChart* chart = table.grouping == StatsGrouping::Buyer || table.grouping == StatsGrouping::Goods
-                        ? namedChart(table)
-                        : periodChart(table);
+    const bool named = table.grouping == StatsGrouping::Buyer || table.grouping == StatsGrouping::Goods;
+    QChart* chart = named ? namedChart(table) : periodChart(table);
     useProgramFont(chart);
+    if (named) {
+        // Ten names one above the other, each whole: in the program's size they would not fit,
+        // and a long name would end in "…".
+        QAbstractAxis* names = chart->axes(Qt::Vertical).constFirst();
+        QFont small = QApplication::font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        names->setLabelsFont(small);
+        names->setTruncateLabels(false);
+    }
     return chart;
 }
 

@@ -7,8 +7,8 @@ class QChart;
 namespace statscharts {
 
 // The chart of a statistics table: for months, quarters and years, columns of 不含税金额 stacked by
-// tax rate with a line of 价税合计 over them; for buyers and goods, a bar per listed row (其他
-// included) of 价税合计. The caller owns the chart.
+// tax rate with a line of 价税合计 over them; for buyers and goods, a bar of 价税合计 for each of
+// the largest ten. The caller owns the chart.
 QChart* chartOf(const StatsTable& table);
 
 } // namespace statscharts

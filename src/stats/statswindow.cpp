@@ -31,6 +31,7 @@ const QStringList kGroupingNames = {QStringLiteral("按月份和税率"), QStrin
                                     QStringLiteral("按年度和税率"), QStringLiteral("按购货单位"),
                                     QStringLiteral("按商品")};
 const QString kAllSellers = QStringLiteral("全部销货单位");
+const QDate kNoDate(1900, 1, 1);
 
 // Sums on the worker thread, over a connection of its own: a Qt connection belongs to the thread
 // that opened it.
@@ -92,6 +93,10 @@ void StatsWindow::buildControls() {
     for (QDateEdit* d : {m_from, m_to}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        // Under 不限 the fields stand at their earliest date and show nothing, so that no range
+        // seems to apply.
+        d->setMinimumDate(kNoDate);
+        d->setSpecialValueText(QStringLiteral(" "));
         d->setDate(m_setup.today);
     }
     m_seller = new QComboBox;
@@ -123,7 +128,8 @@ void StatsWindow::buildControls() {
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->verticalHeader()->hide();
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its widest text; the room left over stays empty on the right.
+    m_view->horizontalHeader()->setStretchLastSection(false);
     m_chart = new QChartView;
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setRenderHint(QPainter::Antialiasing);
@@ -171,8 +177,16 @@ void StatsWindow::presetChosen() {
     const bool all = preset == hemlun::DateRangePreset::All;
     m_from->setEnabled(custom);
     m_to->setEnabled(custom);
-    if (!custom && !all) {
+    if (all) {
+        m_from->setDate(kNoDate);
+        m_to->setDate(kNoDate);
+    } else if (!custom) {
         const auto [first, last] = hemlun::dateRangeOf(preset, m_setup.today);
+        m_from->setDate(first);
+        m_to->setDate(last);
+    } else if (m_from->date() == kNoDate || m_to->date() == kNoDate) {
+        // 自定义 right after 不限 starts from the current year, as the window does.
+        const auto [first, last] = hemlun::dateRangeOf(hemlun::DateRangePreset::ThisYear, m_setup.today);
         m_from->setDate(first);
         m_to->setDate(last);
     }

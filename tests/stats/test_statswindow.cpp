@@ -3,19 +3,26 @@
 #include "../browser/readback.h"
 #include "../support/windowtest.h"
 #include "../workbench/workbenchfixture.h"
+#include "stats/statscharts.h"
 #include "stats/statswindow.h"
 #include "statsfixture.h"
 #include "ui/scripteddialogs.h"
 
 #include <QAction>
+#include <QBarSet>
+#include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QStackedBarSeries>
 #include <QTableView>
+#include <QValueAxis>
 
 using windowtest::control;
 
@@ -93,6 +100,9 @@ private slots:
         choose(w, QStringLiteral("period"), QStringLiteral("不限"));
         choose(w, QStringLiteral("grouping"), QStringLiteral("按购货单位"));
         QVERIFY(settled(w));
+        // No range applies, and none seems to: the last preset's dates are gone.
+        for (const QString& name : {QStringLiteral("fromDate"), QStringLiteral("toDate")})
+            QCOMPARE(control<QDateEdit>(&w, name)->text().trimmed(), QString());
         QCOMPARE(shownRows(w), (QStringList{"西山工厂\t1\t200.29\t26.04\t226.32\t55.20%",
                                             "东方商贸\t3\t166.01\t17.69\t183.69\t44.80%",
                                             "合计\t4\t366.30\t43.73\t410.01\t100.00%"}));
@@ -101,6 +111,57 @@ private slots:
         QVERIFY(settled(w));
         QCOMPARE(shownRows(w), (QStringList{"东方商贸\t1\t10.00\t0.90\t10.90\t100.00%",
                                             "合计\t1\t10.00\t0.90\t10.90\t100.00%"}));
+
+        // Each column as wide as its texts, the last one too: the narrow table leaves room on the right.
+        const QTableView* view = control<QTableView>(&w, QStringLiteral("table"));
+        int widths = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            QVERIFY(view->columnWidth(c) >= view->horizontalHeader()->sectionSizeHint(c));
+            widths += view->columnWidth(c);
+        }
+        QVERIFY2(widths < view->viewport()->width() - 100,
+                 qPrintable(QStringLiteral("%1 of %2").arg(widths).arg(view->viewport()->width())));
+
+        // 自定义 after 不限 starts from the current year.
+        choose(w, QStringLiteral("period"), QStringLiteral("自定义"));
+        QVERIFY(settled(w));
+        QCOMPARE(control<QDateEdit>(&w, QStringLiteral("fromDate"))->text(), QStringLiteral("2026-01-01"));
+        QCOMPARE(control<QDateEdit>(&w, QStringLiteral("toDate"))->text(), QStringLiteral("2026-12-31"));
+    }
+
+    // Every rate's columns and the 价税合计 line in colours of their own, on an axis that holds
+    // the stacked columns, a month of credit notes below 0 included.
+    void periodChartShowsEverySeries() {
+        StatsTable t;
+        t.grouping = StatsGrouping::Month;
+        t.columns = {{"月份"}, {"税率"}, {"张数"}, {"不含税金额"}, {"税额"}, {"价税合计"}};
+        const auto row = [](const char* month, const char* rate, qint64 net, qint64 total) {
+            return QVector<QVariant>{QString::fromUtf8(month), QString::fromUtf8(rate), 1, net, 0, total};
+        };
+        t.rows = {row("2026-01", "0.06", 40000, 42400), row("2026-01", "0.09", 50000, 54500),
+                  row("2026-01", "0.13", 60000, 67800), row("2026-02", "0.13", -90000, -101700),
+                  row("合计", "", 60000, 63000)};
+        std::unique_ptr<QChart> chart(statscharts::chartOf(t));
+        QList<QColor> colours;
+        QValueAxis* amounts = nullptr;
+        for (QAbstractSeries* series : chart->series()) {
+            if (auto* bars = qobject_cast<QStackedBarSeries*>(series)) {
+                for (QBarSet* set : bars->barSets())
+                    colours << set->color();
+            } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                colours << line->color();
+            }
+            for (QAbstractAxis* axis : series->attachedAxes()) {
+                if (auto* values = qobject_cast<QValueAxis*>(axis))
+                    amounts = values;
+            }
+        }
+        QCOMPARE(colours.size(), 4);
+        for (int i = 0; i < colours.size(); ++i)
+            QCOMPARE(colours.count(colours.at(i)), 1);
+        QVERIFY(amounts);
+        QVERIFY2(amounts->min() <= -1017 && amounts->max() >= 1500,
+                 qPrintable(QStringLiteral("%1 … %2").arg(amounts->min()).arg(amounts->max())));
     }
 
     void customRangeBackwardsIsRefused() {
