@@ -2,6 +2,7 @@
 
 #include "base/daterangepreset.h"
 #include "exchange/invoiceexport.h"
+#include "report/fontresolver.h"
 #include "stats/statscharts.h"
 #include "ui/dialogs.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -309,28 +311,49 @@ void StatsWindow::saveChartAs() {
             QStringLiteral("无法保存图表“%1”。").arg(QDir::toNativeSeparators(chosen)));
 }
 
+QImage StatsWindow::chartForPaper() const {
+    // A chart of its own in a page-wide size, whatever the window's size, at twice the resolution
+    // it is printed in, so that every label fits and stays sharp.
+    const QSize size(900, 480);
+    QGraphicsScene scene;
+    QChart* chart = statscharts::chartOf(m_table);
+    scene.addItem(chart); // the scene owns it
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(image.rect()), QRectF(QPointF(0, 0), size));
+    return image;
+}
+
 void StatsWindow::printTo(QPrinter* printer) const {
+    QString subtitle = m_status->text();
+    if (m_seller->currentIndex() > 0)
+        subtitle += QStringLiteral("　销货单位：") + m_seller->currentText();
     QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p><table border=\"1\" cellspacing=\"0\" "
                                   "cellpadding=\"3\"><tr>")
-                       .arg(m_grouping->currentText().toHtmlEscaped(), m_status->text().toHtmlEscaped());
+                       .arg(m_grouping->currentText().toHtmlEscaped(), subtitle.toHtmlEscaped());
     for (const StatsTable::Column& c : m_table.columns)
         html += QStringLiteral("<th>%1</th>").arg(c.heading.toHtmlEscaped());
     html += QStringLiteral("</tr>");
     for (int r = 0; r < m_table.rows.size(); ++r) {
+        const bool total = r == m_table.rows.size() - 1;
         html += QStringLiteral("<tr>");
         for (int c = 0; c < m_table.columns.size(); ++c) {
             const bool number = m_table.columns.at(c).kind != StatsTable::Kind::Text;
+            const QString text = statstable::cellText(m_table, r, c).toHtmlEscaped();
             html += QStringLiteral("<td%1>%2</td>")
                         .arg(number ? QStringLiteral(" align=\"right\"") : QString(),
-                             statstable::cellText(m_table, r, c).toHtmlEscaped());
+                             total ? QStringLiteral("<b>%1</b>").arg(text) : text);
         }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table><p><img src=\"chart.png\" width=\"640\"></p>");
     QTextDocument document;
-    document.setDefaultFont(font());
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")),
-                         m_chart->grab().toImage());
+    // The paper face, not the screen's: its PDF text reads back as the characters printed.
+    document.setDefaultFont(QFont(report::defaultFamily(), 10));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")), chartForPaper());
     document.setHtml(html);
     document.print(printer);
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QFutureWatcher>
+#include <QImage>
 
 class QChartView;
 class QComboBox;
@@ -53,6 +54,7 @@ private:
     void exportWorkbook();
     void saveChartAs();
     void print();
+    QImage chartForPaper() const;
 
     QString m_databasePath;
     StatsWindowSetup m_setup;

@@ -1,6 +1,7 @@
 // The window 统计分析: the table it shows for each choice, its export, chart picture and print, and
 // its entry in the main window's menu.
 #include "../browser/readback.h"
+#include "../support/pdftools.h"
 #include "../support/windowtest.h"
 #include "../workbench/workbenchfixture.h"
 #include "stats/statscharts.h"
@@ -195,6 +196,10 @@ private slots:
     }
 
     void chartPictureAndPrint() {
+        // The screen face of the program, whose glyphs a PDF's text would read back as radicals.
+        const QFont screen = QApplication::font();
+        auto restoreFont = qScopeGuard([&] { QApplication::setFont(screen); });
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
         StatsWindow w(*m_db, setup());
         w.show();
         QVERIFY(settled(w));
@@ -205,12 +210,22 @@ private slots:
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() > 100 && picture.height() > 100);
 
+        choose(w, QStringLiteral("seller"), QStringLiteral("甲销售公司"));
+        QVERIFY(settled(w));
         const QString pdf = m_home.filePath(QStringLiteral("统计.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         w.printTo(&printer);
-        QVERIFY(QFileInfo(pdf).size() > 1000);
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        const QString text = pdftools::pageText(pdf, 1).simplified();
+        for (const QString& expected :
+             {QStringLiteral("统计分析 按月份和税率 开票日期 2026-01-01 至 2026-12-31 销货单位：甲销售公司"),
+              QStringLiteral("月份 税率 张数 不含税金额 税额 价税合计"),
+              QStringLiteral("2026-01 0.13 1 101.01 13.14 114.14"),
+              QStringLiteral("合计 2 351.30 42.18 393.46")})
+            QVERIFY2(text.contains(expected), qPrintable(text));
     }
 
     void openedFromTheMenu() {
