@@ -57,13 +57,16 @@ int main(int argc, char* argv[]) {
                 sizes.buyers, sizes.sellers);
     const QString invoice = benchInvoiceNumber(1);
 
-    report("line entry window (5,000 goods)",
-           millisPerOp(10,
-                       [&](int) {
-                           LineEntryDialog w(*db.value(), invoice);
-                           openAndClose(w);
-                       }),
-           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }));
+    // In CPU time, the window and the bare read taken in turn: the machine may be busy.
+    bench::reportCpu("line entry window (5,000 goods)",
+                     bench::cpuMillisSideBySide(
+                         15,
+                         [&] {
+                             LineEntryDialog w(*db.value(), invoice);
+                             openAndClose(w);
+                         },
+                         [&] { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }),
+                     "bare SQLite");
 
     report("buyer list (10,000 buyers)",
            millisPerOp(10,

@@ -2,6 +2,8 @@
 // page; then the invoice page with the form artwork against the same page without it, in CPU time,
 // the two taken in turn so that a busy machine slows both alike. Pass a folder to keep the PDFs
 // (for looking at them); otherwise they go to a temporary one.
+#include "benchtiming.h"
+
 #include "printing/listfill.h"
 #include "printing/printjobs.h"
 #include "report/reportoutput.h"
@@ -11,10 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <vector>
 
 using namespace printing;
 
@@ -87,27 +86,8 @@ bool timePdf(const char* what, const Result<printing::PrintJob>& job, const QStr
     return true;
 }
 
-double cpuMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// CPU milliseconds of one PDF of `job`.
-double cpuPerPdf(const PrintJob& job, const QString& path) {
-    const double start = cpuMillis();
-    if (Status s = report::writePdf(job.report, path, {}); !s)
-        std::fprintf(stderr, "%s\n", qPrintable(s.error()));
-    return cpuMillis() - start;
-}
-
 // The invoice page with the artwork against the same page without it, each a fresh document as
-// one print command writes it, alternating, medians of the CPU times.
+// one print command writes it.
 bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QString& folder,
                   const QString& out) {
     invoice.printBackground = true;
@@ -118,19 +98,17 @@ bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QStri
         return false;
     const QString artworkPdf = out + QStringLiteral("/invoice-artwork.pdf");
     const QString plainPdf = out + QStringLiteral("/invoice-plain.pdf");
-    cpuPerPdf(*withArtwork, artworkPdf);
-    cpuPerPdf(*without, plainPdf);
-    std::vector<double> ours, bare;
-    for (int i = 0; i < 15; ++i) {
-        ours.push_back(cpuPerPdf(*withArtwork, artworkPdf));
-        bare.push_back(cpuPerPdf(*without, plainPdf));
-    }
-    const double o = median(ours), b = median(bare);
-    std::printf("%-36s %8.2f ms/op   without artwork %8.2f ms/op   ratio %6.2f   (CPU time)\n",
-                "invoice page with the form artwork", o, b, o / b);
+    bool written = true;
+    const auto pdf = [&](const PrintJob& job, const QString& path) {
+        written = written && report::writePdf(job.report, path, {}).ok();
+    };
+    bench::reportCpu("invoice page with the form artwork",
+                     bench::cpuMillisSideBySide(
+                         15, [&] { pdf(*withArtwork, artworkPdf); }, [&] { pdf(*without, plainPdf); }),
+                     "without artwork");
     std::printf("  PDF with the artwork %.1f KB, without %.1f KB\n", QFileInfo(artworkPdf).size() / 1024.0,
                 QFileInfo(plainPdf).size() / 1024.0);
-    return true;
+    return written;
 }
 
 } // namespace

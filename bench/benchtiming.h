@@ -6,9 +6,13 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -38,6 +42,40 @@ inline qsizetype readAll(sqlite3* db, const char* sql, const QByteArray& text = 
     }
     sqlite3_finalize(stmt);
     return sink;
+}
+
+// CPU milliseconds the process spends on one run of `ours` and of `bare`: the two run in turn, after
+// one run each that warms the caches, so that a busy machine slows both alike; medians of `rounds`.
+inline std::pair<double, double> cpuMillisSideBySide(int rounds, const std::function<void()>& ours,
+                                                     const std::function<void()>& bare) {
+    const auto cpuMillis = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const auto timed = [&](const std::function<void()>& op) {
+        const double start = cpuMillis();
+        op();
+        return cpuMillis() - start;
+    };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    ours();
+    bare();
+    std::vector<double> o, b;
+    for (int i = 0; i < rounds; ++i) {
+        o.push_back(timed(ours));
+        b.push_back(timed(bare));
+    }
+    return {median(o), median(b)};
+}
+
+// A CPU-time figure beside its bare counterpart, named by `bareName`.
+inline void reportCpu(const char* name, const std::pair<double, double>& figures, const char* bareName) {
+    std::printf("%-36s %8.2f ms/op   %s %8.2f ms/op   ratio %6.2f   (CPU time)\n", name, figures.first,
+                bareName, figures.second, figures.first / figures.second);
 }
 
 inline void report(const char* name, double ours, double bare) {

@@ -1,6 +1,7 @@
 #include "pricing/lineentrydialog.h"
 
 #include "pricing/linederivation.h"
+#include "pricing/wholeentrycombo.h"
 #include "store/goodsstore.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
@@ -10,9 +11,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringListModel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using hemlun::isNumeric;
@@ -25,12 +24,13 @@ QString LineEntryDialog::goodsEntryText(const Goods& goods) {
 
 LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumber, QWidget* parent)
     : QDialog(parent), m_store(db), m_invoiceNumber(invoiceNumber), m_entries(new QStringListModel(this)),
-      m_name(new QComboBox) {
+      m_name(new WholeEntryCombo) {
     setObjectName(QStringLiteral("开出商品信息添加"));
     setWindowTitle(QStringLiteral("开出商品信息添加"));
 
     // A list to choose from, not free text: every line names a catalogue record. A model keeps five
-    // thousand goods quick to open; the width follows a fixed length rather than every entry.
+    // thousand goods quick to open; the field's width follows a fixed length rather than every
+    // entry, and the list that drops down shows each entry whole, its -<ID> included.
     m_name->setModel(m_entries);
     m_name->setEditable(false);
     m_name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -79,28 +79,11 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
     for (const Goods& g : m_goods)
         entries.append(goodsEntryText(g));
     m_entries->setStringList(entries);
-    widenPopupFor(entries);
     connect(m_name, &QComboBox::currentIndexChanged, this, &LineEntryDialog::showGoods);
     if (!m_goods.isEmpty()) {
         m_name->setCurrentIndex(0);
         showGoods(0);
     }
-}
-
-void LineEntryDialog::widenPopupFor(const QStringList& entries) {
-    // The field keeps its width; the list that drops down shows every entry whole, its -<ID>
-    // included, up to the width of the screen.
-    const QFontMetrics metrics(m_name->view()->font());
-    int widest = 0;
-    for (const QString& entry : entries)
-        widest = std::max(widest, metrics.horizontalAdvance(entry));
-    int width = widest + 2 * m_name->view()->frameWidth() +
-                m_name->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                4 * metrics.averageCharWidth();
-    if (const QScreen* screen = m_name->screen())
-        width = std::min(width, screen->availableGeometry().width());
-    m_name->view()->setMinimumWidth(width);
-    m_name->view()->setTextElideMode(Qt::ElideNone);
 }
 
 void LineEntryDialog::showGoods(int index) {

@@ -26,7 +26,6 @@ public:
 
 private:
     void showGoods(int index);
-    void widenPopupFor(const QStringList& entries);
     void save();
 
     InvoiceStore m_store;

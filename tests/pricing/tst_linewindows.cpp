@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlQuery>
+#include <QStyleFactory>
 
 using namespace windowtest;
 
@@ -178,17 +179,32 @@ private slots:
     }
 
     // The list that drops down shows each entry whole, its -<ID> included, even when the field
-    // itself is narrower.
+    // itself is narrower: the first entry, and one far down that the list reaches by scrolling.
+    void entryListShowsWholeEntries_data() {
+        QTest::addColumn<int>("shortBefore"); // entries before the long one
+        QTest::newRow("first entry") << 0;
+        QTest::newRow("reached by scrolling") << 60;
+    }
+
     void entryListShowsWholeEntries() {
-        const QString longName = QStringLiteral("*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔");
+        QFETCH(int, shortBefore);
+        for (int i = 0; i < shortBefore; ++i)
+            GoodsStore(*m_db).insert(goods(QStringLiteral("笔%1").arg(i), QStringLiteral("细"),
+                                           QStringLiteral("1"), QStringLiteral("0.13")));
+        const QString longName =
+            QStringLiteral("*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔会议办公学生考试专用");
         GoodsStore(*m_db).insert(goods(longName, QStringLiteral("AGP81401-12支/盒"), QStringLiteral("30"),
                                        QStringLiteral("0.13")));
         LineEntryDialog w(*m_db, kInvoice);
         w.show();
         auto* name = control<QComboBox>(&w, QStringLiteral("商品名称"));
-        const QString entry = name->itemText(0);
-        QVERIFY(entry.endsWith(QStringLiteral("-<1>")));
+        // A style whose combo box opens a plain list, which Qt does not widen by itself.
+        std::unique_ptr<QStyle> listStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        name->setStyle(listStyle.get());
+        const QString entry = name->itemText(shortBefore);
+        QVERIFY(entry.endsWith(QStringLiteral("-<%1>").arg(shortBefore + 1)));
         name->showPopup();
+        name->view()->scrollTo(name->model()->index(shortBefore, 0));
         const int needed = name->view()->fontMetrics().horizontalAdvance(entry);
         QVERIFY2(name->view()->viewport()->width() >= needed,
                  qPrintable(QStringLiteral("%1 < %2").arg(name->view()->viewport()->width()).arg(needed)));
