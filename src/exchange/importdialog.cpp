@@ -4,8 +4,8 @@
 #include "exchange/importtemplate.h"
 #include "ui/dialogs.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 
 using exchange::ImportKind;
 
@@ -118,20 +120,54 @@ void ImportDialog::chooseFile() {
     showPreview();
 }
 
+std::optional<Result<exchange::ImportBatch>> ImportDialog::readWorkbook(const QString& path) {
+    // A large workbook takes a while: the window keeps painting and 取消 stops the reader at once.
+    std::atomic<bool> cancelled{false};
+    sheet::ReaderOptions options = m_reader;
+    options.keepGoing = [&cancelled, outer = m_reader.keepGoing] {
+        return !cancelled.load() && (!outer || outer());
+    };
+    std::optional<Result<exchange::ImportBatch>> batch;
+    std::unique_ptr<QThread> reader(
+        QThread::create([&] { batch = exchange::readImport(m_kind, path, options); }));
+    QProgressDialog progress(QStringLiteral("正在读取工作簿…"), QStringLiteral("取消"), 0, 0, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    QEventLoop waiting;
+    connect(reader.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &waiting, [&cancelled] { cancelled = true; });
+    reader->start();
+    waiting.exec();
+    reader->wait();
+    progress.reset();
+    if (cancelled)
+        return std::nullopt;
+    return batch;
+}
+
 void ImportDialog::showPreview() {
     m_preview->clear();
     m_preview->setRowCount(0);
     m_preview->setColumnCount(0);
     m_taxIdWarning->hide();
+    m_previewed.reset();
     if (m_file->text().trimmed().isEmpty() || !exchange::isWorkbookName(m_file->text().trimmed()))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<exchange::ImportBatch> batch = exchange::readImport(m_kind, workbookPath(), m_reader);
-    QApplication::restoreOverrideCursor();
-    if (!batch) {
-        m_summary->setText(QStringLiteral("无法导入：") + batch.error());
+    const QString path = workbookPath();
+    std::optional<Result<exchange::ImportBatch>> read = readWorkbook(path);
+    if (!read) {
+        m_summary->setText(QStringLiteral("已取消读取。"));
         return;
     }
+    if (!*read) {
+        m_summary->setText(QStringLiteral("无法导入：") + read->error());
+        return;
+    }
+    m_previewed = std::move(read->value());
+    m_previewedPath = path;
+    const exchange::ImportBatch* batch = &*m_previewed;
     const exchange::ImportBatch::SheetPreview& first = batch->previews.first();
     QStringList counts;
     for (const exchange::ImportBatch::SheetPreview& p : batch->previews)
@@ -170,13 +206,20 @@ void ImportDialog::runImport() {
         tell(this, exchange::wrongFormatMessage());
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<exchange::ImportBatch> batch = exchange::readImport(m_kind, workbookPath(), m_reader);
-    QApplication::restoreOverrideCursor();
-    if (!batch) {
-        tell(this, exchange::failureMessage(batch.error()));
-        return;
+    // What the preview shows is written; a workbook not previewed yet is read now.
+    const QString path = workbookPath();
+    if (!m_previewed || m_previewedPath != path) {
+        std::optional<Result<exchange::ImportBatch>> read = readWorkbook(path);
+        if (!read)
+            return; // cancelled: nothing read, nothing written
+        if (!*read) {
+            tell(this, exchange::failureMessage(read->error()));
+            return;
+        }
+        m_previewed = std::move(read->value());
+        m_previewedPath = path;
     }
+    const exchange::ImportBatch* batch = &*m_previewed;
 
     QProgressDialog progress(QStringLiteral("正在导入数据…"), QStringLiteral("取消"), 0,
                              int(batch->sourceRows.size()), this);

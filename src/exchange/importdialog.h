@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class Database;
 class QLabel;
@@ -13,7 +14,8 @@ class QTableWidget;
 // The four import windows, one design: 购货单位导入, 销货单位导入, 商品信息导入 and 已开发票导入.
 // Text1 holds the workbook's path, Command1 "<<" chooses it, Command2 "导入数据" imports. After a
 // file is chosen the first rows show under the columns they will fill, so the operator sees what
-// will be written before it is.
+// will be written before it is: the workbook is read once, off the window's thread with a progress
+// window that can cancel, and what the preview shows is what 导入数据 writes.
 class ImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ private:
     void chooseFile();
     void runImport();
     void showPreview();
+    // The workbook read and checked with a progress window; nullopt when the operator cancelled.
+    std::optional<Result<exchange::ImportBatch>> readWorkbook(const QString& path);
     void saveTemplate();
     QString workbookPath() const;
 
@@ -36,6 +40,9 @@ private:
     QString m_dataFolder;
     sheet::ReaderOptions m_reader;
     bool m_imported = false;
+    // The batch the preview shows and the path it was read from.
+    std::optional<exchange::ImportBatch> m_previewed;
+    QString m_previewedPath;
 
     QLineEdit* m_file;
     QLabel* m_summary;
@@ -45,4 +52,5 @@ private:
 
 // Opens the import window of `kind` modally over `parent`; true when it wrote something, so that
 // the opener reads its list again.
-bool openImportWindow(exchange::ImportKind kind, const Database& db, const QString& dataFolder, QWidget* parent);
+bool openImportWindow(exchange::ImportKind kind, const Database& db, const QString& dataFolder,
+                      QWidget* parent);

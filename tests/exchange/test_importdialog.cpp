@@ -6,8 +6,12 @@
 #include "exchange/importtemplate.h"
 #include "ui/scripteddialogs.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QTableWidget>
+#include <QTimer>
 
 using exchange::ImportKind;
 using namespace windowtest;
@@ -88,6 +92,85 @@ private slots:
         QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
         QVERIFY(window.imported());
         QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // The workbook is read once: what the preview showed is written, even when the file has been
+    // replaced since.
+    void previewedRowsAreTheImportedRows() {
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        const QString file = m_dir.filePath(QStringLiteral("changing.xls"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(fixture(QStringLiteral("DATA.XLS")), file));
+        dialogs.answerOpenFile(file);
+        click(&window, "Command1");
+        QCOMPARE(control<QTableWidget>(&window, "预览")->rowCount(), 3);
+        QFile replaced(file);
+        QVERIFY(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        replaced.write("no longer a workbook");
+        replaced.close();
+        click(&window, "Command2");
+        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
+        QVERIFY(window.imported());
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // A reader that does not finish: the window stays live, 取消 in the progress window stops the
+    // reading at once, and nothing is shown or written.
+    void readingCanBeCancelled_data() {
+        QTest::addColumn<bool>("importing"); // 导入数据 without a preview first, or choosing the file
+        QTest::newRow("preview") << false;
+        QTest::newRow("import") << true;
+    }
+
+    void readingCanBeCancelled() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stuck reader is a shell script");
+#else
+        QFETCH(bool, importing);
+        const auto db = freshDatabase(m_dir);
+        ScriptedDialogs dialogs;
+        const QString stuck = m_dir.filePath(QStringLiteral("stuck-reader.sh"));
+        QFile script(stuck);
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nexec sleep 20\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        sheet::ReaderOptions stuckReader;
+        stuckReader.program = stuck;
+        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), stuckReader);
+        window.show();
+        bool progressShown = false;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, &window, [&] {
+            if (auto* progress = window.findChild<QProgressDialog*>(); progress && progress->isVisible()) {
+                progressShown = true;
+                const auto buttons = progress->findChildren<QPushButton*>();
+                for (QPushButton* button : buttons) {
+                    if (button->text() == QStringLiteral("取消"))
+                        button->click();
+                }
+            }
+        });
+        canceller.start(100);
+        QElapsedTimer took;
+        took.start();
+        if (importing) {
+            field(&window, "Text1")->setText(fixture(QStringLiteral("DATA.XLS")));
+            click(&window, "Command2");
+        } else {
+            dialogs.answerOpenFile(fixture(QStringLiteral("DATA.XLS")));
+            click(&window, "Command1");
+            QCOMPARE(control<QLabel>(&window, "预览说明")->text(), QStringLiteral("已取消读取。"));
+            QCOMPARE(control<QTableWidget>(&window, "预览")->rowCount(), 0);
+        }
+        QVERIFY(progressShown);
+        QVERIFY2(took.elapsed() < 10'000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(messages(dialogs), QStringList());
+        QVERIFY(!window.imported());
+        QCOMPARE(dialogs.finish(), QString());
+#endif
     }
 
     // Numbers that fail the taxpayer-number check are named under the preview and imported as they are.
