@@ -1,14 +1,18 @@
 // Importing workbooks: 10,000 goods, and 10,000 invoices with 100,000 lines. Each import is timed
 // whole (reader process, checks, one transaction) beside the least the job takes: the reader alone
-// plus the same rows inserted bare on SQLite in one transaction.
+// plus the same rows inserted bare on SQLite in one transaction. The goods import is timed once
+// more as the operator runs it in its window: choosing the file (read for the preview) and 导入数据.
 
 #include "benchtiming.h"
+#include "exchange/importdialog.h"
 #include "exchange/importer.h"
 #include "exchange/importlayout.h"
 #include "exchange/workbookwriter.h"
 #include "store/database.h"
+#include "ui/scripteddialogs.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,12 +171,44 @@ void run(const char* name, ImportKind kind, const QString& workbook) {
                 read, readOnly, write, bare);
 }
 
+// The import window: the file chosen (its preview read) and 导入数据, against the reader alone and
+// the bare inserts.
+void runWindow(const char* name, ImportKind kind, const QString& workbook) {
+    QElapsedTimer t;
+    t.start();
+    for (const exchange::SheetLayout& sheet : exchange::importLayout(kind).sheets)
+        sheet::readSheet(workbook, sheet.sheetName, reader());
+    const double readOnly = millis(t);
+    const Result<exchange::ImportBatch> batch = exchange::readImport(kind, workbook, reader());
+    if (!batch)
+        return;
+    const double bare = bareInserts(*batch);
+
+    const auto db = Database::open(freshDatabase(QStringLiteral("import-window.mdb")));
+    ScriptedDialogs dialogs;
+    ImportDialog window(kind, **db, kFolder, reader());
+    window.show();
+    t.restart();
+    dialogs.answerOpenFile(workbook);
+    window.findChild<QAbstractButton*>(QStringLiteral("Command1"))->click();
+    window.findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();
+    const double ours = millis(t);
+    if (!window.imported()) {
+        std::printf("%s: nothing imported\n", name);
+        return;
+    }
+    bench::report(name, ours, readOnly + bare);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QDir().mkpath(kFolder);
     run("import 10,000 goods", ImportKind::Goods, goodsWorkbook());
+    runWindow("import window, 10,000 goods", ImportKind::Goods, goodsWorkbook());
     run("import 10,000 invoices, 100,000 lines", ImportKind::Invoices, invoiceWorkbook());
     return 0;
 }
