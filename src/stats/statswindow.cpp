@@ -4,6 +4,7 @@
 #include "exchange/invoiceexport.h"
 #include "report/fontresolver.h"
 #include "stats/statscharts.h"
+#include "store/querystop.h"
 #include "ui/dialogs.h"
 
 #include <QChart>
@@ -36,13 +37,20 @@ const QString kAllSellers = QStringLiteral("全部销货单位");
 const QDate kNoDate(1900, 1, 1);
 
 // Sums on the worker thread, over a connection of its own: a Qt connection belongs to the thread
-// that opened it.
+// that opened it. `stop` ends the work early; what it returns then is dropped.
 Result<StatsTable> computeApart(const QString& databasePath, StatsGrouping grouping,
-                                const StatsFilter& filter) {
+                                const StatsFilter& filter, const std::shared_ptr<QueryStop>& stop) {
+    const Status stopped = Status::failure(QStringLiteral("统计已取消。"));
+    if (stop->stopped())
+        return stopped;
     Result<std::shared_ptr<Database>> db = Database::open(databasePath);
     if (!db)
         return db.status();
-    return statstable::compute(*db.value(), grouping, filter);
+    stop->watch(db.value()->connection());
+    Result<StatsTable> table =
+        stop->stopped() ? Result<StatsTable>(stopped) : statstable::compute(*db.value(), grouping, filter);
+    stop->release();
+    return table;
 }
 
 QPushButton* button(const QString& text, const QString& name) {
@@ -77,8 +85,11 @@ StatsWindow::StatsWindow(const Database& db, StatsWindowSetup setup, QWidget* pa
 }
 
 StatsWindow::~StatsWindow() {
-    // A result still coming is of no use any more; the worker closes its own connection.
+    // A result still coming is of no use any more: the worker stops at once and closes its own
+    // connection.
     m_watcher.disconnect(this);
+    if (m_stop)
+        m_stop->stop();
 }
 
 void StatsWindow::buildControls() {
@@ -148,6 +159,9 @@ void StatsWindow::buildControls() {
     m_busy->setMaximumWidth(160);
     m_busy->setTextVisible(false);
     m_busy->hide();
+    m_cancel = button(QStringLiteral("取消"), QStringLiteral("cancel"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &StatsWindow::cancel);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
     m_export = button(QStringLiteral("导出Excel(&E)…"), QStringLiteral("export"));
@@ -160,6 +174,7 @@ void StatsWindow::buildControls() {
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addWidget(m_busy);
+    actions->addWidget(m_cancel);
     actions->addWidget(m_status, 1);
     actions->addWidget(m_export);
     actions->addWidget(m_saveChart);
@@ -206,7 +221,13 @@ StatsFilter StatsWindow::filter() const {
 }
 
 bool StatsWindow::isBusy() const {
-    return m_watcher.isRunning();
+    return m_pending;
+}
+
+void StatsWindow::showBusy(bool busy) {
+    m_pending = busy;
+    m_busy->setVisible(busy);
+    m_cancel->setVisible(busy);
 }
 
 void StatsWindow::query() {
@@ -216,8 +237,12 @@ void StatsWindow::query() {
                                    QStringLiteral("开始日期晚于结束日期，请重新选择。"));
         return;
     }
+    // A newer request replaces the one still running, which stops at once.
+    if (m_stop)
+        m_stop->stop();
+    m_stop = std::make_shared<QueryStop>();
     ++m_generation;
-    m_busy->show();
+    showBusy(true);
     m_status->setText(QStringLiteral("正在统计……"));
     for (QPushButton* b : {m_export, m_saveChart, m_print})
         b->setEnabled(false);
@@ -225,13 +250,29 @@ void StatsWindow::query() {
     const StatsGrouping grouping = StatsGrouping(m_grouping->currentIndex());
     // A result that arrives after another query was asked for is dropped when it arrives.
     m_watcher.setProperty("generation", generation);
-    m_watcher.setFuture(QtConcurrent::run(computeApart, m_databasePath, grouping, f));
+    m_watcher.setFuture(QtConcurrent::run(computeApart, m_databasePath, grouping, f, m_stop));
+}
+
+void StatsWindow::cancel() {
+    if (!m_pending)
+        return;
+    m_stop->stop();
+    ++m_generation;
+    showBusy(false);
+    // The choices on screen are not what the last table was summed for: no table rather than a
+    // wrong one.
+    m_table = StatsTable();
+    m_model->clear();
+    QChart* old = m_chart->chart();
+    m_chart->setChart(new QChart);
+    delete old;
+    m_status->setText(QStringLiteral("统计已取消。"));
 }
 
 void StatsWindow::showResult() {
     if (m_watcher.property("generation").toInt() != m_generation)
         return;
-    m_busy->hide();
+    showBusy(false);
     const Result<StatsTable> result = m_watcher.result();
     if (!result) {
         m_status->clear();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QImage>
+#include <memory>
 
 class QChartView;
 class QComboBox;
@@ -13,6 +14,7 @@ class QDateEdit;
 class QLabel;
 class QPrinter;
 class QProgressBar;
+class QueryStop;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -34,6 +36,7 @@ public:
 
     // Sums again with the choices on screen; the table follows when the worker is done.
     void query();
+    // Whether a table is being summed; 取消 stops it and leaves the table empty.
     bool isBusy() const;
     // The table on screen (empty until the first result has arrived).
     const StatsTable& table() const { return m_table; }
@@ -48,6 +51,8 @@ signals:
 private:
     void buildControls();
     void presetChosen();
+    void showBusy(bool busy);
+    void cancel();
     StatsFilter filter() const;
     void showResult();
     void showTable();
@@ -60,6 +65,8 @@ private:
     StatsWindowSetup m_setup;
     StatsTable m_table;
     int m_generation = 0;
+    bool m_pending = false;
+    std::shared_ptr<QueryStop> m_stop; // of the request running or last run
     QFutureWatcher<Result<StatsTable>> m_watcher;
 
     QComboBox* m_grouping = nullptr;
@@ -70,6 +77,7 @@ private:
     QPushButton* m_export = nullptr;
     QPushButton* m_saveChart = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_cancel = nullptr;
     QProgressBar* m_busy = nullptr;
     QLabel* m_status = nullptr;
     QTableView* m_view = nullptr;

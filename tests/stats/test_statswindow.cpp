@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QTableView>
@@ -175,6 +177,26 @@ private slots:
         windowtest::click(&w, QStringLiteral("query"));
         QCOMPARE(m_dialogs.lastText(), QStringLiteral("开始日期晚于结束日期，请重新选择。"));
         QVERIFY(!w.isBusy());
+    }
+
+    // 取消 while the figures are summed: the work stops, and neither the table of the choices
+    // before nor the result on its way shows.
+    void cancelLeavesNoTable() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        choose(w, QStringLiteral("grouping"), QStringLiteral("按购货单位"));
+        QVERIFY(w.isBusy());
+        QVERIFY(control<QPushButton>(&w, QStringLiteral("cancel"))->isVisible());
+        windowtest::click(&w, QStringLiteral("cancel"));
+        QVERIFY(!w.isBusy());
+        QTest::qWait(300);
+        QCOMPARE(shownRows(w), QStringList());
+        QCOMPARE(control<QLabel>(&w, QStringLiteral("status"))->text(), QStringLiteral("统计已取消。"));
+        QVERIFY(!control<QPushButton>(&w, QStringLiteral("cancel"))->isVisible());
+        for (const QString& name :
+             {QStringLiteral("export"), QStringLiteral("saveChart"), QStringLiteral("print")})
+            QVERIFY(!control<QPushButton>(&w, name)->isEnabled());
     }
 
     // The workbook holds what the window shows, amounts as number cells.
