@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using bench::millisPerOp;
 using bench::readAll;
@@ -39,8 +41,25 @@ qsizetype readBare(sqlite3* bare, const QString& statement, const QVariantList& 
     return sink;
 }
 
-double bareMillis(sqlite3* bare, const QString& statement, const QVariantList& values) {
-    return millisPerOp(3, [&](int) { readBare(bare, statement, values); });
+// The process's processor time (every thread, user and system) in milliseconds: on a machine busy
+// with other work it tells what an idle one would take better than the time on the clock.
+double cpuMillis() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Reports `ours` beside `bare`, then the processor time of one run of each.
+void reportWithCpu(const char* name, const std::function<void()>& ours, const std::function<void()>& bare) {
+    const double cpuBefore = cpuMillis();
+    const double oursMs = millisPerOp(3, [&](int) { ours(); });
+    const double cpuOurs = (cpuMillis() - cpuBefore) / 4; // the warming run and three timed ones
+    const double cpuMiddle = cpuMillis();
+    const double bareMs = millisPerOp(3, [&](int) { bare(); });
+    const double cpuBare = (cpuMillis() - cpuMiddle) / 4;
+    report(name, oursMs, bareMs);
+    std::printf("  processor time %8.2f ms/op   bare SQLite %8.2f ms/op\n", cpuOurs, cpuBare);
 }
 
 bool computes(const Database& db, StatsGrouping grouping, const StatsFilter& filter) {
@@ -68,15 +87,15 @@ int main(int argc, char* argv[]) {
 
     QVariantList values;
     const QString byMonth = StatsQueries::periodStatement(StatsFilter(), StatsPeriod::Month, &values);
-    report("statistics by month and rate",
-           millisPerOp(3, [&](int) { computes(database, StatsGrouping::Month, StatsFilter()); }),
-           bareMillis(bench->bare, byMonth, values));
+    reportWithCpu(
+        "statistics by month and rate", [&] { computes(database, StatsGrouping::Month, StatsFilter()); },
+        [&] { readBare(bench->bare, byMonth, values); });
 
     values.clear();
     const QString byBuyer = StatsQueries::buyerStatement(StatsFilter(), &values);
-    report("statistics by buyer",
-           millisPerOp(3, [&](int) { computes(database, StatsGrouping::Buyer, StatsFilter()); }),
-           bareMillis(bench->bare, byBuyer, values));
+    reportWithCpu(
+        "statistics by buyer", [&] { computes(database, StatsGrouping::Buyer, StatsFilter()); },
+        [&] { readBare(bench->bare, byBuyer, values); });
 
     // The window opens on the current year by month and rate; the generated invoices are all of 2026.
     StatsWindowSetup setup;
@@ -87,16 +106,16 @@ int main(int argc, char* argv[]) {
     year.to = QDate(2026, 12, 31);
     values.clear();
     const QString yearByMonth = StatsQueries::periodStatement(year, StatsPeriod::Month, &values);
-    report("open 统计分析, first table shown",
-           millisPerOp(3,
-                       [&](int) {
-                           StatsWindow w(database, setup);
-                           QEventLoop shown;
-                           QObject::connect(&w, &StatsWindow::tableShown, &shown, &QEventLoop::quit);
-                           w.show();
-                           shown.exec();
-                           w.grab();
-                       }),
-           bareMillis(bench->bare, yearByMonth, values));
+    reportWithCpu(
+        "open 统计分析, first table shown",
+        [&] {
+            StatsWindow w(database, setup);
+            QEventLoop shown;
+            QObject::connect(&w, &StatsWindow::tableShown, &shown, &QEventLoop::quit);
+            w.show();
+            shown.exec();
+            w.grab();
+        },
+        [&] { readBare(bench->bare, yearByMonth, values); });
     return 0;
 }

@@ -36,13 +36,9 @@ Result<StatsTable> periodTable(const Database& db, StatsGrouping grouping, const
                                : grouping == StatsGrouping::Quarter ? StatsPeriod::Quarter
                                                                     : StatsPeriod::Year;
     const StatsQueries queries(db);
-    Result<QVector<StatsPeriodRow>> rows = queries.byPeriod(filter, period);
-    if (!rows)
-        return rows.status();
-    // An invoice with lines at two rates is one invoice in the total.
-    Result<qint64> invoices = queries.invoiceCount(filter, true);
-    if (!invoices)
-        return invoices.status();
+    Result<StatsPeriodTable> sums = queries.byPeriod(filter, period);
+    if (!sums)
+        return sums.status();
 
     StatsTable t;
     t.grouping = grouping;
@@ -53,11 +49,12 @@ Result<StatsTable> periodTable(const Database& db, StatsGrouping grouping, const
               << StatsTable::Column{QStringLiteral("税率"), Kind::Text};
     addSumsColumns(t, QStringLiteral("张数"));
     StatsSums total;
-    for (const StatsPeriodRow& r : *rows) {
+    for (const StatsPeriodRow& r : sums->rows) {
         t.rows << (QVector<QVariant>{r.period, r.rate} + sumsCells(r.sums.invoices, r.sums));
         add(total, r.sums);
     }
-    t.rows << (QVector<QVariant>{kTotal, QString()} + sumsCells(*invoices, total));
+    // An invoice with lines at two rates is one invoice in the total.
+    t.rows << (QVector<QVariant>{kTotal, QString()} + sumsCells(sums->invoices, total));
     return t;
 }
 

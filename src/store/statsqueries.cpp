@@ -40,17 +40,30 @@ QString whereClause(const StatsFilter& filter, bool datedOnly, QVariantList* val
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString periodKey(StatsPeriod period) {
+// The period of a date column (yyyy-MM-dd) as the table shows it.
+QString periodKey(StatsPeriod period, const QString& date) {
     switch (period) {
     case StatsPeriod::Month:
-        return QStringLiteral("substr(h.开票日期, 1, 7)");
+        return QStringLiteral("substr(%1, 1, 7)").arg(date);
     case StatsPeriod::Quarter:
-        return QStringLiteral("substr(h.开票日期, 1, 4) || '年第' || ((CAST(substr(h.开票日期, 6, 2) AS "
-                              "INTEGER) + 2) / 3) || '季度'");
+        return QStringLiteral(
+                   "substr(%1, 1, 4) || '年第' || ((CAST(substr(%1, 6, 2) AS INTEGER) + 2) / 3) || '季度'")
+            .arg(date);
     case StatsPeriod::Year:
         break;
     }
-    return QStringLiteral("substr(h.开票日期, 1, 4) || '年'");
+    return QStringLiteral("substr(%1, 1, 4) || '年'").arg(date);
+}
+
+// The goods lines summed per invoice first, as `inv`: SQLite walks the invoices in key order and
+// reads each one's lines through their index, so no sort of every line is needed; the groupings
+// then sort one row per invoice. `columns` adds what the grouping needs of the invoice.
+QString perInvoice(const QString& columns, const QString& where) {
+    return QStringLiteral("SELECT h.ID AS id, h.发票号 AS number, ") + columns +
+           QStringLiteral(", count(*) AS n, ") + cents(QStringLiteral("l.金额")) +
+           QStringLiteral(" AS net, ") + cents(QStringLiteral("l.税额")) + QStringLiteral(" AS tax, ") +
+           cents(QStringLiteral("l.含税总额")) + QStringLiteral(" AS total") + kLines + where +
+           QStringLiteral(" GROUP BY h.ID");
 }
 
 StatsSums sumsFrom(const sql::Query& q, int first) {
@@ -66,25 +79,49 @@ StatsSums sumsFrom(const sql::Query& q, int first) {
 } // namespace
 
 QString StatsQueries::periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values) {
-    return QStringLiteral("SELECT ") + periodKey(period) + QStringLiteral(", l.税率, ") + sumsColumns() +
-           kLines + whereClause(filter, true, values) + QStringLiteral(" GROUP BY 1, 2 ORDER BY 1, 2");
+    // An invoice whose lines all have one rate (or none at all) adds its sums to that rate; the
+    // few with lines at several rates are summed line by line. The last column counts the invoices
+    // of the whole table, an invoice at two rates once.
+    const QString oneRate = QStringLiteral("low IS high AND rated IN (0, n)");
+    return QStringLiteral("WITH inv AS (") +
+           perInvoice(QStringLiteral("h.开票日期 AS day, min(l.税率) AS low, max(l.税率) AS high, "
+                                     "count(l.税率) AS rated"),
+                      whereClause(filter, true, values)) +
+           QStringLiteral(") SELECT period, rate, sum(invoices), sum(n), sum(net), sum(tax), sum(total), "
+                          "(SELECT count(DISTINCT number) FROM inv) FROM (SELECT ") +
+           periodKey(period, QStringLiteral("day")) +
+           QStringLiteral(
+               " AS period, low AS rate, count(DISTINCT number) AS invoices, sum(n) AS n, sum(net) AS "
+               "net, sum(tax) AS tax, sum(total) AS total FROM inv WHERE ") +
+           oneRate + QStringLiteral(" GROUP BY 1, 2 UNION ALL SELECT ") +
+           periodKey(period, QStringLiteral("h.开票日期")) + QStringLiteral(", l.税率, ") + sumsColumns() +
+           kLines + QStringLiteral(" WHERE h.ID IN (SELECT id FROM inv WHERE NOT (") + oneRate +
+           QStringLiteral(")) GROUP BY 1, 2) GROUP BY 1, 2 ORDER BY 1, 2");
 }
 
 QString StatsQueries::buyerStatement(const StatsFilter& filter, QVariantList* values) {
-    return QStringLiteral("SELECT b.G_名称, ") + sumsColumns() + kLines +
-           QStringLiteral(" LEFT JOIN 购货单位 b ON b.ID = CAST(h.购货ID AS INTEGER)") +
-           whereClause(filter, false, values) + QStringLiteral(" GROUP BY 1 ORDER BY 6 DESC, 1");
+    return QStringLiteral("SELECT b.G_名称, count(DISTINCT x.number), sum(x.n), sum(x.net), sum(x.tax), "
+                          "sum(x.total) FROM (") +
+           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(filter, false, values)) +
+           QStringLiteral(
+               ") x LEFT JOIN 购货单位 b ON b.ID = CAST(x.buyer AS INTEGER) GROUP BY 1 ORDER BY 6 DESC, 1");
 }
 
-Result<QVector<StatsPeriodRow>> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
+Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
     QVariantList values;
     const QString statement = periodStatement(filter, period, &values);
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
+    StatsPeriodTable table;
+    Result<QVector<StatsPeriodRow>> rows = sql::rows(q, [&table](const sql::Query& r) {
+        table.invoices = r.value(7).toLongLong();
         return StatsPeriodRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
     });
+    if (!rows)
+        return rows.status();
+    table.rows = *rows;
+    return table;
 }
 
 Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) const {
@@ -109,18 +146,6 @@ Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) 
     return sql::rows(q, [](const sql::Query& r) {
         return StatsNamedRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
     });
-}
-
-Result<qint64> StatsQueries::invoiceCount(const StatsFilter& filter, bool datedOnly) const {
-    QVariantList values;
-    QString where = whereClause(filter, datedOnly, &values);
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-             QStringLiteral("EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
-    Result<QVariant> count = sql::singleValue(
-        m_db, QStringLiteral("SELECT count(DISTINCT h.发票号) FROM 主信息 h") + where, values);
-    if (!count)
-        return count.status();
-    return count->toLongLong();
 }
 
 Result<QStringList> StatsQueries::sellerNames() const {

@@ -34,8 +34,15 @@ struct StatsPeriodRow {
     StatsSums sums;
 };
 
+// The rows by period and rate, and the number of invoices they hold (an invoice at two rates is in
+// two rows but counts once here).
+struct StatsPeriodTable {
+    QVector<StatsPeriodRow> rows;
+    qint64 invoices = 0;
+};
+
 struct StatsNamedRow {
-    QString name; // 购货单位 or 商品名称
+    QString name;  // 购货单位 or 商品名称
     QString model; // 规格型号 (goods only)
     StatsSums sums;
 };
@@ -47,18 +54,15 @@ public:
 
     // One row per period of the invoice date and 税率, in that order. Invoices whose date cannot be
     // read as yyyy-MM-dd belong to no period and are left out.
-    Result<QVector<StatsPeriodRow>> byPeriod(const StatsFilter& filter, StatsPeriod period) const;
+    Result<StatsPeriodTable> byPeriod(const StatsFilter& filter, StatsPeriod period) const;
     // One row per buyer name, largest 价税合计 first.
     Result<QVector<StatsNamedRow>> byBuyer(const StatsFilter& filter) const;
     // One row per 商品名称 and 规格型号, largest 价税合计 first.
     Result<QVector<StatsNamedRow>> byGoods(const StatsFilter& filter) const;
-    // The number of distinct invoices with goods lines; `datedOnly` leaves out unreadable dates as
-    // byPeriod does.
-    Result<qint64> invoiceCount(const StatsFilter& filter, bool datedOnly) const;
     // The sellers' names, each once, in name order.
     Result<QStringList> sellerNames() const;
 
-    // The statement byPeriod runs and its values, for the benchmark's bare run.
+    // The statements byPeriod and byBuyer run and their values, for the benchmark's bare run.
     static QString periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values);
     static QString buyerStatement(const StatsFilter& filter, QVariantList* values);
 

@@ -127,6 +127,34 @@ private slots:
         QCOMPARE(lines.at(21), QStringLiteral("其他\t2\t3.00\t0.00\t3.00"));
         QCOMPARE(lines.at(22), QStringLiteral("合计\t22\t253.00\t0.00\t253.00"));
     }
+
+    // Invoices are summed whole when all their lines share a rate and line by line when not; a
+    // month and rate holding both kinds adds them up, and a line without a rate is a rate of its own, after
+    // the numbers.
+    void invoicesOfOneRateAndOfSeveral() {
+        QTemporaryDir home;
+        auto db = Database::open(home.filePath(QStringLiteral("DataBase.mdb")));
+        QVERIFY(db.ok());
+        const Database& d = *db.value();
+        const qint64 seller = statsfixture::addParty(d, PartyStore::Kind::Seller, QStringLiteral("甲"));
+        const qint64 buyer = statsfixture::addParty(d, PartyStore::Kind::Buyer, QStringLiteral("乙"));
+        statsfixture::addInvoice(
+            d, QStringLiteral("00000001"), QStringLiteral("2026-04-01"), seller, buyer,
+            {{"商品", "", "100", "0.13", "13", "113"}, {"商品", "", "1.005", "0.13", "0.13", "1.14"}});
+        statsfixture::addInvoice(
+            d, QStringLiteral("00000002"), QStringLiteral("2026-04-30"), seller, buyer,
+            {{"商品", "", "200", "0.13", "26", "226"}, {"服务", "", "50", "0.06", "3", "53"}});
+        statsfixture::addInvoice(
+            d, QStringLiteral("00000003"), QStringLiteral("2026-04-15"), seller, buyer,
+            {{"商品", "", "10", "0.13", "1.3", "11.3"}, {"赠品", "", "0", "", "0", "0"}});
+        const Result<StatsTable> t = statstable::compute(d, StatsGrouping::Month, StatsFilter());
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QCOMPARE(
+            statstable::tabText(*t).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{"月份\t税率\t张数\t不含税金额\t税额\t价税合计",
+                         "2026-04\t0.06\t1\t50.00\t3.00\t53.00", "2026-04\t0.13\t3\t311.01\t40.43\t351.44",
+                         "2026-04\t\t1\t0.00\t0.00\t0.00", "合计\t\t3\t361.01\t43.43\t404.44"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatsTable)
