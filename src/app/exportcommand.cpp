@@ -1,5 +1,6 @@
 #include "app/exportcommand.h"
 
+#include "app/commandoptions.h"
 #include "app/datafolder.h"
 #include "exchange/invoiceexport.h"
 #include "store/database.h"
@@ -23,11 +24,6 @@ int fail(int status, const QString& message) {
     return status;
 }
 
-std::optional<QDate> dateArgument(const QString& text) {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-
 // The request, or the reason the arguments are wrong.
 std::optional<Request> parse(const QStringList& args, QString* problem) {
     if (args.size() < 2 || args[1] != QLatin1String("invoices")) {
@@ -35,20 +31,12 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
         return std::nullopt;
     }
     Request r;
-    for (int i = 2; i < args.size(); ++i) {
-        const QString& option = args[i];
-        const bool known = option == QLatin1String("--xlsx") || option == QLatin1String("--from") ||
-                           option == QLatin1String("--to") || option == QLatin1String("--number") ||
-                           option == QLatin1String("--buyer");
-        if (!known) {
-            *problem = QStringLiteral("未知的参数：%1").arg(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            *problem = QStringLiteral("参数 %1 缺少取值。").arg(option);
-            return std::nullopt;
-        }
-        const QString value = args[++i];
+    commandoptions::DateRange dates;
+    const QStringList known = {QStringLiteral("--xlsx"), QStringLiteral("--from"), QStringLiteral("--to"),
+                               QStringLiteral("--number"), QStringLiteral("--buyer")};
+    const auto take = [&](const QString& option, const QString& value) {
+        if (commandoptions::DateRange::isOption(option))
+            return dates.take(option, value, problem);
         if (option == QLatin1String("--xlsx")) {
             r.xlsx = value;
         } else if (option == QLatin1String("--number")) {
@@ -56,25 +44,18 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
             if (!digits.match(value).hasMatch()) {
                 *problem = QStringLiteral("发票号“%1”无效，只能由数字组成。").arg(value);
-                return std::nullopt;
+                return false;
             }
             r.filter.number = value;
-        } else if (option == QLatin1String("--buyer")) {
-            r.filter.buyerContains = value;
         } else {
-            const std::optional<QDate> d = dateArgument(value);
-            if (!d) {
-                *problem = QStringLiteral("日期“%1”无效，请写作 yyyy-MM-dd。").arg(value);
-                return std::nullopt;
-            }
-            (option == QLatin1String("--from") ? r.filter.from : r.filter.to) = d;
+            r.filter.buyerContains = value;
         }
-    }
-    if (r.filter.from && r.filter.to && *r.filter.from > *r.filter.to) {
-        *problem = QStringLiteral("开始日期 %1 晚于结束日期 %2。")
-                       .arg(r.filter.from->toString(Qt::ISODate), r.filter.to->toString(Qt::ISODate));
+        return true;
+    };
+    if (!commandoptions::read(args, 2, known, take, problem) || !dates.check(problem))
         return std::nullopt;
-    }
+    r.filter.from = dates.from;
+    r.filter.to = dates.to;
     if (r.xlsx.isEmpty()) {
         *problem = QStringLiteral("缺少 --xlsx FILE。");
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/statscommand.h"
 
+#include "app/commandoptions.h"
 #include "app/datafolder.h"
 #include "exchange/invoiceexport.h"
 #include "stats/statstable.h"
@@ -27,49 +28,36 @@ int fail(int status, const QString& message) {
 // The request, or the reason the arguments are wrong.
 std::optional<Request> parse(const QStringList& args, QString* problem) {
     Request r;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& option = args[i];
-        const bool known = option == QLatin1String("--by") || option == QLatin1String("--from") ||
-                           option == QLatin1String("--to") || option == QLatin1String("--seller") ||
-                           option == QLatin1String("--xlsx");
-        if (!known) {
-            *problem = QStringLiteral("未知的参数：%1").arg(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            *problem = QStringLiteral("参数 %1 缺少取值。").arg(option);
-            return std::nullopt;
-        }
-        const QString value = args[++i];
+    commandoptions::DateRange dates;
+    const QStringList known = {QStringLiteral("--by"), QStringLiteral("--from"), QStringLiteral("--to"),
+                               QStringLiteral("--seller"), QStringLiteral("--xlsx")};
+    const auto take = [&](const QString& option, const QString& value) {
+        if (commandoptions::DateRange::isOption(option))
+            return dates.take(option, value, problem);
         if (option == QLatin1String("--by")) {
             r.grouping = statstable::groupingOf(value);
             if (!r.grouping) {
                 *problem = QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer 或 goods。")
                                .arg(value);
-                return std::nullopt;
+                return false;
             }
         } else if (option == QLatin1String("--seller")) {
             r.filter.seller = value;
-        } else if (option == QLatin1String("--xlsx")) {
-            r.xlsx = value;
         } else {
-            const QDate d = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-            if (!d.isValid()) {
-                *problem = QStringLiteral("日期“%1”无效，请写作 yyyy-MM-dd。").arg(value);
-                return std::nullopt;
-            }
-            (option == QLatin1String("--from") ? r.filter.from : r.filter.to) = d;
+            r.xlsx = value;
         }
-    }
+        return true;
+    };
+    if (!commandoptions::read(args, 1, known, take, problem))
+        return std::nullopt;
     if (!r.grouping) {
         *problem = QStringLiteral("缺少 --by month|quarter|year|buyer|goods。");
         return std::nullopt;
     }
-    if (r.filter.from && r.filter.to && *r.filter.from > *r.filter.to) {
-        *problem = QStringLiteral("开始日期 %1 晚于结束日期 %2。")
-                       .arg(r.filter.from->toString(Qt::ISODate), r.filter.to->toString(Qt::ISODate));
+    if (!dates.check(problem))
         return std::nullopt;
-    }
+    r.filter.from = dates.from;
+    r.filter.to = dates.to;
     return r;
 }
 
