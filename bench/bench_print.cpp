@@ -1,19 +1,25 @@
 // Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
 // page; then the invoice page with the form artwork against the same page without it, in CPU time,
-// the two taken in turn so that a busy machine slows both alike. Pass a folder to keep the PDFs
+// the two taken in turn so that a busy machine slows both alike, and beside it the artwork drawn as
+// an image rendered once. Pass a folder to keep the PDFs
 // (for looking at them); otherwise they go to a temporary one.
 #include "benchtiming.h"
 
 #include "printing/listfill.h"
 #include "printing/printjobs.h"
 #include "report/reportoutput.h"
+#include "report/reportrenderer.h"
 #include "resources/seedresources.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace printing;
 
@@ -86,6 +92,51 @@ bool timePdf(const char* what, const Result<printing::PrintJob>& job, const QStr
     return true;
 }
 
+// The other way to draw the artwork, kept here for comparison: rendered once into an image at print
+// resolution, then drawn under the values on every page. Qt's PDF writer stores such an image
+// compressed as JPEG.
+bool artworkAsImage(const PrintJob& without, const QString& out) {
+    report::Report withArtwork;
+    withArtwork.load(without.templatePath);
+    const report::ReportItem* artwork = withArtwork.findItem(QStringLiteral("背景"));
+    if (!artwork)
+        return false;
+    const QSizeF pageMm = without.report.reportTemplate().pageSizeMm;
+    const QString path = out + QStringLiteral("/invoice-artwork-image.pdf");
+    for (const double dpi : {150.0, 300.0}) {
+        const double startCpu = double(std::clock()) / CLOCKS_PER_SEC * 1e3;
+        QImage image(int(pageMm.width() / 25.4 * dpi), int(pageMm.height() / 25.4 * dpi),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer(artwork->pictureData).render(&painter);
+        }
+        const double renderedOnce = double(std::clock()) / CLOCKS_PER_SEC * 1e3 - startCpu;
+        const auto page = [&] {
+            QPdfWriter pdf(path);
+            pdf.setResolution(1200);
+            pdf.setPageLayout(report::pageLayoutOf(without.report.reportTemplate()));
+            QPainter painter(&pdf);
+            painter.drawImage(QRectF(0, 0, pdf.width(), pdf.height()), image);
+            report::ReportRenderer(without.report).paintPage(painter, 0);
+        };
+        bool plainWritten = true;
+        const auto figures = bench::cpuMillisSideBySide(9, page, [&] {
+            plainWritten =
+                plainWritten && report::writePdf(without.report, out + QStringLiteral("/plain.pdf"), {}).ok();
+        });
+        const QString name = QStringLiteral("  artwork as a %1 dpi image").arg(dpi);
+        bench::reportCpu(qPrintable(name), figures, "without artwork");
+        std::printf("    rendered once in %.1f ms CPU; PDF %.1f KB\n", renderedOnce,
+                    QFileInfo(path).size() / 1024.0);
+        if (!plainWritten)
+            return false;
+    }
+    return true;
+}
+
 // The invoice page with the artwork against the same page without it, each a fresh document as
 // one print command writes it.
 bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QString& folder,
@@ -108,7 +159,7 @@ bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QStri
                      "without artwork");
     std::printf("  PDF with the artwork %.1f KB, without %.1f KB\n", QFileInfo(artworkPdf).size() / 1024.0,
                 QFileInfo(plainPdf).size() / 1024.0);
-    return written;
+    return written && artworkAsImage(*without, out);
 }
 
 } // namespace
