@@ -1,8 +1,8 @@
 // Printing speed: one invoice to PDF, and a sales list of 1,000 lines to PDF, with the time per
 // page; then the invoice page with the form artwork against the same page without it, in CPU time,
 // the two taken in turn so that a busy machine slows both alike, and beside it the artwork drawn as
-// an image rendered once. Pass a folder to keep the PDFs
-// (for looking at them); otherwise they go to a temporary one.
+// an image rendered once. Pass a folder to keep the PDFs (for looking at them); otherwise they go
+// to a temporary one.
 #include "benchtiming.h"
 
 #include "printing/listfill.h"
