@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -86,22 +87,27 @@ int main(int argc, char* argv[]) {
     // The export first, so that the peak memory it reaches is its own: every invoice and line,
     // written once (it takes seconds), beside reading the same rows bare, the least any export does.
     const QString workbook = QDir(folder).filePath(QStringLiteral("bench-export.xlsx"));
+    // In CPU time: the machine may be busy, and the export's own work is what is compared.
+    const auto cpuMillis = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     const long before = peakKilobytes();
-    QElapsedTimer timer;
-    timer.start();
+    double start = cpuMillis();
     const invoiceexport::Outcome outcome =
         invoiceexport::write(database, InvoiceFilter(), InvoiceOrder(), workbook);
-    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+    const double exportMs = cpuMillis() - start;
     const long after = peakKilobytes();
-    timer.restart();
+    start = cpuMillis();
     readAll(bare, "SELECT * FROM 主信息 ORDER BY 发票号 DESC, ID DESC");
     readAll(bare, "SELECT * FROM 开出商品明细 ORDER BY 发票号 DESC, ID");
-    const double bareMs = double(timer.nsecsElapsed()) / 1e6;
+    const double bareMs = cpuMillis() - start;
     if (outcome.kind != invoiceexport::Outcome::Kind::Written) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.error));
         return 1;
     }
-    report("export every invoice to .xlsx", exportMs, bareMs);
+    bench::reportCpu("export every invoice to .xlsx", {exportMs, bareMs}, "bare SQLite");
     std::printf("  %lld invoices, %lld lines, %.1f MB workbook; peak memory %.1f MB before, %.1f MB after\n",
                 outcome.invoices, outcome.lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
                 after / 1024.0);

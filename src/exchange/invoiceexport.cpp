@@ -2,10 +2,8 @@
 
 #include "base/datetext.h"
 #include "base/numbertext.h"
-#include "store/invoicestore.h"
-
 #include <QDir>
-#include <QSet>
+#include <QHash>
 
 namespace invoiceexport {
 namespace {
@@ -93,16 +91,15 @@ Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrde
         return failed(Outcome::Kind::FileError,
                       QStringLiteral("“%1”不是.xlsx文件，未写入。").arg(QDir::toNativeSeparators(target)));
     const InvoiceQuery query(db);
-    const InvoiceStore store(db);
     const Result<qint64> total = query.count(filter);
     if (!total)
         return failed(Outcome::Kind::DatabaseError, total.error());
-    // Lines go with an invoice number once, however often the number is listed; the set of numbers
-    // is kept only when some number does repeat.
+    // Lines go with an invoice number once, with its first listing, however often the number is
+    // listed; which listing came first is kept only when some number does repeat.
     const Result<bool> repeats = query.numbersRepeat(filter);
     if (!repeats)
         return failed(Outcome::Kind::DatabaseError, repeats.error());
-    QSet<QString> numbersWritten;
+    QHash<QString, qint64> firstListing;
 
     WorkbookWriter writer(target);
     if (Status s = writer.open(); !s)
@@ -110,41 +107,46 @@ Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrde
     const int headerSheet = writer.addSheet(kHeaderSheet, headerColumns());
     const int lineSheet = writer.addSheet(kLineSheet, lineColumns());
 
+    // Two reads, each in one pass: the invoices, then all their lines in the same order. Progress
+    // counts half for an invoice's row and half for its lines.
     Outcome outcome;
-    Status readFailure;
     bool cancelled = progress && !progress(0, *total);
-    const Status scanned =
+    const auto tell = [&](qint64 halves) {
+        if (progress && !progress(halves / 2, *total))
+            cancelled = true;
+        return !cancelled;
+    };
+    Status scanned =
         cancelled ? Status::success() : query.forEach(filter, order, [&](const InvoiceHeader& h) {
             writer.writeRow(headerSheet, headerCells(h));
-            ++outcome.invoices;
-            if (!*repeats || !numbersWritten.contains(h.number)) {
-                if (*repeats)
-                    numbersWritten.insert(h.number);
-                const Result<QVector<InvoiceLine>> lines = store.lines(h.number);
-                if (!lines) {
-                    readFailure = lines.status();
+            if (*repeats && !firstListing.contains(h.number))
+                firstListing.insert(h.number, h.id);
+            return ++outcome.invoices % kProgressStep != 0 || tell(outcome.invoices);
+        });
+    if (scanned && !cancelled) {
+        qint64 listed = 0; // invoices whose lines have been read
+        qint64 previous = -1;
+        scanned = query.forEachLine(filter, order, [&](qint64 invoiceId, const InvoiceLine& line) {
+            if (invoiceId != previous) {
+                previous = invoiceId;
+                if (++listed % kProgressStep == 0 && !tell(*total + listed))
                     return false;
-                }
-                for (const InvoiceLine& line : *lines)
-                    writer.writeRow(lineSheet, lineCells(line));
-                outcome.lines += lines->size();
             }
-            if (progress && outcome.invoices % kProgressStep == 0 && !progress(outcome.invoices, *total)) {
-                cancelled = true;
-                return false;
-            }
+            if (*repeats && firstListing.value(line.invoiceNumber) != invoiceId)
+                return true;
+            writer.writeRow(lineSheet, lineCells(line));
+            ++outcome.lines;
             return true;
         });
+    }
     if (!scanned)
         return failed(Outcome::Kind::DatabaseError, scanned.error());
-    if (!readFailure)
-        return failed(Outcome::Kind::DatabaseError, readFailure.error());
     if (cancelled) {
         outcome.kind = Outcome::Kind::Cancelled;
         return outcome;
     }
     if (progress)
-        progress(outcome.invoices, *total);
+        progress(*total, *total);
     if (Status s = writer.commit(); !s)
         return failed(Outcome::Kind::FileError, s.error());
     return outcome;

@@ -29,7 +29,8 @@ struct Outcome {
     qint64 lines = 0;
 };
 
-// Told how many invoices are written of how many; returns false to cancel the export.
+// Told how far the export has come, in invoices' worth of work of the listed invoices' count;
+// returns false to cancel the export.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Writes the invoices the filter lists, in `order`, each followed in the line sheet by its lines in

@@ -38,16 +38,24 @@ Condition conditionOf(const InvoiceFilter& filter) {
     return c;
 }
 
-// The ORDER BY clause; the column comes from the fixed list, never from outside text.
-QString orderClause(const InvoiceOrder& order) {
+// What the list is sorted by; the column comes from the fixed list, never from outside text.
+QString sortKeyOf(const InvoiceOrder& order) {
     const InvoiceColumn column = order ? order->column : InvoiceColumn::Number;
-    const bool descending = order ? order->direction == Qt::DescendingOrder : true;
     const QString& name = InvoiceQuery::columnNames().value(int(column), QStringLiteral("发票号"));
-    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     // The buyer and seller keys are numbers kept as text: 9 comes before 10.
     const bool key = column == InvoiceColumn::SellerId || column == InvoiceColumn::BuyerId;
-    const QString sortKey = key ? QStringLiteral("CAST(%1 AS INTEGER)").arg(name) : name;
-    return QStringLiteral(" ORDER BY ") + sortKey + direction + QStringLiteral(", ID") + direction;
+    return key ? QStringLiteral("CAST(%1 AS INTEGER)").arg(name) : name;
+}
+
+QString directionOf(const InvoiceOrder& order) {
+    const bool descending = order ? order->direction == Qt::DescendingOrder : true;
+    return descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+}
+
+// The ORDER BY clause.
+QString orderClause(const InvoiceOrder& order) {
+    const QString direction = directionOf(order);
+    return QStringLiteral(" ORDER BY ") + sortKeyOf(order) + direction + QStringLiteral(", ID") + direction;
 }
 
 QString selectHeaders(const Condition& c, const InvoiceOrder& order) {
@@ -131,6 +139,40 @@ Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& or
             return Status::success();
         case sql::Step::Failed:
             return q.status(); // an export must not end early as if the list were complete
+        }
+    }
+}
+
+Status InvoiceQuery::forEachLine(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                 const std::function<bool(qint64, const InvoiceLine&)>& visit) const {
+    // One ordered join: the listed invoices in the list's order, each invoice's lines in order of
+    // entry, so a whole export reads its lines in a single pass.
+    const Condition c = conditionOf(filter);
+    QStringList lineColumns = invoicerows::kLineColumns.split(QLatin1Char(','));
+    for (QString& column : lineColumns)
+        column.prepend(QStringLiteral("L."));
+    const QString direction = directionOf(order);
+    const QString sql = QStringLiteral("SELECT ") + lineColumns.join(QLatin1Char(',')) +
+                        QStringLiteral(", H.listedId FROM (SELECT ID AS listedId, 发票号 AS listedNumber, ") +
+                        sortKeyOf(order) + QStringLiteral(" AS listedKey FROM 主信息") + c.clause +
+                        QStringLiteral(") AS H JOIN 开出商品明细 AS L ON L.发票号 = H.listedNumber ORDER BY "
+                                       "H.listedKey") +
+                        direction + QStringLiteral(", H.listedId") + direction + QStringLiteral(", L.ID");
+    sql::Query q(m_db);
+    q.setForwardOnly(true);
+    if (Status s = sql::exec(q, sql, c.values); !s)
+        return s;
+    const int listedIdColumn = int(lineColumns.size());
+    for (;;) {
+        switch (q.next()) {
+        case sql::Step::Row:
+            if (!visit(q.value(listedIdColumn).toLongLong(), invoicerows::lineFrom(q)))
+                return Status::success();
+            break;
+        case sql::Step::End:
+            return Status::success();
+        case sql::Step::Failed:
+            return q.status();
         }
     }
 }

@@ -74,6 +74,11 @@ public:
     // false to stop early.
     Status forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
                    const std::function<bool(const InvoiceHeader&)>& visit) const;
+    // Hands the lines of every listed invoice to `visit` in one read: invoice by invoice in `order`,
+    // each invoice's lines in order of entry, with the ID of the listed invoice (主信息) they belong
+    // to; a number listed twice brings its lines twice. `visit` returns false to stop early.
+    Status forEachLine(const InvoiceFilter& filter, const InvoiceOrder& order,
+                       const std::function<bool(qint64 invoiceId, const InvoiceLine&)>& visit) const;
     // Whether an invoice number occurs more than once among the listed invoices (imports append
     // without a duplicate check).
     Result<bool> numbersRepeat(const InvoiceFilter& filter) const;
