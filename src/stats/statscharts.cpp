@@ -107,6 +107,11 @@ QChart* periodChart(const StatsTable& table) {
     chart->addSeries(line);
     auto* categories = new QBarCategoryAxis;
     categories->append(periods);
+    // Past a year of months the names stand upright, so that each is shown whole.
+    if (periods.size() > 12) {
+        categories->setLabelsAngle(-90);
+        categories->setTruncateLabels(false);
+    }
     chart->addAxis(categories, Qt::AlignBottom);
     QValueAxis* amounts = amountAxis(bottom, top);
     chart->addAxis(amounts, Qt::AlignLeft);

@@ -179,6 +179,26 @@ private slots:
         QVERIFY(!w.isBusy());
     }
 
+    // Past a year of months the month names stand upright and whole, where lying they would be
+    // cut to "2026-…" at the window's size.
+    void manyMonthsKeepTheirNames() {
+        StatsTable t;
+        t.grouping = StatsGrouping::Month;
+        t.columns = {{"月份"}, {"税率"}, {"张数"}, {"不含税金额"}, {"税额"}, {"价税合计"}};
+        for (int m = 0; m < 13; ++m)
+            t.rows << QVector<QVariant>{QDate(2025, 1, 1).addMonths(m).toString(QStringLiteral("yyyy-MM")),
+                                        QStringLiteral("0.13"),
+                                        1,
+                                        100,
+                                        13,
+                                        113};
+        t.rows << QVector<QVariant>{QStringLiteral("合计"), QString(), 13, 1300, 169, 1469};
+        std::unique_ptr<QChart> chart(statscharts::chartOf(t));
+        QAbstractAxis* months = chart->axes(Qt::Horizontal).constFirst();
+        QCOMPARE(months->labelsAngle(), -90);
+        QVERIFY(!months->truncateLabels());
+    }
+
     // 取消 while the figures are summed: the work stops, and neither the table of the choices
     // before nor the result on its way shows.
     void cancelLeavesNoTable() {
