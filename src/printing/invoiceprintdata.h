@@ -8,9 +8,9 @@
 #include <QVector>
 #include <array>
 
-// The one invoice every print job reads. Both print paths fill it: the main window from its
-// fields as displayed, saved or not (workbench/printdata.h), and the command line from the store
-// (printing/storedinvoice.h), so that the same stored invoice gives the same pages from both.
+// The one invoice every print job reads. It is made in one place, printing::invoicePrintData
+// (printing/storedinvoice.h), from the invoice the main window shows, saved or not, or from the
+// stored invoice the command line reads, so that the same invoice gives the same pages from both.
 namespace printing {
 
 // The stock's two number faces for the item 发票号, as the option pair FontOld / FontNew names them.
@@ -59,6 +59,13 @@ struct InvoicePrintData {
     bool fontOld = true;             // FontOld (老版) selected rather than FontNew (新版)
     bool printBackground = false;    // PrintPic1 (打印背景) selected rather than PrintPic0
     QVector<InvoicePrintLine> lines; // the line list, in list order
+};
+
+// What the operator picks on the form for printing and the invoice does not store: the number face
+// (FontOld / FontNew) and whether the background prints (PrintPic1 / PrintPic0).
+struct PrintChoices {
+    bool fontOld = true;
+    bool printBackground = false;
 };
 
 enum class InvoiceJobKind {

@@ -10,11 +10,6 @@
 namespace printing {
 namespace {
 
-// A total as its field shows it: two decimals, blank when it is not a number.
-QString shownTotal(const QString& stored) {
-    return hemlun::fixedDecimals(stored, 2);
-}
-
 InvoicePrintLine printLine(const InvoiceLine& l) {
     // The line list shows every text trimmed, and so it prints.
     return {l.goodsName.trimmed(), l.specModel.trimmed(), l.unit.trimmed(),
@@ -23,6 +18,10 @@ InvoicePrintLine printLine(const InvoiceLine& l) {
 }
 
 } // namespace
+
+QString shownTotal(const QString& stored) {
+    return hemlun::fixedDecimals(stored, 2);
+}
 
 InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices) {
     const InvoiceHeader& h = invoice.header;

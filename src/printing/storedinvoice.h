@@ -12,12 +12,8 @@ class Database;
 // The print jobs' inputs: the print data of an invoice, and what the jobs read from the store.
 namespace printing {
 
-// What the operator picks on the form for printing and the invoice does not store: the number face
-// (FontOld / FontNew) and whether the background prints (PrintPic1 / PrintPic0).
-struct PrintChoices {
-    bool fontOld = true;
-    bool printBackground = false;
-};
+// A total as its field shows it: two decimals, blank when it is not a number.
+QString shownTotal(const QString& stored);
 
 // The print data of `invoice` exactly as the main window shows it: a date it cannot read and a
 // total that is not a number print blank, totals with two decimals, the amount in capitals, the

@@ -26,8 +26,28 @@ InvoiceFormUi builtUi(QWidget* form) {
 InvoiceForm::InvoiceForm(const Database& db, hemlun::RandomSource& random, const QString& homepage,
                          QWidget* parent)
     : QWidget(parent), m_db(db), m_random(random), m_homepage(homepage), m_ui(builtUi(this)),
-      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName) {
+      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName), m_document(db) {
     setObjectName(QStringLiteral("invoiceForm"));
+    m_textFields = {{m_ui.number, InvoiceText::Number},
+                    {m_ui.areaCode, InvoiceText::AreaCode},
+                    {m_ui.checkCode, InvoiceText::CheckCode},
+                    {m_ui.cipher[0], InvoiceText::Cipher1},
+                    {m_ui.cipher[1], InvoiceText::Cipher2},
+                    {m_ui.cipher[2], InvoiceText::Cipher3},
+                    {m_ui.cipher[3], InvoiceText::Cipher4},
+                    {m_ui.buyerTaxId, InvoiceText::BuyerTaxId},
+                    {m_ui.buyerAddressPhone, InvoiceText::BuyerAddressPhone},
+                    {m_ui.buyerBank, InvoiceText::BuyerBank},
+                    {m_ui.sellerTaxId, InvoiceText::SellerTaxId},
+                    {m_ui.sellerAddressPhone, InvoiceText::SellerAddressPhone},
+                    {m_ui.sellerBank, InvoiceText::SellerBank},
+                    {m_ui.remarks[0], InvoiceText::Remark1},
+                    {m_ui.remarks[1], InvoiceText::Remark2},
+                    {m_ui.remarks[2], InvoiceText::Remark3},
+                    {m_ui.remarks[3], InvoiceText::Remark4},
+                    {m_ui.payee, InvoiceText::Payee},
+                    {m_ui.reviewer, InvoiceText::Reviewer},
+                    {m_ui.drawer, InvoiceText::Drawer}};
     connectActions();
     reload();
 }
@@ -35,15 +55,13 @@ InvoiceForm::InvoiceForm(const Database& db, hemlun::RandomSource& random, const
 InvoiceForm::~InvoiceForm() = default;
 
 void InvoiceForm::connectActions() {
-    // Watched fields: what the operator types there is a change to save.
-    for (QLineEdit* watched : {m_ui.areaCode, m_ui.checkCode, m_ui.payee, m_ui.reviewer, m_ui.drawer,
-                               m_ui.remarks[0], m_ui.remarks[1], m_ui.remarks[2], m_ui.remarks[3]})
-        connect(watched, &QLineEdit::textEdited, this, [this] { m_state.changed = true; });
-    // The date is stored with the invoice too; the program sets it with signals blocked.
-    connect(m_ui.date, &QDateEdit::dateChanged, this, [this] {
-        m_state.changed = true;
-        m_state.dateMissing = false;
-    });
+    // What the operator types goes into the document; the document redraws what it changes itself.
+    for (const auto& [field, which] : m_textFields)
+        connect(field, &QLineEdit::textEdited, this,
+                [this, which = which](const QString& text) { m_document.setText(which, text); });
+    // The program sets the date with signals blocked: a change here is the operator's.
+    connect(m_ui.date, &QDateEdit::dateChanged, this, [this](QDate date) { m_document.setDate(date); });
+    connect(&m_document, &InvoiceDocument::changed, this, &InvoiceForm::showParts);
 
     // `activated` comes from the operator only, never from the program's own selection.
     connect(m_ui.buyerName, &QComboBox::activated, this, &InvoiceForm::chooseBuyer);
@@ -107,7 +125,8 @@ bool InvoiceForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool InvoiceForm::mayLeaveInvoice() {
-    return !m_state.changed || askDestructive(QStringLiteral("当前发票有未保存的修改，是否放弃修改？"));
+    return !m_document.isChanged() ||
+           askDestructive(QStringLiteral("当前发票有未保存的修改，是否放弃修改？"));
 }
 
 // The workbench's messages and questions name no title of their own: they carry the program's.
@@ -124,11 +143,4 @@ bool InvoiceForm::askDestructive(const QString& question) {
 void InvoiceForm::openThenReload(QDialog& window) {
     window.exec();
     reload();
-}
-
-// The hidden fields show the keys the form holds; nothing reads them back.
-void InvoiceForm::showKeys() {
-    m_ui.id->setText(m_state.hasStoredInvoice() ? QString::number(m_state.stored.id) : QString());
-    m_ui.buyerId->setText(m_state.buyerKey);
-    m_ui.sellerId->setText(m_state.sellerKey);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "printing/invoiceprintdata.h"
+#include "workbench/invoicedocument.h"
 #include "workbench/invoiceformui.h"
-#include "workbench/invoicestate.h"
 #include "workbench/partylist.h"
 
 #include <QWidget>
@@ -16,10 +16,11 @@ class RandomSource;
 enum class CipherVersion;
 } // namespace hemlun
 
-// The invoice on the workbench: one invoice at a time with its header, cipher area, parties,
-// remarks, totals and lines, and every action on that invoice (new, save, delete, navigation and
-// search, parties, cipher and check code, the line windows). It owns the shown invoice as typed
-// state (InvoiceState) and decides from that, never from what a field displays. Windows of other
+// The invoice on the workbench: the view over the invoice document (InvoiceDocument) with its
+// header, cipher area, parties, remarks, totals and lines, and every action on that invoice (new,
+// save, delete, navigation and search, parties, cipher and check code, the line windows). What the
+// operator types goes into the document; the fields show what the document holds, and every
+// decision is made from the document, never from what a field displays. Windows of other
 // subsystems are not its business: where one of its buttons opens one (新增购货单位, 快速打印), it
 // asks by a signal and the frame window answers.
 class InvoiceForm : public QWidget {
@@ -44,14 +45,14 @@ public:
     // agrees to drop them.
     bool mayLeaveInvoice();
 
-    const InvoiceState& state() const { return m_state; }
-    // IsChange: the shown invoice has changes the operator has not saved.
-    bool isChanged() const { return m_state.changed; }
-    void setChanged(bool changed) { m_state.changed = changed; }
-    // IsAddNew: a new invoice is being entered and has not been inserted.
-    bool isAddingNew() const { return m_state.addingNew; }
+    const InvoiceDocument& document() const { return m_document; }
+    // The shown invoice has changes the operator has not saved.
+    bool isChanged() const { return m_document.isChanged(); }
+    void setChanged(bool changed) { m_document.setChanged(changed); }
+    // A new invoice is being entered and has not been inserted.
+    bool isAddingNew() const { return m_document.isAddingNew(); }
     // The number of the stored invoice on screen (empty when none is).
-    const QString& shownNumber() const { return m_state.stored.number; }
+    const QString& shownNumber() const { return m_document.stored().number; }
 
     // The template folder that printing and template editing use.
     const QString& templateFolder() const { return m_templateFolder; }
@@ -60,7 +61,8 @@ public:
     // The tips area 小贴士, which the frame's menus write to as well.
     TipsPanel& tips() const { return *m_ui.tips; }
 
-    // The invoice on screen as displayed, saved or not: what the print jobs print (printdata.cpp).
+    // The invoice on screen, saved or not, with the print choices of the form: what the print
+    // jobs print.
     printing::InvoicePrintData printData() const;
 
 signals:
@@ -79,18 +81,17 @@ private:
     void tell(const QString& text);
     bool askDestructive(const QString& question);
     void openThenReload(QDialog& window);
-    void showKeys();
 
     // invoiceview.cpp
-    void showInvoice(const InvoiceHeader& header);
+    bool showRead(const Result<std::optional<StoredInvoice>>& read);
+    void showInvoice(const StoredInvoice& invoice);
     void showNoInvoice();
-    void showTotals(const QString& totalNet, const QString& totalTax, const QString& total);
-    void showDate(const QString& stored);
-    void showVersion(const QString& version);
+    void showParts(InvoiceDocument::Parts parts);
+    void showHeader();
+    void showTotals();
+    void showLines();
     void selectVersionOption(bool version84);
     void loadTemplateFolder();
-    void showCipher(const QString& number);
-    void showLines(const QString& number);
     void showWelcome();
 
     // parties.cpp
@@ -98,8 +99,7 @@ private:
     void refreshPartyLists();
     void chooseBuyer(int index);
     void chooseSeller(int index);
-    void showBuyer(const std::optional<Party>& buyer);
-    void showSeller(const std::optional<Party>& seller, bool withPeople);
+    void showParties();
 
     // invoiceedit.cpp
     void startNewInvoice();
@@ -109,9 +109,7 @@ private:
     void updateInvoice();
     void deleteInvoice();
     void enableInvoiceButtons(bool on);
-    bool dateIsSet();
-    InvoiceHeader headerFromFields() const;
-    CipherArea cipherFromFields() const;
+    void focusOn(InvoiceDocument::Focus focus);
 
     // navigation.cpp
     void showPrevious();
@@ -136,6 +134,8 @@ private:
     PartyList m_buyers;
     PartyList m_sellers;
 
-    InvoiceState m_state;
+    InvoiceDocument m_document;
+    // The fields the operator types into, each with the text of the document it shows.
+    QVector<std::pair<QLineEdit*, InvoiceText>> m_textFields;
     QString m_templateFolder;
 };

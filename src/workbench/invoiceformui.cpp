@@ -350,13 +350,6 @@ void InvoiceFormUi::setup(QWidget* central) {
         row->addLayout(buttons);
     }
 
-    // Hidden keys of the shown invoice and its parties
-    id = field(central, QStringLiteral("ID"));
-    buyerId = field(central, QStringLiteral("购货ID"));
-    sellerId = field(central, QStringLiteral("销货ID"));
-    for (QLineEdit* hidden : {id, buyerId, sellerId})
-        hidden->hide();
-
     // Arrangement
     auto* parties = new QHBoxLayout;
     parties->addWidget(buyerFrame);

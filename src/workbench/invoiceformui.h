@@ -81,10 +81,5 @@ struct InvoiceFormUi {
 
     TipsPanel* tips = nullptr; // 小贴士
 
-    // hidden keys
-    QLineEdit* id = nullptr;       // ID
-    QLineEdit* buyerId = nullptr;  // 购货ID
-    QLineEdit* sellerId = nullptr; // 销货ID
-
     void setup(QWidget* form);
 };

@@ -1,10 +1,9 @@
-// Showing one invoice: the reload other windows ask for, and the view of a stored invoice.
+// Showing one invoice: the reload other windows ask for, the view of a stored invoice, and the
+// fields drawn from the document.
 #include "workbench/invoiceform.h"
 
-#include "base/datetext.h"
 #include "codes/amountincapitals.h"
 #include "codes/cipher.h"
-#include "pricing/numberrules.h"
 #include "store/invoicestore.h"
 #include "store/printsettingsstore.h"
 #include "ui/dialogs.h"
@@ -21,37 +20,30 @@
 #include <QTreeWidget>
 
 void InvoiceForm::reload() {
-    if (m_state.addingNew) {
+    if (m_document.isAddingNew()) {
         // A new invoice exists only on screen: keep every field, offer the parties as they are now.
         refreshPartyLists();
         return;
     }
-    const QString shown = m_state.stored.number;
-    Result<bool> stillStored = shown.isEmpty() ? Result<bool>(false) : InvoiceStore(m_db).exists(shown);
-    if (!stillStored) {
-        showDatabaseError(this, stillStored.error());
+    const QString shown = m_document.stored().number;
+    Result<std::optional<StoredInvoice>> stored = shown.isEmpty()
+                                                      ? Result<std::optional<StoredInvoice>>(std::nullopt)
+                                                      : invoiceread::byNumber(m_db, shown);
+    if (!stored) {
+        showDatabaseError(this, stored.error());
         return;
     }
-    if (*stillStored && m_state.changed) {
+    if (*stored && m_document.isChanged()) {
         // The operator's unsaved header stays; what other windows change (lines, totals, parties)
         // is shown anew.
-        Result<std::optional<InvoiceHeader>> stored = InvoiceStore(m_db).byNumber(shown);
-        if (!stored) {
-            showDatabaseError(this, stored.error());
-            return;
-        }
-        if (*stored) {
-            m_state.stored.totalNet = (*stored)->totalNet;
-            m_state.stored.totalTax = (*stored)->totalTax;
-            m_state.stored.total = (*stored)->total;
-            showTotals((*stored)->totalNet, (*stored)->totalTax, (*stored)->total);
-        }
+        m_document.takeLinesAndTotals(**stored);
         refreshPartyLists();
-        showLines(shown);
     } else {
-        if (!*stillStored || !viewInvoice(shown))
+        if (*stored)
+            showInvoice(**stored);
+        else
             viewLatest();
-        m_state.changed = false;
+        m_document.setChanged(false);
     }
     showWelcome();
 }
@@ -64,94 +56,95 @@ void InvoiceForm::showWelcome() {
     tips().setHint(welcome);
 }
 
-bool InvoiceForm::viewInvoice(const QString& number) {
-    Result<std::optional<InvoiceHeader>> found = InvoiceStore(m_db).byNumber(number);
-    if (!found) {
-        showDatabaseError(this, found.error());
+// Shows the invoice read, when there is one; a failed read is reported and changes nothing.
+bool InvoiceForm::showRead(const Result<std::optional<StoredInvoice>>& read) {
+    if (!read) {
+        showDatabaseError(this, read.error());
         return false;
     }
-    if (!*found)
+    if (!*read)
         return false;
-    showInvoice(**found);
+    showInvoice(**read);
     return true;
 }
 
-void InvoiceForm::viewLatest() {
-    Result<std::optional<InvoiceHeader>> latest = InvoiceStore(m_db).latest();
-    if (!latest) {
-        showDatabaseError(this, latest.error());
-        return;
-    }
-    if (*latest)
-        showInvoice(**latest);
-    else
-        showNoInvoice();
+bool InvoiceForm::viewInvoice(const QString& number) {
+    return showRead(invoiceread::byNumber(m_db, number));
 }
 
-void InvoiceForm::showInvoice(const InvoiceHeader& header) {
+void InvoiceForm::viewLatest() {
+    Result<std::optional<StoredInvoice>> latest =
+        invoiceread::read(m_db, [](const InvoiceStore& invoices) { return invoices.latest(); });
+    if (latest && !*latest)
+        showNoInvoice();
+    else
+        showRead(latest);
+}
+
+void InvoiceForm::showInvoice(const StoredInvoice& invoice) {
     // Another invoice on screen: nothing the operator typed belongs to it.
-    m_state.stored = header;
-    m_state.buyerKey = header.buyerId;
-    m_state.sellerKey = header.sellerId;
-    m_state.changed = false;
-    m_ui.number->setText(header.number);
-    m_ui.checkCode->setText(header.checkCode);
-    showDate(header.date);
-    m_ui.areaCode->setText(header.areaCode);
-    showTotals(header.totalNet, header.totalTax, header.total);
-    m_ui.payee->setText(header.payee);
-    m_ui.reviewer->setText(header.reviewer);
-    m_ui.drawer->setText(header.drawer);
-    for (int i = 0; i < 4; ++i) {
-        m_ui.remarks[i]->setText(header.remarks[i]);
-        m_ui.remarks[i]->setCursorPosition(0);
-    }
-    m_ui.storedVersion->setText(header.version);
-    showVersion(header.version);
+    m_document.show(invoice);
     loadTemplateFolder();
-    fillPartyLists(header.buyerId, header.sellerId);
-    showKeys();
-    showCipher(header.number);
-    showLines(header.number);
+    fillPartyLists(m_document.buyerKey(), m_document.sellerKey());
 }
 
 void InvoiceForm::showNoInvoice() {
-    m_state.stored = InvoiceHeader();
-    m_state.buyerKey.clear();
-    m_state.sellerKey.clear();
-    m_state.changed = false;
-    for (QLineEdit* field : {m_ui.number, m_ui.checkCode, m_ui.areaCode, m_ui.totalNet, m_ui.totalTax,
-                             m_ui.total, m_ui.totalInCapitals, m_ui.payee, m_ui.reviewer, m_ui.drawer})
-        field->clear();
-    for (int i = 0; i < 4; ++i) {
-        m_ui.remarks[i]->clear();
-        m_ui.cipher[i]->clear();
-    }
-    m_ui.storedVersion->clear();
-    showDate(QDate::currentDate().toString(Qt::ISODate));
-    showVersion(QString());
+    m_document.showNone(QDate::currentDate());
     loadTemplateFolder();
     fillPartyLists(QString(), QString());
-    showKeys();
-    m_ui.lines->clear();
-    m_state.lines.clear();
 }
 
-void InvoiceForm::showDate(const QString& stored) {
-    const QDate date = hemlun::parseInvoiceDate(stored);
-    m_state.dateMissing = !date.isValid();
-    const QSignalBlocker quiet(m_ui.date);
-    // A date the form cannot read shows as an empty field (the minimum date's blank text), never as
-    // the date of the invoice shown before; saving then waits until the operator sets one.
-    m_ui.date->setDate(date.isValid() ? date : m_ui.date->minimumDate());
+void InvoiceForm::showParts(InvoiceDocument::Parts parts) {
+    using Part = InvoiceDocument::Part;
+    if (parts & Part::Header)
+        showHeader();
+    if (parts & Part::Cipher) {
+        for (int i = 0; i < 4; ++i)
+            m_ui.cipher[i]->setText(m_document.invoice().cipher.lines[i]);
+    }
+    if (parts & Part::Parties)
+        showParties();
+    if (parts & Part::People) {
+        m_ui.payee->setText(m_document.invoice().header.payee);
+        m_ui.reviewer->setText(m_document.invoice().header.reviewer);
+        m_ui.drawer->setText(m_document.invoice().header.drawer);
+    }
+    if (parts & Part::Remarks) {
+        for (int i = 0; i < 4; ++i) {
+            m_ui.remarks[i]->setText(m_document.invoice().header.remarks[i]);
+            m_ui.remarks[i]->setCursorPosition(0);
+        }
+    }
+    if (parts & Part::Totals)
+        showTotals();
+    if (parts & Part::Lines)
+        showLines();
 }
 
-void InvoiceForm::showTotals(const QString& totalNet, const QString& totalTax, const QString& total) {
-    m_ui.totalNet->setText(hemlun::fixedDecimals(totalNet, 2));
-    m_ui.totalTax->setText(hemlun::fixedDecimals(totalTax, 2));
-    m_ui.total->setText(hemlun::fixedDecimals(total, 2));
+void InvoiceForm::showHeader() {
+    const InvoiceHeader& h = m_document.invoice().header;
+    m_ui.number->setText(h.number);
+    m_ui.checkCode->setText(h.checkCode);
+    m_ui.areaCode->setText(h.areaCode);
+    {
+        const QSignalBlocker quiet(m_ui.date);
+        // A date the form cannot read shows as an empty field (the minimum date's blank text), never
+        // as the date of the invoice shown before; saving a new invoice waits until the operator
+        // sets one.
+        const QDate date = m_document.date();
+        m_ui.date->setDate(date.isValid() ? date : m_ui.date->minimumDate());
+    }
+    m_ui.storedVersion->setText(h.version);
+    selectVersionOption(m_document.version() == hemlun::CipherVersion::V84);
+}
+
+void InvoiceForm::showTotals() {
+    const InvoiceHeader& h = m_document.invoice().header;
+    m_ui.totalNet->setText(h.totalNet);
+    m_ui.totalTax->setText(h.totalTax);
+    m_ui.total->setText(h.total);
     const hemlun::CapitalsResult capitals =
-        hemlun::AmountInCapitals(total.isEmpty() ? QVariant() : QVariant(total));
+        hemlun::AmountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total));
     if (capitals.error == hemlun::CapitalsResult::Error::OutOfRange)
         Dialogs::current().message(this, Dialogs::Icon::None, hemlun::amountOutOfRangeTitle(),
                                    hemlun::amountOutOfRangeMessage());
@@ -160,8 +153,16 @@ void InvoiceForm::showTotals(const QString& totalNet, const QString& totalTax, c
     m_ui.totalInCapitals->setCursorPosition(0);
 }
 
-void InvoiceForm::showVersion(const QString& version) {
-    selectVersionOption(hemlun::cipherVersionOf(version) == hemlun::CipherVersion::V84);
+void InvoiceForm::showLines() {
+    m_ui.lines->clear();
+    QList<QTreeWidgetItem*> rows;
+    for (const InvoiceLine& line : m_document.invoice().lines)
+        rows << new QTreeWidgetItem(lineRowTexts(line));
+    m_ui.lines->addTopLevelItems(rows);
+    if (!rows.isEmpty()) {
+        m_ui.lines->setCurrentItem(rows.first());
+        m_ui.lines->scrollToItem(rows.first());
+    }
 }
 
 void InvoiceForm::selectVersionOption(bool version84) {
@@ -177,33 +178,4 @@ void InvoiceForm::loadTemplateFolder() {
         return;
     }
     m_templateFolder = *folder;
-}
-
-void InvoiceForm::showCipher(const QString& number) {
-    Result<std::optional<CipherArea>> cipher = InvoiceStore(m_db).cipher(number);
-    if (!cipher) {
-        showDatabaseError(this, cipher.error());
-        return;
-    }
-    for (int i = 0; i < 4; ++i)
-        m_ui.cipher[i]->setText(*cipher ? (*cipher)->lines[i] : QString());
-}
-
-void InvoiceForm::showLines(const QString& number) {
-    m_ui.lines->clear();
-    m_state.lines.clear();
-    Result<QVector<InvoiceLine>> lines = InvoiceStore(m_db).lines(number);
-    if (!lines) {
-        showDatabaseError(this, lines.error());
-        return;
-    }
-    m_state.lines = *lines;
-    QList<QTreeWidgetItem*> rows;
-    for (const InvoiceLine& line : *lines)
-        rows << new QTreeWidgetItem(lineRowTexts(line));
-    m_ui.lines->addTopLevelItems(rows);
-    if (!rows.isEmpty()) {
-        m_ui.lines->setCurrentItem(rows.first());
-        m_ui.lines->scrollToItem(rows.first());
-    }
 }

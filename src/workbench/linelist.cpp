@@ -18,36 +18,36 @@ const QString kSaveNewFirst = QStringLiteral("请先保存新增发票的数据�
 std::optional<InvoiceLine> InvoiceForm::selectedLine() const {
     QTreeWidgetItem* row = m_ui.lines->currentItem();
     const int index = row ? m_ui.lines->indexOfTopLevelItem(row) : -1;
-    if (!row || !row->isSelected() || index < 0 || index >= m_state.lines.size())
+    if (!row || !row->isSelected() || index < 0 || index >= m_document.invoice().lines.size())
         return std::nullopt;
-    InvoiceLine line = lineAsListed(m_state.lines[index]);
+    InvoiceLine line = lineAsListed(m_document.invoice().lines[index]);
     // The line belongs to the invoice on screen, under its number as stored: a trimmed number
     // would rewrite the totals of no invoice.
-    line.invoiceNumber = m_state.stored.number;
+    line.invoiceNumber = m_document.stored().number;
     return line;
 }
 
 void InvoiceForm::addLine() {
     tips().setHint(QStringLiteral("先在商品库中添加商品\n\n然后再添加商品明细，请勿直接修改"));
     // Lines belong to a stored invoice; with none on screen they would belong to nothing.
-    if (!m_state.hasStoredInvoice()) {
+    if (!m_document.hasStoredInvoice()) {
         tell(kSaveNewFirst);
         return;
     }
-    LineEntryDialog entry(m_db, m_state.stored.number, this);
+    LineEntryDialog entry(m_db, m_document.stored().number, this);
     openThenReload(entry);
 }
 
 void InvoiceForm::linesDoubleClicked() {
-    if (m_state.addingNew || !m_state.hasStoredInvoice()) {
+    if (m_document.isAddingNew() || !m_document.hasStoredInvoice()) {
         tell(kSaveNewFirst);
         return;
     }
-    if (!m_state.lines.isEmpty()) {
+    if (!m_document.invoice().lines.isEmpty()) {
         LineEditDialog edit(m_db, selectedLine(), this);
         openThenReload(edit);
     } else {
-        LineEntryDialog entry(m_db, m_state.stored.number, this);
+        LineEntryDialog entry(m_db, m_document.stored().number, this);
         openThenReload(entry);
     }
 }

@@ -7,10 +7,17 @@
 
 #include <QLineEdit>
 
+namespace {
+
+using Found = Result<std::optional<StoredInvoice>>;
+
+} // namespace
+
 void InvoiceForm::showPrevious() {
-    Result<std::optional<InvoiceHeader>> previous = m_state.hasStoredInvoice()
-                                                        ? InvoiceStore(m_db).previous(m_state.stored.id)
-                                                        : Result<std::optional<InvoiceHeader>>(std::nullopt);
+    const qint64 id = m_document.stored().id;
+    Found previous = m_document.hasStoredInvoice()
+                         ? invoiceread::read(m_db, [id](const InvoiceStore& s) { return s.previous(id); })
+                         : Found(std::nullopt);
     if (!previous) {
         showDatabaseError(this, previous.error());
         return;
@@ -25,9 +32,10 @@ void InvoiceForm::showPrevious() {
 }
 
 void InvoiceForm::showNext() {
-    Result<std::optional<InvoiceHeader>> next = m_state.hasStoredInvoice()
-                                                    ? InvoiceStore(m_db).next(m_state.stored.id)
-                                                    : Result<std::optional<InvoiceHeader>>(std::nullopt);
+    const qint64 id = m_document.stored().id;
+    Found next = m_document.hasStoredInvoice()
+                     ? invoiceread::read(m_db, [id](const InvoiceStore& s) { return s.next(id); })
+                     : Found(std::nullopt);
     if (!next) {
         showDatabaseError(this, next.error());
         return;

@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 #include "app/printcommand.h"
+#include "printdatavalues.h"
 #include "printing/printactions.h"
 #include "printing/printjobs.h"
 #include "printing/printtexts.h"
@@ -20,43 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-namespace {
-
-// Every value of the print data, named, so that a difference shows which value it is.
-QStringList valuesOf(const printing::InvoicePrintData& d) {
-    QStringList v{d.invoiceNumber,
-                  d.areaCode,
-                  d.checkCode,
-                  d.invoiceDate.toString(Qt::ISODate),
-                  d.buyerName,
-                  d.buyerTaxId,
-                  d.buyerAddressPhone,
-                  d.buyerBank,
-                  d.totalNet,
-                  d.totalTax,
-                  d.total,
-                  d.totalInWords,
-                  d.sellerName,
-                  d.sellerTaxId,
-                  d.sellerAddressPhone,
-                  d.sellerBank,
-                  d.payee,
-                  d.reviewer,
-                  d.drawer,
-                  QString::number(int(d.version)),
-                  QString::number(d.fontOld),
-                  QString::number(d.printBackground)};
-    for (int i = 0; i < 4; ++i)
-        v << d.cipher[i] << d.remarks[i];
-    for (const printing::InvoicePrintLine& l : d.lines)
-        v << QStringList{l.goodsName, l.specModel, l.unit, l.quantity,        l.unitPrice,
-                         l.amount,    l.taxRate,   l.tax,  l.unitPriceWithTax}
-                 .join(QLatin1Char('|'));
-    return v;
-}
-
-} // namespace
 
 // The print menu and 快速打印 on the main window: what is shown around a job and what the job
 // fills in, with the previews captured instead of shown.

@@ -122,8 +122,9 @@ public:
     }
 
     MainWindow& open() {
-        m_window = std::make_unique<MainWindow>(*m_db, m_random,
-                                                WorkbenchSetup{folder(), QStringLiteral("www.example.cn"), QStringLiteral("1.0")});
+        m_window = std::make_unique<MainWindow>(
+            *m_db, m_random,
+            WorkbenchSetup{folder(), QStringLiteral("www.example.cn"), QStringLiteral("1.0")});
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
@@ -134,7 +135,18 @@ public:
             qFatal("no control named %s", qPrintable(name));
         return widget;
     }
-    QString text(const QString& name) { return find<QLineEdit>(name)->text(); }
+    // The text of a field; for "ID", "购货ID" and "销货ID", which are no fields, the key the shown
+    // invoice holds under that column.
+    QString text(const QString& name) {
+        const InvoiceDocument& shown = m_window->form().document();
+        if (name == QLatin1String("ID"))
+            return shown.hasStoredInvoice() ? QString::number(shown.stored().id) : QString();
+        if (name == QStringLiteral("购货ID"))
+            return shown.buyerKey();
+        if (name == QStringLiteral("销货ID"))
+            return shown.sellerKey();
+        return find<QLineEdit>(name)->text();
+    }
     QComboBox* combo(const QString& name) { return find<QComboBox>(name); }
     QTreeWidget* lines() { return find<QTreeWidget>(QStringLiteral("ListView1")); }
     void click(const QString& name) {
