@@ -53,12 +53,12 @@ void startToLogin(const QString& home) {
         startup::openDatabase(QDir(home).filePath(datafolder::kDatabaseFile));
     if (!db)
         return;
-    startup::finishInterruptedRestore(*db, home, apptitles::kVersionNow);
+    startup::finishInterruptedRestore(*db, home, apptitles::kReleaseText);
     if (!startup::ensureLoginPossible(*db))
         return;
     hemlun::ClockRandomSource random;
-    MainWindow mainWindow(*db, random, WorkbenchSetup{home, QString(), apptitles::kVersionNow});
-    LoginWindow login(*db, apptitles::kVersionNow);
+    MainWindow mainWindow(*db, random, WorkbenchSetup{home, QString(), apptitles::kReleaseText});
+    LoginWindow login(*db, apptitles::kReleaseText);
     login.show();
     QCoreApplication::processEvents();
     login.grab();

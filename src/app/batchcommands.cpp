@@ -25,7 +25,7 @@ const std::vector<Command>& commands() {
          importcommand::usage},
         {backupcommand::isBackupCommand,
          [](const QStringList& arguments, const QString& dataFolder) {
-             return backupcommand::run(arguments, dataFolder, apptitles::kVersionNow);
+             return backupcommand::run(arguments, dataFolder, apptitles::kReleaseText);
          },
          backupcommand::usage},
         {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},

@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
         return 1;
     const Database& database = *db;
     // Before anyone logs in: a restore cut short may have left the accounts mixed too.
-    startup::finishInterruptedRestore(database, home, apptitles::kVersionNow);
+    startup::finishInterruptedRestore(database, home, apptitles::kReleaseText);
     // No built-in account: a start where nobody can log in asks for one first.
     if (!startup::ensureLoginPossible(database))
         return 0;
@@ -126,10 +126,10 @@ int main(int argc, char* argv[]) {
     // The main window is made, and shows the latest invoice, while the login window is up; it
     // appears only after a successful login.
     hemlun::ClockRandomSource random;
-    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage, apptitles::kVersionNow});
-    mainWindow.setWindowTitle(apptitles::mainWindowTitle(apptitles::kVersionNow, homepage, contact));
+    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage, apptitles::kReleaseText});
+    mainWindow.setWindowTitle(apptitles::mainWindowTitle(apptitles::kReleaseText, homepage, contact));
 
-    LoginWindow login(database, apptitles::kVersionNow);
+    LoginWindow login(database, apptitles::kReleaseText);
     QObject::connect(&login, &LoginWindow::loggedIn, &mainWindow, &QWidget::show);
     bool loggedIn = false;
     QObject::connect(
@@ -149,6 +149,6 @@ int main(int argc, char* argv[]) {
     const int status = app.exec();
     // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.
     if (loggedIn)
-        autobackup::runIfDue(database, home, apptitles::kVersionNow, QDateTime::currentDateTime());
+        autobackup::runIfDue(database, home, apptitles::kReleaseText, QDateTime::currentDateTime());
     return status;
 }

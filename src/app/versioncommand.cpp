@@ -12,7 +12,7 @@ bool isVersionCommand(const QStringList& arguments) {
 
 int run() {
     // The release text the windows show, so that both name the same version.
-    QTextStream(stdout) << QStringLiteral("Hemlun ") << apptitles::kVersionNow << '\n';
+    QTextStream(stdout) << QStringLiteral("Hemlun ") << apptitles::kReleaseText << '\n';
     return 0;
 }
 

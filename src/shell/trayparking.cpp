@@ -9,14 +9,14 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-TrayParking::TrayParking(QWidget* window, const QString& versionNow, TrayAvailable trayAvailable)
-    : QObject(window), m_window(window), m_versionNow(versionNow), m_trayAvailable(std::move(trayAvailable)),
-      m_shownGeometry(window->saveGeometry()) {
+TrayParking::TrayParking(QWidget* window, const QString& releaseText, TrayAvailable trayAvailable)
+    : QObject(window), m_window(window), m_releaseText(releaseText),
+      m_trayAvailable(std::move(trayAvailable)), m_shownGeometry(window->saveGeometry()) {
     window->installEventFilter(this);
 }
 
-QString TrayParking::tip(const QString& versionNow) {
-    return QStringLiteral("Hemlun增值税发票打印管理系统 V") + versionNow + QLatin1Char('\n') +
+QString TrayParking::tip(const QString& releaseText) {
+    return QStringLiteral("Hemlun增值税发票打印管理系统 V") + releaseText + QLatin1Char('\n') +
            QStringLiteral("双击图标显示主界面");
 }
 
@@ -27,7 +27,7 @@ bool TrayParking::park() {
         m_icon =
             new QSystemTrayIcon(m_window->windowIcon().isNull() ? appIcon() : m_window->windowIcon(), this);
         m_icon->setObjectName(QStringLiteral("trayIcon"));
-        m_icon->setToolTip(tip(m_versionNow));
+        m_icon->setToolTip(tip(m_releaseText));
         m_menu = new QMenu(m_window);
         m_menu->setObjectName(QStringLiteral("trayMenu"));
         QAction* show = m_menu->addAction(QStringLiteral("显示主界面"));

@@ -8,7 +8,7 @@
 class QMenu;
 class QWidget;
 
-// Parks the main window in the system tray when it is minimised (WindowStyle) and brings it back on
+// Parks the main window in the system tray when it is minimised and brings it back on
 // a left double-click of the icon. Watches the window itself: its size while shown, minimising and
 // closing (which removes the icon). Without a tray on the desktop the window minimises as usual, as
 // it would otherwise vanish with no way back. Many Linux desktops hand a tray icon only its context
@@ -18,11 +18,11 @@ class TrayParking : public QObject {
 public:
     using TrayAvailable = std::function<bool()>;
 
-    // `versionNow` goes into the icon's tip. `trayAvailable` tells whether the desktop has a tray.
-    TrayParking(QWidget* window, const QString& versionNow,
+    // `releaseText` goes into the icon's tip. `trayAvailable` tells whether the desktop has a tray.
+    TrayParking(QWidget* window, const QString& releaseText,
                 TrayAvailable trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
 
-    // WindowStyle: shows the icon (one icon however often) and hides the window. False, with the
+    // Shows the icon (one icon however often) and hides the window. False, with the
     // window left as it is, when the desktop has no tray.
     bool park();
     // Shows the window at the place and size it had before it was minimised, maximised again if it
@@ -32,7 +32,7 @@ public:
     // The tray icon; null until the window was first parked.
     QSystemTrayIcon* icon() const { return m_icon; }
     // "Hemlun增值税发票打印管理系统 V" + version, and a second line that says how to come back.
-    static QString tip(const QString& versionNow);
+    static QString tip(const QString& releaseText);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +42,7 @@ private:
     void quit();
 
     QWidget* m_window;
-    QString m_versionNow;
+    QString m_releaseText;
     TrayAvailable m_trayAvailable;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;

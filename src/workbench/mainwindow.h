@@ -17,9 +17,9 @@ class RandomSource;
 
 // Where the main window finds what lies outside the database.
 struct WorkbenchSetup {
-    QString dataFolder; // the program folder: template folders lie below it
-    QString homepage;   // the maker's web address shown in the welcome tip (empty: none)
-    QString versionNow; // this release's version text, for the tray icon's tip
+    QString dataFolder;  // the program folder: template folders lie below it
+    QString homepage;    // the maker's web address shown in the welcome tip (empty: none)
+    QString releaseText; // this release's version text, for the tray icon's tip
 };
 
 // The frame of the workbench: the menus, the invoice form in the middle (with the tips area), and

@@ -11,7 +11,7 @@
 void MainWindow::wireExchange() {
     connect(m_menus.backup, &QAction::triggered, this, [this] {
         m_form->tips().setHint(QStringLiteral("可导出数据和模板备份方便软件升级"));
-        BackupDialog window(m_db, m_setup.dataFolder, m_setup.versionNow, this);
+        BackupDialog window(m_db, m_setup.dataFolder, m_setup.releaseText, this);
         window.exec();
         if (window.restored())
             m_form->reload();

@@ -61,5 +61,5 @@ void MainWindow::wireShell() {
     if (auto* invoiceFrame = m_form->findChild<QWidget*>(QStringLiteral("Frame2")))
         linkBar->resetHoverOver(invoiceFrame);
 
-    new TrayParking(this, m_setup.versionNow);
+    new TrayParking(this, m_setup.releaseText);
 }

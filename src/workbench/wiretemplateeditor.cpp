@@ -1,5 +1,5 @@
 // Template editing: the five entries of the print menu open the template editor on one template
-// file of the form's template folder (TempSaveUrl), after writing the editing tip. Saved changes
+// file of the form's template folder, after writing the editing tip. Saved changes
 // show at the next preview or print, which loads the file anew.
 #include "printing/templatechoice.h"
 #include "printing/templateeditorwindow.h"

@@ -48,7 +48,7 @@ private slots:
     void versionIsTheWindowsVersion() {
         const Run r = run({"--version"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, QStringLiteral("Hemlun ") + apptitles::kVersionNow + QLatin1Char('\n'));
+        QCOMPARE(r.out, QStringLiteral("Hemlun ") + apptitles::kReleaseText + QLatin1Char('\n'));
     }
 
     void helpListsVersion() {
