@@ -88,7 +88,7 @@ QString capitalsOfCents(const QString& cents) {
 
 } // namespace
 
-CapitalsResult AmountInCapitals(const QVariant& amount) {
+CapitalsResult amountInCapitals(const QVariant& amount) {
     if (amount.isNull())
         return {};
     const std::optional<double> value = amountFromVariant(amount);

@@ -21,7 +21,7 @@ struct CapitalsResult {
 // an amount that shows as 0.00 (also a negative one such as -0.003) gives empty text. An amount of more than
 // 13 integer digits is refused with OutOfRange; the caller then shows amountOutOfRangeMessage() under
 // amountOutOfRangeTitle(). Anything else that is not a number gives NotANumber and no message.
-CapitalsResult AmountInCapitals(const QVariant& amount);
+CapitalsResult amountInCapitals(const QVariant& amount);
 
 QString amountOutOfRangeTitle(); // "警告"
 QString amountOutOfRangeMessage(); // "对不起 ！！！\r您输入的数值必须是:\r\n整数位不超过 13 位。"

@@ -26,7 +26,7 @@ int cipherLineLength(CipherVersion version) {
     return version == CipherVersion::V84 ? 21 : 27;
 }
 
-QString RandomChar(const QString& alphabet, RandomSource& source) {
+QString randomCharacter(const QString& alphabet, RandomSource& source) {
     if (alphabet.isEmpty())
         return QString();
     const auto length = alphabet.size();
@@ -47,7 +47,7 @@ QStringList generateCipher(CipherVersion version, RandomSource& source) {
         for (int line = 0; line < kCipherLines; ++line) {
             const bool fixedMark =
                 version == CipherVersion::V84 && line == 3 && (position == 18 || position == 19);
-            lines[line] += fixedMark ? QStringLiteral(">") : RandomChar(alphabet, source);
+            lines[line] += fixedMark ? QStringLiteral(">") : randomCharacter(alphabet, source);
         }
     }
     return lines;
@@ -58,7 +58,7 @@ QString generateCheckCode(RandomSource& source) {
     source.reseedFromClock();
     QString code;
     for (int i = 0; i < kCheckCodeLength; ++i)
-        code += RandomChar(digits, source);
+        code += randomCharacter(digits, source);
     return code;
 }
 

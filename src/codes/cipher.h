@@ -23,7 +23,7 @@ int cipherLineLength(CipherVersion version); // 21 or 27
 
 // One character of `alphabet` picked by the next value of `source`; empty (and no value drawn)
 // for an empty alphabet.
-QString RandomChar(const QString& alphabet, RandomSource& source);
+QString randomCharacter(const QString& alphabet, RandomSource& source);
 
 // Four lines of random symbols (密码区1 … 密码区4). Reseeds the source, discards one value, then
 // draws position by position, line 1 to line 4 at each position. In the 84 layout positions 18

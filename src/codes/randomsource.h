@@ -37,7 +37,7 @@ class ScriptedRandomSource : public RandomSource {
 public:
     explicit ScriptedRandomSource(QList<double> values);
 
-    // The value that makes RandomChar pick the character at `index` of an alphabet of `length`.
+    // The value that makes randomCharacter pick the character at `index` of an alphabet of `length`.
     static double valueForIndex(int index, int length);
 
     void reseedFromClock() override;

@@ -40,7 +40,7 @@ InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoic
     d.totalNet = shownTotal(h.totalNet);
     d.totalTax = shownTotal(h.totalTax);
     d.total = shownTotal(h.total);
-    d.totalInWords = hemlun::AmountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total)).text;
+    d.totalInWords = hemlun::amountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total)).text;
     if (const std::optional<Party>& s = invoice.seller) {
         d.sellerName = s->name;
         d.sellerTaxId = s->taxId;

@@ -27,7 +27,7 @@ InvoicePrintData longInvoice(hemlun::CipherVersion version) {
     d.totalNet = QStringLiteral("20389380.53");
     d.totalTax = QStringLiteral("2650619.47");
     d.total = QStringLiteral("23040000.00");
-    d.totalInWords = hemlun::AmountInCapitals(d.total).text;
+    d.totalInWords = hemlun::amountInCapitals(d.total).text;
     d.sellerName = QStringLiteral("深圳市南山区示例信息科技股份有限公司第一分公司");
     d.sellerTaxId = QStringLiteral("91440300MA5FXYZ12K");
     d.sellerAddressPhone = QStringLiteral("深圳市南山区科技园南区高新南七道八号示例楼 0755-87654321");

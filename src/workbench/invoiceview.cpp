@@ -144,7 +144,7 @@ void InvoiceForm::showTotals() {
     m_ui.totalTax->setText(h.totalTax);
     m_ui.total->setText(h.total);
     const hemlun::CapitalsResult capitals =
-        hemlun::AmountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total));
+        hemlun::amountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total));
     if (capitals.error == hemlun::CapitalsResult::Error::OutOfRange)
         Dialogs::current().message(this, Dialogs::Icon::None, hemlun::amountOutOfRangeTitle(),
                                    hemlun::amountOutOfRangeMessage());

@@ -4,7 +4,7 @@
 
 using namespace hemlun;
 
-class TestAmountInCapitals : public QObject {
+class TestCapitalsText : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void outOfRangeMessage();
 };
 
-void TestAmountInCapitals::convertsAmounts_data() {
+void TestCapitalsText::convertsAmounts_data() {
     QTest::addColumn<QVariant>("amount");
     QTest::addColumn<QString>("expected");
 
@@ -73,15 +73,15 @@ void TestAmountInCapitals::convertsAmounts_data() {
     QTest::newRow("integer") << QVariant(qint64(5)) << QStringLiteral("伍圆整");
 }
 
-void TestAmountInCapitals::convertsAmounts() {
+void TestCapitalsText::convertsAmounts() {
     QFETCH(QVariant, amount);
     QFETCH(QString, expected);
-    const CapitalsResult result = AmountInCapitals(amount);
+    const CapitalsResult result = amountInCapitals(amount);
     QVERIFY(result.ok());
     QCOMPARE(result.text, expected);
 }
 
-void TestAmountInCapitals::refusesWhatIsNoAmount_data() {
+void TestCapitalsText::refusesWhatIsNoAmount_data() {
     QTest::addColumn<QVariant>("amount");
     QTest::addColumn<CapitalsResult::Error>("error");
 
@@ -99,43 +99,43 @@ void TestAmountInCapitals::refusesWhatIsNoAmount_data() {
     QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN()) << notANumber;
 }
 
-void TestAmountInCapitals::refusesWhatIsNoAmount() {
+void TestCapitalsText::refusesWhatIsNoAmount() {
     QFETCH(QVariant, amount);
     QFETCH(CapitalsResult::Error, error);
-    const CapitalsResult result = AmountInCapitals(amount);
+    const CapitalsResult result = amountInCapitals(amount);
     QCOMPARE(result.error, error);
     QVERIFY(result.text.isEmpty());
 }
 
 // Every stored total with a half cent in its third decimal, 0.005 to 99.995, says the cent above
 // it, as the decimal text shown for 总金额 does; checked against the capitals of that cent.
-void TestAmountInCapitals::agreesWithTheShownTotal() {
+void TestCapitalsText::agreesWithTheShownTotal() {
     for (int cents = 0; cents < 10000; ++cents) {
         const QString stored =
             QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')) +
             QLatin1Char('5');
         const int up = cents + 1;
         const QString shown = QStringLiteral("%1.%2").arg(up / 100).arg(up % 100, 2, 10, QLatin1Char('0'));
-        const QString expected = AmountInCapitals(shown).text;
-        if (AmountInCapitals(stored).text != expected || AmountInCapitals(stored.toDouble()).text != expected)
+        const QString expected = amountInCapitals(shown).text;
+        if (amountInCapitals(stored).text != expected || amountInCapitals(stored.toDouble()).text != expected)
             QFAIL(qPrintable(stored + QStringLiteral(" does not say ") + expected));
     }
 }
 
-void TestAmountInCapitals::nullGivesEmptyText() {
+void TestCapitalsText::nullGivesEmptyText() {
     // A database NULL arrives as a null variant that still carries its column type.
     for (const QVariant& null : {QVariant(), QVariant(QMetaType::fromType<double>())}) {
-        const CapitalsResult result = AmountInCapitals(null);
+        const CapitalsResult result = amountInCapitals(null);
         QVERIFY(result.ok());
         QVERIFY(result.text.isEmpty());
     }
 }
 
-void TestAmountInCapitals::outOfRangeMessage() {
+void TestCapitalsText::outOfRangeMessage() {
     QCOMPARE(amountOutOfRangeTitle(), QStringLiteral("警告"));
     QCOMPARE(amountOutOfRangeMessage(),
              QStringLiteral("对不起 ！！！\r您输入的数值必须是:\r\n整数位不超过 13 位。"));
 }
 
-QTEST_GUILESS_MAIN(TestAmountInCapitals)
+QTEST_GUILESS_MAIN(TestCapitalsText)
 #include "tst_amountincapitals.moc"

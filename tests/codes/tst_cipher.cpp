@@ -23,9 +23,9 @@ class TestCipher : public QObject {
     Q_OBJECT
 
 private slots:
-    void randomCharPicksByFloorOfValue_data();
-    void randomCharPicksByFloorOfValue();
-    void randomCharOfEmptyAlphabet();
+    void randomCharacterPicksByFloorOfValue_data();
+    void randomCharacterPicksByFloorOfValue();
+    void randomCharacterOfEmptyAlphabet();
     void scriptedCipherFollowsDrawOrder_data();
     void scriptedCipherFollowsDrawOrder();
     void clockCipherShape_data();
@@ -35,7 +35,7 @@ private slots:
     void clockSourceGivesSinglePrecisionUnitValues();
 };
 
-void TestCipher::randomCharPicksByFloorOfValue_data() {
+void TestCipher::randomCharacterPicksByFloorOfValue_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("zero") << 0.0 << QStringLiteral("0");
@@ -46,17 +46,17 @@ void TestCipher::randomCharPicksByFloorOfValue_data() {
     QTest::newRow("rounds to 1 in single precision") << 0.99999999 << QStringLiteral(">");
 }
 
-void TestCipher::randomCharPicksByFloorOfValue() {
+void TestCipher::randomCharacterPicksByFloorOfValue() {
     QFETCH(double, value);
     QFETCH(QString, expected);
     ScriptedRandomSource source({value});
-    QCOMPARE(RandomChar(cipherAlphabet(), source), expected);
+    QCOMPARE(randomCharacter(cipherAlphabet(), source), expected);
     QCOMPARE(source.drawCount(), 1);
 }
 
-void TestCipher::randomCharOfEmptyAlphabet() {
+void TestCipher::randomCharacterOfEmptyAlphabet() {
     ScriptedRandomSource source({0.5});
-    QCOMPARE(RandomChar(QString(), source), QString());
+    QCOMPARE(randomCharacter(QString(), source), QString());
     QCOMPARE(source.drawCount(), 0);
 }
 
