@@ -545,16 +545,16 @@ int DesignView::handleAt(const QPointF& viewPx) const {
     return -1;
 }
 
-double DesignView::snap(double mm) const {
-    if (!m_snap || m_gridMm <= 0)
-        return tenth(mm);
-    return std::round(mm / m_gridMm) * m_gridMm;
+double DesignView::dragged(double startMm, double rawMm) const {
+    const double mm = !m_snap || m_gridMm <= 0 ? startMm + tenth(rawMm) // by the distance, from where it was
+                                               : std::round((startMm + rawMm) / m_gridMm) * m_gridMm;
+    return std::round(mm * 1000) / 1000; // 50.15, not 50.150000000000006
 }
 
 QPointF DesignView::snappedDelta(const QPointF& raw) const {
     // The pressed item's corner lands on the grid; the others keep their distance to it.
     const QPointF corner = m_drag.startRectMm.topLeft();
-    return QPointF(snap(corner.x() + raw.x()) - corner.x(), snap(corner.y() + raw.y()) - corner.y());
+    return QPointF(dragged(corner.x(), raw.x()) - corner.x(), dragged(corner.y(), raw.y()) - corner.y());
 }
 
 QRectF DesignView::resizedRect(const QPointF& raw) const {
@@ -563,19 +563,19 @@ QRectF DesignView::resizedRect(const QPointF& raw) const {
     if (m_drag.line) {
         // Either end of a line goes anywhere: the line may point any way.
         if (e.left)
-            r.setTopLeft(QPointF(snap(r.left() + raw.x()), snap(r.top() + raw.y())));
+            r.setTopLeft(QPointF(dragged(r.left(), raw.x()), dragged(r.top(), raw.y())));
         else
-            r.setBottomRight(QPointF(snap(r.right() + raw.x()), snap(r.bottom() + raw.y())));
+            r.setBottomRight(QPointF(dragged(r.right(), raw.x()), dragged(r.bottom(), raw.y())));
         return r;
     }
     if (e.left)
-        r.setLeft(std::min(snap(r.left() + raw.x()), r.right()));
+        r.setLeft(std::min(dragged(r.left(), raw.x()), r.right()));
     if (e.right)
-        r.setRight(std::max(snap(r.right() + raw.x()), r.left()));
+        r.setRight(std::max(dragged(r.right(), raw.x()), r.left()));
     if (e.top)
-        r.setTop(std::min(snap(r.top() + raw.y()), r.bottom()));
+        r.setTop(std::min(dragged(r.top(), raw.y()), r.bottom()));
     if (e.bottom)
-        r.setBottom(std::max(snap(r.bottom() + raw.y()), r.top()));
+        r.setBottom(std::max(dragged(r.bottom(), raw.y()), r.top()));
     return r;
 }
 

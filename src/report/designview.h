@@ -123,7 +123,9 @@ private:
     // The eight resize handles of an item's box in viewport pixels, by rows from the top-left
     // corner; those not offered are null.
     QVector<QRectF> handleRects(const QRectF& mm, bool line) const;
-    double snap(double mm) const;
+    // Where an edge at `startMm` goes when dragged by `rawMm`: on the grid when snapping, else by
+    // the distance to the tenth of a millimetre.
+    double dragged(double startMm, double rawMm) const;
     QPointF snappedDelta(const QPointF& rawDelta) const;
     QRectF resizedRect(const QPointF& rawDelta) const;
     // The live items are painted over a cached page rendered without them: the ones being dragged,

@@ -270,6 +270,36 @@ private slots:
         QCOMPARE(rectOf(s.doc(), QStringLiteral("购方名称")), QRectF(30, 40, 100, 6));
     }
 
+    // Templates place items to the hundredth; a drag moves them by the distance dragged (to the
+    // tenth), never onto another position than the one it started from plus that distance.
+    void dragKeepsThePositionBetweenTenths_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("dragMm");
+        QTest::newRow("true size") << 1.0 << QPointF(20, -10);
+        QTest::newRow("zoomed in, small") << 3.0 << QPointF(1.3, 0.7);
+        QTest::newRow("zoomed out") << 0.5 << QPointF(-12, 4);
+    }
+    void dragKeepsThePositionBetweenTenths() {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, dragMm);
+        Shown s;
+        ReportTemplate tpl = form();
+        tpl.items[2].rectMm = QRectF(30.05, 40.25, 100, 6);
+        tpl.items[3].rectMm = QRectF(80.12, 10.37, 80, 10);
+        s.doc().reset(tpl);
+        s.view->setZoom(zoom);
+        s.doc().setSelection({QStringLiteral("购方名称"), QStringLiteral("标题")});
+        const double ppm = s.view->pixelsPerMm();
+        const QPoint from = s.centreOf(QStringLiteral("购方名称"));
+        const QPoint by(int(std::round(dragMm.x() * ppm)), int(std::round(dragMm.y() * ppm)));
+        s.drag(from, from + by);
+        const QPointF moved(std::round(by.x() / ppm * 10) / 10, std::round(by.y() / ppm * 10) / 10);
+        COMPARE_RECT(rectOf(s.doc(), QStringLiteral("购方名称")),
+                     QRectF(QPointF(30.05, 40.25) + moved, QSizeF(100, 6)));
+        COMPARE_RECT(rectOf(s.doc(), QStringLiteral("标题")),
+                     QRectF(QPointF(80.12, 10.37) + moved, QSizeF(80, 10)));
+    }
+
     void zoomKeepsWhatTheOperatorLooksAt() {
         Shown s;
         auto wheel = [&](const QPoint& at, Qt::KeyboardModifiers mods) {
