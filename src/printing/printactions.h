@@ -29,6 +29,7 @@ public:
     void runListJob(const InvoicePrintData& data, const QString& templateFolder);
 
     void setPresentPreview(PresentPreview present) { m_present = std::move(present); }
+    const PresentPreview& presentPreview() const { return m_present; }
 
 private:
     void printToDefaultPrinter(report::Report& report);

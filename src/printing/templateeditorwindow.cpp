@@ -1,7 +1,9 @@
 #include "printing/templateeditorwindow.h"
 
 #include "printing/templatesamples.h"
+#include "report/designdocument.h"
 #include "report/reportdesigner.h"
+#include "report/reportpreviewwindow.h"
 #include "ui/dialogs.h"
 #include "ui/hoverlinklabel.h"
 
@@ -10,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -53,9 +57,25 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget*
     auto* saveKey = new QShortcut(QKeySequence::Save, this);
     connect(saveKey, &QShortcut::activated, this, &TemplateEditorWindow::save);
 
+    auto* testPrintMenu = new QMenu(this);
+    QAction* withSample = testPrintMenu->addAction(QStringLiteral("用样例数据"));
+    withSample->setObjectName(QStringLiteral("designTestPrintSample"));
+    connect(withSample, &QAction::triggered, this, [this] { testPrint(false); });
+    m_testPrintInvoice = testPrintMenu->addAction(QStringLiteral("用主窗口的发票"));
+    m_testPrintInvoice->setObjectName(QStringLiteral("designTestPrintInvoice"));
+    m_testPrintInvoice->setEnabled(false);
+    connect(m_testPrintInvoice, &QAction::triggered, this, [this] { testPrint(true); });
+    auto* testPrintButton = new QToolButton(strip);
+    testPrintButton->setObjectName(QStringLiteral("designTestPrint"));
+    testPrintButton->setText(QStringLiteral("试打印"));
+    testPrintButton->setToolTip(QStringLiteral("按现在的设计（含未保存的修改）打印预览，可从预览送到打印机"));
+    testPrintButton->setMenu(testPrintMenu);
+    testPrintButton->setPopupMode(QToolButton::InstantPopup);
+
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 4, 8, 4);
     row->addWidget(m_save);
+    row->addWidget(testPrintButton);
     row->addSpacing(12);
     row->addWidget(friendly);
     row->addWidget(keys);
@@ -105,6 +125,36 @@ bool TemplateEditorWindow::save() {
     m_designer->markSaved();
     showInfo(this, QStringLiteral("模板已经保存成功，关闭后请打开打印预览查看！"));
     return true;
+}
+
+void TemplateEditorWindow::setTestPrintHooks(TestPrintHooks hooks) {
+    m_testPrint = std::move(hooks);
+    m_testPrintInvoice->setEnabled(bool(m_testPrint.invoiceOnScreen));
+}
+
+void TemplateEditorWindow::testPrint(bool withInvoiceOnScreen) {
+    const QString file = QFileInfo(m_path).fileName();
+    InvoicePrintData data;
+    if (withInvoiceOnScreen && m_testPrint.invoiceOnScreen) {
+        data = m_testPrint.invoiceOnScreen();
+        if (data.invoiceNumber.isEmpty()) {
+            showInfo(this, QStringLiteral("主窗口没有显示发票，请用样例数据试打印。"));
+            return;
+        }
+    } else {
+        data = sampleInvoice(file);
+    }
+    // Every item on, so that every position can be checked on the paper.
+    report::Report filled = fillTemplate(file, m_designer->document().reportTemplate(), data,
+                                         PrintFlags(kPrintOptionCount, true));
+    if (m_testPrint.present) {
+        m_testPrint.present(filled, this);
+        return;
+    }
+    report::PreviewHooks hooks;
+    hooks.showError = [this](const QString& message) { showInfo(this, message); };
+    report::ReportPreviewWindow preview(filled, hooks, this);
+    preview.exec();
 }
 
 void TemplateEditorWindow::refuseOpening() {

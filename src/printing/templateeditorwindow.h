@@ -1,16 +1,28 @@
 #pragma once
 
+#include "printing/invoiceprintdata.h"
 #include "report/report.h"
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
+class QAction;
 class QPushButton;
 namespace report {
 class ReportDesigner;
 }
 
 namespace printing {
+
+// What 试打印 takes from outside the editor.
+struct TestPrintHooks {
+    // The invoice the main window shows, unsaved edits included; none when there is no main window.
+    std::function<InvoicePrintData()> invoiceOnScreen;
+    // Shows the filled design in the preview, whose 打印 sends it to the chosen printer with that
+    // printer's calibration. Without it: a preview that prints as designed.
+    std::function<void(report::Report& report, QWidget* parent)> present;
+};
 
 // The tip the five template-editing entries of the print menu write into 小贴士.
 QString templateEditTip();
@@ -34,6 +46,11 @@ public:
     // with its reason and the edits stay in the window. Returns whether the file was written.
     bool save();
 
+    void setTestPrintHooks(TestPrintHooks hooks);
+    // 试打印: the design as it is now, unsaved edits included, filled with 样例数据 or with the
+    // invoice on screen, every item on, shown in the preview; the designer stays as it was.
+    void testPrint(bool withInvoiceOnScreen);
+
 signals:
     // Label32 was clicked: the caller opens the template tutorial.
     void tutorialRequested();
@@ -54,6 +71,8 @@ private:
     report::Report m_report;
     report::ReportDesigner* m_designer = nullptr;
     QPushButton* m_save = nullptr;
+    TestPrintHooks m_testPrint;
+    QAction* m_testPrintInvoice = nullptr;
 };
 
 } // namespace printing

@@ -6,8 +6,19 @@
 #include "printing/printtexts.h"
 #include "printing/templatechoice.h"
 
+#include <cmath>
+
 namespace printing {
 namespace {
+
+// The sample's amounts are written with two decimals, so whole cents add them up exactly.
+qint64 cents(const QString& amount) {
+    return qint64(std::llround(amount.toDouble() * 100));
+}
+
+QString amountText(qint64 cents) {
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
 
 InvoicePrintData longInvoice(hemlun::CipherVersion version) {
     InvoicePrintData d;
@@ -24,10 +35,6 @@ InvoicePrintData longInvoice(hemlun::CipherVersion version) {
     for (int i = 0; i < 4; ++i)
         for (int p = 0; p < width; ++p)
             d.cipher[i] += symbols.at((p * 7 + i * 3) % symbols.size());
-    d.totalNet = QStringLiteral("20389380.53");
-    d.totalTax = QStringLiteral("2650619.47");
-    d.total = QStringLiteral("23040000.00");
-    d.totalInWords = hemlun::amountInCapitals(d.total).text;
     d.sellerName = QStringLiteral("深圳市南山区示例信息科技股份有限公司第一分公司");
     d.sellerTaxId = QStringLiteral("91440300MA5FXYZ12K");
     d.sellerAddressPhone = QStringLiteral("深圳市南山区科技园南区高新南七道八号示例楼 0755-87654321");
@@ -50,6 +57,17 @@ InvoicePrintData longInvoice(hemlun::CipherVersion version) {
         l.tax = QStringLiteral("331327.43");
         d.lines.append(l);
     }
+    // The totals are the lines' sums, as on a real invoice.
+    qint64 net = 0;
+    qint64 tax = 0;
+    for (const InvoicePrintLine& l : d.lines) {
+        net += cents(l.amount);
+        tax += cents(l.tax);
+    }
+    d.totalNet = amountText(net);
+    d.totalTax = amountText(tax);
+    d.total = amountText(net + tax);
+    d.totalInWords = hemlun::amountInCapitals(d.total).text;
     return d;
 }
 
@@ -62,24 +80,37 @@ QVector<report::DetailRow> storedLinesOf(const InvoicePrintData& d) {
 
 } // namespace
 
-QHash<QString, QString> templateSampleValues(const QString& templateFile, const report::ReportTemplate& tpl) {
-    const bool is108 = templateFile.startsWith(QLatin1String("108"));
-    const InvoicePrintData data =
-        longInvoice(is108 ? hemlun::CipherVersion::V108 : hemlun::CipherVersion::V84);
+InvoicePrintData sampleInvoice(const QString& templateFile) {
+    return longInvoice(templateFile.startsWith(QLatin1String("108")) ? hemlun::CipherVersion::V108
+                                                                     : hemlun::CipherVersion::V84);
+}
+
+report::Report fillTemplate(const QString& templateFile, const report::ReportTemplate& tpl,
+                            const InvoicePrintData& data, const PrintFlags& flags) {
     report::Report filled(tpl);
     if (templateFile == kListTemplateFile) {
         fillSalesList(filled, data, storedLinesOf(data));
     } else {
-        PrintFlags flags(kPrintOptionCount, true);
+        PrintFlags layout = flags;
+        // The check code's layout follows the template: one line, or two for the "t" files.
         const bool twoLines = templateFile.endsWith(QLatin1String("t.grf"));
-        flags[OptCheckCodeOneLine] = !twoLines;
-        flags[OptCheckCodeTwoLines] = twoLines;
-        fillInvoice(filled, data, flags, InvoiceJobKind::PrintOne);
+        if (layout.size() == kPrintOptionCount) {
+            const bool codeShown = layout[OptCheckCodeOneLine] || layout[OptCheckCodeTwoLines];
+            layout[OptCheckCodeOneLine] = codeShown && !twoLines;
+            layout[OptCheckCodeTwoLines] = codeShown && twoLines;
+        }
+        fillInvoice(filled, data, layout, InvoiceJobKind::PrintOne);
     }
+    return filled;
+}
 
+QHash<QString, QString> templateSampleValues(const QString& templateFile, const report::ReportTemplate& tpl) {
+    const report::Report filled =
+        fillTemplate(templateFile, tpl, sampleInvoice(templateFile), PrintFlags(kPrintOptionCount, true));
     QHash<QString, QString> values;
     for (const report::ReportItem& item : filled.reportTemplate().items)
-        if (item.kind == report::ItemKind::Text || item.kind == report::ItemKind::Memo)
+        if (item.kind == report::ItemKind::Text || item.kind == report::ItemKind::Memo ||
+            item.kind == report::ItemKind::Barcode)
             values.insert(item.name, item.text);
     if (!filled.detailRows().isEmpty()) {
         const report::DetailRow& first = filled.detailRows().first();

@@ -1,9 +1,12 @@
 #include "report/designdocument.h"
 
+#include "report/templatecodec.h"
+
 #include <algorithm>
 
 #include <QUndoCommand>
 #include <cmath>
+#include <numeric>
 
 namespace report {
 
@@ -97,6 +100,21 @@ private:
     std::optional<DetailBand> m_after;
 };
 
+class UnderlayCommand : public QUndoCommand {
+public:
+    UnderlayCommand(DesignDocument* doc, std::optional<Underlay> before, std::optional<Underlay> after)
+        : QUndoCommand(QStringLiteral("修改底图")), m_doc(doc), m_before(std::move(before)),
+          m_after(std::move(after)) {}
+
+    void undo() override { m_doc->applyUnderlay(m_before); }
+    void redo() override { m_doc->applyUnderlay(m_after); }
+
+private:
+    DesignDocument* m_doc;
+    std::optional<Underlay> m_before;
+    std::optional<Underlay> m_after;
+};
+
 QString kindName(ItemKind kind) {
     switch (kind) {
     case ItemKind::Text:
@@ -151,9 +169,9 @@ bool DesignDocument::isBackground(int index) const {
 
 void DesignDocument::setSelection(const QStringList& itemNames) {
     QStringList selection;
-    for (int i = 0; i < m_template.items.size(); ++i) {
-        const QString& name = m_template.items.at(i).name;
-        if (itemNames.contains(name) && !isBackground(i))
+    for (const QString& name : itemNames) {
+        const int i = m_template.indexOf(name);
+        if (i >= 0 && !isBackground(i) && !selection.contains(name))
             selection.append(name);
     }
     if (selection == m_selection)
@@ -174,8 +192,19 @@ QVector<int> DesignDocument::selectedIndexes() const {
     return indexes;
 }
 
-void DesignDocument::pushGeometry(int mergeId, const QVector<ReportItem>& changed, const QString& text) {
-    const QVector<int> indexes = selectedIndexes();
+bool DesignDocument::isLocked(int index) const {
+    return index >= 0 && index < m_template.items.size() && m_template.items.at(index).locked;
+}
+
+QVector<int> DesignDocument::movableIndexes() const {
+    QVector<int> indexes = selectedIndexes();
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [this](int i) { return isLocked(i); }),
+                  indexes.end());
+    return indexes;
+}
+
+void DesignDocument::pushGeometry(int mergeId, const QVector<int>& indexes,
+                                  const QVector<ReportItem>& changed, const QString& text) {
     if (indexes.isEmpty())
         return;
     QVector<ReportItem> before;
@@ -188,7 +217,7 @@ void DesignDocument::pushGeometry(int mergeId, const QVector<ReportItem>& change
 
 QVector<ReportItem> DesignDocument::selectionMovedBy(QPointF deltaMm) const {
     QVector<ReportItem> moved;
-    for (int i : selectedIndexes()) {
+    for (int i : movableIndexes()) {
         ReportItem item = m_template.items.at(i);
         item.rectMm = tidy(item.rectMm.translated(deltaMm), m_template.pageSizeMm);
         moved.append(item);
@@ -197,16 +226,16 @@ QVector<ReportItem> DesignDocument::selectionMovedBy(QPointF deltaMm) const {
 }
 
 void DesignDocument::moveSelection(QPointF deltaMm) {
-    pushGeometry(MoveMerge, selectionMovedBy(deltaMm), QStringLiteral("移动"));
+    pushGeometry(MoveMerge, movableIndexes(), selectionMovedBy(deltaMm), QStringLiteral("移动"));
 }
 
 void DesignDocument::dragSelection(QPointF deltaMm) {
-    pushGeometry(NoMerge, selectionMovedBy(deltaMm), QStringLiteral("移动"));
+    pushGeometry(NoMerge, movableIndexes(), selectionMovedBy(deltaMm), QStringLiteral("移动"));
 }
 
 void DesignDocument::resizeSelection(QSizeF deltaMm) {
     QVector<ReportItem> resized;
-    for (int i : selectedIndexes()) {
+    for (int i : movableIndexes()) {
         ReportItem item = m_template.items.at(i);
         QSizeF size = item.rectMm.size() + deltaMm;
         // A box never turns inside out; a line may point any way, so its extent is left as asked.
@@ -215,7 +244,7 @@ void DesignDocument::resizeSelection(QSizeF deltaMm) {
         item.rectMm = tidy(QRectF(item.rectMm.topLeft(), size), m_template.pageSizeMm);
         resized.append(item);
     }
-    pushGeometry(ResizeMerge, resized, QStringLiteral("改变大小"));
+    pushGeometry(ResizeMerge, movableIndexes(), resized, QStringLiteral("改变大小"));
 }
 
 void DesignDocument::changeItems(const QVector<int>& indexes, const QVector<ReportItem>& items,
@@ -301,6 +330,186 @@ void DesignDocument::setDetail(const DetailBand& band) {
     if (m_template.detail && *m_template.detail == band)
         return;
     m_undo.push(new DetailCommand(this, m_template.detail, band));
+}
+
+void DesignDocument::arrangeSelection(Arrangement how) {
+    const bool spacing = how == Arrangement::SpaceAcross || how == Arrangement::SpaceDown;
+    if (m_selection.size() < (spacing ? 3 : 2))
+        return;
+    const QRectF reference = m_template.items.at(m_template.indexOf(m_selection.first())).rectMm.normalized();
+    const QVector<int> indexes = movableIndexes();
+    QVector<ReportItem> items;
+    for (int i : indexes)
+        items.append(m_template.items.at(i));
+
+    // A line's box may run backwards; it is lined up by the box it covers and keeps its direction.
+    auto moveBy = [](ReportItem& item, double dx, double dy) { item.rectMm.translate(dx, dy); };
+    auto withSign = [](double value, double like) { return like < 0 ? -value : value; };
+    QString text;
+    switch (how) {
+    case Arrangement::AlignLeft:
+        text = QStringLiteral("左对齐");
+        for (ReportItem& item : items)
+            moveBy(item, reference.left() - item.rectMm.normalized().left(), 0);
+        break;
+    case Arrangement::AlignRight:
+        text = QStringLiteral("右对齐");
+        for (ReportItem& item : items)
+            moveBy(item, reference.right() - item.rectMm.normalized().right(), 0);
+        break;
+    case Arrangement::AlignTop:
+        text = QStringLiteral("顶端对齐");
+        for (ReportItem& item : items)
+            moveBy(item, 0, reference.top() - item.rectMm.normalized().top());
+        break;
+    case Arrangement::AlignBottom:
+        text = QStringLiteral("底端对齐");
+        for (ReportItem& item : items)
+            moveBy(item, 0, reference.bottom() - item.rectMm.normalized().bottom());
+        break;
+    case Arrangement::SameWidth:
+        text = QStringLiteral("等宽");
+        for (ReportItem& item : items)
+            item.rectMm.setWidth(withSign(reference.width(), item.rectMm.width()));
+        break;
+    case Arrangement::SameHeight:
+        text = QStringLiteral("等高");
+        for (ReportItem& item : items)
+            item.rectMm.setHeight(withSign(reference.height(), item.rectMm.height()));
+        break;
+    case Arrangement::SpaceAcross:
+    case Arrangement::SpaceDown: {
+        const bool across = how == Arrangement::SpaceAcross;
+        text = across ? QStringLiteral("横向等距") : QStringLiteral("纵向等距");
+        // Every selected item, locked or not, in order along the axis; the outermost two stay.
+        QVector<QRectF> boxes;
+        QVector<int> order;
+        for (int i : selectedIndexes()) {
+            boxes.append(m_template.items.at(i).rectMm.normalized());
+            order.append(i);
+        }
+        auto start = [across](const QRectF& r) { return across ? r.left() : r.top(); };
+        auto extent = [across](const QRectF& r) { return across ? r.width() : r.height(); };
+        QVector<int> byPlace(order.size());
+        std::iota(byPlace.begin(), byPlace.end(), 0);
+        std::stable_sort(byPlace.begin(), byPlace.end(),
+                         [&](int a, int b) { return start(boxes.at(a)) < start(boxes.at(b)); });
+        const QRectF& first = boxes.at(byPlace.first());
+        const QRectF& last = boxes.at(byPlace.last());
+        double used = 0;
+        for (const QRectF& r : boxes)
+            used += extent(r);
+        const double gap = (start(last) + extent(last) - start(first) - used) / (boxes.size() - 1);
+        double at = start(first);
+        for (int k : byPlace) {
+            const int index = order.at(k);
+            const int inItems = indexes.indexOf(index);
+            if (inItems >= 0) {
+                const double shift = at - start(boxes.at(k));
+                moveBy(items[inItems], across ? shift : 0, across ? 0 : shift);
+            }
+            at += extent(boxes.at(k)) + gap;
+        }
+        break;
+    }
+    }
+    for (ReportItem& item : items)
+        item.rectMm = tidy(item.rectMm, m_template.pageSizeMm);
+    changeItems(indexes, items, text);
+}
+
+bool DesignDocument::moveSelectionInOrder(int step) {
+    QVector<ReportItem> after = m_template.items;
+    const QVector<int> indexes = selectedIndexes();
+    if (indexes.isEmpty())
+        return false;
+    // Nothing goes under the artwork: it is painted first and covers the page.
+    int floor = 0;
+    while (floor < after.size() && isBackground(floor))
+        ++floor;
+    QVector<bool> selected(after.size(), false);
+    for (int i : indexes)
+        selected[i] = true;
+    bool moved = false;
+    // Each selected item swaps with its unselected neighbour, nearest the end it goes to first, so
+    // a selected block moves together.
+    if (step > 0) {
+        for (int i = after.size() - 2; i >= floor; --i) {
+            if (selected[i] && !selected[i + 1]) {
+                std::swap(after[i], after[i + 1]);
+                std::swap(selected[i], selected[i + 1]);
+                moved = true;
+            }
+        }
+    } else {
+        for (int i = floor + 1; i < after.size(); ++i) {
+            if (selected[i] && !selected[i - 1] && i - 1 >= floor) {
+                std::swap(after[i], after[i - 1]);
+                std::swap(selected[i], selected[i - 1]);
+                moved = true;
+            }
+        }
+    }
+    if (!moved)
+        return false;
+    m_undo.push(new StructureCommand(this, m_template.items, after, m_selection,
+                                     step > 0 ? QStringLiteral("上移一层") : QStringLiteral("下移一层")));
+    return true;
+}
+
+bool DesignDocument::raiseSelection() {
+    return moveSelectionInOrder(1);
+}
+
+bool DesignDocument::lowerSelection() {
+    return moveSelectionInOrder(-1);
+}
+
+void DesignDocument::setSelectionLocked(bool locked) {
+    const QVector<int> indexes = selectedIndexes();
+    QVector<ReportItem> items;
+    for (int i : indexes) {
+        items.append(m_template.items.at(i));
+        items.last().locked = locked;
+    }
+    changeItems(indexes, items, locked ? QStringLiteral("锁定") : QStringLiteral("解除锁定"));
+}
+
+QByteArray DesignDocument::selectionAsJson() const {
+    ReportTemplate copied;
+    copied.pageSizeMm = m_template.pageSizeMm;
+    for (int i : selectedIndexes())
+        copied.items.append(m_template.items.at(i));
+    return templateToJson(copied);
+}
+
+Status DesignDocument::pasteJson(const QByteArray& json) {
+    const Result<ReportTemplate> copied = templateFromJson(json);
+    if (!copied || copied->items.isEmpty())
+        return Status::failure(QStringLiteral("剪贴板中没有可粘贴的模板项目。"));
+    ReportTemplate after = m_template;
+    QStringList pasted;
+    for (ReportItem item : copied->items) {
+        item.name = uniqueNameAmong(after.items, item.name);
+        after.items.append(item);
+        pasted << item.name;
+    }
+    if (const QString fault = checkTemplate(after); !fault.isEmpty())
+        return Status::failure(QStringLiteral("无法粘贴：%1").arg(fault));
+    m_undo.push(new StructureCommand(this, m_template.items, after.items, pasted, QStringLiteral("粘贴")));
+    return Status::success();
+}
+
+void DesignDocument::setUnderlay(const std::optional<Underlay>& underlay) {
+    if (underlay == m_template.underlay)
+        return;
+    m_undo.push(new UnderlayCommand(this, m_template.underlay, underlay));
+}
+
+void DesignDocument::applyUnderlay(const std::optional<Underlay>& underlay) {
+    m_template.underlay = underlay;
+    emit underlayChanged();
+    emit edited();
 }
 
 void DesignDocument::applyItems(const QVector<int>& indexes, const QVector<ReportItem>& items) {

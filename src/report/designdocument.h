@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "report/reporttemplate.h"
 
 #include <QObject>
@@ -18,6 +19,21 @@ namespace report {
 
 // The operator's name of an item kind.
 QString kindName(ItemKind kind);
+
+// Lining up and sizing several items by the first one selected.
+enum class Arrangement {
+    AlignLeft,
+    AlignRight,
+    AlignTop,
+    AlignBottom,
+    SpaceAcross, // equal gaps from left to right between the outermost items
+    SpaceDown,   // equal gaps from top to bottom
+    SameWidth,
+    SameHeight,
+};
+
+// The clipboard's type for items copied from a designer: the JSON text of a template holding them.
+inline const QString kItemsMimeType = QStringLiteral("application/x-hemlun-report-items");
 
 class DesignDocument : public QObject {
     Q_OBJECT
@@ -38,10 +54,14 @@ public:
     // Whether a print job fills the item called `name` (it was in the template when it was loaded).
     bool isFilledByName(const QString& name) const { return m_filledNames.contains(name); }
 
-    // Selects the named items that exist and are not the background, in template order.
+    // Selects the named items that exist and are not the background, in the order given: the
+    // first is the one the others are lined up with.
     void setSelection(const QStringList& itemNames);
     QStringList selection() const { return m_selection; }
+    // The selected items' indexes, in template order.
     QVector<int> selectedIndexes() const;
+    // Whether the item is locked against moving and resizing.
+    bool isLocked(int index) const;
 
     // Each is one undo command. Repeated moves (or resizes) of the same selection merge into one
     // step, so a run of arrow-key nudges is undone at once.
@@ -64,12 +84,32 @@ public:
     void removeSelection();
     void setDetail(const DetailBand& band);
 
+    // Lines up or sizes the selected items by the first selected, as one undo step; locked items
+    // stay as they are. Spacing needs three items, the rest two; with fewer nothing happens.
+    void arrangeSelection(Arrangement how);
+    // Paints the selection one step later (over the item above it) or earlier; never below the
+    // form's artwork. One undo step; false when nothing could go further.
+    bool raiseSelection();
+    bool lowerSelection();
+    void setSelectionLocked(bool locked);
+
+    // The selected items as template JSON (page size included), for the clipboard.
+    QByteArray selectionAsJson() const;
+    // Adds the items of template JSON where they were, under unique names, as one undo step, and
+    // selects them. Fails with the reason when the text holds no items or the template could not
+    // take them.
+    Status pasteJson(const QByteArray& json);
+
+    // The scan shown behind the items (nullopt removes it), as one undo step.
+    void setUnderlay(const std::optional<Underlay>& underlay);
+
     // `base` when no item has that name, else `base` with the first free number after it.
     QString uniqueName(const QString& base) const { return uniqueNameAmong(m_template.items, base); }
     static QString uniqueNameAmong(const QVector<ReportItem>& items, const QString& base);
 
 signals:
     void itemChanged(int index);
+    void underlayChanged();
     // Items were added or removed: every index after the first changed one may now mean another item.
     void itemsChanged();
     void detailChanged();
@@ -83,13 +123,19 @@ private:
     friend class ItemsCommand;
     friend class StructureCommand;
     friend class DetailCommand;
+    friend class UnderlayCommand;
 
     void applyItems(const QVector<int>& indexes, const QVector<ReportItem>& items);
     void applyStructure(const QVector<ReportItem>& items);
     void applyDetail(const std::optional<DetailBand>& band);
+    void applyUnderlay(const std::optional<Underlay>& underlay);
+    // The selected items not locked, in template order.
+    QVector<int> movableIndexes() const;
+    bool moveSelectionInOrder(int step);
     void pruneSelection();
-    void pushGeometry(int mergeId, const QVector<ReportItem>& changed, const QString& text);
-    // The selected items shifted by `deltaMm`, kept within what a template may hold.
+    void pushGeometry(int mergeId, const QVector<int>& indexes, const QVector<ReportItem>& changed,
+                      const QString& text);
+    // The movable selected items shifted by `deltaMm`, kept within what a template may hold.
     QVector<ReportItem> selectionMovedBy(QPointF deltaMm) const;
 
     ReportTemplate m_template;

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,10 @@ DesignProperties::DesignProperties(DesignDocument& document, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     setMinimumWidth(260);
+    // The program's skin paints every field white; a field that does not apply to the selection is
+    // greyed here, so that it reads as not editable.
+    setStyleSheet(QStringLiteral("QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled {"
+                                 " background: #e6e9ed; color: #8c939b; }"));
 
     connect(&m_document, &DesignDocument::selectionChanged, this, &DesignProperties::refresh);
     connect(&m_document, &DesignDocument::edited, this, &DesignProperties::refresh);
@@ -141,7 +146,9 @@ void DesignProperties::buildItemFields(QFormLayout* form) {
     m_text = new QLineEdit;
     m_text->setObjectName(QStringLiteral("designText"));
     m_text->setMaxLength(kMaxTextLength);
-    m_text->setToolTip(QStringLiteral("标签印出的文字，或二维码的内容；标签可含 {page} 和 {pages}"));
+    m_text->setToolTip(
+        QStringLiteral("标签和文本印出的固定文字（打印时填入内容的文本以所填为准），或二维码的内容；"
+                       "可含 {page} 和 {pages}"));
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
         if (m_refreshing || !m_text->isModified())
             return;
@@ -180,15 +187,39 @@ void DesignProperties::buildItemFields(QFormLayout* form) {
     });
     form->addRow(QStringLiteral("字号："), m_fontSize);
 
-    m_bold = new QCheckBox(QStringLiteral("粗体"));
-    m_bold->setObjectName(QStringLiteral("designBold"));
-    connect(m_bold, &QCheckBox::stateChanged, this, [this](int state) {
-        if (m_refreshing || state == Qt::PartiallyChecked)
+    m_bold = flagBox(QStringLiteral("designBold"), QStringLiteral("粗体"), QStringLiteral("修改粗体"),
+                     [](ReportItem& item) -> bool& { return item.font.bold; });
+    m_italic = flagBox(QStringLiteral("designItalic"), QStringLiteral("斜体"), QStringLiteral("修改斜体"),
+                       [](ReportItem& item) -> bool& { return item.font.italic; });
+    auto* styles = new QHBoxLayout;
+    styles->addWidget(m_bold);
+    styles->addWidget(m_italic);
+    styles->addStretch(1);
+    form->addRow(QString(), styles);
+
+    // Percent of the normal advance: the cipher rows are set wide so that each row fills its box.
+    m_letterSpacing = new QDoubleSpinBox;
+    m_letterSpacing->setObjectName(QStringLiteral("designLetterSpacing"));
+    m_letterSpacing->setRange(9, 1000); // 9 stands for "several values"
+    m_letterSpacing->setDecimals(0);
+    m_letterSpacing->setSingleStep(5);
+    m_letterSpacing->setSuffix(QStringLiteral(" %"));
+    m_letterSpacing->setKeyboardTracking(false);
+    m_letterSpacing->setSpecialValueText(QStringLiteral(" "));
+    m_letterSpacing->setToolTip(QStringLiteral("字符间距，占正常间距的百分比（10% 到 1000%）"));
+    connect(m_letterSpacing, &QDoubleSpinBox::valueChanged, this, [this](double percent) {
+        if (m_refreshing || percent == m_letterSpacing->minimum())
             return;
-        editSelected([&](ReportItem& item) { item.font.bold = state == Qt::Checked; },
-                     QStringLiteral("修改粗体"));
+        editSelected([&](ReportItem& item) { item.font.letterSpacing = percent; },
+                     QStringLiteral("修改字间距"));
     });
-    form->addRow(QString(), m_bold);
+    form->addRow(QStringLiteral("字间距："), m_letterSpacing);
+
+    m_shrink =
+        flagBox(QStringLiteral("designShrinkToFit"), QStringLiteral("放不下时缩小字号"),
+                QStringLiteral("修改缩小字号"), [](ReportItem& item) -> bool& { return item.shrinkToFit; });
+    m_shrink->setToolTip(QStringLiteral("文字超出方框时逐步缩小字号（最小 5 磅）；不勾选则按原字号换行"));
+    form->addRow(QString(), m_shrink);
 
     m_align = alignChoice(QStringLiteral("designAlign"),
                           {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")},
@@ -199,15 +230,25 @@ void DesignProperties::buildItemFields(QFormLayout* form) {
                            kVertical, Qt::AlignVertical_Mask);
     form->addRow(QStringLiteral("垂直对齐："), m_valign);
 
-    m_visible = new QCheckBox(QStringLiteral("打印此项目"));
-    m_visible->setObjectName(QStringLiteral("designVisible"));
-    connect(m_visible, &QCheckBox::stateChanged, this, [this](int state) {
+    m_visible = flagBox(QStringLiteral("designVisible"), QStringLiteral("打印此项目"),
+                        QStringLiteral("修改可见"), [](ReportItem& item) -> bool& { return item.visible; });
+    form->addRow(QStringLiteral("可见："), m_visible);
+    m_locked = flagBox(QStringLiteral("designLocked"), QStringLiteral("锁定位置和大小"),
+                       QStringLiteral("锁定"), [](ReportItem& item) -> bool& { return item.locked; });
+    m_locked->setToolTip(QStringLiteral("锁定后拖动、方向键和对齐都不会移动它"));
+    form->addRow(QStringLiteral("锁定："), m_locked);
+}
+
+QCheckBox* DesignProperties::flagBox(const QString& objectName, const QString& text, const QString& step,
+                                     const std::function<bool&(ReportItem&)>& flag) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(objectName);
+    connect(box, &QCheckBox::stateChanged, this, [this, flag, step](int state) {
         if (m_refreshing || state == Qt::PartiallyChecked)
             return;
-        editSelected([&](ReportItem& item) { item.visible = state == Qt::Checked; },
-                     QStringLiteral("修改可见"));
+        editSelected([&](ReportItem& item) { flag(item) = state == Qt::Checked; }, step);
     });
-    form->addRow(QStringLiteral("可见："), m_visible);
+    return box;
 }
 
 QComboBox* DesignProperties::alignChoice(const QString& objectName, const QStringList& texts,
@@ -260,7 +301,7 @@ void DesignProperties::refresh() {
     const bool allText = any && std::all_of(items.begin(), items.end(),
                                             [](const ReportItem& item) { return isTextKind(item.kind); });
     const bool allWithText = any && std::all_of(items.begin(), items.end(), [](const ReportItem& item) {
-                                 return item.kind == ItemKind::Label || item.kind == ItemKind::Barcode;
+                                 return isTextKind(item.kind) || item.kind == ItemKind::Barcode;
                              });
 
     m_name->setEnabled(items.size() == 1);
@@ -292,7 +333,8 @@ void DesignProperties::refresh() {
     m_text->setText(allWithText && text ? *text : QString());
     m_text->setModified(false);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_font, m_fontSize, m_bold, m_align, m_valign})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_font, m_fontSize, m_bold, m_italic, m_letterSpacing,
+                                                      m_shrink, m_align, m_valign})
         w->setEnabled(allText);
     // A face the template names but this computer lacks is listed with a warning, so the operator
     // sees what the file asks for and what prints instead.
@@ -323,6 +365,13 @@ void DesignProperties::refresh() {
                               ? shared<double>(items, [](const ReportItem& i) { return i.font.pointSize; })
                               : std::nullopt);
     showCheck(m_bold, allText ? shared<bool>(items, [](const ReportItem& i) { return i.font.bold; }) : false);
+    showCheck(m_italic,
+              allText ? shared<bool>(items, [](const ReportItem& i) { return i.font.italic; }) : false);
+    showCheck(m_shrink,
+              allText ? shared<bool>(items, [](const ReportItem& i) { return i.shrinkToFit; }) : false);
+    showValue(m_letterSpacing,
+              allText ? shared<double>(items, [](const ReportItem& i) { return i.font.letterSpacing; })
+                      : std::nullopt);
     const auto align = shared<int>(items, [](const ReportItem& i) {
         return alignIndex(i.alignment, kHorizontal, Qt::AlignHorizontal_Mask);
     });
@@ -334,6 +383,8 @@ void DesignProperties::refresh() {
 
     m_visible->setEnabled(any);
     showCheck(m_visible, any ? shared<bool>(items, [](const ReportItem& i) { return i.visible; }) : true);
+    m_locked->setEnabled(any);
+    showCheck(m_locked, any ? shared<bool>(items, [](const ReportItem& i) { return i.locked; }) : false);
     m_refreshing = false;
     refreshDetail();
 }

@@ -37,6 +37,9 @@ private:
     // Applies `edit` to every selected item as one undo step.
     void editSelected(const std::function<void(ReportItem&)>& edit, const QString& text);
     void renameSelected();
+    // A check box that sets `flag` of every selected item, each change one undo step.
+    QCheckBox* flagBox(const QString& objectName, const QString& text, const QString& step,
+                       const std::function<bool&(ReportItem&)>& flag);
     void editGeometry(int which, double value);
     void editFont(const QString& family);
     void editDetailColumn(int row, int column);
@@ -52,9 +55,13 @@ private:
     QLabel* m_fontWarning = nullptr;
     QDoubleSpinBox* m_fontSize = nullptr;
     QCheckBox* m_bold = nullptr;
+    QCheckBox* m_italic = nullptr;
+    QDoubleSpinBox* m_letterSpacing = nullptr;
+    QCheckBox* m_shrink = nullptr;
     QComboBox* m_align = nullptr;
     QComboBox* m_valign = nullptr;
     QCheckBox* m_visible = nullptr;
+    QCheckBox* m_locked = nullptr;
     QGroupBox* m_detailGroup = nullptr;
     QDoubleSpinBox* m_detailTop = nullptr;
     QDoubleSpinBox* m_detailBottom = nullptr;

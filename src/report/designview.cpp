@@ -83,7 +83,13 @@ DesignView::DesignView(DesignDocument& document, QWidget* parent)
     m_leftRuler = new DesignRuler(Qt::Vertical, *this, this);
     setViewportMargins(DesignRuler::kThickness, DesignRuler::kThickness, 0, 0);
 
+    connect(&m_document, &DesignDocument::underlayChanged, this, [this] {
+        decodeUnderlay();
+        clearLive();
+        invalidatePage();
+    });
     connect(&m_document, &DesignDocument::templateReset, this, [this] {
+        decodeUnderlay();
         endDrag();
         clearLive();
         m_fitPending = true;
@@ -160,6 +166,32 @@ void DesignView::setBackgroundShown(bool shown) {
     m_backgroundShown = shown;
     clearLive();
     invalidatePage();
+}
+
+void DesignView::setUnderlayShown(bool shown) {
+    if (shown == m_underlayShown)
+        return;
+    m_underlayShown = shown;
+    clearLive();
+    invalidatePage();
+}
+
+void DesignView::decodeUnderlay() {
+    const std::optional<Underlay>& underlay = m_document.reportTemplate().underlay;
+    m_underlayImage = underlay ? QImage::fromData(underlay->imageData) : QImage();
+}
+
+void DesignView::paintUnderlay(QPainter& painter) const {
+    const std::optional<Underlay>& underlay = m_document.reportTemplate().underlay;
+    if (!m_underlayShown || !underlay || m_underlayImage.isNull())
+        return;
+    const double ppm = pixelsPerMm();
+    painter.save();
+    painter.setOpacity(underlay->opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(underlay->rectMm.topLeft() * ppm, underlay->rectMm.size() * ppm),
+                      m_underlayImage);
+    painter.restore();
 }
 
 void DesignView::setSampleData(bool on) {
@@ -266,6 +298,8 @@ ReportItem DesignView::shownItem(int index) const {
         item.visible = false;
     if (m_sampleData && isTextItem(item.kind))
         item.text = m_sampleValues.value(item.name, item.name);
+    if (m_sampleData && item.kind == ItemKind::Barcode)
+        item.text = m_sampleValues.value(item.name, item.text.isEmpty() ? item.name : item.text);
     return item;
 }
 
@@ -307,6 +341,7 @@ QImage DesignView::renderRegion(const QRect& pagePx, const QSet<QString>& hidden
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(-pagePx.topLeft());
+    paintUnderlay(painter); // behind everything the page prints
     const Report report = displayReport(hidden);
     ReportRenderer(report).paintPage(painter, 0);
     return image;
@@ -394,10 +429,13 @@ void DesignView::paintFrames(QPainter& painter) {
         const ReportItem& item = tpl.items.at(i);
         if (m_document.isBackground(i))
             continue;
-        painter.setPen(QPen(item.visible ? kFrameColor : kHiddenFrameColor, 1, Qt::DotLine));
-        const QPointF offset = m_drag.mode == Mode::Moving && m_document.selection().contains(item.name)
-                                   ? m_drag.deltaMm * pixelsPerMm()
-                                   : QPointF();
+        // A locked item's frame is dashed, so that the operator sees why it does not follow a drag.
+        painter.setPen(QPen(item.visible ? kFrameColor : kHiddenFrameColor, 1,
+                            item.locked ? Qt::DashLine : Qt::DotLine));
+        const QPointF offset =
+            m_drag.mode == Mode::Moving && !item.locked && m_document.selection().contains(item.name)
+                ? m_drag.deltaMm * pixelsPerMm()
+                : QPointF();
         if (item.kind == ItemKind::Line) {
             // A printed line shows itself; one that does not print is traced, or it could not be found.
             if (!item.visible)
@@ -409,7 +447,7 @@ void DesignView::paintFrames(QPainter& painter) {
         painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
         // A box a job fills shows its name until there is something in it, so the operator knows
         // which value lands where.
-        const bool empty = (isTextItem(item.kind) && !m_sampleData) || item.kind == ItemKind::Barcode;
+        const bool empty = (isTextItem(item.kind) || item.kind == ItemKind::Barcode) && !m_sampleData;
         if (empty && item.text.isEmpty() && r.height() >= 8 && r.width() >= 12) {
             font.setPixelSize(int(std::clamp(r.height() * 0.6, 7.0, 12.0)));
             painter.setFont(font);
@@ -445,7 +483,7 @@ QVector<QRectF> DesignView::handleRects(const QRectF& mm, bool line) const {
 
 QRectF DesignView::shownRectMm(int index) const {
     const QRectF& mm = m_document.reportTemplate().items.at(index).rectMm;
-    if (m_drag.mode == Mode::Moving)
+    if (m_drag.mode == Mode::Moving && !m_document.isLocked(index))
         return mm.translated(m_drag.deltaMm);
     if (m_drag.mode == Mode::Resizing)
         return m_drag.currentRectMm;
@@ -536,6 +574,8 @@ int DesignView::handleAt(const QPointF& viewPx) const {
     const QVector<int> selected = m_document.selectedIndexes();
     if (selected.size() != 1)
         return -1;
+    if (m_document.isLocked(selected.first()))
+        return -1; // a locked item offers no handles
     const ReportItem& item = m_document.reportTemplate().items.at(selected.first());
     const QVector<QRectF> handles = handleRects(item.rectMm, item.kind == ItemKind::Line);
     for (int h = 0; h < handles.size(); ++h) {
@@ -703,6 +743,8 @@ void DesignView::mousePressEvent(QMouseEvent* event) {
     }
     if (!selection.contains(name))
         m_document.setSelection({name});
+    if (m_document.isLocked(hit))
+        return; // selected, but it stays where it is
     m_drag.mode = Mode::Pressed;
     m_drag.startRectMm = m_document.reportTemplate().items.at(hit).rectMm;
 }
@@ -733,9 +775,11 @@ void DesignView::mouseMoveEvent(QMouseEvent* event) {
         [[fallthrough]];
     case Mode::Moving: {
         m_drag.deltaMm = snappedDelta(raw);
-        for (int k = 0; k < m_liveNames.size(); ++k)
-            m_liveReport->item(m_liveNames.at(k))->rectMm =
-                m_draggedStartRects.at(k).translated(m_drag.deltaMm);
+        for (int k = 0; k < m_liveNames.size(); ++k) {
+            ReportItem* live = m_liveReport->item(m_liveNames.at(k));
+            if (!live->locked)
+                live->rectMm = m_draggedStartRects.at(k).translated(m_drag.deltaMm);
+        }
         break;
     }
     case Mode::Resizing: {
@@ -860,9 +904,10 @@ bool DesignView::viewportEvent(QEvent* event) {
         } else {
             const ReportItem& item = m_document.reportTemplate().items.at(hit);
             QToolTip::showText(help->globalPos(),
-                               QStringLiteral("%1（%2）%3")
+                               QStringLiteral("%1（%2）%3%4")
                                    .arg(item.name, kindName(item.kind),
-                                        item.visible ? QString() : QStringLiteral("，不打印")),
+                                        item.visible ? QString() : QStringLiteral("，不打印"),
+                                        item.locked ? QStringLiteral("，已锁定") : QString()),
                                viewport());
         }
         return true;

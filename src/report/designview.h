@@ -44,6 +44,9 @@ public:
 
     bool backgroundShown() const { return m_backgroundShown; }
     void setBackgroundShown(bool shown);
+    // The scan behind the items (the template's underlay), shown or not; it never prints.
+    bool underlayShown() const { return m_underlayShown; }
+    void setUnderlayShown(bool shown);
     // Fills text items (and detail rows) with `values` by name, or with their names, in place of
     // their own text.
     bool sampleData() const { return m_sampleData; }
@@ -113,6 +116,8 @@ private:
     // The part of the page image kept in the cache, in pixels from the page's corner.
     QRect cacheRect() const;
     QImage renderRegion(const QRect& pagePx, const QSet<QString>& hidden) const;
+    void decodeUnderlay();
+    void paintUnderlay(QPainter& painter) const;
     void paintLive(QPainter& painter);
     void paintGrid(QPainter& painter, const QRectF& page);
     void paintFrames(QPainter& painter);
@@ -146,6 +151,8 @@ private:
     double m_gridMm = 0;
     bool m_snap = false;
     bool m_backgroundShown = true;
+    bool m_underlayShown = true;
+    QImage m_underlayImage; // decoded once per change of the underlay
     bool m_sampleData = false;
     QHash<QString, QString> m_sampleValues;
 

@@ -2,6 +2,7 @@
 
 #include "report/designdocument.h"
 #include "report/designproperties.h"
+#include "report/designunderlay.h"
 #include "report/designview.h"
 #include "report/picturecheck.h"
 #include "report/templatecodec.h"
@@ -192,8 +193,102 @@ void ReportDesigner::buildToolBar() {
                 [this, needsSelection] { needsSelection->setEnabled(!m_document->selection().isEmpty()); });
     }
     connect(remove, &QAction::triggered, m_document, &DesignDocument::removeSelection);
+    addArrangeActions();
     m_toolBar->addSeparator();
     addViewActions();
+}
+
+QToolButton* ReportDesigner::addMenuButton(const QString& objectName, const QString& text,
+                                           const QString& toolTip, QMenu* menu) {
+    auto* button = new QToolButton(m_toolBar);
+    button->setObjectName(objectName);
+    button->setText(text);
+    button->setToolTip(toolTip);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(button);
+    return button;
+}
+
+void ReportDesigner::addArrangeActions() {
+    auto* menu = new QMenu(this);
+    struct Entry {
+        const char* objectName;
+        QString text;
+        Arrangement how;
+        int needs; // selected items
+    };
+    const Entry entries[] = {
+        {"designAlignLeft", QStringLiteral("左对齐"), Arrangement::AlignLeft, 2},
+        {"designAlignRight", QStringLiteral("右对齐"), Arrangement::AlignRight, 2},
+        {"designAlignTop", QStringLiteral("顶端对齐"), Arrangement::AlignTop, 2},
+        {"designAlignBottom", QStringLiteral("底端对齐"), Arrangement::AlignBottom, 2},
+        {"designSpaceAcross", QStringLiteral("横向等距"), Arrangement::SpaceAcross, 3},
+        {"designSpaceDown", QStringLiteral("纵向等距"), Arrangement::SpaceDown, 3},
+        {"designSameWidth", QStringLiteral("等宽"), Arrangement::SameWidth, 2},
+        {"designSameHeight", QStringLiteral("等高"), Arrangement::SameHeight, 2},
+    };
+    for (const Entry& e : entries) {
+        if (e.how == Arrangement::SpaceAcross || e.how == Arrangement::SameWidth)
+            menu->addSeparator();
+        QAction* a = menu->addAction(e.text);
+        a->setObjectName(QString::fromLatin1(e.objectName));
+        const Arrangement how = e.how;
+        const int needs = e.needs;
+        connect(a, &QAction::triggered, m_document, [this, how] { m_document->arrangeSelection(how); });
+        a->setEnabled(false);
+        connect(m_document, &DesignDocument::selectionChanged, a,
+                [this, a, needs] { a->setEnabled(m_document->selection().size() >= needs); });
+    }
+    menu->addSeparator();
+    QAction* raise = menu->addAction(QStringLiteral("上移一层"));
+    raise->setObjectName(QStringLiteral("designRaise"));
+    connect(raise, &QAction::triggered, m_document, &DesignDocument::raiseSelection);
+    QAction* lower = menu->addAction(QStringLiteral("下移一层"));
+    lower->setObjectName(QStringLiteral("designLower"));
+    connect(lower, &QAction::triggered, m_document, &DesignDocument::lowerSelection);
+    for (QAction* a : {raise, lower}) {
+        a->setEnabled(false);
+        connect(m_document, &DesignDocument::selectionChanged, a,
+                [this, a] { a->setEnabled(!m_document->selection().isEmpty()); });
+    }
+    addMenuButton(QStringLiteral("designArrange"), QStringLiteral("排列"),
+                  QStringLiteral("按第一个选中的项目对齐、等距、等宽、等高，或调整上下层次"), menu);
+
+    // The clipboard carries items between templates: Ctrl+C in one designer, Ctrl+V in another.
+    QAction* copy = new QAction(QStringLiteral("复制到剪贴板"), this);
+    copy->setObjectName(QStringLiteral("designCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, &ReportDesigner::copyToClipboard);
+    QAction* paste = new QAction(QStringLiteral("从剪贴板粘贴"), this);
+    paste->setObjectName(QStringLiteral("designPaste"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, &ReportDesigner::pasteFromClipboard);
+    for (QAction* a : {copy, paste}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);
+        menu->addAction(a);
+    }
+    menu->insertSeparator(copy);
+}
+
+void ReportDesigner::copyToClipboard() {
+    if (m_document->selection().isEmpty())
+        return;
+    const QByteArray json = m_document->selectionAsJson();
+    Dialogs::current().setClipboardData(kItemsMimeType, json, QString::fromUtf8(json));
+}
+
+void ReportDesigner::pasteFromClipboard() {
+    QByteArray json = Dialogs::current().clipboardData(kItemsMimeType);
+    if (json.isEmpty())
+        json =
+            Dialogs::current().clipboardText().toUtf8(); // copied as text, from another copy of the program
+    const Status pasted = m_document->pasteJson(json);
+    if (!pasted)
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint, pasted.error());
+    else
+        m_view->setFocus();
 }
 
 void ReportDesigner::addViewActions() {
@@ -250,6 +345,62 @@ void ReportDesigner::addViewActions() {
                                 QStringLiteral("在文本项目中填入样例数据，查看长文字落在哪里"));
     sample->setCheckable(true);
     connect(sample, &QAction::toggled, m_view, &DesignView::setSampleData);
+    addUnderlayActions();
+}
+
+void ReportDesigner::addUnderlayActions() {
+    auto* menu = new QMenu(this);
+    QAction* load = menu->addAction(QStringLiteral("载入底图…"));
+    load->setObjectName(QStringLiteral("designUnderlayLoad"));
+    connect(load, &QAction::triggered, this, &ReportDesigner::loadUnderlay);
+    QAction* place = menu->addAction(QStringLiteral("位置和比例…"));
+    place->setObjectName(QStringLiteral("designUnderlayPlace"));
+    connect(place, &QAction::triggered, this, &ReportDesigner::placeUnderlay);
+    QAction* shown = menu->addAction(QStringLiteral("显示底图"));
+    shown->setObjectName(QStringLiteral("designUnderlayShown"));
+    shown->setCheckable(true);
+    shown->setChecked(true);
+    connect(shown, &QAction::toggled, m_view, &DesignView::setUnderlayShown);
+    QAction* remove = menu->addAction(QStringLiteral("移除底图"));
+    remove->setObjectName(QStringLiteral("designUnderlayRemove"));
+    connect(remove, &QAction::triggered, m_document, [this] { m_document->setUnderlay(std::nullopt); });
+    auto enable = [this, place, shown, remove] {
+        const bool has = m_document->reportTemplate().underlay.has_value();
+        for (QAction* a : {place, shown, remove})
+            a->setEnabled(has);
+    };
+    connect(m_document, &DesignDocument::underlayChanged, this, enable);
+    connect(m_document, &DesignDocument::templateReset, this, enable);
+    enable();
+    addMenuButton(QStringLiteral("designUnderlay"), QStringLiteral("底图"),
+                  QStringLiteral("在项目下面显示票据的扫描图，用来对照摆放项目；底图只用于设计，不会打印"),
+                  menu);
+}
+
+void ReportDesigner::loadUnderlay() {
+    const QString path = Dialogs::current().openFile(this, QStringLiteral("选择底图"), QString(),
+                                                     QStringLiteral("扫描图片 (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return;
+    Result<Underlay> underlay = underlayFromFile(path, m_document->reportTemplate().pageSizeMm);
+    if (!underlay) {
+        Dialogs::current().message(this, Dialogs::Icon::Warning, kSoftwareHint, underlay.error());
+        return;
+    }
+    Underlay scan = underlay.value();
+    // A scan loaded again shows as strongly as the one before.
+    if (const std::optional<Underlay>& before = m_document->reportTemplate().underlay)
+        scan.opacity = before->opacity;
+    m_document->setUnderlay(scan);
+}
+
+void ReportDesigner::placeUnderlay() {
+    const std::optional<Underlay>& underlay = m_document->reportTemplate().underlay;
+    if (!underlay)
+        return;
+    UnderlayDialog dialog(*underlay, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_document->setUnderlay(dialog.underlay());
 }
 
 void ReportDesigner::showStatus() {

@@ -8,7 +8,9 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
+class QToolButton;
 
 namespace report {
 
@@ -51,6 +53,14 @@ signals:
 private:
     void buildToolBar();
     void addViewActions();
+    void addArrangeActions();
+    QToolButton* addMenuButton(const QString& objectName, const QString& text, const QString& toolTip,
+                               QMenu* menu);
+    void addUnderlayActions();
+    void loadUnderlay();
+    void placeUnderlay();
+    void copyToClipboard();
+    void pasteFromClipboard();
     void requestOpen();
     void openChosenFile();
     QAction* addAction(const QString& objectName, const QString& text, const QString& toolTip);

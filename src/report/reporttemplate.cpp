@@ -9,7 +9,7 @@ bool ReportItem::operator==(const ReportItem& o) const {
            alignment == o.alignment && color == o.color && visible == o.visible &&
            shrinkToFit == o.shrinkToFit && glyphs == o.glyphs && lineWidthMm == o.lineWidthMm &&
            fillColor == o.fillColor && pictureData == o.pictureData && pictureFormat == o.pictureFormat &&
-           barcodeLevel == o.barcodeLevel;
+           barcodeLevel == o.barcodeLevel && locked == o.locked;
 }
 
 int DetailBand::rowsPerPage() const {
@@ -35,7 +35,8 @@ int ReportTemplate::indexOf(const QString& name) const {
 }
 
 bool ReportTemplate::operator==(const ReportTemplate& o) const {
-    return title == o.title && pageSizeMm == o.pageSizeMm && items == o.items && detail == o.detail;
+    return title == o.title && pageSizeMm == o.pageSizeMm && items == o.items && detail == o.detail &&
+           underlay == o.underlay;
 }
 
 } // namespace report

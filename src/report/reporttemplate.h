@@ -54,6 +54,7 @@ struct ReportItem {
     QByteArray pictureData;                     // picture: SVG text or PNG bytes
     QString pictureFormat;                      // "svg" or "png"
     QString barcodeLevel = QStringLiteral("M"); // QR error correction: L, M, Q or H
+    bool locked = false;                        // design only: the designer does not move or resize it
 
     bool operator==(const ReportItem& o) const;
     bool operator!=(const ReportItem& o) const { return !(*this == o); }
@@ -89,11 +90,26 @@ struct DetailBand {
     bool operator==(const DetailBand& o) const;
 };
 
+// A scan of the real stock shown behind the items while designing, so that they can be placed on
+// it. It belongs to the design only: nothing prints it.
+struct Underlay {
+    QByteArray imageData; // PNG or JPEG bytes, kept in the template itself
+    QString format;       // "png" or "jpeg"
+    QRectF rectMm;        // where the scan lies on the page
+    double opacity = 0.5; // 0 (unseen) to 1
+
+    bool operator==(const Underlay& o) const {
+        return imageData == o.imageData && format == o.format && rectMm == o.rectMm && opacity == o.opacity;
+    }
+    bool operator!=(const Underlay& o) const { return !(*this == o); }
+};
+
 struct ReportTemplate {
     QString title;
     QSizeF pageSizeMm;
     QVector<ReportItem> items;
     std::optional<DetailBand> detail;
+    std::optional<Underlay> underlay;
 
     int indexOf(const QString& name) const;
     bool operator==(const ReportTemplate& o) const;

@@ -124,7 +124,25 @@ QJsonObject itemToJson(const ReportItem& item) {
     }
     if (item.kind == ItemKind::Barcode && item.barcodeLevel != defaults.barcodeLevel)
         o.insert(QStringLiteral("errorCorrection"), item.barcodeLevel);
+    if (item.locked)
+        o.insert(QStringLiteral("locked"), true);
     return o;
+}
+
+QJsonObject underlayToJson(const Underlay& u) {
+    QJsonObject o;
+    o.insert(u.format, QString::fromLatin1(u.imageData.toBase64()));
+    o.insert(QStringLiteral("x"), u.rectMm.x());
+    o.insert(QStringLiteral("y"), u.rectMm.y());
+    o.insert(QStringLiteral("width"), u.rectMm.width());
+    o.insert(QStringLiteral("height"), u.rectMm.height());
+    o.insert(QStringLiteral("opacity"), u.opacity);
+    return o;
+}
+
+bool usesDesignOnlyData(const ReportTemplate& tpl) {
+    return tpl.underlay ||
+           std::any_of(tpl.items.begin(), tpl.items.end(), [](const ReportItem& i) { return i.locked; });
 }
 
 QJsonObject detailToJson(const DetailBand& d) {
@@ -160,7 +178,7 @@ QJsonObject detailToJson(const DetailBand& d) {
 // Reads one JSON object, remembering the first fault with the place it was found.
 class Reader {
 public:
-    explicit Reader(QString* error) : m_error(error) {}
+    Reader(QString* error, int version) : m_error(error), m_version(version) {}
 
     bool failed() const { return m_failed; }
     void fail(const QString& where, const QString& what) {
@@ -296,6 +314,8 @@ public:
         QStringList allowed = {QStringLiteral("name"),   QStringLiteral("type"),  QStringLiteral("x"),
                                QStringLiteral("y"),      QStringLiteral("width"), QStringLiteral("height"),
                                QStringLiteral("visible")};
+        if (m_version >= 2)
+            allowed << QStringLiteral("locked");
         if (isTextKind(item.kind))
             allowed << QStringLiteral("text") << QStringLiteral("font") << QStringLiteral("align")
                     << QStringLiteral("valign") << QStringLiteral("shrinkToFit") << QStringLiteral("glyphs")
@@ -315,6 +335,7 @@ public:
                              number(where, o, QStringLiteral("width"), 0, true),
                              number(where, o, QStringLiteral("height"), 0, true));
         item.visible = boolean(where, o, QStringLiteral("visible"), true);
+        item.locked = boolean(where, o, QStringLiteral("locked"), false);
         item.text = string(where, o, QStringLiteral("text"), QString());
         item.color = color(where, o, QStringLiteral("color"), item.color);
         if (isTextKind(item.kind)) {
@@ -349,6 +370,26 @@ public:
             item.barcodeLevel =
                 string(where, o, QStringLiteral("errorCorrection"), item.barcodeLevel).toUpper();
         return item;
+    }
+
+    Underlay underlay(const QString& where, const QJsonObject& o) {
+        onlyKeys(where, o,
+                 {QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("x"), QStringLiteral("y"),
+                  QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("opacity")});
+        Underlay u;
+        const bool png = o.contains(QStringLiteral("png"));
+        if (png == o.contains(QStringLiteral("jpeg"))) {
+            fail(where, QStringLiteral("须有且只有“png”或“jpeg”之一"));
+            return u;
+        }
+        u.format = png ? QStringLiteral("png") : QStringLiteral("jpeg");
+        u.imageData = QByteArray::fromBase64(string(where, o, u.format, QString()).toLatin1());
+        u.rectMm = QRectF(number(where, o, QStringLiteral("x"), 0, true),
+                          number(where, o, QStringLiteral("y"), 0, true),
+                          number(where, o, QStringLiteral("width"), 0, true),
+                          number(where, o, QStringLiteral("height"), 0, true));
+        u.opacity = number(where, o, QStringLiteral("opacity"), u.opacity);
+        return u;
     }
 
     DetailBand detail(const QString& where, const QJsonObject& o) {
@@ -394,6 +435,7 @@ public:
 
 private:
     QString* m_error;
+    int m_version;
     bool m_failed = false;
 };
 
@@ -508,6 +550,24 @@ QString checkDetail(const DetailBand& d, const QSizeF& page) {
     return {};
 }
 
+QString checkUnderlay(const Underlay& u, const QSizeF& page) {
+    const double reach = 2 * std::max(page.width(), page.height());
+    const QRectF& r = u.rectMm;
+    if (!inRange(r.x(), -reach, reach) || !inRange(r.y(), -reach, reach) || !inRange(r.width(), 1, reach) ||
+        !inRange(r.height(), 1, reach))
+        return QStringLiteral("位置或大小超出页面范围");
+    if (!inRange(u.opacity, 0, 1))
+        return QStringLiteral("不透明度应在 0 到 1 之间");
+    const char* format = u.format == QLatin1String("png")    ? "PNG"
+                         : u.format == QLatin1String("jpeg") ? "JPEG"
+                                                             : nullptr;
+    if (!format)
+        return QStringLiteral("图片格式应为 png 或 jpeg");
+    if (const QString problem = rasterProblem(u.imageData, format); !problem.isEmpty())
+        return problem;
+    return {};
+}
+
 } // namespace
 
 QString checkTemplate(const ReportTemplate& tpl) {
@@ -532,6 +592,10 @@ QString checkTemplate(const ReportTemplate& tpl) {
             return itemPlace(i, item.name) + QStringLiteral("：项目名称重复");
         names.insert(item.name);
     }
+    if (tpl.underlay) {
+        if (const QString fault = checkUnderlay(*tpl.underlay, tpl.pageSizeMm); !fault.isEmpty())
+            return QStringLiteral("底图：") + fault;
+    }
     if (tpl.detail)
         return checkDetail(*tpl.detail, tpl.pageSizeMm);
     return {};
@@ -540,7 +604,7 @@ QString checkTemplate(const ReportTemplate& tpl) {
 QByteArray templateToJson(const ReportTemplate& tpl) {
     QJsonObject root;
     root.insert(QStringLiteral("format"), kTemplateFormatName);
-    root.insert(QStringLiteral("formatVersion"), kTemplateFormatVersion);
+    root.insert(QStringLiteral("formatVersion"), usesDesignOnlyData(tpl) ? kTemplateFormatVersion : 1);
     if (!tpl.title.isEmpty())
         root.insert(QStringLiteral("title"), tpl.title);
     QJsonObject page;
@@ -553,6 +617,8 @@ QByteArray templateToJson(const ReportTemplate& tpl) {
     root.insert(QStringLiteral("items"), items);
     if (tpl.detail)
         root.insert(QStringLiteral("detail"), detailToJson(*tpl.detail));
+    if (tpl.underlay)
+        root.insert(QStringLiteral("underlay"), underlayToJson(*tpl.underlay));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -567,7 +633,6 @@ Result<ReportTemplate> templateFromJson(const QByteArray& json) {
         return Status::failure(QStringLiteral("不是模板文件"));
     const QJsonObject root = doc.object();
     QString error;
-    Reader in(&error);
     if (root.value(QStringLiteral("format")).toString() != kTemplateFormatName)
         return Status::failure(QStringLiteral("不是模板文件"));
     // Only an exact small whole number: 1e300 or 2^32 + 1 must not pass for a version we know.
@@ -579,9 +644,13 @@ Result<ReportTemplate> templateFromJson(const QByteArray& json) {
         return Status::failure(QStringLiteral("模板格式版本 %1 比本程序支持的版本 %2 新，请升级程序")
                                    .arg(int(number))
                                    .arg(kTemplateFormatVersion));
-    in.onlyKeys(QString(), root,
-                {QStringLiteral("format"), QStringLiteral("formatVersion"), QStringLiteral("title"),
-                 QStringLiteral("page"), QStringLiteral("items"), QStringLiteral("detail")});
+    Reader in(&error, int(number));
+    QStringList rootKeys = {QStringLiteral("format"), QStringLiteral("formatVersion"),
+                            QStringLiteral("title"),  QStringLiteral("page"),
+                            QStringLiteral("items"),  QStringLiteral("detail")};
+    if (number >= 2)
+        rootKeys << QStringLiteral("underlay");
+    in.onlyKeys(QString(), root, rootKeys);
     if (const QJsonValue items = root.value(QStringLiteral("items")); items.toArray().size() > kMaxItems)
         return Status::failure(QStringLiteral("项目过多（上限 %1 项）").arg(kMaxItems));
 
@@ -608,6 +677,10 @@ Result<ReportTemplate> templateFromJson(const QByteArray& json) {
     if (root.contains(QStringLiteral("detail"))) {
         const QString where = QStringLiteral("明细区");
         tpl.detail = in.detail(where, in.object(where, root, QStringLiteral("detail"), true));
+    }
+    if (root.contains(QStringLiteral("underlay"))) {
+        const QString where = QStringLiteral("底图");
+        tpl.underlay = in.underlay(where, in.object(where, root, QStringLiteral("underlay"), true));
     }
     if (in.failed())
         return Status::failure(error);

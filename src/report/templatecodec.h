@@ -10,7 +10,9 @@
 // Templates as UTF-8 JSON text: readable, diffable, and checked in full before anyone uses them.
 namespace report {
 
-inline constexpr int kTemplateFormatVersion = 1;
+// Version 2 adds what only the designer uses (locked items, the scan shown behind the items); a
+// template without them is still written as version 1, which every release reads.
+inline constexpr int kTemplateFormatVersion = 2;
 inline const QString kTemplateFormatName = QStringLiteral("hemlun-report");
 
 // Bounds on what a template may ask for, checked whenever one is read or saved, so that no template

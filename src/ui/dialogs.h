@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -38,6 +39,10 @@ public:
 
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
+    // The clipboard holding `data` as `mimeType` for this program and `text` for any other.
+    virtual void setClipboardData(const QString& mimeType, const QByteArray& data, const QString& text) = 0;
+    // What the clipboard holds as `mimeType`; empty when it holds none.
+    virtual QByteArray clipboardData(const QString& mimeType) = 0;
 
     // The dialogs in force; the real ones unless a test installed others.
     static Dialogs& current();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace {
@@ -93,4 +94,16 @@ void RealDialogs::setClipboardText(const QString& text) {
 
 QString RealDialogs::clipboardText() {
     return QApplication::clipboard()->text();
+}
+
+void RealDialogs::setClipboardData(const QString& mimeType, const QByteArray& data, const QString& text) {
+    auto* mime = new QMimeData; // the clipboard owns it
+    mime->setData(mimeType, data);
+    mime->setText(text);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+QByteArray RealDialogs::clipboardData(const QString& mimeType) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime ? mime->data(mimeType) : QByteArray();
 }

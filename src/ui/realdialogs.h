@@ -18,4 +18,6 @@ public:
     QString chooseFolder(QWidget* parent, const QString& caption, const QString& dir) override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() override;
+    void setClipboardData(const QString& mimeType, const QByteArray& data, const QString& text) override;
+    QByteArray clipboardData(const QString& mimeType) override;
 };

@@ -56,8 +56,20 @@ public:
     QString saveFile(QWidget* parent, const QString& caption, const QString& dir,
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption, const QString& dir) override;
-    void setClipboardText(const QString& text) override { m_clipboard = text; }
+    void setClipboardText(const QString& text) override {
+        m_clipboard = text;
+        m_clipboardMime.clear();
+        m_clipboardData.clear();
+    }
     QString clipboardText() override { return m_clipboard; }
+    void setClipboardData(const QString& mimeType, const QByteArray& data, const QString& text) override {
+        m_clipboard = text;
+        m_clipboardMime = mimeType;
+        m_clipboardData = data;
+    }
+    QByteArray clipboardData(const QString& mimeType) override {
+        return mimeType == m_clipboardMime ? m_clipboardData : QByteArray();
+    }
 
 private:
     struct Answer {
@@ -74,4 +86,6 @@ private:
     QList<Shown> m_shown;
     QStringList m_problems;
     QString m_clipboard;
+    QString m_clipboardMime;
+    QByteArray m_clipboardData;
 };

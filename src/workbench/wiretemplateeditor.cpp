@@ -1,6 +1,7 @@
 // Template editing: the five entries of the print menu open the template editor on one template
 // file of the form's template folder, after writing the editing tip. Saved changes
 // show at the next preview or print, which loads the file anew.
+#include "printing/printactions.h"
 #include "printing/templatechoice.h"
 #include "printing/templateeditorwindow.h"
 #include "printing/templatefolders.h"
@@ -31,6 +32,7 @@ void MainWindow::wireTemplateEditor() {
             const QString iniPath = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
             connect(&editor, &printing::TemplateEditorWindow::tutorialRequested, &editor,
                     [iniPath] { openAddress(WebLinks::read(iniPath).templateTutorial); });
+            editor.setTestPrintHooks({[this] { return m_form->printData(); }, m_print->presentPreview()});
             editor.exec();
         });
     }

@@ -13,12 +13,16 @@
 #include "../support/filebytes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <optional>
 
 using printing::TemplateEditorWindow;
 using Choice = Dialogs::SaveChoice;
@@ -220,6 +224,108 @@ private slots:
             QCOMPARE(values.value(item).size(), shown.mid(6).toInt());
         else
             QCOMPARE(values.value(item), shown);
+    }
+
+    // 试打印 fills the design as it is in the window, unsaved edits included, and leaves the window
+    // and the file as they were.
+    void testPrintShowsTheDesignAsItIsNow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("样例数据") << "designTestPrintSample"
+                                  << "12345678";
+        QTest::newRow("the invoice on screen") << "designTestPrintInvoice"
+                                               << "00001234";
+    }
+    void testPrintShowsTheDesignAsItIsNow() {
+        QFETCH(QString, action);
+        QFETCH(QString, number);
+        TemplateEditorWindow editor(m_path);
+        nudge(editor, QPointF(3, 0));
+        std::optional<report::Report> shown;
+        printing::InvoicePrintData onScreen;
+        onScreen.invoiceNumber = QStringLiteral("00001234");
+        editor.setTestPrintHooks({[&] { return onScreen; }, [&](report::Report& r, QWidget*) { shown = r; }});
+        editor.findChild<QAction*>(action)->trigger();
+        QVERIFY(shown);
+        const report::ReportItem* printed = shown->findItem(QStringLiteral("发票号"));
+        QCOMPARE(printed->rectMm, m_original.translated(3, 0));
+        QCOMPARE(printed->text, number);
+        QVERIFY(editor.designer().isModified());
+        QCOMPARE(rectOf(readBack(m_path), QStringLiteral("发票号")), m_original);
+
+        // No invoice on screen: said, and nothing is shown.
+        shown.reset();
+        onScreen.invoiceNumber.clear();
+        editor.findChild<QAction*>(QStringLiteral("designTestPrintInvoice"))->trigger();
+        QVERIFY(!shown);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("主窗口没有显示发票，请用样例数据试打印。"));
+    }
+
+    // The sample invoice is one a clerk could issue: its lines add up to its totals, and the code
+    // item shows a code.
+    void sampleDataAddsUp() {
+        const QHash<QString, QString> values = printing::templateSampleValues(
+            QStringLiteral("84.grf"), readBack(seedTemplateFolder() + "/84.grf"));
+        auto cents = [](const QString& text) {
+            return qint64(std::llround(QString(text).remove(QStringLiteral("$ ")).toDouble() * 100));
+        };
+        qint64 net = 0;
+        qint64 tax = 0;
+        for (int n = 1; n <= 8; ++n) {
+            net += cents(values.value(QStringLiteral("金额%1").arg(n)));
+            tax += cents(values.value(QStringLiteral("税额%1").arg(n)));
+        }
+        QVERIFY(net > 0 && tax > 0);
+        QCOMPARE(cents(values.value(QStringLiteral("不含税总额"))), net);
+        QCOMPARE(cents(values.value(QStringLiteral("总税额"))), tax);
+        QCOMPARE(cents(values.value(QStringLiteral("总金额"))), net + tax);
+    }
+
+    void sampleDataShowsACode() {
+        TemplateEditorWindow editor(m_path);
+        editor.resize(1280, 800);
+        editor.show();
+        report::DesignView* view = editor.designer().view();
+        const report::ReportTemplate& tpl = editor.designer().document().reportTemplate();
+        const QRectF code = rectOf(tpl, QStringLiteral("二维码"));
+        QVERIFY(code.isValid());
+        const double ppm = view->pixelsPerMm();
+        auto inked = [&](const QImage& page) {
+            int count = 0;
+            for (int y = int(code.top() * ppm) + 1; y < int(code.bottom() * ppm); ++y)
+                for (int x = int(code.left() * ppm) + 1; x < int(code.right() * ppm); ++x)
+                    count += qGray(page.pixel(x, y)) < 100;
+            return count;
+        };
+        editor.designer().findChild<QAction*>(QStringLiteral("designBackground"))->trigger();
+        const int plain = inked(view->renderPage());
+        editor.designer().findChild<QAction*>(QStringLiteral("designSample"))->trigger();
+        QVERIFY2(inked(view->renderPage()) > plain + 50, qPrintable(QString::number(plain)));
+    }
+
+    // The program's skin paints fields white; one that does not apply to the selection must still
+    // read as disabled.
+    void disabledFieldsLookDisabled() {
+        QFile skin(seedResourceRoot() + QStringLiteral("/She/skinh.she"));
+        QVERIFY(skin.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        TemplateEditorWindow editor(m_path);
+        editor.resize(1280, 800);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        // A line takes no text, so its text field is disabled; its name field is not.
+        editor.designer().findChild<QAction*>(QStringLiteral("designAddLine"))->trigger();
+        auto* text = editor.findChild<QLineEdit*>(QStringLiteral("designText"));
+        auto* name = editor.findChild<QLineEdit*>(QStringLiteral("designName"));
+        QVERIFY(!text->isEnabled() && name->isEnabled());
+        const auto background = [](QWidget* field) {
+            const QImage image = field->grab().toImage();
+            return image.pixelColor(image.width() - 6, image.height() / 2);
+        };
+        const QColor enabled = background(name);
+        const QColor disabled = background(text);
+        qApp->setStyleSheet(QString());
+        QVERIFY2(disabled != enabled, qPrintable(disabled.name()));
     }
 
     void theTutorialLabelAsksForTheTutorial() {

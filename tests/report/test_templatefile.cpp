@@ -4,7 +4,9 @@
 #include "report/templatecodec.h"
 #include "report/templatefile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +51,26 @@ QByteArray json(const QJsonObject& o) {
     return QJsonDocument(o).toJson();
 }
 
+// A scan of 4 × 2 pixels laid 200 × 100 mm at the corner.
+QByteArray scanPng() {
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject underlayJson() {
+    return QJsonObject{{QStringLiteral("png"), QString::fromLatin1(scanPng().toBase64())},
+                       {QStringLiteral("x"), 0},
+                       {QStringLiteral("y"), 0},
+                       {QStringLiteral("width"), 200},
+                       {QStringLiteral("height"), 100},
+                       {QStringLiteral("opacity"), 0.4}};
+}
+
 } // namespace
 
 class TestTemplateFile : public QObject {
@@ -86,6 +108,24 @@ private slots:
         QCOMPARE(*again, *tpl);
     }
 
+    // Only a template that holds what the designer alone keeps is written as version 2, so files
+    // without it stay readable by every release; with it, it reads back whole.
+    void designOnlyDataTakesTheNewerVersion() {
+        ReportTemplate tpl = *readTemplateFile(kFixture);
+        QVERIFY(templateToJson(tpl).contains("\"formatVersion\": 1"));
+        Underlay scan;
+        scan.imageData = scanPng();
+        scan.format = QStringLiteral("png");
+        scan.rectMm = QRectF(-2.5, 1, 200, 100);
+        scan.opacity = 0.4;
+        tpl.underlay = scan;
+        const QByteArray text = templateToJson(tpl);
+        QVERIFY(text.contains("\"formatVersion\": 2"));
+        const Result<ReportTemplate> back = templateFromJson(text);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        QCOMPARE(*back, tpl);
+    }
+
     void faultyTemplatesAreRefused_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("reason"); // a part of the message
@@ -99,8 +139,40 @@ private slots:
         root.remove(QStringLiteral("formatVersion"));
         QTest::newRow("no version") << json(root) << QStringLiteral("格式版本");
         root = fixtureObject();
-        root.insert(QStringLiteral("formatVersion"), 2);
+        root.insert(QStringLiteral("formatVersion"), kTemplateFormatVersion + 1);
         QTest::newRow("newer version") << json(root) << QStringLiteral("升级");
+        // What only the designer keeps came with version 2; a version 1 file holding it was not
+        // written by us.
+        QTest::newRow("lock in a version 1 file")
+            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("locked"), true); }))
+            << QStringLiteral("locked");
+        root = fixtureObject();
+        root.insert(QStringLiteral("underlay"), underlayJson());
+        QTest::newRow("scan in a version 1 file") << json(root) << QStringLiteral("underlay");
+        const auto withUnderlay = [](const std::function<void(QJsonObject&)>& change) {
+            QJsonObject root = fixtureObject();
+            root.insert(QStringLiteral("formatVersion"), 2);
+            QJsonObject u = underlayJson();
+            change(u);
+            root.insert(QStringLiteral("underlay"), u);
+            return root;
+        };
+        QTest::newRow("scan not an image") << json(withUnderlay([](QJsonObject& o) {
+            o.insert(QStringLiteral("png"), QStringLiteral("AAAA"));
+        })) << QStringLiteral("底图");
+        QTest::newRow("scan as both") << json(withUnderlay([](QJsonObject& o) {
+            o.insert(QStringLiteral("jpeg"), o.value(QStringLiteral("png")));
+        })) << QStringLiteral("只有");
+        QTest::newRow("scan named by a path") << json(withUnderlay([](QJsonObject& o) {
+            o.remove(QStringLiteral("png"));
+            o.insert(QStringLiteral("file"), QStringLiteral("../../etc/passwd"));
+        })) << QStringLiteral("file");
+        QTest::newRow("scan opacity")
+            << json(withUnderlay([](QJsonObject& o) { o.insert(QStringLiteral("opacity"), 1.5); }))
+            << QStringLiteral("不透明度");
+        QTest::newRow("scan of no size")
+            << json(withUnderlay([](QJsonObject& o) { o.insert(QStringLiteral("width"), 0); }))
+            << QStringLiteral("底图");
         root = fixtureObject();
         root.insert(QStringLiteral("page"),
                     QJsonObject{{QStringLiteral("width"), 0}, {QStringLiteral("height"), 10}});
