@@ -148,7 +148,7 @@ void DesignProperties::buildItemFields(QFormLayout* form) {
     m_text->setMaxLength(kMaxTextLength);
     m_text->setToolTip(
         QStringLiteral("标签和文本印出的固定文字（打印时填入内容的文本以所填为准），或二维码的内容；"
-                       "可含 {page} 和 {pages}"));
+                       "标签可含 {page} 和 {pages}"));
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
         if (m_refreshing || !m_text->isModified())
             return;
@@ -321,11 +321,14 @@ void DesignProperties::refresh() {
         shared<double>(items, [](const ReportItem& i) { return i.rectMm.y(); }),
         shared<double>(items, [](const ReportItem& i) { return i.rectMm.width(); }),
         shared<double>(items, [](const ReportItem& i) { return i.rectMm.height(); })};
+    // A locked item's place and size are shown but not edited.
+    const bool anyMovable =
+        std::any_of(items.begin(), items.end(), [](const ReportItem& i) { return !i.locked; });
     for (int g = 0; g < 4; ++g) {
         // One step below the smallest value stands for "several values".
         m_geometry[g]->setRange((g < 2 ? -reach : sizeMin) - kStepMm, reach);
         showValue(m_geometry[g], geometry[g]);
-        m_geometry[g]->setEnabled(any);
+        m_geometry[g]->setEnabled(anyMovable);
     }
 
     m_text->setEnabled(allWithText);
@@ -461,6 +464,8 @@ void DesignProperties::editGeometry(int which, double value) {
         return;
     editSelected(
         [&](ReportItem& item) {
+            if (item.locked)
+                return;
             QRectF& r = item.rectMm;
             switch (which) {
             case 0:

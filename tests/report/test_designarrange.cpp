@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QtTest>
 
 namespace {
@@ -88,6 +89,7 @@ private slots:
         lock->click();
         QVERIFY(s.doc().isLocked(s.doc().reportTemplate().indexOf(QStringLiteral("甲"))));
         const QRectF a = rectOf(s.doc(), QStringLiteral("甲"));
+        QVERIFY(!s.child<QDoubleSpinBox>(QStringLiteral("designX"))->isEnabled());
 
         // Neither a drag, nor the arrow keys, nor lining up by another item moves it; the others go.
         s.drag(s.centreOf(QStringLiteral("甲")), s.centreOf(QStringLiteral("甲")) + QPoint(40, 30));
