@@ -111,7 +111,8 @@ std::optional<QRectF> placeByTwoPoints(const QRectF& rectMm, QPointF shownA, QPo
     return QRectF(topLeft, rectMm.size() * scale);
 }
 
-UnderlayDialog::UnderlayDialog(const Underlay& underlay, QWidget* parent)
+UnderlayDialog::UnderlayDialog(const Underlay& underlay,
+                               const std::array<std::optional<QPointF>, 2>& shownMarks, QWidget* parent)
     : QDialog(parent), m_underlay(underlay) {
     setObjectName(QStringLiteral("底图位置和比例"));
     setWindowTitle(QStringLiteral("底图位置和比例"));
@@ -135,8 +136,9 @@ UnderlayDialog::UnderlayDialog(const Underlay& underlay, QWidget* parent)
 
     auto* points = new QGroupBox(QStringLiteral("按两点定位"));
     auto* grid = new QGridLayout(points);
-    auto* hint = new QLabel(QStringLiteral("把指针移到底图上的一个标记处，状态栏显示它现在的位置（毫米）；"
-                                           "填入两个标记现在的位置和它们在票面上的实际位置。"));
+    auto* hint = new QLabel(QStringLiteral("在页面上右击底图的标记，选“底图标记一在此”或“底图标记二在此”，"
+                                           "或从状态栏读出指针的位置，填入两个标记现在的位置；"
+                                           "再填入它们在票面上的实际位置。"));
     hint->setWordWrap(true);
     grid->addWidget(hint, 0, 0, 1, 5);
     const QString heads[4] = {QStringLiteral("现在 X"), QStringLiteral("现在 Y"), QStringLiteral("实际 X"),
@@ -169,6 +171,12 @@ UnderlayDialog::UnderlayDialog(const Underlay& underlay, QWidget* parent)
     layout->addWidget(points);
     layout->addWidget(buttons);
 
+    for (int r = 0; r < 2; ++r) {
+        if (shownMarks[r]) {
+            m_points[r * 4]->setValue(shownMarks[r]->x());
+            m_points[r * 4 + 1]->setValue(shownMarks[r]->y());
+        }
+    }
     m_adjusting = true;
     m_x->setValue(underlay.rectMm.x());
     m_y->setValue(underlay.rectMm.y());

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <optional>
 
 class QDoubleSpinBox;
@@ -40,7 +41,9 @@ class UnderlayDialog : public QDialog // 底图位置和比例
 {
     Q_OBJECT
 public:
-    UnderlayDialog(const Underlay& underlay, QWidget* parent = nullptr);
+    // `shownMarks`: where the operator marked two marks of the scan on the page, if so.
+    UnderlayDialog(const Underlay& underlay, const std::array<std::optional<QPointF>, 2>& shownMarks = {},
+                   QWidget* parent = nullptr);
 
     // The underlay with the values shown.
     Underlay underlay() const;

@@ -5,6 +5,7 @@
 #include "report/reportrenderer.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -839,6 +840,11 @@ void DesignView::mouseReleaseEvent(QMouseEvent* event) {
 void DesignView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click is two clicks here; nothing opens.
     mousePressEvent(event);
+}
+
+void DesignView::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuAt(viewToMm(event->pos()), event->globalPos()); // in viewport coordinates
+    event->accept();
 }
 
 void DesignView::keyPressEvent(QKeyEvent* event) {

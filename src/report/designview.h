@@ -68,6 +68,8 @@ signals:
     void geometryChanged();
     // Where the pointer is on the page, in mm.
     void pointerMoved(const QPointF& mm);
+    // The operator asked for the context menu at `mm` on the page.
+    void contextMenuAt(const QPointF& mm, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;

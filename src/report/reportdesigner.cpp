@@ -372,9 +372,26 @@ void ReportDesigner::addUnderlayActions() {
     connect(m_document, &DesignDocument::underlayChanged, this, enable);
     connect(m_document, &DesignDocument::templateReset, this, enable);
     enable();
+    // A right click on the page marks where a mark of the scan shows now, for 按两点定位.
+    m_contextMenu = new QMenu(this);
+    for (int k = 0; k < 2; ++k) {
+        QAction* mark = m_contextMenu->addAction(k == 0 ? QStringLiteral("底图标记一在此")
+                                                        : QStringLiteral("底图标记二在此"));
+        mark->setObjectName(QStringLiteral("designUnderlayMark%1").arg(k + 1));
+        connect(mark, &QAction::triggered, this, [this, k] { m_underlayMarks[k] = m_contextMm; });
+    }
+    connect(m_view, &DesignView::contextMenuAt, this, &ReportDesigner::showContextMenu);
+    connect(m_document, &DesignDocument::templateReset, this, [this] { m_underlayMarks = {}; });
     addMenuButton(QStringLiteral("designUnderlay"), QStringLiteral("底图"),
                   QStringLiteral("在项目下面显示票据的扫描图，用来对照摆放项目；底图只用于设计，不会打印"),
                   menu);
+}
+
+void ReportDesigner::showContextMenu(const QPointF& mm, const QPoint& globalPos) {
+    if (!m_document->reportTemplate().underlay)
+        return;
+    m_contextMm = QPointF(std::round(mm.x() * 10) / 10, std::round(mm.y() * 10) / 10);
+    m_contextMenu->popup(globalPos);
 }
 
 void ReportDesigner::loadUnderlay() {
@@ -398,7 +415,7 @@ void ReportDesigner::placeUnderlay() {
     const std::optional<Underlay>& underlay = m_document->reportTemplate().underlay;
     if (!underlay)
         return;
-    UnderlayDialog dialog(*underlay, this);
+    UnderlayDialog dialog(*underlay, m_underlayMarks, this);
     if (dialog.exec() == QDialog::Accepted)
         m_document->setUnderlay(dialog.underlay());
 }

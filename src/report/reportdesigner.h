@@ -3,8 +3,11 @@
 #include "report/report.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -57,6 +60,7 @@ private:
     QToolButton* addMenuButton(const QString& objectName, const QString& text, const QString& toolTip,
                                QMenu* menu);
     void addUnderlayActions();
+    void showContextMenu(const QPointF& mm, const QPoint& globalPos);
     void loadUnderlay();
     void placeUnderlay();
     void copyToClipboard();
@@ -80,6 +84,10 @@ private:
     Report* m_report = nullptr;
     bool m_defaultAction = true;
     QHash<QString, QString> m_sampleValues;
+    // Where the operator marked two points of the scan (right click on the page), for placing it.
+    std::array<std::optional<QPointF>, 2> m_underlayMarks;
+    QPointF m_contextMm;
+    QMenu* m_contextMenu = nullptr;
 };
 
 } // namespace report

@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -177,6 +179,40 @@ private slots:
         QCOMPARE(loaded.reportTemplate().underlay, s.doc().reportTemplate().underlay);
         s.doc().undoStack()->undo();
         QVERIFY(!s.doc().reportTemplate().underlay);
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // A right click on the page marks where a mark of the scan shows; the placing window starts
+    // from those marks.
+    void rightClicksMarkTheScan() {
+        QTemporaryDir dir;
+        const QString path = saved(dir, QStringLiteral("票样.png"), scanImage(QSize(480, 280), 72), "PNG");
+        ScriptedDialogs dialogs;
+        dialogs.answerOpenFile(path);
+        Shown s;
+        s.child<QAction>(QStringLiteral("designUnderlayLoad"))->trigger();
+        const QPointF marks[2] = {QPointF(20, 30), QPointF(200, 110)};
+        for (int k = 0; k < 2; ++k) {
+            const QPoint at = s.at(marks[k]);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.viewport->mapToGlobal(at));
+            QApplication::sendEvent(s.viewport, &event);
+            s.child<QAction>(QStringLiteral("designUnderlayMark%1").arg(k + 1))->trigger();
+        }
+        QList<double> shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<UnderlayDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int k : {0, 1, 4, 5})
+                shown
+                    << dialog->findChild<QDoubleSpinBox*>(QStringLiteral("underlayPoint%1").arg(k))->value();
+            dialog->reject();
+        });
+        s.child<QAction>(QStringLiteral("designUnderlayPlace"))->trigger();
+        const QList<double> expected{20, 30, 200, 110};
+        QCOMPARE(shown.size(), 4);
+        for (int k = 0; k < 4; ++k) // to the pixel the click fell on
+            QVERIFY2(std::abs(shown[k] - expected[k]) <= 0.2, qPrintable(QString::number(shown[k])));
         QCOMPARE(dialogs.finish(), QString());
     }
 
