@@ -1,10 +1,12 @@
 // Times the issued invoice browser on the large database (100,000 invoices, 1,000,000 lines):
-// opening it until the first screen is painted, a query over one month, the sums under the list and
-// the export of every invoice to a workbook, each beside the same statements run bare on SQLite.
+// opening it until the first screen is painted, a query over one month, part of a number typed, a
+// sort by buyer name, the sums under the list and the export of every invoice to a workbook, each
+// beside the same statements run bare on SQLite.
 // The export also reports the process's peak memory, which the workbook writer keeps flat.
 #include "benchtiming.h"
 #include "generator.h"
 
+#include "browser/invoicesearchbox.h"
 #include "browser/issuedinvoicebrowser.h"
 #include "exchange/invoiceexport.h"
 #include "store/database.h"
@@ -16,7 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
@@ -53,6 +59,23 @@ const char* const kBareMonthSums =
     "INTEGER)), "
     "sum(CAST(round(总金额 * 100) AS INTEGER)) FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
     "'2026-03-31'";
+
+// Part of an invoice number, as the operator types it into 发票号: every listed invoice holds it.
+const char* const kBareNumberPartCount = "SELECT count(*) FROM 主信息 WHERE instr(发票号, '1234') > 0";
+const char* const kBareNumberPartPage =
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE instr(发票号, '1234') > 0 "
+    "ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
+const char* const kBareNumberPartSums =
+    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), "
+    "sum(CAST(round(总税额 * 100) AS INTEGER)), sum(CAST(round(总金额 * 100) AS INTEGER)) "
+    "FROM 主信息 WHERE instr(发票号, '1234') > 0";
+
+// The first page in the order of the buyers' names, each name looked up by the invoice's key.
+const char* const kBareBuyerNamePage =
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = "
+    "CAST(主信息.购货ID AS INTEGER)) AS n FROM 主信息 ORDER BY n ASC, ID ASC LIMIT 256 OFFSET 0";
 
 void paint(QWidget& window) {
     window.show();
@@ -143,6 +166,53 @@ int main(int argc, char* argv[]) {
                    readAll(bare, kBareMonthPage);
                    readAll(bare, kBareMonthSums);
                }));
+    }
+
+    {
+        // What the operator waits for after the last key: the typing pause, the list read under part
+        // of a number and painted, then its sums.
+        IssuedInvoiceBrowser w(database, BrowserSetup());
+        paint(w);
+        w.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
+        auto* number = w.findChild<QLineEdit*>(QStringLiteral("发票号"));
+        auto* summary = w.findChild<QLabel*>(QStringLiteral("Label6"));
+        double listMs = 0;
+        const double sumsMs = millisPerOp(10, [&](int i) {
+            QElapsedTimer sinceKey;
+            sinceKey.start();
+            const QString typed = i % 2 ? QStringLiteral("1234") : QStringLiteral("2345");
+            number->setText(typed);
+            emit number->textEdited(typed);
+            const QString before = summary->text();
+            auto* list = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
+            const QString firstBefore = list->model()->index(0, 0).data().toString();
+            while (list->model()->index(0, 0).data().toString() == firstBefore)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            w.grab();
+            listMs += double(sinceKey.nsecsElapsed()) / 1e6;
+            while (summary->text() == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        report("list after the last key (window)", listMs / 11, millisPerOp(10, [&](int) {
+                   readAll(bare, kBareNumberPartCount);
+                   readAll(bare, kBareNumberPartPage);
+               }));
+        std::printf("  pause %d ms included; list and its sums after the last key: %.2f ms\n",
+                    InvoiceSearchBox::kTypingPauseMs, sumsMs);
+    }
+
+    {
+        IssuedInvoiceBrowser w(database, BrowserSetup());
+        paint(w);
+        QHeaderView* header = w.findChild<QTreeView*>(QStringLiteral("ListView1"))->header();
+        report("sort by buyer name (window)",
+               millisPerOp(10,
+                           [&](int i) {
+                               header->setSortIndicator(int(InvoiceColumn::BuyerName),
+                                                        i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+                               w.grab();
+                           }),
+               millisPerOp(10, [&](int) { readAll(bare, kBareBuyerNamePage); }));
     }
 
     const InvoiceQuery invoices(database);

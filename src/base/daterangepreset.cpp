@@ -33,4 +33,13 @@ std::pair<QDate, QDate> dateRangeOf(DateRangePreset preset, const QDate& today) 
     return {};
 }
 
+DateRangePreset presetOf(const QDate& first, const QDate& last, const QDate& today) {
+    for (DateRangePreset preset :
+         {DateRangePreset::ThisMonth, DateRangePreset::LastMonth, DateRangePreset::ThisQuarter,
+          DateRangePreset::LastQuarter, DateRangePreset::ThisYear, DateRangePreset::LastYear})
+        if (dateRangeOf(preset, today) == std::pair(first, last))
+            return preset;
+    return DateRangePreset::Custom;
+}
+
 } // namespace hemlun

@@ -24,4 +24,8 @@ const QStringList& dateRangePresetNames();
 // The first and last day of `preset` around `today`; invalid dates for All and Custom.
 std::pair<QDate, QDate> dateRangeOf(DateRangePreset preset, const QDate& today);
 
+// The preset (本月 … 上年) whose range around `today` is exactly `first` … `last`, or Custom: dates
+// typed by hand show the name of the range they make.
+DateRangePreset presetOf(const QDate& first, const QDate& last, const QDate& today);
+
 } // namespace hemlun

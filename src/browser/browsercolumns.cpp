@@ -4,16 +4,18 @@ namespace browsercolumns {
 
 const QStringList& invoiceHeaders() {
     static const QStringList headers = {
-        QStringLiteral("发票号"),   QStringLiteral("校验码"),     QStringLiteral("开票日期"),
-        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
-        QStringLiteral("总金额"),   QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
-        QStringLiteral("版本号"),   QStringLiteral("收款人"),     QStringLiteral("复核"),
-        QStringLiteral("开票人"),   QStringLiteral("备注1"),      QStringLiteral("备注2"),
-        QStringLiteral("备注3"),    QStringLiteral("备注4")};
+        QStringLiteral("发票号"),      QStringLiteral("校验码"),     QStringLiteral("开票日期"),
+        QStringLiteral("地区代码"),    QStringLiteral("不含税总额"), QStringLiteral("总税额"),
+        QStringLiteral("总金额"),      QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
+        QStringLiteral("版本号"),      QStringLiteral("收款人"),     QStringLiteral("复核"),
+        QStringLiteral("开票人"),      QStringLiteral("备注1"),      QStringLiteral("备注2"),
+        QStringLiteral("备注3"),       QStringLiteral("备注4"),      QStringLiteral("销货单位名称"),
+        QStringLiteral("购货单位名称")};
     return headers;
 }
 
-QString invoiceText(const InvoiceHeader& h, InvoiceColumn column) {
+QString invoiceText(const InvoiceListRow& row, InvoiceColumn column) {
+    const InvoiceHeader& h = row.header;
     switch (column) {
     case InvoiceColumn::Number:
         return h.number;
@@ -46,6 +48,10 @@ QString invoiceText(const InvoiceHeader& h, InvoiceColumn column) {
     case InvoiceColumn::Remark3:
     case InvoiceColumn::Remark4:
         return h.remarks[int(column) - int(InvoiceColumn::Remark1)];
+    case InvoiceColumn::SellerName:
+        return row.sellerName;
+    case InvoiceColumn::BuyerName:
+        return row.buyerName;
     }
     return QString();
 }

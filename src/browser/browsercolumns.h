@@ -10,10 +10,11 @@
 // listed column of 主信息) and the goods lines of one invoice (ListView2).
 namespace browsercolumns {
 
-// The 17 headers of ListView1, in InvoiceColumn order.
+// The 19 headers of ListView1, in InvoiceColumn order: the 17 columns of 主信息, then 销货单位名称 and
+// 购货单位名称.
 const QStringList& invoiceHeaders();
-// The text of one column of an invoice, as stored.
-QString invoiceText(const InvoiceHeader& h, InvoiceColumn column);
+// The text of one column of a listed invoice, as stored.
+QString invoiceText(const InvoiceListRow& row, InvoiceColumn column);
 // Amounts and quantities stand right-aligned, so their digits line up; everything else left.
 Qt::Alignment invoiceAlignment(InvoiceColumn column);
 

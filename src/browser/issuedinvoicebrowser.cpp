@@ -1,42 +1,43 @@
 #include "browser/issuedinvoicebrowser.h"
 
 #include "browser/browsercolumns.h"
+#include "browser/copiedrows.h"
+#include "browser/invoicelistsource.h"
+#include "browser/invoicesearchbox.h"
 #include "browser/listsummary.h"
 #include "exchange/invoiceexport.h"
 #include "store/invoicestore.h"
 #include "ui/dialogs.h"
-#include "ui/numberinput.h"
-#include "ui/storesource.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
+#include <QAction>
 #include <QDir>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
-const QDate kStartDate(2011, 5, 29);
-const QString kAnyNumber = QStringLiteral("不限");
+using InvoiceListModel = PagedTableModel<InvoiceListRow, InvoiceColumn>;
 
-using InvoiceListModel = PagedTableModel<InvoiceHeader, InvoiceColumn>;
+// Where hemlun.ini keeps the list's header (widths, order, sort), and the number of columns it was
+// saved with: a header saved with other columns is not restored.
+const QString kColumnsKey = QStringLiteral("browser/invoiceColumns");
+const QString kColumnCountKey = QStringLiteral("browser/invoiceColumnCount");
 
 InvoiceListModel::Columns invoiceColumns() {
     InvoiceListModel::Columns columns;
-    for (int i = 0; i < kInvoiceColumnCount; ++i) {
+    for (int i = 0; i < kInvoiceListColumnCount; ++i) {
         const auto column = InvoiceColumn(i);
         columns.append({browsercolumns::invoiceHeaders().at(i),
-                        [column](const InvoiceHeader& h) { return browsercolumns::invoiceText(h, column); },
+                        [column](const InvoiceListRow& r) { return browsercolumns::invoiceText(r, column); },
                         column, browsercolumns::invoiceAlignment(column)});
     }
     return columns;
@@ -62,14 +63,6 @@ QPushButton* makeButton(const QString& name, const QString& caption) {
     return button;
 }
 
-QDateEdit* makeDate(const QString& name) {
-    auto* edit = new QDateEdit(kStartDate);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
 QLabel* makeLabel(const QString& name, const QString& caption) {
     auto* label = new QLabel(caption);
     label->setObjectName(name);
@@ -83,74 +76,66 @@ IssuedInvoiceBrowser::IssuedInvoiceBrowser(const Database& db, BrowserSetup setu
     setObjectName(QStringLiteral("已开发票"));
     setWindowTitle(QStringLiteral("已开发票"));
     buildControls();
-    applyNumberCheck();
-    applyDateCheck();
     listInvoices();
-    resize(1100, 680);
+    resize(1180, 700);
 }
 
 IssuedInvoiceBrowser::~IssuedInvoiceBrowser() = default;
 
 void IssuedInvoiceBrowser::buildControls() {
-    auto* frame = new QGroupBox(QStringLiteral("已开发票搜索条件"));
-    frame->setObjectName(QStringLiteral("Frame1"));
-
-    m_number = new QLineEdit;
-    m_number->setObjectName(QStringLiteral("发票号"));
-    // Digits only, typed or pasted: a paste holding anything else is refused whole.
-    m_number->setValidator(new DigitsValidator(m_number));
-    m_anyNumber = new QCheckBox(QStringLiteral("不限"));
-    m_anyNumber->setObjectName(QStringLiteral("Check1"));
-    m_anyNumber->setChecked(true);
-    m_start = makeDate(QStringLiteral("StartTime"));
-    m_end = makeDate(QStringLiteral("OverTime"));
-    m_anyDate = new QCheckBox(QStringLiteral("不限"));
-    m_anyDate->setObjectName(QStringLiteral("Check2"));
-    m_anyDate->setChecked(true);
-    m_buyer = new QLineEdit;
-    m_buyer->setObjectName(QStringLiteral("购货单位"));
-    m_buyer->setPlaceholderText(QStringLiteral("名称中含有的文字，空为不限"));
+    m_search = new InvoiceSearchBox(m_setup.today);
 
     QPushButton* query = makeButton(QStringLiteral("Command2"), QStringLiteral("查询&S"));
     QPushButton* remove = makeButton(QStringLiteral("Command1"), QStringLiteral("删除&D"));
     m_import = makeButton(QStringLiteral("Command3"), QStringLiteral("导入&R"));
     m_import->setEnabled(bool(m_setup.importInvoices));
     QPushButton* exportButton = makeButton(QStringLiteral("Command4"), QStringLiteral("导出Excel…"));
-
-    auto* grid = new QGridLayout(frame);
-    grid->addWidget(new QLabel(QStringLiteral("发票号：")), 0, 0);
-    grid->addWidget(m_number, 0, 1);
-    grid->addWidget(m_anyNumber, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("开票日期：")), 0, 3);
-    grid->addWidget(m_start, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("至")), 0, 5);
-    grid->addWidget(m_end, 0, 6);
-    grid->addWidget(m_anyDate, 0, 7);
-    grid->addWidget(new QLabel(QStringLiteral("购货单位：")), 1, 0);
-    grid->addWidget(m_buyer, 1, 1, 1, 7);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {query, remove, m_import, exportButton})
-        buttons->addWidget(b);
-    grid->addLayout(buttons, 0, 8, 2, 1);
-    grid->setColumnStretch(1, 1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(query, 0, 0);
+    buttons->addWidget(remove, 0, 1);
+    buttons->addWidget(m_import, 1, 0);
+    buttons->addWidget(exportButton, 1, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_search, 1);
+    top->addLayout(buttons);
 
     m_invoices = makeList(QStringLiteral("ListView1"));
-    auto source = std::make_unique<StoreSource<InvoiceQuery, InvoiceHeader>>(InvoiceQuery(m_db));
+    // Several rows at once: their sums show under the list and Ctrl+C copies them.
+    m_invoices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto source = std::make_unique<InvoiceListSource>(InvoiceQuery(m_db));
     m_source = source.get();
     m_model = new InvoiceListModel(std::move(source), invoiceColumns(), this);
     m_invoices->setModel(m_model);
     QHeaderView* header = m_invoices->header();
     header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(InvoiceColumn::Number), Qt::DescendingOrder); // the list's own order
-    const QList<int> widths{90, 170, 90, 80, 130, 120, 130, 60, 60, 55, 65, 65, 65, 140, 140, 140, 140};
+    const QList<int> widths{90, 170, 90, 80,  130, 120, 130, 60,  60, 55,
+                            65, 65,  65, 140, 140, 140, 140, 180, 180};
     for (int i = 0; i < widths.size(); ++i)
         m_invoices->setColumnWidth(i, widths[i]);
+    // The names stand beside the date, where the eye looks for whom an invoice was for.
+    header->moveSection(int(InvoiceColumn::BuyerName), int(InvoiceColumn::Date) + 1);
+    header->moveSection(int(InvoiceColumn::SellerName), int(InvoiceColumn::Date) + 2);
+    restoreColumns(); // before the header's signals are connected below
     m_invoices->installEventFilter(this);
     m_invoices->viewport()->installEventFilter(this);
+    auto* copy = new QAction(QStringLiteral("复制选中行"), m_invoices);
+    copy->setObjectName(QStringLiteral("复制"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_invoices->addAction(copy);
+    m_invoices->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_summary = makeLabel(QStringLiteral("Label6"), QString());
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_selectionSummary = makeLabel(QStringLiteral("选中合计"), QString());
+    m_selectionSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_summary);
+    status->addStretch();
+    status->addWidget(m_selectionSummary);
 
     m_lines = makeList(QStringLiteral("ListView2"));
     m_lineModel = new QStandardItemModel(0, int(browsercolumns::lineHeaders().size()), this);
@@ -161,24 +146,19 @@ void IssuedInvoiceBrowser::buildControls() {
         m_lines->setColumnWidth(i, lineWidths[i]);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
+    layout->addLayout(top);
     layout->addWidget(m_invoices, 3);
-    layout->addWidget(m_summary);
+    layout->addLayout(status);
     layout->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("开出商品明细列表：")));
     layout->addWidget(m_lines, 1);
     layout->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("*初始数据请勿删除")));
 
-    connect(m_anyNumber, &QCheckBox::toggled, this, &IssuedInvoiceBrowser::applyNumberCheck);
-    connect(m_anyDate, &QCheckBox::toggled, this, &IssuedInvoiceBrowser::applyDateCheck);
-    connect(m_number, &QLineEdit::returnPressed, this, &IssuedInvoiceBrowser::runQuery);
-    connect(m_buyer, &QLineEdit::returnPressed, this, &IssuedInvoiceBrowser::runQuery);
-    // Enter in a date field queries as it does in the text fields.
-    m_start->installEventFilter(this);
-    m_end->installEventFilter(this);
-    connect(query, &QPushButton::clicked, this, &IssuedInvoiceBrowser::runQuery);
+    connect(m_search, &InvoiceSearchBox::queryWanted, this, &IssuedInvoiceBrowser::runQuery);
+    connect(query, &QPushButton::clicked, this, [this] { runQuery(); });
     connect(remove, &QPushButton::clicked, this, &IssuedInvoiceBrowser::deleteSelected);
     connect(m_import, &QPushButton::clicked, this, &IssuedInvoiceBrowser::importInvoices);
     connect(exportButton, &QPushButton::clicked, this, &IssuedInvoiceBrowser::exportInvoices);
+    connect(copy, &QAction::triggered, this, &IssuedInvoiceBrowser::copySelectedRows);
     connect(header, &QHeaderView::sortIndicatorChanged, m_model,
             [this](int column, Qt::SortOrder order) { m_model->sort(column, order); });
     // A sort reads the list anew; the selection and the lines follow its first row.
@@ -188,52 +168,125 @@ void IssuedInvoiceBrowser::buildControls() {
         [this](const QString& reason) { showDatabaseError(this, reason); }, Qt::QueuedConnection);
     // A click or the arrow keys: the lines follow the selected row (the selection changes after the
     // current row, so the selection is what to follow).
-    connect(m_invoices->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &IssuedInvoiceBrowser::showLinesOfSelected);
+    connect(m_invoices->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showLinesOfSelected();
+        showSelectionSums();
+    });
+}
+
+// The header as the operator left it at the last closing, sort included. The sort is applied
+// before the list is first read, so the list is read once.
+void IssuedInvoiceBrowser::restoreColumns() {
+    if (m_setup.settingsFile.isEmpty())
+        return;
+    const QSettings settings(m_setup.settingsFile, QSettings::IniFormat);
+    if (settings.value(kColumnCountKey).toInt() != kInvoiceListColumnCount)
+        return;
+    QHeaderView* header = m_invoices->header();
+    if (!header->restoreState(settings.value(kColumnsKey).toByteArray()))
+        return;
+    m_model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
+
+void IssuedInvoiceBrowser::saveColumns() const {
+    if (m_setup.settingsFile.isEmpty())
+        return;
+    QSettings settings(m_setup.settingsFile, QSettings::IniFormat);
+    settings.setValue(kColumnsKey, m_invoices->header()->saveState());
+    settings.setValue(kColumnCountKey, kInvoiceListColumnCount);
+}
+
+void IssuedInvoiceBrowser::done(int result) {
+    saveColumns();
+    QDialog::done(result);
 }
 
 InvoiceFilter IssuedInvoiceBrowser::filter() const {
-    InvoiceFilter f;
-    if (!m_anyNumber->isChecked())
-        f.number = m_number->text(); // exactly as typed: an empty number finds no invoice
-    if (!m_anyDate->isChecked()) {
-        f.from = m_start->date();
-        f.to = m_end->date();
-    }
-    f.buyerContains = m_buyer->text().trimmed();
-    return f;
+    return m_search->filter();
 }
 
-void IssuedInvoiceBrowser::applyNumberCheck() {
-    const bool any = m_anyNumber->isChecked();
-    m_number->setEnabled(!any);
-    m_number->setText(any ? kAnyNumber : QString());
-    if (!any)
-        m_number->setFocus();
-}
-
-void IssuedInvoiceBrowser::applyDateCheck() {
-    const bool any = m_anyDate->isChecked();
-    m_start->setEnabled(!any);
-    m_end->setEnabled(!any);
-}
-
-void IssuedInvoiceBrowser::runQuery() {
+void IssuedInvoiceBrowser::runQuery(bool whileTyping) {
     m_filter = filter();
     m_source->setFilter(m_filter);
-    listInvoices();
+    listInvoices(whileTyping);
 }
 
 // Reads the list anew under the conditions of the last query: its count, first page and sums.
-void IssuedInvoiceBrowser::listInvoices() {
+void IssuedInvoiceBrowser::listInvoices(bool whileTyping) {
+    const int reading = ++m_readings;
     if (Status s = m_model->reload(); !s)
         showDatabaseError(this, s.error());
-    showSums();
+    if (!whileTyping) {
+        showSums();
+        return;
+    }
+    // The sums read every listed row: the list is painted first (its paint requests are already
+    // queued), then the sums, unless another key has read the list anew meanwhile.
+    QTimer::singleShot(0, this, [this, reading] {
+        if (reading == m_readings)
+            showSums();
+    });
 }
 
 void IssuedInvoiceBrowser::showSums() {
     const Result<InvoiceListSums> sums = InvoiceQuery(m_db).sums(m_filter);
+    m_sums = sums ? *sums : InvoiceListSums();
     m_summary->setText(sums ? listsummary::text(*sums) : QString());
+    showSelectionSums();
+}
+
+// The rows selected, in list order.
+QVector<int> IssuedInvoiceBrowser::selectedRows() const {
+    QVector<int> rows;
+    for (const QItemSelectionRange& range : m_invoices->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// Shown from two rows on; one row shows its own amounts in the list.
+void IssuedInvoiceBrowser::showSelectionSums() {
+    const QVector<int> rows = selectedRows();
+    if (rows.size() < 2) {
+        m_selectionSummary->clear();
+        return;
+    }
+    InvoiceListSums sums;
+    if (rows.size() == m_model->rowCount()) {
+        sums = m_sums; // every row: the sums the database gave, without reading every row
+    } else {
+        for (int row : rows)
+            listsummary::add(sums, m_model->record(row).header);
+    }
+    m_selectionSummary->setText(listsummary::selectionText(sums));
+}
+
+// The selected rows as the list shows them: the visible columns in their order on screen.
+void IssuedInvoiceBrowser::copySelectedRows() {
+    const QVector<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const QHeaderView* header = m_invoices->header();
+    QVector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    QStringList headings;
+    for (int column : columns)
+        headings << m_model->headerData(column, Qt::Horizontal).toString();
+    QVector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (int row : rows) {
+        QStringList cells;
+        for (int column : columns)
+            cells << m_model->index(row, column).data().toString();
+        texts << cells;
+    }
+    Dialogs::current().setClipboardText(tabSeparatedRows(headings, texts));
 }
 
 void IssuedInvoiceBrowser::selectFirstRow() {
@@ -243,7 +296,8 @@ void IssuedInvoiceBrowser::selectFirstRow() {
 void IssuedInvoiceBrowser::selectRow(int row) {
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex at = m_model->index(row, 0);
-        m_invoices->setCurrentIndex(at);
+        m_invoices->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
         m_invoices->scrollTo(at);
     }
     showLinesOfSelected();
@@ -258,7 +312,7 @@ std::optional<int> IssuedInvoiceBrowser::selectedRow() const {
 
 void IssuedInvoiceBrowser::showLinesOfSelected() {
     const std::optional<int> row = selectedRow();
-    showLines(row ? m_model->record(*row).number : QString());
+    showLines(row ? m_model->record(*row).header.number : QString());
 }
 
 void IssuedInvoiceBrowser::showLines(const QString& number) {
@@ -289,14 +343,23 @@ bool IssuedInvoiceBrowser::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        // Ctrl+Home and Ctrl+End select the first and last invoice as Home and End do (in a list
+        // that selects several rows, Ctrl alone would move only the focus).
+        if (watched == m_invoices && press->modifiers() == Qt::ControlModifier &&
+            (key == Qt::Key_Home || key == Qt::Key_End)) {
+            selectRow(key == Qt::Key_Home ? 0 : m_model->rowCount() - 1);
+            return true;
+        }
+        // The list's own Ctrl+C would copy one cell.
+        if (watched == m_invoices && press->matches(QKeySequence::Copy)) {
+            copySelectedRows();
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_invoices) {
                 openSelected();
-                return true;
-            }
-            if (watched == m_start || watched == m_end) {
-                runQuery();
                 return true;
             }
         }
@@ -314,7 +377,7 @@ void IssuedInvoiceBrowser::openSelected() {
         !askYesNo(this, QStringLiteral("当前发票有未保存的修改，是否放弃修改并打开所选发票？"),
                   Dialogs::Default::No))
         return;
-    m_invoiceToOpen = m_model->record(*row).number;
+    m_invoiceToOpen = m_model->record(*row).header.number;
     accept();
 }
 
@@ -322,7 +385,7 @@ void IssuedInvoiceBrowser::deleteSelected() {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    const QString number = m_model->record(*row).number;
+    const QString number = m_model->record(*row).header.number;
     if (!Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle,
                                      QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed()),
                                      Dialogs::Default::No))

@@ -2,21 +2,20 @@
 
 #include "store/invoicequery.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 class Database;
-class QCheckBox;
-class QDateEdit;
+class InvoiceListSource;
+class InvoiceSearchBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
 template <typename Record, typename Column> class PagedTableModel;
-template <typename Store, typename Record> class StoreSource;
 
 // What the browser needs from the window that opens it.
 struct BrowserSetup {
@@ -27,11 +26,17 @@ struct BrowserSetup {
     std::function<bool(QWidget* parent)> importInvoices;
     // Where 导出Excel… proposes to write.
     QString exportFolder;
+    // The settings file (hemlun.ini) that keeps the list's column widths, order and sort between
+    // openings; empty: each opening starts from the defaults.
+    QString settingsFile;
+    // The day the named date ranges (本月 …) count from.
+    QDate today = QDate::currentDate();
 };
 
-// The saved invoices, narrowed by number, dates and buyer, with the lines of the selected one; opens
-// an invoice, deletes one, exports the list. It never reaches into the main window: the opener
-// reads invoiceToOpen() and deletedNumbers() when it has closed.
+// The saved invoices, narrowed by number, dates, buyer, seller and total, with the lines of the
+// selected one; opens an invoice, deletes one, sums and copies the selected rows, exports the list.
+// It never reaches into the main window: the opener reads invoiceToOpen() and deletedNumbers() when
+// it has closed.
 class IssuedInvoiceBrowser : public QDialog // 已开发票
 {
     Q_OBJECT
@@ -47,16 +52,22 @@ public:
     // The conditions as the controls state them.
     InvoiceFilter filter() const;
 
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void applyNumberCheck();
-    void applyDateCheck();
-    void runQuery();
-    void listInvoices();
+    void restoreColumns();
+    void saveColumns() const;
+    // `whileTyping`: the sums follow once the list is on screen, so the list keeps up with the keys.
+    void runQuery(bool whileTyping = false);
+    void listInvoices(bool whileTyping = false);
     void showSums();
+    void showSelectionSums();
+    void copySelectedRows();
+    QVector<int> selectedRows() const;
     void selectFirstRow();
     void selectRow(int row);
     std::optional<int> selectedRow() const;
@@ -72,18 +83,15 @@ private:
     std::optional<QString> m_invoiceToOpen;
     QStringList m_deleted;
 
-    QLineEdit* m_number = nullptr;
-    QCheckBox* m_anyNumber = nullptr;
-    QDateEdit* m_start = nullptr;
-    QDateEdit* m_end = nullptr;
-    QCheckBox* m_anyDate = nullptr;
-    QLineEdit* m_buyer = nullptr;
+    InvoiceSearchBox* m_search = nullptr;
     QPushButton* m_import = nullptr;
     QTreeView* m_invoices = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_selectionSummary = nullptr;
     QTreeView* m_lines = nullptr;
-    InvoiceFilter m_filter;                                       // the conditions of the last query
-    StoreSource<InvoiceQuery, InvoiceHeader>* m_source = nullptr; // owned by the model
-    PagedTableModel<InvoiceHeader, InvoiceColumn>* m_model = nullptr;
+    InvoiceFilter m_filter;                // the conditions of the last query
+    InvoiceListSums m_sums;                // the sums of the listed invoices
+    InvoiceListSource* m_source = nullptr; // owned by the model
+    PagedTableModel<InvoiceListRow, InvoiceColumn>* m_model = nullptr;
     QStandardItemModel* m_lineModel = nullptr;
 };

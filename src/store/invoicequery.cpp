@@ -5,6 +5,18 @@
 
 namespace {
 
+// A party's name by the key an invoice holds as text: the key must be the party's ID exactly (a
+// key such as "1a" names no party), and the ID finds the row through the primary key.
+const QString kSellerName =
+    QStringLiteral("(SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = CAST(主信息.销货ID AS INTEGER) "
+                   "AND CAST(销货单位.ID AS TEXT) = 主信息.销货ID)");
+const QString kBuyerName =
+    QStringLiteral("(SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = CAST(主信息.购货ID AS INTEGER) "
+                   "AND CAST(购货单位.ID AS TEXT) = 主信息.购货ID)");
+
+// 总金额 rounded to the cent, as the sums count it.
+const QString kTotalCents = QStringLiteral("CAST(round(总金额 * 100) AS INTEGER)");
+
 // A WHERE clause made of fixed text with a placeholder per condition, and the values bound to them.
 struct Condition {
     QString clause;
@@ -18,6 +30,11 @@ Condition conditionOf(const InvoiceFilter& filter) {
         parts << QStringLiteral("发票号 = ?");
         c.values << *filter.number;
     }
+    // instr, not LIKE, for every "contains": a % or _ the operator types is an ordinary character.
+    if (!filter.numberContains.isEmpty()) {
+        parts << QStringLiteral("instr(发票号, ?) > 0");
+        c.values << filter.numberContains;
+    }
     // Dates are stored as yyyy-MM-dd, so text order is date order.
     if (filter.from) {
         parts << QStringLiteral("开票日期 >= ?");
@@ -28,10 +45,22 @@ Condition conditionOf(const InvoiceFilter& filter) {
         c.values << filter.to->toString(Qt::ISODate);
     }
     if (!filter.buyerContains.isEmpty()) {
-        // instr, not LIKE: a % or _ the operator types is an ordinary character.
         parts << QStringLiteral(
             "购货ID IN (SELECT CAST(ID AS TEXT) FROM 购货单位 WHERE instr(G_名称, ?) > 0)");
         c.values << filter.buyerContains;
+    }
+    if (!filter.sellerContains.isEmpty()) {
+        parts << QStringLiteral(
+            "销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE instr(X_名称, ?) > 0)");
+        c.values << filter.sellerContains;
+    }
+    if (filter.totalFromCents) {
+        parts << kTotalCents + QStringLiteral(" >= ?");
+        c.values << *filter.totalFromCents;
+    }
+    if (filter.totalToCents) {
+        parts << kTotalCents + QStringLiteral(" <= ?");
+        c.values << *filter.totalToCents;
     }
     if (!parts.isEmpty())
         c.clause = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
@@ -58,8 +87,8 @@ QString orderClause(const InvoiceOrder& order) {
     return QStringLiteral(" ORDER BY ") + sortKeyOf(order) + direction + QStringLiteral(", ID") + direction;
 }
 
-QString selectHeaders(const Condition& c, const InvoiceOrder& order) {
-    return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(" FROM 主信息") +
+QString selectHeaders(const Condition& c, const InvoiceOrder& order, const QString& more = QString()) {
+    return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + more + QStringLiteral(" FROM 主信息") +
            c.clause + orderClause(order);
 }
 
@@ -71,13 +100,25 @@ QString centsSum(const QString& column) {
 } // namespace
 
 const QStringList& InvoiceQuery::columnNames() {
-    static const QStringList names = {
-        QStringLiteral("发票号"),   QStringLiteral("校验码"),     QStringLiteral("开票日期"),
-        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
-        QStringLiteral("总金额"),   QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
-        QStringLiteral("版本号"),   QStringLiteral("X_收款人"),   QStringLiteral("X_复核"),
-        QStringLiteral("X_开票人"), QStringLiteral("X_备注1"),    QStringLiteral("X_备注2"),
-        QStringLiteral("X_备注3"),  QStringLiteral("X_备注4")};
+    static const QStringList names = {QStringLiteral("发票号"),
+                                      QStringLiteral("校验码"),
+                                      QStringLiteral("开票日期"),
+                                      QStringLiteral("地区代码"),
+                                      QStringLiteral("不含税总额"),
+                                      QStringLiteral("总税额"),
+                                      QStringLiteral("总金额"),
+                                      QStringLiteral("销货ID"),
+                                      QStringLiteral("购货ID"),
+                                      QStringLiteral("版本号"),
+                                      QStringLiteral("X_收款人"),
+                                      QStringLiteral("X_复核"),
+                                      QStringLiteral("X_开票人"),
+                                      QStringLiteral("X_备注1"),
+                                      QStringLiteral("X_备注2"),
+                                      QStringLiteral("X_备注3"),
+                                      QStringLiteral("X_备注4"),
+                                      kSellerName,
+                                      kBuyerName};
     return names;
 }
 
@@ -121,6 +162,26 @@ Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, c
     if (Status s = sql::exec(q, selectHeaders(c, order) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values); !s)
         return s;
     return sql::rows(q, invoicerows::headerFrom);
+}
+
+Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                                       qint64 offset, int limit) const {
+    Condition c = conditionOf(filter);
+    c.values << limit << offset;
+    sql::Query q(m_db);
+    const QString names = QStringLiteral(", ") + kSellerName + QStringLiteral(", ") + kBuyerName;
+    if (Status s =
+            sql::exec(q, selectHeaders(c, order, names) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values);
+        !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& row) {
+        InvoiceListRow r;
+        r.header = invoicerows::headerFrom(row);
+        r.id = r.header.id;
+        r.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
+        r.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
+        return r;
+    });
 }
 
 Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,

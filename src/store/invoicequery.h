@@ -13,9 +13,15 @@
 // The conditions the issued invoice list is narrowed by; a condition left unset does not narrow.
 struct InvoiceFilter {
     std::optional<QString> number; // 发票号, exactly
+    QString numberContains;        // 发票号 holds these characters anywhere; empty: any number
     std::optional<QDate> from;     // first 开票日期, inclusive
     std::optional<QDate> to;       // last 开票日期, inclusive
     QString buyerContains;         // the buyer's name (购货单位.G_名称) contains this; empty: any buyer
+    QString sellerContains; // the seller's name (销货单位.X_名称) contains this; empty: any seller
+    // 总金额 in whole cents, both ends inclusive, each invoice's amount rounded to the cent as the sums
+    // round it.
+    std::optional<qint64> totalFromCents;
+    std::optional<qint64> totalToCents;
 };
 
 // The listed columns of 主信息, in the order the invoice list and the workbook show them.
@@ -37,8 +43,22 @@ enum class InvoiceColumn {
     Remark2,
     Remark3,
     Remark4,
+    // Looked up in the party tables by 销货ID and 购货ID; empty when the key names no party.
+    SellerName,
+    BuyerName,
 };
+// The columns of 主信息 itself (Number … Remark4), as the workbook and the import lay them out.
 inline constexpr int kInvoiceColumnCount = 17;
+// Those and the two party names, as the invoice list shows them.
+inline constexpr int kInvoiceListColumnCount = 19;
+
+// One row of the invoice list: the invoice as stored and the names its party keys point to.
+struct InvoiceListRow {
+    qint64 id = 0; // 主信息.ID, the list's key
+    InvoiceHeader header;
+    QString sellerName; // 销货单位.X_名称
+    QString buyerName;  // 购货单位.G_名称
+};
 
 // No order given: the invoice list's own, newest number first.
 using InvoiceOrder = std::optional<ListOrder<InvoiceColumn>>;
@@ -61,7 +81,8 @@ public:
 
     explicit InvoiceQuery(const Database& db) : m_db(db.connection()) {}
 
-    // The column names of 主信息 in InvoiceColumn order.
+    // What each InvoiceColumn sorts by, in InvoiceColumn order: a column name of 主信息, or the
+    // lookup of a party's name.
     static const QStringList& columnNames();
 
     Result<qint64> count(const InvoiceFilter& filter) const;
@@ -70,6 +91,9 @@ public:
     // entry (ID) in the same direction, so pages never overlap or skip a row.
     Result<QVector<InvoiceHeader>> page(const InvoiceFilter& filter, const InvoiceOrder& order, qint64 offset,
                                         int limit) const;
+    // The same rows with the names of their seller and buyer, for the list on screen.
+    Result<QVector<InvoiceListRow>> listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                             qint64 offset, int limit) const;
     // Hands every listed invoice to `visit` in order, reading one row at a time; `visit` returns
     // false to stop early.
     Status forEach(const InvoiceFilter& filter, const InvoiceOrder& order,

@@ -14,6 +14,8 @@ namespace invoicerows {
 
 // ID and the columns of 主信息 in the order headerFrom reads them.
 extern const QString kHeaderColumns;
+// How many columns kHeaderColumns names; a SELECT may add its own after them.
+inline constexpr int kHeaderColumnCount = 18;
 // ID and the columns of 开出商品明细 in the order lineFrom reads them.
 extern const QString kLineColumns;
 

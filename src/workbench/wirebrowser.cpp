@@ -8,6 +8,7 @@
 #include "workbench/mainwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QStandardPaths>
 
 void MainWindow::wireBrowser() {
@@ -15,6 +16,7 @@ void MainWindow::wireBrowser() {
         BrowserSetup setup;
         setup.unsavedChanges = m_form->isChanged();
         setup.exportFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        setup.settingsFile = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
         setup.importInvoices = [this](QWidget* parent) {
             ImportDialog import(exchange::ImportKind::Invoices, m_db, m_setup.dataFolder, {}, parent);
             import.exec();

@@ -39,6 +39,24 @@ private slots:
         QCOMPARE(range.first, first);
         QCOMPARE(range.second, last);
     }
+
+    void rangeNamesItsPreset_data() {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("本月") << QDate(2026, 1, 1) << QDate(2026, 1, 31) << "本月";
+        QTest::newRow("上季度") << QDate(2025, 10, 1) << QDate(2025, 12, 31) << "上季度";
+        QTest::newRow("本年") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << "本年";
+        QTest::newRow("a day short of 本季度") << QDate(2026, 1, 1) << QDate(2026, 3, 30) << "自定义";
+        QTest::newRow("backwards") << QDate(2026, 1, 31) << QDate(2026, 1, 1) << "自定义";
+    }
+    void rangeNamesItsPreset() {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, preset);
+        const auto found = hemlun::presetOf(first, last, QDate(2026, 1, 15));
+        QCOMPARE(hemlun::dateRangePresetNames().at(int(found)), preset);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDateRangePreset)

@@ -12,10 +12,13 @@
 
 namespace invoicefixture {
 
-inline qint64 addBuyer(const Database& db, const QString& name) {
+inline qint64 addParty(const Database& db, PartyStore::Kind kind, const QString& name) {
     Party p;
     p.name = name;
-    return PartyStore(db, PartyStore::Kind::Buyer).insert(p).value();
+    return PartyStore(db, kind).insert(p).value();
+}
+inline qint64 addBuyer(const Database& db, const QString& name) {
+    return addParty(db, PartyStore::Kind::Buyer, name);
 }
 
 struct Totals {
@@ -66,14 +69,20 @@ inline void addInvoice(const Database& db, const InvoiceHeader& h, int lines = 0
         QVERIFY(store.update(h, cipher).ok());
 }
 
-// Buyers 甲贸易有限公司 (1), 乙%科技 (2) and 丙_公司 (3), and five invoices:
+// Buyers 甲贸易有限公司 (1), 乙%科技 (2) and 丙_公司 (3), sellers 东方实业 (1) and 西部_商行 (2), and
+// five invoices:
 //   00000001 2026-01-31 buyer 1, 00000002 2026-02-01 buyer 2, 00000003 2026-02-28 buyer 1,
-//   00000010 2026-03-01 buyer 3, 00000009 2026-02-15 buyer 1 (entered last).
-// 00000002 has two lines, 00000003 one.
+//   00000010 2026-03-01 buyer 3 seller 2, 00000009 2026-02-15 buyer 1 (entered last).
+// The others are sold by seller 1. 00000002 has two lines, 00000003 one.
 inline void fill(const Database& db) {
     const qint64 a = addBuyer(db, QStringLiteral("甲贸易有限公司"));
     const qint64 b = addBuyer(db, QStringLiteral("乙%科技"));
     const qint64 c = addBuyer(db, QStringLiteral("丙_公司"));
+    addParty(db, PartyStore::Kind::Seller, QStringLiteral("东方实业"));
+    const qint64 west = addParty(db, PartyStore::Kind::Seller, QStringLiteral("西部_商行"));
+    InvoiceHeader tenth =
+        header(QStringLiteral("00000010"), QStringLiteral("2026-03-01"), c, {"1000", "170", "1170"});
+    tenth.sellerId = QString::number(west);
     addInvoice(db,
                header(QStringLiteral("00000001"), QStringLiteral("2026-01-31"), a, {"0.1", "0.01", "0.11"}));
     addInvoice(
@@ -82,8 +91,7 @@ inline void fill(const Database& db) {
                header(QStringLiteral("00000003"), QStringLiteral("2026-02-28"), a,
                       {"123456789012.34", "20987654132.1", "144444443144.44"}),
                1);
-    addInvoice(db,
-               header(QStringLiteral("00000010"), QStringLiteral("2026-03-01"), c, {"1000", "170", "1170"}));
+    addInvoice(db, tenth);
     addInvoice(db,
                header(QStringLiteral("00000009"), QStringLiteral("2026-02-15"), a, {"1000", "170", "1170"}));
 }

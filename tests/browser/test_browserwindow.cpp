@@ -5,14 +5,17 @@
 #include "readback.h"
 #include "ui/scripteddialogs.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTreeView>
 #include <limits>
@@ -85,7 +88,18 @@ struct Conditions {
     std::optional<QString> number;
     std::optional<QDate> from, to;
     QString buyer;
+    QString seller = QString();
+    QString totalFrom = QString(), totalTo = QString();
 };
+
+// The day the tests' named date ranges count from.
+const QDate kToday(2026, 2, 15);
+
+BrowserSetup setupOn(const QDate& today) {
+    BrowserSetup setup;
+    setup.today = today;
+    return setup;
+}
 
 } // namespace
 
@@ -123,7 +137,7 @@ private slots:
         // The newest invoice with lines of its own, so that opening shows them.
         invoicefixture::addInvoice(
             *m_db, invoicefixture::header("00000099", "2026-04-01", 1, {"100", "17", "117"}), 1);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
         QCOMPARE(control<QGroupBox>(&w, "Frame1")->title(), QStringLiteral("已开发票搜索条件"));
         for (const char* name : {"Check1", "Check2"}) {
             QCOMPARE(control<QCheckBox>(&w, name)->text(), QStringLiteral("不限"));
@@ -131,10 +145,13 @@ private slots:
         }
         QCOMPARE(field(&w, "发票号")->text(), QStringLiteral("不限"));
         QVERIFY(!field(&w, "发票号")->isEnabled());
-        for (const char* name : {"StartTime", "OverTime"}) {
-            QCOMPARE(control<QDateEdit>(&w, name)->date(), QDate(2011, 5, 29));
+        // The dates stand on the current month, ready for when 不限 is unticked.
+        QCOMPARE(control<QDateEdit>(&w, "StartTime")->date(), QDate(2026, 2, 1));
+        QCOMPARE(control<QDateEdit>(&w, "OverTime")->date(), QDate(2026, 2, 28));
+        for (const char* name : {"StartTime", "OverTime"})
             QVERIFY(!control<QDateEdit>(&w, name)->isEnabled());
-        }
+        QCOMPARE(control<QComboBox>(&w, "日期范围")->currentText(), QStringLiteral("本月"));
+        QVERIFY(!control<QComboBox>(&w, "日期范围")->isEnabled());
         const QList<std::pair<const char*, QString>> buttons{{"Command2", "查询&S"},
                                                              {"Command1", "删除&D"},
                                                              {"Command3", "导入&R"},
@@ -147,7 +164,7 @@ private slots:
         QCOMPARE(headers(invoices(&w)),
                  QStringList({"发票号", "校验码", "开票日期", "地区代码", "不含税总额", "总税额", "总金额",
                               "销货ID", "购货ID", "版本号", "收款人", "复核", "开票人", "备注1", "备注2",
-                              "备注3", "备注4"}));
+                              "备注3", "备注4", "销货单位名称", "购货单位名称"}));
         QCOMPARE(headers(lines(&w)), QStringList({"ID", "发票号", "商品名称", "规格型号", "单位", "数量",
                                                   "含税单价", "单价", "金额", "税率", "税额"}));
 
@@ -155,7 +172,7 @@ private slots:
         QCOMPARE(rowTexts(invoices(&w), 3),
                  QStringList({"00000003", "01234567890123456789", "2026-02-28", "4400", "123456789012.34",
                               "20987654132.1", "144444443144.44", "1", "1", "84", "张三", "李四", "王五", "",
-                              "", "", ""}));
+                              "", "", "", "东方实业", "甲贸易有限公司"}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
         QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
         // Amounts line up on the right, everything else on the left.
@@ -209,7 +226,9 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no condition") << Conditions() << kAll;
         QTest::newRow("number") << Conditions{"00000003", {}, {}, {}} << QStringList{"00000003"};
-        QTest::newRow("empty number finds nothing") << Conditions{"", {}, {}, {}} << QStringList();
+        QTest::newRow("empty number narrows nothing") << Conditions{"", {}, {}, {}} << kAll;
+        QTest::newRow("number contains")
+            << Conditions{"01", {}, {}, {}} << QStringList{"00000010", "00000001"};
         QTest::newRow("dates inclusive") << Conditions{{}, QDate(2026, 2, 1), QDate(2026, 2, 28), {}}
                                          << QStringList{"00000009", "00000003", "00000002"};
         QTest::newRow("start after end")
@@ -219,6 +238,16 @@ private slots:
         QTest::newRow("buyer") << Conditions{{}, {}, {}, "贸易"}
                                << QStringList{"00000009", "00000003", "00000001"};
         QTest::newRow("buyer with %") << Conditions{{}, {}, {}, " % "} << QStringList{"00000002"};
+        QTest::newRow("seller") << Conditions{{}, {}, {}, {}, "西部"} << QStringList{"00000010"};
+        QTest::newRow("seller and buyer")
+            << Conditions{{}, {}, {}, "甲", "东方"} << QStringList{"00000009", "00000003", "00000001"};
+        QTest::newRow("total from … to, inclusive")
+            << Conditions{{}, {}, {}, {}, {}, "0.11", "1170"}
+            << QStringList{"00000010", "00000009", "00000002", "00000001"};
+        QTest::newRow("total from only") << Conditions{{}, {}, {}, {}, {}, "1170.00", ""}
+                                         << QStringList{"00000010", "00000009", "00000003"};
+        QTest::newRow("total: a lone sign is no amount yet")
+            << Conditions{{}, {}, {}, {}, {}, "-", "0.2"} << QStringList{"00000001"};
     }
     void query() {
         QFETCH(Conditions, conditions);
@@ -235,6 +264,9 @@ private slots:
             control<QDateEdit>(&w, "OverTime")->setDate(*conditions.to);
         }
         typeText(field(&w, "购货单位"), conditions.buyer);
+        typeText(field(&w, "销货单位"), conditions.seller);
+        typeText(field(&w, "总金额从"), conditions.totalFrom);
+        typeText(field(&w, "总金额至"), conditions.totalTo);
         click(&w, "Command2");
         QCOMPARE(column(invoices(&w)), expected);
         QCOMPARE(selectedNumber(invoices(&w)), expected.value(0));
@@ -259,6 +291,155 @@ private slots:
         QTest::keyClick(control<QDateEdit>(&w, field), Qt::Key_Return);
         QCOMPARE(column(invoices(&w)), QStringList({"00000009", "00000003", "00000002"}));
         QVERIFY(w.isVisible());
+    }
+
+    // With today 2026-02-15: each named range sets both dates and lists its invoices; dates typed
+    // by hand show the range they make, or 自定义.
+    void datePresets_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("本月") << "本月" << QDate(2026, 2, 1) << QDate(2026, 2, 28)
+                              << QStringList{"00000009", "00000003", "00000002"};
+        QTest::newRow("上月") << "上月" << QDate(2026, 1, 1) << QDate(2026, 1, 31) << QStringList{"00000001"};
+        QTest::newRow("本季度") << "本季度" << QDate(2026, 1, 1) << QDate(2026, 3, 31) << kAll;
+        QTest::newRow("上季度") << "上季度" << QDate(2025, 10, 1) << QDate(2025, 12, 31) << QStringList();
+        QTest::newRow("本年") << "本年" << QDate(2026, 1, 1) << QDate(2026, 12, 31) << kAll;
+        QTest::newRow("上年") << "上年" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList();
+    }
+    void datePresets() {
+        QFETCH(QString, preset);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, expected);
+        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
+        control<QCheckBox>(&w, "Check2")->click();
+        auto* period = control<QComboBox>(&w, "日期范围");
+        QVERIFY(period->isEnabled());
+        QStringList names;
+        for (int i = 0; i < period->count(); ++i)
+            names << period->itemText(i);
+        QCOMPARE(names, QStringList({"本月", "上月", "本季度", "上季度", "本年", "上年", "自定义"}));
+        period->setCurrentIndex(names.indexOf(preset));
+        emit period->activated(period->currentIndex());
+        QCOMPARE(control<QDateEdit>(&w, "StartTime")->date(), from);
+        QCOMPARE(control<QDateEdit>(&w, "OverTime")->date(), to);
+        QTRY_COMPARE(column(invoices(&w)), expected); // read again without 查询
+
+        control<QDateEdit>(&w, "OverTime")->setDate(to.addDays(-1));
+        QCOMPARE(period->currentText(), QStringLiteral("自定义"));
+        control<QDateEdit>(&w, "OverTime")->setDate(to);
+        QCOMPARE(period->currentText(), preset);
+    }
+
+    // The pickers' calendars open on the month of today, not on a month years ago.
+    void datePickersOpenOnTheCurrentMonth() {
+        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
+        for (const char* name : {"StartTime", "OverTime"}) {
+            const QCalendarWidget* calendar = control<QDateEdit>(&w, name)->calendarWidget();
+            QCOMPARE(calendar->yearShown(), 2026);
+            QCOMPARE(calendar->monthShown(), 2);
+        }
+    }
+
+    // Typing narrows the list once the typing pauses, without 查询: every key is not a query.
+    void typingFiltersAfterAPause_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("number") << "发票号"
+                                << "01" << QStringList{"00000010", "00000001"};
+        QTest::newRow("buyer") << "购货单位"
+                               << "乙" << QStringList{"00000002"};
+        QTest::newRow("seller") << "销货单位"
+                                << "西部" << QStringList{"00000010"};
+        QTest::newRow("total from") << "总金额从"
+                                    << "1170" << QStringList{"00000010", "00000009", "00000003"};
+    }
+    void typingFiltersAfterAPause() {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        if (fieldName == u"发票号")
+            control<QCheckBox>(&w, "Check1")->click();
+        typeText(field(&w, fieldName), typed);
+        QCOMPARE(column(invoices(&w)), kAll); // not yet: the typing may go on
+        QTRY_COMPARE_WITH_TIMEOUT(column(invoices(&w)), expected, 2000);
+        QCOMPARE(selectedNumber(invoices(&w)), expected.value(0));
+        // The sums follow the list.
+        QTRY_VERIFY(control<QLabel>(&w, "Label6")
+                        ->text()
+                        .startsWith(QStringLiteral("共%1张发票").arg(expected.size())));
+    }
+
+    // Several selected rows: the status line adds their count and sums, to the cent; every row
+    // selected gives the list's own sums.
+    void selectedRowsAreSummed() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        QTreeView* list = invoices(&w);
+        QLabel* selection = control<QLabel>(&w, "选中合计");
+        QCOMPARE(selection->text(), QString()); // one row selected: its amounts are in the list
+        clickRow(list, 3);                      // 00000002: 0.2 0.02 0.22
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 4));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 2));
+        QCOMPARE(selection->text(), QStringLiteral("选中合计：3张　不含税总额：123456789012.64　"
+                                                   "总税额：20987654132.13　总金额：144444443144.77"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 2));
+        QCOMPARE(selection->text(),
+                 QStringLiteral("选中合计：2张　不含税总额：0.30　总税额：0.03　总金额：0.33"));
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(selection->text(), QStringLiteral("选中合计：5张　不含税总额：123456791012.64　"
+                                                   "总税额：20987654472.13　总金额：144444445484.77"));
+        clickRow(list, 0);
+        QCOMPARE(selection->text(), QString());
+    }
+
+    // Ctrl+C puts the selected rows on the clipboard as a spreadsheet pastes them: the headings,
+    // then one line per row in list order, the columns as they stand on screen.
+    void ctrlCCopiesTheSelectedRows() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        QTreeView* list = invoices(&w);
+        for (int hidden = int(InvoiceColumn::CheckCode); hidden < kInvoiceListColumnCount; ++hidden)
+            if (hidden != int(InvoiceColumn::Total) && hidden != int(InvoiceColumn::BuyerName))
+                list->header()->hideSection(hidden);
+        clickRow(list, 4);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 1));
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->clipboardText(), QStringLiteral("发票号\t购货单位名称\t总金额\n"
+                                                            "00000009\t甲贸易有限公司\t1170\n"
+                                                            "00000001\t甲贸易有限公司\t0.11\n"));
+    }
+
+    // Widths, order and sort of the columns are kept in hemlun.ini from one opening to the next.
+    void columnsAreRememberedBetweenOpenings() {
+        BrowserSetup setup;
+        setup.settingsFile = m_dir.filePath(QStringLiteral("hemlun.ini"));
+        const int buyerName = int(InvoiceColumn::BuyerName);
+        {
+            IssuedInvoiceBrowser w(*m_db, setup);
+            QHeaderView* header = invoices(&w)->header();
+            QCOMPARE(header->visualIndex(buyerName), int(InvoiceColumn::Date) + 1); // beside the date
+            header->resizeSection(buyerName, 222);
+            header->moveSection(header->visualIndex(int(InvoiceColumn::Total)), 1);
+            header->setSortIndicator(buyerName, Qt::DescendingOrder);
+            QCOMPARE(column(invoices(&w)),
+                     QStringList({"00000009", "00000003", "00000001", "00000002", "00000010"}));
+            w.reject();
+        }
+        IssuedInvoiceBrowser again(*m_db, setup);
+        QHeaderView* header = invoices(&again)->header();
+        QCOMPARE(header->sectionSize(buyerName), 222);
+        QCOMPARE(header->logicalIndex(1), int(InvoiceColumn::Total));
+        QCOMPARE(header->sortIndicatorSection(), buyerName);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(column(invoices(&again)),
+                 QStringList({"00000009", "00000003", "00000001", "00000002", "00000010"}));
+        QCOMPARE(selectedNumber(invoices(&again)), QStringLiteral("00000009"));
     }
 
     void rowClickShowsItsLines() {
@@ -314,7 +495,8 @@ private slots:
         IssuedInvoiceBrowser w(*m_db, BrowserSetup());
         w.show();
         control<QCheckBox>(&w, "Check1")->click();
-        click(&w, "Command2"); // an empty number: nothing listed
+        typeText(field(&w, "发票号"), QStringLiteral("7"));
+        click(&w, "Command2"); // no number holds a 7: nothing listed
         doubleClickRow(invoices(&w), -1);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -492,7 +674,9 @@ private slots:
     }
 
     void exportWritesTheListedInvoicesInTheirOrder() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup{false, {}, m_dir.path()});
+        BrowserSetup setup;
+        setup.exportFolder = m_dir.path();
+        IssuedInvoiceBrowser w(*m_db, setup);
         typeText(field(&w, "购货单位"), QStringLiteral("甲"));
         click(&w, "Command2");
         invoices(&w)->header()->setSortIndicator(6, Qt::AscendingOrder);

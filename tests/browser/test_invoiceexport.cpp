@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+Q_DECLARE_METATYPE(InvoiceFilter)
+Q_DECLARE_METATYPE(InvoiceOrder)
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -135,17 +138,40 @@ private slots:
         QCOMPARE(row.value(15), QStringLiteral("S:") + h.remarks[2]);
     }
 
+    void followsTheConditionsAndOrder_data() {
+        QTest::addColumn<InvoiceFilter>("filter");
+        QTest::addColumn<InvoiceOrder>("order");
+        QTest::addColumn<QStringList>("invoices");
+        QTest::addColumn<QStringList>("lines");
+        InvoiceFilter buyer;
+        buyer.buyerContains = QStringLiteral("甲");
+        QTest::newRow("buyer, by total")
+            << buyer << InvoiceOrder({InvoiceColumn::Total, Qt::AscendingOrder})
+            << QStringList({"00000001", "00000009", "00000003"}) << QStringList({"00000003"});
+        InvoiceFilter seller;
+        seller.sellerContains = QStringLiteral("东方");
+        QTest::newRow("seller, by buyer name")
+            << seller << InvoiceOrder({InvoiceColumn::BuyerName, Qt::AscendingOrder})
+            << QStringList({"00000002", "00000001", "00000003", "00000009"})
+            << QStringList({"00000002", "00000002", "00000003"});
+        InvoiceFilter numberAndTotal;
+        numberAndTotal.numberContains = QStringLiteral("0");
+        numberAndTotal.totalFromCents = 22;
+        numberAndTotal.totalToCents = 117000;
+        QTest::newRow("part of the number and a total range, by seller name")
+            << numberAndTotal << InvoiceOrder({InvoiceColumn::SellerName, Qt::DescendingOrder})
+            << QStringList({"00000010", "00000009", "00000002"}) << QStringList({"00000002", "00000002"});
+    }
     void followsTheConditionsAndOrder() {
-        const QString path = out(QStringLiteral("buyer.xlsx"));
-        InvoiceFilter filter;
-        filter.buyerContains = QStringLiteral("甲");
-        const auto outcome = invoiceexport::write(
-            *m_db, filter, InvoiceOrder(ListOrder<InvoiceColumn>{InvoiceColumn::Total, Qt::AscendingOrder}),
-            path);
-        QCOMPARE(outcome.invoices, qint64(3));
-        QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")),
-                 QStringList({"00000001", "00000009", "00000003"}));
-        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), QStringList({"00000003"}));
+        QFETCH(InvoiceFilter, filter);
+        QFETCH(InvoiceOrder, order);
+        QFETCH(QStringList, invoices);
+        QFETCH(QStringList, lines);
+        const QString path = out(QStringLiteral("listed.xlsx"));
+        const auto outcome = invoiceexport::write(*m_db, filter, order, path);
+        QCOMPARE(outcome.invoices, qint64(invoices.size()));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")), invoices);
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), lines);
     }
 
     void aRepeatedNumberHasItsLinesOnce() {

@@ -40,6 +40,25 @@ InvoiceFilter byBuyer(const QString& text) {
     return f;
 }
 
+InvoiceFilter bySeller(const QString& text) {
+    InvoiceFilter f;
+    f.sellerContains = text;
+    return f;
+}
+
+InvoiceFilter numberHolding(const QString& text) {
+    InvoiceFilter f;
+    f.numberContains = text;
+    return f;
+}
+
+InvoiceFilter byTotal(std::optional<qint64> fromCents, std::optional<qint64> toCents) {
+    InvoiceFilter f;
+    f.totalFromCents = fromCents;
+    f.totalToCents = toCents;
+    return f;
+}
+
 // 发票号 and 开票日期 of every stored invoice, by number, as stored.
 QStringList storedDates(const Database& db) {
     QStringList out;
@@ -101,6 +120,26 @@ private slots:
         InvoiceFilter buyerAndDates = byDates("2026-02-01", "2026-02-28");
         buyerAndDates.buyerContains = QStringLiteral("甲");
         QTest::newRow("buyer and dates") << buyerAndDates << QStringList{"00000009", "00000003"};
+        QTest::newRow("number contains, anywhere")
+            << numberHolding("01") << QStringList{"00000010", "00000001"};
+        QTest::newRow("number contains: the whole number")
+            << numberHolding("00000009") << QStringList{"00000009"};
+        QTest::newRow("number contains: % is a character") << numberHolding("%") << QStringList();
+        QTest::newRow("seller name contains")
+            << bySeller("东方") << QStringList{"00000009", "00000003", "00000002", "00000001"};
+        QTest::newRow("seller: _ is a character") << bySeller("_") << QStringList{"00000010"};
+        InvoiceFilter sellerAndBuyer = bySeller("东方");
+        sellerAndBuyer.buyerContains = QStringLiteral("乙");
+        QTest::newRow("seller and buyer") << sellerAndBuyer << QStringList{"00000002"};
+        QTest::newRow("total: both ends inclusive, to the cent")
+            << byTotal(11, 22) << QStringList{"00000002", "00000001"};
+        QTest::newRow("total: one amount") << byTotal(117000, 117000) << QStringList{"00000010", "00000009"};
+        QTest::newRow("total: from only")
+            << byTotal(117000, {}) << QStringList{"00000010", "00000009", "00000003"};
+        QTest::newRow("total: to only") << byTotal({}, 21) << QStringList{"00000001"};
+        QTest::newRow("total: twelve digits keep their cents")
+            << byTotal(14444444314444, 14444444314444) << QStringList{"00000003"};
+        QTest::newRow("total: from above to") << byTotal(22, 11) << QStringList();
     }
     void conditions() {
         QFETCH(InvoiceFilter, filter);
@@ -179,6 +218,13 @@ private slots:
         QTest::newRow("buyer key as a number")
             << by(InvoiceColumn::BuyerId, Qt::AscendingOrder)
             << QStringList{"00000001", "00000003", "00000009", "00000002", "00000010"};
+        QTest::newRow("buyer name, ties by entry")
+            << by(InvoiceColumn::BuyerName, Qt::AscendingOrder)
+            // 丙_公司, 乙%科技, 甲贸易有限公司 in the text order of their UTF-8 bytes
+            << QStringList{"00000010", "00000002", "00000001", "00000003", "00000009"};
+        QTest::newRow("seller name descending")
+            << by(InvoiceColumn::SellerName, Qt::DescendingOrder)
+            << QStringList{"00000010", "00000009", "00000003", "00000002", "00000001"};
         QTest::newRow("a column outside the list falls back to the number")
             << by(InvoiceColumn(99), Qt::DescendingOrder)
             << QStringList{"00000010", "00000009", "00000003", "00000002", "00000001"};
@@ -210,6 +256,27 @@ private slots:
         QCOMPARE(h.drawer, QStringLiteral("王五"));
     }
 
+    // The list's rows carry the names their keys point to; a key that is not exactly a party's ID
+    // (blank, padded, with letters, of a party deleted since) names nobody.
+    void listRowsNameTheirParties() {
+        QTemporaryDir dir;
+        const auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        invoicefixture::fill(*db);
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 销货ID, 购货ID) VALUES "
+                                      "('00000020', '', '1a'), ('00000021', ' 2', '99')")));
+        const auto rows = InvoiceQuery(*db).listPage(InvoiceFilter(), InvoiceOrder(), 0, 100);
+        QVERIFY2(rows.ok(), qPrintable(rows.error()));
+        QStringList named;
+        for (const InvoiceListRow& r : *rows) {
+            QCOMPARE(r.id, r.header.id);
+            named << r.header.number + QLatin1Char(' ') + r.sellerName + QLatin1Char('/') + r.buyerName;
+        }
+        QCOMPARE(named, (QStringList{"00000021 /", "00000020 /", "00000010 西部_商行/丙_公司",
+                                     "00000009 东方实业/甲贸易有限公司", "00000003 东方实业/甲贸易有限公司",
+                                     "00000002 东方实业/乙%科技", "00000001 东方实业/甲贸易有限公司"}));
+    }
+
     void sumsInWholeCents_data() {
         QTest::addColumn<InvoiceFilter>("filter");
         QTest::addColumn<QList<qint64>>("expected"); // count, net, tax, total in cents
@@ -218,6 +285,7 @@ private slots:
                              << QList<qint64>{5, 12345679101264, 2098765447213, 14444444548477};
         QTest::newRow("two small") << byDates("2026-01-01", "2026-02-01") << QList<qint64>{2, 30, 3, 33};
         QTest::newRow("nothing listed") << byNumber("") << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("one seller") << bySeller("西部") << QList<qint64>{1, 100000, 17000, 117000};
     }
     void sumsInWholeCents() {
         QFETCH(InvoiceFilter, filter);
