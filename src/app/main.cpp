@@ -115,8 +115,10 @@ int main(int argc, char* argv[]) {
     const Database& database = *db;
     // Before anyone logs in: a restore cut short may have left the accounts mixed too.
     startup::finishInterruptedRestore(database, home, apptitles::kReleaseText);
-    // No built-in account: a start where nobody can log in asks for one first.
-    if (!startup::ensureLoginPossible(database))
+    // No built-in account: a start where nobody can log in asks for one first, and the operator
+    // who has just made it is in.
+    const startup::LoginStart start = startup::ensureLoginPossible(database);
+    if (start == startup::LoginStart::Quit)
         return 0;
 
     const QSettings settings(QDir(home).filePath(datafolder::kSettingsFile), QSettings::IniFormat);
@@ -124,9 +126,10 @@ int main(int argc, char* argv[]) {
     const QString contact = settings.value(QStringLiteral("web/contact")).toString();
 
     // The main window is made, and shows the latest invoice, while the login window is up; it
-    // appears only after a successful login.
+    // appears only after a successful login, or at once for the operator who has just made the first
+    // account.
     hemlun::ClockRandomSource random;
-    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage, apptitles::kReleaseText});
+    MainWindow mainWindow(database, random, WorkbenchSetup{home, homepage, apptitles::kReleaseText, true});
     mainWindow.setWindowTitle(apptitles::mainWindowTitle(apptitles::kReleaseText, homepage, contact));
 
     LoginWindow login(database, apptitles::kReleaseText);
@@ -140,11 +143,17 @@ int main(int argc, char* argv[]) {
         },
         Qt::QueuedConnection);
     QObject::connect(&login, &LoginWindow::exitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
-    login.show();
-
     VersionCheck versionCheck;
-    QObject::connect(&versionCheck, &VersionCheck::finished, &login, &LoginWindow::setLatestVersion);
-    versionCheck.start(QUrl(settings.value(QStringLiteral("web/versionUrl")).toString()));
+    if (start == startup::LoginStart::LoggedIn) {
+        loggedIn = true;
+        mainWindow.show();
+        QMetaObject::invokeMethod(
+            &mainWindow, [&] { showAutoBackupFailure(&mainWindow, home); }, Qt::QueuedConnection);
+    } else {
+        login.show();
+        QObject::connect(&versionCheck, &VersionCheck::finished, &login, &LoginWindow::setLatestVersion);
+        versionCheck.start(QUrl(settings.value(QStringLiteral("web/versionUrl")).toString()));
+    }
 
     const int status = app.exec();
     // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.

@@ -79,11 +79,11 @@ void finishInterruptedRestore(const Database& db, const QString& dataFolder, con
     backupfolder::removeLeftovers(dataFolder);
 }
 
-bool ensureLoginPossible(const Database& db, QWidget* parent) {
+LoginStart ensureLoginPossible(const Database& db, QWidget* parent) {
     Result<QVector<User>> all = UserStore(db).list();
     if (!all) {
         showDatabaseError(parent, all.error());
-        return false;
+        return LoginStart::Quit;
     }
     QVector<User> unusable;
     for (const User& user : *all) {
@@ -91,7 +91,7 @@ bool ensureLoginPossible(const Database& db, QWidget* parent) {
             unusable.append(user);
     }
     if (!all->isEmpty() && unusable.size() < all->size())
-        return true;
+        return LoginStart::Login;
     if (!unusable.isEmpty() &&
         !Dialogs::current().question(
             parent, Dialogs::Icon::Question, kSoftwareHint,
@@ -100,9 +100,10 @@ bool ensureLoginPossible(const Database& db, QWidget* parent) {
                            "原有账户将保留，并标记为不可用，不会被删除。")
                 .arg(unusable.size()),
             Dialogs::Default::Yes))
-        return false;
+        return LoginStart::Quit;
     FirstAccountDialog first(db, unusable, parent);
-    return first.exec() == QDialog::Accepted;
+    // Asking again for the password just typed twice would only be in the way.
+    return first.exec() == QDialog::Accepted ? LoginStart::LoggedIn : LoginStart::Quit;
 }
 
 } // namespace startup

@@ -20,9 +20,16 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nu
 void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,
                               QWidget* parent = nullptr);
 
+// How the start goes on once ensureLoginPossible is done.
+enum class LoginStart {
+    Quit,     // nobody can log in and the operator made no account: the program ends
+    Login,    // the login window asks for a user name and password
+    LoggedIn, // the operator has just created the account and typed its password twice: he is in
+};
+
 // Makes sure someone can log in: with no account the operator creates the first one; when no
 // stored account can ever log in, says so and offers to create a new one, keeping the old rows
 // marked unusable.
-bool ensureLoginPossible(const Database& db, QWidget* parent = nullptr);
+LoginStart ensureLoginPossible(const Database& db, QWidget* parent = nullptr);
 
 } // namespace startup

@@ -85,11 +85,11 @@ class TestStartupSteps : public QObject {
             .arg(count);
     }
     // Runs the step with the first-account window filled in and saved by `fill`.
-    bool runWithFirstAccount(const std::function<void(FirstAccountDialog*)>& fill) {
-        bool result = false;
+    startup::LoginStart runWithFirstAccount(const std::function<void(FirstAccountDialog*)>& fill) {
+        startup::LoginStart result = startup::LoginStart::Quit;
         const bool shown = windowtest::withModal<FirstAccountDialog>(
             [&] { result = startup::ensureLoginPossible(*m_db); }, fill);
-        return shown && result;
+        return shown ? result : startup::LoginStart::Quit;
     }
     static void create(FirstAccountDialog* dialog) {
         field(dialog, QStringLiteral("用户名"))->setText(QStringLiteral("新管理员"));
@@ -190,12 +190,13 @@ private slots:
     void oneUsableAccountIsEnough() {
         addUnusableRows();
         QVERIFY(UserStore(*m_db).insert(*accounts::make(QStringLiteral("张三"), QStringLiteral("pw"))).ok());
-        QVERIFY(startup::ensureLoginPossible(*m_db));
+        QCOMPARE(startup::ensureLoginPossible(*m_db), startup::LoginStart::Login);
         QVERIFY(m_dialogs->shown().isEmpty());
     }
 
+    // The account just made logs in at once: no login window asks for its password again.
     void emptyTableAsksForTheFirstAccount() {
-        QVERIFY(runWithFirstAccount(&TestStartupSteps::create));
+        QCOMPARE(runWithFirstAccount(&TestStartupSteps::create), startup::LoginStart::LoggedIn);
         QVERIFY(m_dialogs->shown().isEmpty());
         QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w")));
     }
@@ -204,7 +205,7 @@ private slots:
         addUnusableRows();
         const QByteArray before = databaseBytes();
         m_dialogs->answerQuestion(false);
-        QVERIFY(!startup::ensureLoginPossible(*m_db));
+        QCOMPARE(startup::ensureLoginPossible(*m_db), startup::LoginStart::Quit);
         QCOMPARE(m_dialogs->lastText(), question(5));
         QCOMPARE(databaseBytes(), before);
     }
@@ -213,7 +214,7 @@ private slots:
         addUnusableRows();
         const QVector<User> before = *UserStore(*m_db).list();
         m_dialogs->answerQuestion(true);
-        QVERIFY(runWithFirstAccount(&TestStartupSteps::create));
+        QCOMPARE(runWithFirstAccount(&TestStartupSteps::create), startup::LoginStart::LoggedIn);
         QCOMPARE(m_dialogs->texts(), QStringList{question(5)});
 
         const QVector<User> after = *UserStore(*m_db).list();
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(accounts::canLogIn(after.last()));
         QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w")));
         // The next start finds a usable account and asks nothing.
-        QVERIFY(startup::ensureLoginPossible(*m_db));
+        QCOMPARE(startup::ensureLoginPossible(*m_db), startup::LoginStart::Login);
     }
 
     void readOnlyDatabaseIsSaidAtStart_data() {
