@@ -12,6 +12,7 @@ const QHash<QString, QString>& byWindowName() {
     static const QHash<QString, QString> table = {
         {QStringLiteral("First"), QStringLiteral("start")},
         {QStringLiteral("创建用户"), QStringLiteral("start")},
+        {QStringLiteral("开始使用"), QStringLiteral("start")},
         {QStringLiteral("用户管理"), QStringLiteral("users")},
         {QStringLiteral("用户修改"), QStringLiteral("users")},
         {QStringLiteral("主界面"), QStringLiteral("invoice")},

@@ -17,17 +17,14 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
 
     m_tutorial = new HoverLinkLabel(QStringLiteral("查看新增发票视频教程"), this);
     m_tutorial->setObjectName(QStringLiteral("Label32"));
-    m_tutorial->setToolTip(links.newInvoiceTutorial.isEmpty()
-                               ? QStringLiteral("尚未设置教程网址（hemlun.ini）")
-                               : links.newInvoiceTutorial);
+    m_tutorial->setToolTip(links.newInvoiceTutorial);
     connect(m_tutorial, &HoverLinkLabel::clicked, this, [this] { openAddress(m_links.newInvoiceTutorial); });
 
     m_contact = new QLabel(this);
     m_contact->setObjectName(QStringLiteral("Image2"));
     m_contact->setPixmap(QIcon(QStringLiteral(":/icons/contact.svg")).pixmap(22, 22));
     m_contact->setCursor(Qt::SizeAllCursor);
-    m_contact->setToolTip(links.contactPage.isEmpty() ? QStringLiteral("尚未设置联系网址（hemlun.ini）")
-                                                      : links.contactPage);
+    m_contact->setToolTip(links.contactPage);
     auto* contactCaption = new QLabel(QStringLiteral("QQ号联系"), this);
     contactCaption->setObjectName(QStringLiteral("Label33"));
 
@@ -43,6 +40,12 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
     layout->addStretch();
     layout->addWidget(m_contact);
     layout->addWidget(contactCaption);
+
+    // A link with nowhere to go is not offered: each shows once hemlun.ini gives it an address.
+    m_tutorial->setVisible(!links.newInvoiceTutorial.trimmed().isEmpty());
+    const bool contact = !links.contactPage.trimmed().isEmpty();
+    m_contact->setVisible(contact);
+    contactCaption->setVisible(contact);
 
     m_contact->installEventFilter(this);
     resetHoverOver(this);

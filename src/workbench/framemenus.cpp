@@ -28,6 +28,7 @@ void FrameMenus::setup(QMainWindow* window) {
     QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助工具[&H]"));
     helpMenu->setObjectName(QStringLiteral("menuHelp"));
     help = action(helpMenu, QStringLiteral("help"), QStringLiteral("帮助文档"));
+    gettingStarted = action(helpMenu, QStringLiteral("gettingstarted"), QStringLiteral("开始使用"));
     newInvoiceTutorial = action(helpMenu, QStringLiteral("addnewcap"), QStringLiteral("新增发票-视频教程"));
     templateTutorial =
         action(helpMenu, QStringLiteral("tempcap"), QStringLiteral("模板修改打印设置-视频教程"));

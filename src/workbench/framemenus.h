@@ -13,6 +13,7 @@ struct FrameMenus {
     QAction* userManagement = nullptr; // 用户管理
     QAction* issuedInvoices = nullptr; // 已开发票信息
     QAction* help = nullptr;
+    QAction* gettingStarted = nullptr;     // 开始使用
     QAction* newInvoiceTutorial = nullptr; // addnewcap
     QAction* templateTutorial = nullptr;   // tempcap
     QAction* taxRateCalculator = nullptr;

@@ -4,7 +4,9 @@
 
 #include "codes/amountincapitals.h"
 #include "codes/cipher.h"
+#include "store/invoicequery.h"
 #include "store/invoicestore.h"
+#include "store/partystore.h"
 #include "store/printsettingsstore.h"
 #include "ui/dialogs.h"
 #include "workbench/linerows.h"
@@ -49,11 +51,13 @@ void InvoiceForm::reload() {
 }
 
 void InvoiceForm::showWelcome() {
-    QString welcome = QStringLiteral("欢迎使用Hemlun软件！");
-    // Without an address the tip says no more than the welcome.
-    if (!m_homepage.trimmed().isEmpty())
-        welcome += QStringLiteral("\n\n网址：") + m_homepage.trimmed();
-    tips().setHint(welcome);
+    // A count that cannot be read counts as done: the tip then only greets.
+    const auto counted = [](const Result<qint64>& n) { return n ? *n : qint64(1); };
+    StartProgress progress;
+    progress.sellers = counted(PartyStore(m_db, PartyStore::Kind::Seller).count({}));
+    progress.buyers = counted(PartyStore(m_db, PartyStore::Kind::Buyer).count({}));
+    progress.invoices = counted(InvoiceQuery(m_db).count({}));
+    tips().setHint(welcomeTip(progress, m_homepage));
 }
 
 // Shows the invoice read, when there is one; a failed read is reported and changes nothing.

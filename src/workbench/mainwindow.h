@@ -20,6 +20,9 @@ struct WorkbenchSetup {
     QString dataFolder;  // the program folder: template folders lie below it
     QString homepage;    // the maker's web address shown in the welcome tip (empty: none)
     QString releaseText; // this release's version text, for the tray icon's tip
+    // The program's own start: 开始使用 comes up when the window is first shown, unless the
+    // operator ticked 下次不再显示. Tests leave it off.
+    bool offerGettingStarted = false;
 };
 
 // The frame of the workbench: the menus, the invoice form in the middle (with the tips area), and

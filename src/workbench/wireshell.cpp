@@ -1,9 +1,11 @@
-// Shell services: 帮助文档 and F1 in every window, the two tutorials, the link strip beside the
-// menus, 使用协议, 在线反馈 and 更新明细 (each writing its tip first), and the tray: minimising parks
-// the window there, closing removes the icon. TrayParking watches the window itself, so the form
-// and the frame's own events know nothing of it.
+// Shell services: 帮助文档 and F1 in every window, 开始使用 (at the start too), the two
+// tutorials, the link strip beside the menus, 使用协议, 在线反馈 and 更新明细 (each writing its tip
+// first), and the tray: minimising parks the window there, closing removes the icon. TrayParking
+// watches the window itself, so the form and the frame's own events know nothing of it.
 #include "shell/agreementdialog.h"
 #include "shell/appicon.h"
+#include "shell/firstshow.h"
+#include "shell/gettingstartedwindow.h"
 #include "shell/helpkey.h"
 #include "shell/linkbar.h"
 #include "shell/linkopener.h"
@@ -14,10 +16,12 @@
 #include "workbench/mainwindow.h"
 #include "workbench/tipspanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 
 void MainWindow::wireShell() {
     const WebLinks links = WebLinks::read(QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini")));
@@ -27,6 +31,35 @@ void MainWindow::wireShell() {
     qApp->installEventFilter(help);
     connect(m_menus.help, &QAction::triggered, this, [this, help] { help->open(this); });
 
+    // 开始使用: one window at a time, beside the main window so that the steps it opens stand over
+    // both; 新增发票 starts the invoice on the form, the last step, and the window steps aside.
+    const QString settingsFile = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
+    auto gettingStarted = std::make_shared<QPointer<GettingStartedWindow>>();
+    const auto openGettingStarted = [this, settingsFile, gettingStarted] {
+        if (!*gettingStarted) {
+            GettingStartedSteps steps;
+            steps.newSeller = [this] { m_menus.sellers->trigger(); };
+            steps.newBuyer = [this] { m_menus.buyers->trigger(); };
+            steps.newInvoice = [this, gettingStarted] {
+                if (auto* start = m_form->findChild<QAbstractButton*>(QStringLiteral("新增发票")))
+                    start->click();
+                if (*gettingStarted)
+                    (*gettingStarted)->close();
+            };
+            *gettingStarted = new GettingStartedWindow(m_setup.dataFolder, settingsFile, steps, this);
+            (*gettingStarted)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*gettingStarted)->show();
+        (*gettingStarted)->raise();
+        (*gettingStarted)->activateWindow();
+    };
+    connect(m_menus.gettingStarted, &QAction::triggered, this, openGettingStarted);
+    if (m_setup.offerGettingStarted && GettingStartedWindow::wantedAtStart(settingsFile))
+        onFirstShow(this, openGettingStarted);
+
+    // The tutorials are offered once hemlun.ini gives them an address.
+    m_menus.newInvoiceTutorial->setVisible(!links.newInvoiceTutorial.trimmed().isEmpty());
+    m_menus.templateTutorial->setVisible(!links.templateTutorial.trimmed().isEmpty());
     connect(m_menus.newInvoiceTutorial, &QAction::triggered, this,
             [links] { openAddress(links.newInvoiceTutorial); });
     connect(m_menus.templateTutorial, &QAction::triggered, this,

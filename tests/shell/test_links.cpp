@@ -105,11 +105,40 @@ private slots:
         QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/contact")));
     }
 
+    // A link without an address is not shown: the tutorial and the contact each appear once
+    // hemlun.ini gives them one. The plain picture is always there.
+    void linksWithoutAddressesAreHidden_data() {
+        QTest::addColumn<QString>("tutorial");
+        QTest::addColumn<QString>("contact");
+        QTest::newRow("neither") << QString() << QString();
+        QTest::newRow("tutorial only") << QStringLiteral("https://example.com/t") << QString();
+        QTest::newRow("contact only") << QString() << QStringLiteral("https://example.com/c");
+        QTest::newRow("both") << QStringLiteral("https://example.com/t")
+                              << QStringLiteral("https://example.com/c");
+    }
+    void linksWithoutAddressesAreHidden() {
+        QFETCH(QString, tutorial);
+        QFETCH(QString, contact);
+        WebLinks links;
+        links.newInvoiceTutorial = tutorial;
+        links.contactPage = contact;
+        LinkBar bar(links);
+        bar.show();
+        const auto shown = [&bar](const char* name) { return bar.findChild<QLabel*>(name)->isVisible(); };
+        QCOMPARE(shown("Label32"), !tutorial.isEmpty());
+        QCOMPARE(shown("Image2"), !contact.isEmpty());
+        QCOMPARE(shown("Label33"), !contact.isEmpty());
+        QVERIFY(shown("Image3"));
+    }
+
     void hoverColoursAndPointer() {
         QWidget window;
         auto* frame = new QGroupBox(QStringLiteral("发票信息"), &window);
         frame->setObjectName(QStringLiteral("Frame2"));
-        auto* bar = new LinkBar(WebLinks{}, &window);
+        WebLinks links;
+        links.newInvoiceTutorial = QStringLiteral("https://example.com/tutorial");
+        links.contactPage = QStringLiteral("https://example.com/contact");
+        auto* bar = new LinkBar(links, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(bar);
         layout->addWidget(frame);

@@ -3,6 +3,7 @@
 #include "../support/windowtest.h"
 #include "../workbench/workbenchfixture.h"
 #include "shell/agreementdialog.h"
+#include "shell/gettingstartedwindow.h"
 #include "shell/helpwindow.h"
 #include "shell/linkopener.h"
 #include "shell/trayparking.h"
@@ -10,7 +11,10 @@
 #include "users/userlistdialog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -96,10 +100,72 @@ private slots:
     void tutorialsOpenTheirAddresses() {
         setAddress(QStringLiteral("web/templateTutorial"), QStringLiteral("https://example.com/templates"));
         f->open();
+        QVERIFY(!action(QStringLiteral("addnewcap"))->isVisible()); // no address: not offered
+        QVERIFY(action(QStringLiteral("tempcap"))->isVisible());
         action(QStringLiteral("addnewcap"))->trigger(); // not set: nothing
         QVERIFY(m_opener.opened.isEmpty());
         action(QStringLiteral("tempcap"))->trigger();
         QCOMPARE(m_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/templates"))});
+    }
+
+    // 开始使用 from 帮助工具: each step opens its window, the data folder opens in the file manager,
+    // 下次不再显示 is kept in hemlun.ini, and 新增发票 starts an invoice on the main window.
+    void gettingStartedOpensEachStep() {
+        MainWindow& w = f->open();
+        w.show();
+        action(QStringLiteral("gettingstarted"))->trigger();
+        auto* start = w.findChild<GettingStartedWindow*>();
+        QVERIFY(start && start->isVisible());
+        QCOMPARE(start->windowTitle(), QStringLiteral("开始使用"));
+        const QList<std::pair<const char*, QString>> steps{{"新增销货单位", QStringLiteral("销货单位")},
+                                                           {"新增购货单位", QStringLiteral("购货单位")}};
+        for (const auto& [button, window] : steps) {
+            QString opened;
+            QVERIFY(withModal<QDialog>([&] { windowtest::click(start, QString::fromUtf8(button)); },
+                                       [&](QDialog* dialog) {
+                                           opened = dialog->objectName();
+                                           dialog->reject();
+                                       }));
+            QCOMPARE(opened, window);
+        }
+        QCOMPARE(start->findChild<QLabel*>(QStringLiteral("数据文件夹"))->text(),
+                 QDir::toNativeSeparators(f->folder()));
+        windowtest::click(start, QStringLiteral("打开数据文件夹"));
+        QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(f->folder())});
+
+        start->findChild<QCheckBox*>(QStringLiteral("下次不再显示"))->click();
+        const QString ini = QDir(f->folder()).filePath(QStringLiteral("hemlun.ini"));
+        QCOMPARE(
+            QSettings(ini, QSettings::IniFormat).value(QStringLiteral("start/hideGettingStarted")).toBool(),
+            true);
+        QVERIFY(!GettingStartedWindow::wantedAtStart(ini));
+
+        windowtest::click(start, QStringLiteral("新增发票"));
+        QVERIFY(w.form().isAddingNew());
+        QTRY_VERIFY(!w.findChild<GettingStartedWindow*>()); // the last step: it steps aside
+    }
+
+    // At the program's start 开始使用 comes up over the main window until 下次不再显示 is ticked.
+    void gettingStartedAtTheStart_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("not ticked: shown") << false;
+        QTest::newRow("ticked: not shown") << true;
+    }
+    void gettingStartedAtTheStart() {
+        QFETCH(bool, ticked);
+        if (ticked)
+            setAddress(QStringLiteral("start/hideGettingStarted"), QStringLiteral("true"));
+        MainWindow& w = f->open(true);
+        QCoreApplication::processEvents();
+        QVERIFY(!w.findChild<GettingStartedWindow*>()); // the main window waits behind the login
+        w.show();
+        QCoreApplication::processEvents();
+        auto* start = w.findChild<GettingStartedWindow*>();
+        QCOMPARE(start != nullptr, !ticked);
+        if (start) {
+            QVERIFY(start->isVisible());
+            QVERIFY(!start->findChild<QCheckBox*>(QStringLiteral("下次不再显示"))->isChecked());
+        }
     }
 
     void helpEntryOpensAtTheStartAndF1AtTheWindow() {

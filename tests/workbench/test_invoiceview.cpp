@@ -447,8 +447,49 @@ private slots:
     }
 
     void welcomeTipNamesAnAddressOnlyWhenThereIsOne() {
+        f->addInvoice(QStringLiteral("00000001"), f->addBuyer(QStringLiteral("购货甲")),
+                      f->addSeller(QStringLiteral("销货甲")));
         MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString(), QString()});
         QCOMPARE(window.form().tips().hint(), QStringLiteral("欢迎使用Hemlun软件！"));
+    }
+
+    // While sellers, buyers or invoices are missing, the welcome says which to enter next and where;
+    // a new seller shows the next step when its window closes.
+    void welcomeTipSaysWhatToDoNext_data() {
+        QTest::addColumn<int>("entered"); // 0 nothing, 1 a seller, 2 and a buyer, 3 and an invoice
+        QTest::addColumn<QString>("tip");
+        const QString steps = QStringLiteral("\n\n“帮助工具”→“开始使用”列出全部步骤。");
+        QTest::newRow("nothing yet")
+            << 0
+            << QStringLiteral("欢迎使用Hemlun软件！\n\n第一步：还没有销货单位。\n请在“基本信息”→“销货单位”中"
+                              "登记本单位，或点击“新增销货单位”。") +
+                   steps;
+        QTest::newRow("a seller")
+            << 1
+            << QStringLiteral("欢迎使用Hemlun软件！\n\n下一步：还没有购货单位。\n请在“基本信息”→“购货单位”中"
+                              "登记客户，或点击“新增购货单位”。") +
+                   steps;
+        QTest::newRow("a seller and a buyer")
+            << 2
+            << QStringLiteral(
+                   "欢迎使用Hemlun软件！\n\n下一步：还没有发票。\n请点击“新增发票”开出第一张发票。") +
+                   steps;
+        QTest::newRow("all three") << 3 << QStringLiteral("欢迎使用Hemlun软件！");
+    }
+    void welcomeTipSaysWhatToDoNext() {
+        QFETCH(int, entered);
+        QFETCH(QString, tip);
+        const qint64 seller = entered >= 1 ? f->addSeller(QStringLiteral("销货甲")) : 0;
+        const qint64 buyer = entered >= 2 ? f->addBuyer(QStringLiteral("购货甲")) : 0;
+        if (entered >= 3)
+            f->addInvoice(QStringLiteral("00000001"), buyer, seller);
+        MainWindow window(f->db(), f->random(), WorkbenchSetup{f->folder(), QString(), QString()});
+        QCOMPARE(window.form().tips().hint(), tip);
+        if (entered == 0) { // the seller entered meanwhile: the next reload moves the tip on
+            f->addSeller(QStringLiteral("销货甲"));
+            window.form().reload();
+            QVERIFY(window.form().tips().hint().contains(QStringLiteral("还没有购货单位")));
+        }
     }
 
     // Long texts show their beginning, where the name starts.

@@ -121,10 +121,11 @@ public:
         return InvoiceStore(*m_db).byNumber(number).value();
     }
 
-    MainWindow& open() {
-        m_window = std::make_unique<MainWindow>(
-            *m_db, m_random,
-            WorkbenchSetup{folder(), QStringLiteral("www.example.cn"), QStringLiteral("1.0")});
+    // `offerGettingStarted` as at the program's own start: 开始使用 comes up when the window shows.
+    MainWindow& open(bool offerGettingStarted = false) {
+        m_window = std::make_unique<MainWindow>(*m_db, m_random,
+                                                WorkbenchSetup{folder(), QStringLiteral("www.example.cn"),
+                                                               QStringLiteral("1.0"), offerGettingStarted});
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
