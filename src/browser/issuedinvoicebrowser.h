@@ -89,8 +89,9 @@ private:
     QLabel* m_summary = nullptr;
     QLabel* m_selectionSummary = nullptr;
     QTreeView* m_lines = nullptr;
-    InvoiceFilter m_filter;                // the conditions of the last query
-    InvoiceListSums m_sums;                // the sums of the listed invoices
+    InvoiceFilter m_filter; // the conditions of the last query
+    InvoiceListSums m_sums; // the sums of the listed invoices
+    int m_readings = 0;     // the times the list was read: late sums of an older list are dropped
     InvoiceListSource* m_source = nullptr; // owned by the model
     PagedTableModel<InvoiceListRow, InvoiceColumn>* m_model = nullptr;
     QStandardItemModel* m_lineModel = nullptr;
