@@ -62,9 +62,12 @@ private slots:
     }
 
     void everyShellEntryIsEnabled() {
+        // The tutorials are offered once they have an address.
+        setAddress(QStringLiteral("web/newInvoiceTutorial"), QStringLiteral("https://example.com/new"));
+        setAddress(QStringLiteral("web/templateTutorial"), QStringLiteral("https://example.com/templates"));
         f->open();
-        for (const char* name :
-             {"usermanage", "help", "addnewcap", "tempcap", "userform", "onlineask", "updatelist"})
+        for (const char* name : {"usermanage", "help", "gettingstarted", "addnewcap", "tempcap", "userform",
+                                 "onlineask", "updatelist"})
             QVERIFY2(action(QString::fromUtf8(name))->isEnabled(), name);
     }
 
