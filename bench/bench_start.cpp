@@ -54,7 +54,7 @@ void startToLogin(const QString& home) {
     if (!db)
         return;
     startup::finishInterruptedRestore(*db, home, apptitles::kReleaseText);
-    if (!startup::ensureLoginPossible(*db))
+    if (startup::ensureLoginPossible(*db) != startup::LoginStart::Login)
         return;
     hemlun::ClockRandomSource random;
     MainWindow mainWindow(*db, random, WorkbenchSetup{home, QString(), apptitles::kReleaseText});
