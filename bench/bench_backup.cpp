@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
     datafolder::seed(data);
     const QString path = QDir(data).filePath(datafolder::kDatabaseFile);
     bareBackup(generated, path);
-    auto db = Database::open(path);
+    auto db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db) {
         std::fprintf(stderr, "%s\n", qPrintable(db.error()));
         return 1;

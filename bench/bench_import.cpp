@@ -86,7 +86,7 @@ double millis(const QElapsedTimer& t) {
 QString freshDatabase(const QString& name) {
     const QString path = QDir(kFolder).filePath(name);
     QFile::remove(path);
-    Database::open(path); // created with our schema, then closed
+    Database::open(ConnectionDescription::sqliteFile(path)); // created with our schema, then closed
     return path;
 }
 
@@ -157,7 +157,8 @@ void run(const char* name, ImportKind kind, const QString& workbook) {
         std::printf("%s: %s\n", name, qPrintable(batch.error()));
         return;
     }
-    const auto db = Database::open(freshDatabase(QStringLiteral("import-ours.mdb")));
+    const auto db =
+        Database::open(ConnectionDescription::sqliteFile(freshDatabase(QStringLiteral("import-ours.mdb"))));
     t.restart();
     const auto counts = exchange::writeImport(**db, *batch);
     const double write = millis(t);

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     const QString path = generateBenchDatabase(folder, sizes);
     if (path.isEmpty())
         return 1;
-    auto db = Database::open(path);
+    auto db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db) {
         std::fprintf(stderr, "%s\n", qPrintable(db.error()));
         return 1;

@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
 
     sqlite3* bare = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    Result<std::shared_ptr<Database>> db = Database::open(path);
+    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db) {
         std::fprintf(stderr, "%s\n", qPrintable(db.error()));
         return 1;

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
 
     sqlite3* bare = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-    auto db = Database::open(path);
+    auto db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db) {
         std::fprintf(stderr, "%s\n", qPrintable(db.error()));
         return 1;
@@ -89,7 +89,8 @@ int main(int argc, char* argv[]) {
     std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
                 sizes.invoices * sizes.linesPerInvoice);
 
-    report("open database", microsPerOp(50, [&](int) { auto d = Database::open(path); }),
+    report("open database",
+           microsPerOp(50, [&](int) { auto d = Database::open(ConnectionDescription::sqliteFile(path)); }),
            microsPerOp(50, [&](int) {
                sqlite3* d = nullptr;
                sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr);

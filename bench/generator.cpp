@@ -125,7 +125,7 @@ QString generateBenchDatabase(const QString& folder, const BenchSizes& sizes) {
         return QString();
     }
     {
-        auto db = Database::open(path);
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
         if (!db) {
             fail(db.error());
             return QString();
@@ -150,7 +150,7 @@ std::unique_ptr<BenchDatabase> openBenchDatabase(int argc, char* argv[], const B
     bench->path = generateBenchDatabase(bench->folder, sizes);
     if (bench->path.isEmpty())
         return nullptr;
-    Result<std::shared_ptr<Database>> db = Database::open(bench->path);
+    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(bench->path));
     if (!db) {
         fail(db.error());
         return nullptr;

@@ -68,7 +68,7 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
         if (Status claimed = claimForCommand(targetLock); !claimed)
             return fail(2, claimed.error());
     }
-    auto db = Database::open(databasePath);
+    auto db = Database::open(ConnectionDescription::sqliteFile(databasePath));
     if (!db)
         return fail(2, db.error());
     const BackupOutcome outcome = backup::make(**db, jobOn(dataFolder, target, programVersion));
@@ -85,7 +85,8 @@ int runRestore(const QString& dataFolder, const QString& source, const QString& 
     // A new data folder takes a backup too: seeded first, it gets an empty database to restore into.
     if (Status s = datafolder::seed(dataFolder); !s)
         return fail(3, s.error());
-    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    auto db = Database::open(
+        ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
     if (!db)
         return fail(3, db.error());
     const BackupOutcome outcome = restore::run(**db, jobOn(dataFolder, source, programVersion));

@@ -93,7 +93,7 @@ Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder) {
     const QString path = QDir(folder).filePath(kDatabaseFile);
     if (!QFileInfo(path).isFile())
         return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));
-    return Database::open(path);
+    return Database::open(ConnectionDescription::sqliteFile(path));
 }
 
 } // namespace datafolder

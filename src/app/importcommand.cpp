@@ -58,7 +58,7 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     if (!QFileInfo(databasePath).isFile())
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
                            .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-    const auto db = Database::open(databasePath);
+    const auto db = Database::open(ConnectionDescription::sqliteFile(databasePath));
     if (!db)
         return fail(2, QStringLiteral("无法打开数据库：") + db.error());
 

@@ -206,7 +206,7 @@ int run(const QStringList& arguments, const QString& dataFolder, const printing:
         if (!QFileInfo(databasePath).isFile())
             return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，无法打印。")
                                .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-        auto opened = Database::open(databasePath);
+        auto opened = Database::open(ConnectionDescription::sqliteFile(databasePath));
         if (!opened)
             return fail(2, opened.error());
         database = opened.value();

@@ -3,6 +3,7 @@
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
 #include "store/database.h"
+#include "store/invoicestore.h"
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "users/accounts.h"
@@ -33,6 +34,22 @@ QString writeProblem(const QString& path) {
     return QString();
 }
 
+// An older file may store one 发票号 on several invoices: it still opens, and the operator learns
+// which numbers to mend. Never stops the start.
+void warnRepeatedNumbers(const Database& db, QWidget* parent) {
+    constexpr int kShown = 10;
+    const Result<QStringList> repeated = InvoiceStore(db).repeatedNumbers();
+    if (!repeated || repeated->isEmpty())
+        return;
+    QString numbers = repeated->mid(0, kShown).join(QStringLiteral("、"));
+    if (repeated->size() > kShown)
+        numbers += QStringLiteral("等%1个").arg(repeated->size());
+    Dialogs::current().message(parent, Dialogs::Icon::Warning, kSoftwareHint,
+                               QStringLiteral("数据库中有重复的发票号：%1。\n"
+                                              "请用“数据检查”找出这些发票并更正发票号。")
+                                   .arg(numbers));
+}
+
 } // namespace
 
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
@@ -40,11 +57,12 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
         refuse(parent, problem + QStringLiteral("文件未作任何改动。"));
         return nullptr;
     }
-    Result<std::shared_ptr<Database>> db = Database::open(path);
+    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db) {
         refuse(parent, db.error());
         return nullptr;
     }
+    warnRepeatedNumbers(**db, parent);
     return *db;
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 namespace startup {
 
 // Opens the database the windows work on. Refuses a database or folder that cannot be written
-// (said now, not at the first save that fails) and anything Database::open refuses.
+// (said now, not at the first save that fails) and anything Database::open refuses. A database
+// that stores a 发票号 more than once opens, with a warning that names the numbers.
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nullptr);
 
 // A restore that was cut short: offers to put back the data as it was before it, from its safety

@@ -232,20 +232,6 @@ Result<ImportCounts> writeImport(const Database& db, const ImportBatch& batch,
     };
     const ImportLayout& layout = importLayout(batch.kind);
 
-    if (batch.kind == ImportKind::Invoices) {
-        QStringList numbers;
-        for (const InvoiceHeader& h : batch.headers)
-            numbers << h.number;
-        const Result<QStringList> stored = store.storedNumbers(numbers);
-        if (!stored)
-            return Status::failure(QStringLiteral("数据库错误：") + stored.error());
-        if (!stored->isEmpty()) {
-            const int row = batch.sourceRows.at(int(numbers.indexOf(stored->first())));
-            return Status::failure(where(layout.sheets.first(), row) +
-                                   QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(stored->first()));
-        }
-    }
-
     ImportStore::Failure failure;
     Status written;
     switch (batch.kind) {
@@ -265,6 +251,11 @@ Result<ImportCounts> writeImport(const Database& db, const ImportBatch& batch,
     if (!written) {
         if (failure.cancelled)
             return Status::failure(QStringLiteral("导入已取消，未写入任何数据"));
+        if (written.is(ErrorKind::Conflict) && batch.kind == ImportKind::Invoices && failure.index >= 0)
+            return Status::failure(ErrorKind::Conflict,
+                                   where(layout.sheets.first(), batch.sourceRows.at(failure.index)) +
+                                       QStringLiteral("：发票号“%1”已存在，未导入任何发票")
+                                           .arg(batch.headers.at(failure.index).number));
         if (failure.index < 0)
             return Status::failure(QStringLiteral("数据库错误：") + failure.error);
         const bool lineRow = batch.kind == ImportKind::Invoices && failure.index >= batch.headers.size();

@@ -6,6 +6,7 @@
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
 #include "store/schema.h"
+#include "store/sqlite/schema.h"
 #include "store/sqlite/snapshot.h"
 
 #include <QDir>
@@ -154,7 +155,7 @@ BackupOutcome replaceDatabase(const Database& live, const BackupJob& r) {
 BackupOutcome completeRestore(const Database& live, const BackupJob& r,
                               const snapshot::Inspection& inspection, const QVector<Placement>& files) {
     if (inspection.schemaVersion < schema::kVersion) {
-        if (Status s = schema::migrate(live.connection(), inspection.schemaVersion); !s)
+        if (Status s = sqlite::migrateSchema(live.connection(), inspection.schemaVersion); !s)
             return BackupOutcome::failure(BackupProblem::WriteFailed,
                                           QStringLiteral("无法升级恢复的数据库：") + s.error());
     } else {

@@ -43,7 +43,7 @@ Result<StatsTable> computeApart(const QString& databasePath, StatsGrouping group
     const Status stopped = Status::failure(QStringLiteral("统计已取消。"));
     if (stop->stopped())
         return stopped;
-    Result<std::shared_ptr<Database>> db = Database::open(databasePath);
+    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(databasePath));
     if (!db)
         return db.status();
     stop->watch(db.value()->connection());

@@ -89,9 +89,27 @@ Status ImportStore::appendGoods(const QVector<Goods>& rows, const Progress& prog
 
 Status ImportStore::appendInvoices(const QVector<InvoiceHeader>& headers, const QVector<InvoiceLine>& lines,
                                    const Progress& progress, Failure* failure) {
-    Transaction transaction(m_db);
+    // The check for stored numbers and the writes share one write transaction, so no other
+    // workstation stores one of the numbers in between.
+    Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.started())
-        return Status::failure(transaction.error());
+        return transaction.status();
+    QStringList numbers;
+    for (const InvoiceHeader& h : headers)
+        numbers << h.number;
+    const Result<QStringList> stored = storedNumbers(numbers);
+    if (!stored) {
+        if (failure)
+            *failure = {-1, false, stored.error()};
+        return stored.status();
+    }
+    if (!stored->isEmpty()) {
+        const Status taken =
+            Status::failure(ErrorKind::Conflict, QStringLiteral("发票号“%1”已存在").arg(stored->first()));
+        if (failure)
+            *failure = {int(numbers.indexOf(stored->first())), false, taken.error()};
+        return taken;
+    }
     const auto header = [&headers](int i) {
         const InvoiceHeader& h = headers.at(i);
         const QString date = hemlun::storedInvoiceDate(h.date);

@@ -31,6 +31,8 @@ public:
     Status appendGoods(const QVector<Goods>& rows, const Progress& progress = {}, Failure* failure = nullptr);
     // Headers without a cipher row (a workbook holds none) and lines as they stand: the totals
     // come from the workbook, not from the lines. `failure->index` counts headers, then lines.
+    // A number already stored fails the whole append with ErrorKind::Conflict, `failure->index`
+    // at the first header that carries it (the least such number in text order).
     Status appendInvoices(const QVector<InvoiceHeader>& headers, const QVector<InvoiceLine>& lines,
                           const Progress& progress = {}, Failure* failure = nullptr);
 

@@ -25,6 +25,10 @@ QVariantList cipherValues(const CipherArea& c) {
     return {c.lines[0], c.lines[1], c.lines[2], c.lines[3]};
 }
 
+Status numberTaken(const QString& number) {
+    return Status::failure(ErrorKind::Conflict, QStringLiteral("发票号“%1”已存在").arg(number));
+}
+
 } // namespace
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& tail,
@@ -57,6 +61,20 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const {
     return headerWhere(QStringLiteral("WHERE ID > ? ORDER BY ID LIMIT 1"), {id});
 }
 
+Result<QStringList> InvoiceStore::repeatedNumbers() const {
+    sql::Query q(m_db);
+    if (Status s =
+            sql::exec(q, QStringLiteral("SELECT 发票号 FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "
+                                        "HAVING count(*) > 1 ORDER BY 发票号"));
+        !s)
+        return s;
+    Result<QVector<QString>> numbers =
+        sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    if (!numbers)
+        return numbers.status();
+    return QStringList(numbers->cbegin(), numbers->cend());
+}
+
 Result<bool> InvoiceStore::exists(const QString& number) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 = ? LIMIT 1"), {number});
@@ -66,9 +84,16 @@ Result<bool> InvoiceStore::exists(const QString& number) const {
 }
 
 Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
-    Transaction tx(m_db);
+    // The check and the write share one write transaction, so two workstations saving the same
+    // number at once cannot both store it.
+    Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
-        return Status::failure(tx.error());
+        return tx.status();
+    Result<bool> taken = exists(header.number);
+    if (!taken)
+        return taken.status();
+    if (*taken)
+        return numberTaken(header.number);
     sql::Query q(m_db);
     QVariantList values{header.number};
     values += headerValues(header);

@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/records.h"
 
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -29,8 +30,11 @@ public:
     Result<std::optional<InvoiceHeader>> previous(qint64 id) const;
     Result<std::optional<InvoiceHeader>> next(qint64 id) const;
     Result<bool> exists(const QString& number) const;
+    // Every 发票号 that more than one invoice carries, in text order: an older file may hold them.
+    Result<QStringList> repeatedNumbers() const;
 
-    // Inserts header and cipher row together; returns the new ID.
+    // Inserts header and cipher row together, checking in the same write transaction that no
+    // invoice holds the number yet (ErrorKind::Conflict when one does); returns the new ID.
     Result<qint64> insert(const InvoiceHeader& header, const CipherArea& cipher);
     // Rewrites header and cipher row of the invoice `header.number`; returns how many headers
     // matched (0 when the number is not stored).

@@ -9,17 +9,16 @@
 #include <optional>
 #include <type_traits>
 
-struct sqlite3_stmt;
-
 namespace sql {
 
 // What stepping a statement found. A failed step (a damaged page, a file another program holds) is
 // never the end of the rows: a list that stopped there would look complete.
 enum class Step { Row, End, Failed };
 
-// A statement run on one connection, straight on SQLite's own interface (the connection's handle),
-// so a lookup costs about what SQLite's step costs. Prepared statements are kept per connection
-// and reused; a statement goes back to the pool, reset, when its Query is destroyed or runs another.
+// A statement run on one connection, straight on the engine's own interface (the connection's
+// handle), so a lookup costs about what the engine's step costs. Prepared statements are kept per
+// connection and reused; a statement goes back to the pool, reset, when its Query is destroyed or
+// runs another.
 class Query {
 public:
     explicit Query(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -28,11 +27,11 @@ public:
     Query& operator=(const Query&) = delete;
 
     void setForwardOnly(bool) {} // rows are always read forward
-    // Steps onto the next row; after Step::Failed, status() holds SQLite's message. Reads go
+    // Steps onto the next row; after Step::Failed, status() holds the engine's message. Reads go
     // through rows() and firstRow() below, which turn a failed step into a failed read.
     [[nodiscard]] Step next();
     const Status& status() const { return m_status; }
-    // Null, an integer (qlonglong), a number (double) or text (QString), as SQLite stored it.
+    // Null, an integer (qlonglong), a number (double) or text (QString), as the engine stored it.
     QVariant value(int column) const;
     QVariant lastInsertId() const { return m_lastInsertId; }
     int numRowsAffected() const { return m_changes; }
@@ -43,7 +42,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_statement;
-    sqlite3_stmt* m_stmt = nullptr;
+    void* m_prepared = nullptr; // the engine's prepared statement
     bool m_pendingRow = false; // exec already stepped onto the first row
     bool m_done = true;
     Status m_status;
@@ -51,7 +50,7 @@ private:
     int m_changes = 0;
 };
 
-// Runs `statement` with `values` bound positionally. Every value reaches SQLite as a bound
+// Runs `statement` with `values` bound positionally. Every value reaches the engine as a bound
 // parameter, so any text, quotes included, is stored as typed.
 Status exec(Query& query, const QString& statement, const QVariantList& values = {});
 
@@ -97,9 +96,6 @@ Result<QVariant> single(Query& q);
 
 // Runs a statement that gives one value (a count, a sum) and returns that value.
 Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QVariantList& values = {});
-
-// Finalizes the pooled statements of a connection; its Database calls this before closing it.
-void dropPool(const QString& connectionName);
 
 // The text a column value shows: Null is empty text, a stored number is its plain decimal text.
 QString text(const QVariant& value);

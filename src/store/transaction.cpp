@@ -1,22 +1,49 @@
 #include "store/transaction.h"
 
+#include "store/sqldialect.h"
+#include "store/sqlquery.h"
+
 #include <QSqlError>
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)) {
-    m_started = m_db.transaction();
-    if (!m_started)
-        m_error = m_db.lastError().text();
+namespace {
+
+Status run(QSqlDatabase db, const QString& statement) {
+    sql::Query q(std::move(db));
+    return sql::exec(q, statement);
+}
+
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db, Mode mode) : m_db(std::move(db)), m_mode(mode) {
+    if (m_mode == Mode::Write) {
+        m_status = run(m_db, dialectOf(m_db).beginWrite());
+    } else if (!m_db.transaction()) {
+        m_status = Status::failure(m_db.lastError().text());
+    }
 }
 
 Transaction::~Transaction() {
-    if (m_started && !m_done)
+    if (m_status.ok() && !m_done)
+        rollback();
+}
+
+void Transaction::rollback() {
+    if (m_mode == Mode::Write)
+        run(m_db, QStringLiteral("ROLLBACK"));
+    else
         m_db.rollback();
 }
 
 Status Transaction::commit() {
-    if (!m_started)
-        return Status::failure(m_error);
+    if (!m_status.ok())
+        return m_status;
     m_done = true;
+    if (m_mode == Mode::Write) {
+        Status committed = run(m_db, QStringLiteral("COMMIT"));
+        if (!committed)
+            rollback();
+        return committed;
+    }
     if (!m_db.commit()) {
         const QString reason = m_db.lastError().text();
         m_db.rollback();

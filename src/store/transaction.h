@@ -8,19 +8,27 @@
 // called, so an action that writes several statements is either done whole or not at all.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Mode {
+        Deferred, // takes the engine's locks as its statements need them
+        Write,    // holds the right to write from the start: what it reads no other writer changes
+    };
+
+    explicit Transaction(QSqlDatabase db, Mode mode = Mode::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // False when the transaction could not begin; error() then says why.
-    bool started() const { return m_started; }
-    const QString& error() const { return m_error; }
+    // False when the transaction could not begin; error() and status() then say why.
+    bool started() const { return m_status.ok(); }
+    const QString& error() const { return m_status.error(); }
+    const Status& status() const { return m_status; }
     Status commit();
 
 private:
+    void rollback();
+
     QSqlDatabase m_db;
-    bool m_started = false;
+    Mode m_mode;
     bool m_done = false;
-    QString m_error;
+    Status m_status;
 };

@@ -1,5 +1,6 @@
 #include "store/userstore.h"
 
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -25,11 +26,11 @@ Result<int> UserStore::count() const {
 
 Result<std::optional<User>> UserStore::byName(const QString& name) const {
     sql::Query q(m_db);
-    if (Status s =
-            sql::exec(q,
-                      QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE 用户名 = ? COLLATE NOCASE "
-                                     "ORDER BY ID LIMIT 1"),
-                      {name});
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE ") +
+                                 dialectOf(m_db).equalsIgnoringCase(QStringLiteral("用户名")) +
+                                 QStringLiteral(" ORDER BY ID LIMIT 1"),
+                             {name});
         !s)
         return s;
     return sql::firstRow(q, userFrom);

@@ -239,6 +239,8 @@ InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
     if (*taken)
         return {Kind::Refused, QStringLiteral("发票号不能重复，请重新输入发票号！"), Focus::Number};
     Result<qint64> id = store.insert(headerToSave(), m_invoice.cipher);
+    if (id.is(ErrorKind::Conflict)) // stored by another workstation since the check above
+        return {Kind::Refused, QStringLiteral("发票号不能重复，请重新输入发票号！"), Focus::Number};
     if (!id)
         return {Kind::DatabaseError, id.error() + QStringLiteral("\n发票未保存。")};
     m_addingNew = false;

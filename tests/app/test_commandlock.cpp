@@ -73,7 +73,9 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(datafolder::seed(path(QStringLiteral("home"))).ok());
-        QVERIFY(Database::open(QDir(path(QStringLiteral("home"))).filePath(datafolder::kDatabaseFile)).ok());
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(
+                                   QDir(path(QStringLiteral("home"))).filePath(datafolder::kDatabaseFile)))
+                    .ok());
         QCOMPARE(runCommand({"backup", path(QStringLiteral("backup"))}, path(QStringLiteral("home"))).status,
                  0);
     }
@@ -116,7 +118,9 @@ private slots:
     // A pipe named like the lock is refused at once, never waited on.
     void lockThatIsAPipeStopsTheCommand() {
         QTemporaryDir home;
-        QVERIFY(Database::open(QDir(home.path()).filePath(datafolder::kDatabaseFile)).ok());
+        QVERIFY(Database::open(
+                    ConnectionDescription::sqliteFile(QDir(home.path()).filePath(datafolder::kDatabaseFile)))
+                    .ok());
         const QString lock = home.filePath(QStringLiteral("hemlun.lock"));
         QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
         const Outcome outcome = runCommand({"restore", path(QStringLiteral("backup"))}, home.path());

@@ -23,7 +23,7 @@ private slots:
         QVERIFY(datafolder::seed(m_home.path()).ok());
         const QString path = QDir(m_home.path()).filePath(datafolder::kDatabaseFile);
         {
-            auto db = Database::open(path);
+            auto db = Database::open(ConnectionDescription::sqliteFile(path));
             QVERIFY(db.ok());
             InvoiceHeader h;
             h.number = m_number;

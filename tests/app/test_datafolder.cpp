@@ -36,7 +36,7 @@ private slots:
         QVERIFY(QFile::exists(home + QStringLiteral("/hemlun.ini")));
         for (const char* name : {"84.grf", "84t.grf", "108.grf", "108t.grf", "B_GuangZhou.grf"})
             QVERIFY(QFile::exists(home + QStringLiteral("/默认模板/") + QString::fromLatin1(name)));
-        auto db = Database::open(home + QStringLiteral("/DataBase.mdb"));
+        auto db = Database::open(ConnectionDescription::sqliteFile(home + QStringLiteral("/DataBase.mdb")));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QCOMPARE(PrintSettingsStore(*db.value()).selectedFolder().value(), QStringLiteral("默认模板"));
 

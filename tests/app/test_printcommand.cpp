@@ -35,7 +35,8 @@ QByteArray contentOf(const QString& path) {
 // A seeded data folder holding invoice kNumber with its parties and one line.
 void fillDataFolder(const QString& home) {
     QVERIFY(datafolder::seed(home).ok());
-    auto db = Database::open(QDir(home).filePath(datafolder::kDatabaseFile));
+    auto db =
+        Database::open(ConnectionDescription::sqliteFile(QDir(home).filePath(datafolder::kDatabaseFile)));
     QVERIFY(db.ok());
     const Database& d = *db.value();
     Party buyer;
@@ -214,7 +215,8 @@ private slots:
         QSKIP("standard error is captured through its file descriptor");
 #else
         {
-            auto db = Database::open(QDir(m_home.path()).filePath(datafolder::kDatabaseFile));
+            auto db = Database::open(
+                ConnectionDescription::sqliteFile(QDir(m_home.path()).filePath(datafolder::kDatabaseFile)));
             QVERIFY(db.ok());
             InvoiceHeader h;
             h.number = QStringLiteral("00001235");
@@ -319,7 +321,8 @@ private slots:
         QTemporaryDir other;
         fillDataFolder(other.path());
         {
-            auto db = Database::open(QDir(other.path()).filePath(datafolder::kDatabaseFile));
+            auto db = Database::open(
+                ConnectionDescription::sqliteFile(QDir(other.path()).filePath(datafolder::kDatabaseFile)));
             QVERIFY(db.ok());
             QSqlQuery q(db.value()->connection());
             QVERIFY(q.exec(QStringLiteral("ALTER TABLE 购货单位 RENAME TO 旧购货单位")));
@@ -358,7 +361,8 @@ private slots:
                                 QDir(outside.path()).filePath(file)));
         QVERIFY(QFile::link(outside.path(), QDir(other.path()).filePath(QStringLiteral("链接"))));
         {
-            auto db = Database::open(QDir(other.path()).filePath(datafolder::kDatabaseFile));
+            auto db = Database::open(
+                ConnectionDescription::sqliteFile(QDir(other.path()).filePath(datafolder::kDatabaseFile)));
             QVERIFY(db.ok());
             PrintSettingsStore settings(*db.value());
             QVERIFY(settings.addFolder(name).ok());

@@ -80,7 +80,8 @@ private slots:
     // and the command says nothing about Qt's runtime folder.
     void commandSeedsWhatIsMissing() {
         QTemporaryDir home;
-        QVERIFY(Database::open(home.filePath(datafolder::kDatabaseFile)).ok());
+        QVERIFY(
+            Database::open(ConnectionDescription::sqliteFile(home.filePath(datafolder::kDatabaseFile))).ok());
         const Run r = run({"--home", home.path(), "export", "invoices", "--xlsx", home.filePath("x.xlsx")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString());

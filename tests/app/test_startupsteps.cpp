@@ -5,6 +5,7 @@
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
 #include "store/database.h"
+#include "store/invoicestore.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
 #include "users/accounts.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,7 +33,8 @@ namespace {
 // The child process of the restore cut short: restores `source` into `dataFolder` and, once the
 // database is replaced and the files are due, says so and waits to be killed.
 int restoreChild(const QString& dataFolder, const QString& source) {
-    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    auto db = Database::open(
+        ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
     if (!db)
         return 1;
     BackupJob r;
@@ -142,7 +145,7 @@ private slots:
         child.kill();
         child.waitForFinished();
 
-        auto db = Database::open(home.path(datafolder::kDatabaseFile));
+        auto db = Database::open(ConnectionDescription::sqliteFile(home.path(datafolder::kDatabaseFile)));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QCOMPARE(tableDump(home.path(datafolder::kDatabaseFile)), backedUp);
         const QString copy = restore::interruptedSafetyCopy(home.path());
@@ -261,6 +264,29 @@ private slots:
                                  "文件未作任何改动。")
                       .arg(QDir::toNativeSeparators(databasePath())));
         QCOMPARE(databaseBytes(), before);
+    }
+
+    // A file of an older release that stores numbers twice opens at schema 4 without the unique
+    // index, and the start names the numbers once.
+    void repeatedNumbersAreNamedAtStart() {
+        {
+            QSqlQuery q(m_db->connection());
+            QVERIFY(q.exec(QStringLiteral("DROP INDEX 主信息_发票号")));
+            QVERIFY(q.exec(QStringLiteral("CREATE INDEX 主信息_发票号 ON 主信息(发票号)")));
+            for (const char* number :
+                 {"00000007", "00000003", "00000007", "00000009", "00000003", "00000003"})
+                QVERIFY(q.exec(
+                    QStringLiteral("INSERT INTO 主信息(发票号) VALUES('%1')").arg(QLatin1String(number))));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 3")));
+        }
+        m_db.reset();
+        m_db = startup::openDatabase(databasePath());
+        QVERIFY(m_db);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().icon, Dialogs::Icon::Warning);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据库中有重复的发票号：00000003、00000007。\n"
+                                                       "请用“数据检查”找出这些发票并更正发票号。"));
+        QVERIFY(InvoiceStore(*m_db).byNumber(QStringLiteral("00000009")).value().has_value());
     }
 
     void mainWindowTitle_data() {

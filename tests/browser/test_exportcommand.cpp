@@ -15,7 +15,8 @@ class TestExportCommand : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(m_home.filePath(QStringLiteral("DataBase.mdb")));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         invoicefixture::fill(*db.value());
     }

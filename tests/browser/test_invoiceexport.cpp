@@ -36,7 +36,9 @@ class TestInvoiceExport : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        m_db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         QVERIFY(m_db);
         invoicefixture::fill(*m_db);
     }
@@ -85,7 +87,9 @@ private slots:
             exchange::readImport(exchange::ImportKind::Invoices, path, reader);
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
         QTemporaryDir dir;
-        auto fresh = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        auto fresh =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         const Result<exchange::ImportCounts> counts = exchange::writeImport(*fresh, *batch);
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
         QCOMPARE(counts->rows, 5);
@@ -119,7 +123,9 @@ private slots:
 
     void textsComeBackAsTyped() {
         QTemporaryDir dir;
-        auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         InvoiceHeader h = invoicefixture::header(QStringLiteral("00000042"), QStringLiteral("2026-05-09"), 1,
                                                  {"1", "0.17", "1.17"});
         h.remarks[0] = QStringLiteral("O'Brien \"引号\" <b>&amp; 'x'");
@@ -176,7 +182,9 @@ private slots:
 
     void aRepeatedNumberHasItsLinesOnce() {
         QTemporaryDir dir;
-        auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         const InvoiceHeader h = invoicefixture::header(QStringLiteral("00000005"),
                                                        QStringLiteral("2026-01-01"), 1, {"300", "51", "351"});
         invoicefixture::addInvoice(*db, h, 2);

@@ -86,7 +86,9 @@ class TestInvoiceQuery : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        m_db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         QVERIFY(m_db);
         invoicefixture::fill(*m_db);
     }
@@ -155,7 +157,9 @@ private slots:
     // finds it by its date; a date it cannot read is stored exactly as given and in no range.
     void datesAreStoredAndComparedAsDates() {
         QTemporaryDir dir;
-        const auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        const auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         InvoiceStore store(*db);
         QVERIFY(store.insert(dated("00000001", "2026/3/5"), {}).ok());
         QVERIFY(store.insert(dated("00000002", "2026-03-01"), {}).ok());
@@ -180,7 +184,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DataBase.mdb"));
         {
-            const auto db = Database::open(path).value();
+            const auto db = Database::open(ConnectionDescription::sqliteFile(path)).value();
             QSqlQuery q(db->connection());
             for (const char* row :
                  {"('00000001', '2026/3/5')", "('00000002', '2026年3月6日')", "('00000003', '2026-3-7')",
@@ -189,7 +193,7 @@ private slots:
                                QString::fromUtf8(row)));
             QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 2")));
         }
-        const auto db = Database::open(path).value();
+        const auto db = Database::open(ConnectionDescription::sqliteFile(path)).value();
         QVERIFY(db);
         QCOMPARE(storedDates(*db),
                  (QStringList{"00000001 2026-03-05", "00000002 2026-03-06", "00000003 2026-03-07",
@@ -299,7 +303,9 @@ private slots:
         const InvoiceQuery query(*m_db);
         QCOMPARE(query.numbersRepeat(InvoiceFilter()).value(), false);
         QTemporaryDir dir;
-        auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         const InvoiceHeader h = invoicefixture::header(QStringLiteral("00000005"),
                                                        QStringLiteral("2026-01-01"), 1, {"1", "0", "1"});
         invoicefixture::addInvoice(*db, h);

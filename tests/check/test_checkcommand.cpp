@@ -63,7 +63,7 @@ private slots:
 
     void noFinding() {
         QTemporaryDir home;
-        Database::open(databaseIn(home)).value();
+        Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value();
         const Outcome o = run({"check"}, home.path());
         QCOMPARE(o.status, 0);
         QCOMPARE(o.out, QString());
@@ -72,7 +72,8 @@ private slots:
 
     void findingsOnePerLine() {
         QTemporaryDir home;
-        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        checkfixture::fillOneOfEach(
+            *Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value());
         const Outcome o = run({"check"}, home.path());
         QCOMPARE(o.status, 5);
         const QStringList lines = o.out.split(QLatin1Char('\n'));
@@ -88,7 +89,7 @@ private slots:
     void repairTotals() {
         QTemporaryDir home;
         {
-            auto db = Database::open(databaseIn(home)).value();
+            auto db = Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value();
             checkfixture::buyer(*db, QStringLiteral("甲公司"), QString());
             checkfixture::seller(*db, QStringLiteral("丁公司"), QString());
             checkfixture::invoice(*db, QStringLiteral("00000002"), QStringLiteral("2026-03-05"), 900, 170,
@@ -108,7 +109,8 @@ private slots:
     // Only totals are repaired; what else is wrong is still listed, after what changed.
     void repairTotalsListsWhatRemains() {
         QTemporaryDir home;
-        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        checkfixture::fillOneOfEach(
+            *Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value());
         const Outcome o = run({"check", "--repair", "totals"}, home.path());
         QCOMPARE(o.status, 5);
         const QStringList lines = o.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -151,7 +153,8 @@ private slots:
     void wrongArguments() {
         QFETCH(QStringList, arguments);
         QTemporaryDir home;
-        checkfixture::fillOneOfEach(*Database::open(databaseIn(home)).value());
+        checkfixture::fillOneOfEach(
+            *Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value());
         const Outcome o = run(arguments, home.path());
         QCOMPARE(o.status, 1);
         QCOMPARE(o.out, QString());

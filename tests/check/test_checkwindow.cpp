@@ -60,7 +60,9 @@ class TestCheckWindow : public QObject {
 private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_db = Database::open(m_dir->filePath(QStringLiteral("DataBase.mdb"))).value();
+        m_db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir->filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         m_dialogs = std::make_unique<ScriptedDialogs>();
     }
     void cleanup() {

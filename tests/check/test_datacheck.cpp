@@ -17,7 +17,10 @@ namespace {
 struct Folder {
     QTemporaryDir dir;
     std::shared_ptr<Database> db;
-    Folder() { db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value(); }
+    Folder() {
+        db = Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                 .value();
+    }
 };
 
 QStringList lines(const Database& db) {

@@ -59,7 +59,7 @@ struct Home {
     Home() {
         if (!datafolder::seed(dir.path()))
             qFatal("seed failed");
-        auto opened = Database::open(path(datafolder::kDatabaseFile));
+        auto opened = Database::open(ConnectionDescription::sqliteFile(path(datafolder::kDatabaseFile)));
         if (!opened)
             qFatal("open failed: %s", qPrintable(opened.error()));
         db = opened.value();

@@ -7,6 +7,7 @@
 #include "exchange/restore.h"
 #include "store/calibrationstore.h"
 #include "store/schema.h"
+#include "store/sqlite/schema.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -110,7 +111,8 @@ bool integrityOk(const QString& databasePath) {
 // The work of a child process: `work` on the database of `dataFolder` with `folder` and `progress`.
 using Work = BackupOutcome (*)(const Database&, const BackupJob&);
 int runChild(Work work, const QString& dataFolder, const QString& folder, BackupProgress progress) {
-    auto db = Database::open(QDir(dataFolder).filePath(datafolder::kDatabaseFile));
+    auto db = Database::open(
+        ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
     if (!db)
         return 1;
     BackupJob r;
@@ -436,7 +438,7 @@ private slots:
             {
                 OtherConnection c(database);
                 QCOMPARE(c.exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
-                                    .arg(schema::kApplicationId)
+                                    .arg(sqlite::kApplicationId)
                                     .arg(schema::kVersion)
                                     .toUtf8()
                                     .constData()),

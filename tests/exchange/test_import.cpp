@@ -66,7 +66,9 @@ class TestImport : public QObject {
 private slots:
     void init() {
         static int n = 0;
-        m_db = Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n))).value();
+        m_db = Database::open(
+                   ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n))))
+                   .value();
     }
 
     void buyersStoredExactly() {

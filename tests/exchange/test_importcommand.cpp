@@ -15,7 +15,8 @@ QString fixture(const QString& name) {
 }
 
 int countOf(const QString& folder, const QString& table) {
-    const auto db = Database::open(QDir(folder).filePath(datafolder::kDatabaseFile));
+    const auto db =
+        Database::open(ConnectionDescription::sqliteFile(QDir(folder).filePath(datafolder::kDatabaseFile)));
     QSqlQuery q((*db)->connection());
     q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
     q.next();
@@ -44,7 +45,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, goods);
         QTemporaryDir home;
-        QVERIFY(Database::open(QDir(home.path()).filePath(datafolder::kDatabaseFile)).ok());
+        QVERIFY(Database::open(
+                    ConnectionDescription::sqliteFile(QDir(home.path()).filePath(datafolder::kDatabaseFile)))
+                    .ok());
         sheet::ReaderOptions reader;
         reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
         QCOMPARE(importcommand::run(arguments, home.path(), reader), status);
@@ -54,7 +57,9 @@ private slots:
     // A line naming a stored invoice would print under a header that does not add up to it.
     void lineOntoStoredInvoiceWritesNothing() {
         QTemporaryDir home;
-        QVERIFY(Database::open(QDir(home.path()).filePath(datafolder::kDatabaseFile)).ok());
+        QVERIFY(Database::open(
+                    ConnectionDescription::sqliteFile(QDir(home.path()).filePath(datafolder::kDatabaseFile)))
+                    .ok());
         sheet::ReaderOptions reader;
         reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
         QCOMPARE(importcommand::run({"import", "invoices", fixture("invoices.xls")}, home.path(), reader), 0);

@@ -361,7 +361,7 @@ private slots:
         }
         m_db.reset();
         QVERIFY(damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")));
-        m_db = Database::open(path).value();
+        m_db = Database::open(ConnectionDescription::sqliteFile(path)).value();
 
         SellerListDialog w(*m_db);
         QCOMPARE(m_dialogs->texts(),

@@ -27,7 +27,8 @@ const QString kNumber = QStringLiteral("00005678");
 // A seeded data folder with one invoice of two lines and three calibrated printers.
 void fillDataFolder(const QString& home) {
     QVERIFY(datafolder::seed(home).ok());
-    auto db = Database::open(QDir(home).filePath(datafolder::kDatabaseFile));
+    auto db =
+        Database::open(ConnectionDescription::sqliteFile(QDir(home).filePath(datafolder::kDatabaseFile)));
     QVERIFY(db.ok());
     const Database& d = **db;
     Party buyer;

@@ -44,7 +44,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("{}");
         }
-        m_db = Database::open(QDir(home()).filePath(datafolder::kDatabaseFile)).value();
+        m_db = Database::open(
+                   ConnectionDescription::sqliteFile(QDir(home()).filePath(datafolder::kDatabaseFile)))
+                   .value();
     }
     void cleanup() { m_db.reset(); }
 

@@ -34,7 +34,8 @@ class TestStatsCommand : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(m_home.filePath(QStringLiteral("DataBase.mdb")));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         statsfixture::fill(*db.value());
     }

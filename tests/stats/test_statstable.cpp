@@ -12,7 +12,8 @@ class TestStatsTable : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(m_home.filePath(QStringLiteral("DataBase.mdb")));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         m_db = db.value();
         statsfixture::fill(*m_db);
@@ -106,7 +107,8 @@ private slots:
     // Twenty-two buyers: the twenty largest by name, the two smallest together as 其他.
     void topTwentyAndOthers() {
         QTemporaryDir home;
-        auto db = Database::open(home.filePath(QStringLiteral("DataBase.mdb")));
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         const qint64 seller =
             statsfixture::addParty(*db.value(), PartyStore::Kind::Seller, QStringLiteral("甲"));

@@ -93,12 +93,12 @@ private slots:
         runOn(path, kVersionOneSchema);
         QString freshSql;
         {
-            auto fresh = Database::open(newPath());
+            auto fresh = Database::open(ConnectionDescription::sqliteFile(newPath()));
             QVERIFY2(fresh.ok(), qPrintable(fresh.error()));
             freshSql = tableSql(**fresh);
         }
         for (int opening = 0; opening < 2; ++opening) {
-            auto db = Database::open(path);
+            auto db = Database::open(ConnectionDescription::sqliteFile(path));
             QVERIFY2(db.ok(), qPrintable(db.error()));
             QCOMPARE(valueOf(**db, QStringLiteral("PRAGMA user_version")).toInt(), schema::kVersion);
             QCOMPARE(tableSql(**db), freshSql);
@@ -119,7 +119,7 @@ private slots:
         const QString path = newPath();
         runOn(path, kVersionOneSchema + QStringList{"CREATE TABLE 打印机校准 (x)"});
         const QByteArray before = filebytes::read(path);
-        auto db = Database::open(path);
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY(!db.ok());
         QVERIFY2(db.error().startsWith(QStringLiteral("无法升级数据库")), qPrintable(db.error()));
         QCOMPARE(filebytes::read(path), before);
@@ -127,7 +127,7 @@ private slots:
 
     // Rows are stored exactly as given, one per printer name; saving again replaces the values.
     void storesOneRowPerPrinter() {
-        auto db = Database::open(newPath());
+        auto db = Database::open(ConnectionDescription::sqliteFile(newPath()));
         QVERIFY(db.ok());
         CalibrationStore store(**db);
         const PrinterCalibration quoted{QStringLiteral("财务室'打印机\"2"), 1.5, -2.0, 102, 98.7};
@@ -157,7 +157,7 @@ private slots:
 
     // A row written with only a name (by hand, by another tool) means an uncalibrated printer.
     void rowWithOnlyANameIsUncalibrated() {
-        auto db = Database::open(newPath());
+        auto db = Database::open(ConnectionDescription::sqliteFile(newPath()));
         QVERIFY(db.ok());
         QSqlQuery q((*db)->connection());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO 打印机校准(打印机) VALUES('手写')")));

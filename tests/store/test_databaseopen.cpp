@@ -1,6 +1,7 @@
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/schema.h"
+#include "store/sqlite/schema.h"
 
 #include "../support/filebytes.h"
 
@@ -20,7 +21,7 @@ class TestDatabaseOpen : public QObject {
 
     // A database of ours with enough rows to span many pages.
     static void makeFilled(const QString& path) {
-        auto db = Database::open(path);
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         GoodsStore goods(**db);
         QVERIFY((*db)->connection().transaction());
@@ -55,37 +56,75 @@ class TestDatabaseOpen : public QObject {
 private slots:
     void newDatabaseLeavesNothingElseBehind() {
         QTemporaryDir dir;
-        auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb")));
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("DataBase.mdb")});
+    }
+
+    // A file of an earlier schema gains a unique 发票号 when it opens; one that already stores a
+    // number twice keeps its plain index and opens all the same.
+    void numbersBecomeUniqueUnlessAlreadyRepeated_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("distinct") << QStringLiteral("00000002") << true;
+        QTest::newRow("repeated") << QStringLiteral("00000001") << false;
+    }
+    void numbersBecomeUniqueUnlessAlreadyRepeated() {
+        QFETCH(QString, second);
+        QFETCH(bool, unique);
+        const QString path = m_dir.filePath(QStringLiteral("schema3-%1.mdb").arg(second));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("DROP INDEX 主信息_发票号"),
+                      QStringLiteral("CREATE INDEX 主信息_发票号 ON 主信息(发票号)"),
+                      QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
+                      QStringLiteral("INSERT INTO 主信息(发票号) VALUES('%1')").arg(second),
+                      QStringLiteral("PRAGMA user_version = 3")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.exec(QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')")), !unique);
     }
 
     void refusedFilesAreLeftUntouched_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // the whole message, or "…" + its end for SQLite's wording
+        QTest::addColumn<int>("failure");      // ErrorKind
         const QString end = QStringLiteral("）。请从备份恢复数据库。文件未作任何改动。");
         QTest::newRow("zero bytes") << QStringLiteral("empty")
-                                    << damaged(QStringLiteral("%1"), QStringLiteral("文件长度为零"));
+                                    << damaged(QStringLiteral("%1"), QStringLiteral("文件长度为零"))
+                                    << int(ErrorKind::Damaged);
         QTest::newRow("zeroed") << QStringLiteral("zeroed")
-                                << damaged(QStringLiteral("%1"), QStringLiteral("文件开头全部为零"));
-        QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("…") + end;
-        QTest::newRow("damaged table list") << QStringLiteral("scribbled") << QStringLiteral("…") + end;
+                                << damaged(QStringLiteral("%1"), QStringLiteral("文件开头全部为零"))
+                                << int(ErrorKind::Damaged);
+        QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("…") + end
+                                   << int(ErrorKind::Damaged);
+        QTest::newRow("damaged table list")
+            << QStringLiteral("scribbled") << QStringLiteral("…") + end << int(ErrorKind::Damaged);
         QTest::newRow("a PDF written over it")
             << QStringLiteral("pdf")
-            << QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。文件未作任何改动。");
+            << QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。文件未作任何改动。")
+            << int(ErrorKind::Refused);
         QTest::newRow("ours without tables")
-            << QStringLiteral("no tables") << incomplete(QStringLiteral("缺少数据表“主信息”"));
+            << QStringLiteral("no tables") << incomplete(QStringLiteral("缺少数据表“主信息”"))
+            << int(ErrorKind::Damaged);
         QTest::newRow("ours without a column")
-            << QStringLiteral("no column") << incomplete(QStringLiteral("缺少数据表“用户表”的列“密码”"));
+            << QStringLiteral("no column") << incomplete(QStringLiteral("缺少数据表“用户表”的列“密码”"))
+            << int(ErrorKind::Damaged);
         QTest::newRow("ours at an unknown version")
-            << QStringLiteral("version 0") << incomplete(QStringLiteral("的结构版本（0）无法识别"));
+            << QStringLiteral("version 0") << incomplete(QStringLiteral("的结构版本（0）无法识别"))
+            << int(ErrorKind::Damaged);
         QTest::newRow("in use by another program")
             << QStringLiteral("busy")
-            << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。");
+            << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。")
+            << int(ErrorKind::Busy);
     }
     void refusedFilesAreLeftUntouched() {
         QFETCH(QString, kind);
         QFETCH(QString, expected);
+        QFETCH(int, failure);
         const QString path = m_dir.filePath(kind + QStringLiteral(".mdb"));
         if (kind == QLatin1String("empty")) {
             QVERIFY(filebytes::write(path, QByteArray()));
@@ -95,7 +134,7 @@ private slots:
             QVERIFY(filebytes::write(path,
                                      "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"));
         } else if (kind == QLatin1String("no tables")) {
-            runRaw(path, {QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId),
+            runRaw(path, {QStringLiteral("PRAGMA application_id = %1").arg(sqlite::kApplicationId),
                           QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion)});
         } else if (kind == QLatin1String("no column")) {
             makeFilled(path);
@@ -124,7 +163,7 @@ private slots:
         }
         const QByteArray before = filebytes::read(path);
 
-        auto db = Database::open(path);
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY(!db.ok());
         if (expected.startsWith(QStringLiteral("…"))) {
             QVERIFY2(db.error().startsWith(damaged(path, QString()).section(QStringLiteral("（"), 0, 0)),
@@ -134,6 +173,7 @@ private slots:
             QCOMPARE(db.error(), expected.arg(QDir::toNativeSeparators(path)));
         }
         QCOMPARE(db.error().count(QStringLiteral("文件未作任何改动")), 1);
+        QCOMPARE(int(db.kind()), failure);
 
         if (other.isOpen()) {
             QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));

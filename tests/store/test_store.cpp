@@ -1,16 +1,20 @@
 #include "../support/damagedpage.h"
+#include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
 #include "store/schema.h"
+#include "store/sqlite/schema.h"
 #include "store/userstore.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 namespace {
 
@@ -60,7 +64,7 @@ class TestStore : public QObject {
     std::shared_ptr<Database> openFresh() {
         static int n = 0;
         Result<std::shared_ptr<Database>> r =
-            Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
+            Database::open(testDatabase(m_dir, QStringLiteral("db%1.mdb").arg(++n)));
         if (!r)
             qFatal("open failed: %s", qPrintable(r.error()));
         return r.value();
@@ -91,7 +95,7 @@ private slots:
         const QString path = m_db->path();
         InvoiceStore(*m_db).insert(header(QStringLiteral("00000001")), cipher());
         m_db.reset();
-        auto again = Database::open(path);
+        auto again = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY2(again.ok(), qPrintable(again.error()));
         QVERIFY(InvoiceStore(*again.value()).exists(QStringLiteral("00000001")).value());
         QCOMPARE(rowCount(*again.value(), QStringLiteral("打印选项")), 1);
@@ -116,7 +120,7 @@ private slots:
                 QSqlQuery q(db);
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE t(x)")));
                 if (content == "newer") {
-                    QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId)));
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(sqlite::kApplicationId)));
                     QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion + 1)));
                 }
                 db.close();
@@ -132,7 +136,7 @@ private slots:
         const QByteArray bytes = before.readAll();
         before.close();
 
-        auto r = Database::open(path);
+        auto r = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY(!r.ok());
         QVERIFY(!r.error().isEmpty());
         QFile after(path);
@@ -182,6 +186,38 @@ private slots:
         QVERIFY(s.remove(QStringLiteral("00000004")).ok());
         const qint64 again = s.insert(header(QStringLiteral("00000004")), cipher()).value();
         QVERIFY(again > ids[3]);
+    }
+
+    // Two workstations save the same number at the same moment: exactly one stores it, the other
+    // is told of the conflict, and the file holds the invoice once.
+    void aNumberIsStoredOnceWhenTwoSaveAtOnce() {
+        const ConnectionDescription where = m_db->description();
+        for (int round = 0; round < 10; ++round) {
+            const QString number = QStringLiteral("%1").arg(round, 8, 10, QLatin1Char('0'));
+            QSemaphore opened;
+            QSemaphore go;
+            Status outcomes[2];
+            const auto save = [&](int i) {
+                auto db = Database::open(where);
+                opened.release();
+                go.acquire();
+                outcomes[i] =
+                    db ? Status(InvoiceStore(**db).insert(header(number), cipher()).status()) : db.status();
+            };
+            std::thread first(save, 0);
+            std::thread second(save, 1);
+            opened.acquire(2);
+            go.release(2);
+            first.join();
+            second.join();
+            const int stored = int(outcomes[0].ok()) + int(outcomes[1].ok());
+            QCOMPARE(stored, 1);
+            const Status& refused = outcomes[0].ok() ? outcomes[1] : outcomes[0];
+            QVERIFY2(refused.is(ErrorKind::Conflict), qPrintable(refused.error()));
+            QCOMPARE(refused.error(), QStringLiteral("发票号“%1”已存在").arg(number));
+        }
+        QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 10);
+        QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 10);
     }
 
     void insertIsAllOrNothing() {
@@ -345,7 +381,7 @@ private slots:
         }
         m_db.reset();
         QVERIFY(damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")));
-        auto reopened = Database::open(path);
+        auto reopened = Database::open(ConnectionDescription::sqliteFile(path));
         QVERIFY2(reopened.ok(), qPrintable(reopened.error()));
         const Database& db = *reopened.value();
 

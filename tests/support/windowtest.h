@@ -19,7 +19,8 @@ namespace windowtest {
 
 inline std::shared_ptr<Database> freshDatabase(const QTemporaryDir& dir) {
     static int n = 0;
-    Result<std::shared_ptr<Database>> r = Database::open(dir.filePath(QStringLiteral("db%1.mdb").arg(++n)));
+    Result<std::shared_ptr<Database>> r =
+        Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("db%1.mdb").arg(++n))));
     if (!r)
         qFatal("open failed: %s", qPrintable(r.error()));
     return r.value();

@@ -22,7 +22,8 @@ private slots:
     void init() {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("DataBase.mdb")));
-        auto db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb")));
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         m_db = *db;
     }

@@ -37,7 +37,8 @@ class TestLoginWindow : public QObject {
 private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        auto db = Database::open(m_dir->filePath(QStringLiteral("DataBase.mdb")));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_dir->filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         m_db = *db;
         m_dialogs = std::make_unique<ScriptedDialogs>();

@@ -25,7 +25,8 @@
 class WorkbenchFixture {
 public:
     WorkbenchFixture() : m_dir(std::make_unique<QTemporaryDir>()) {
-        auto db = Database::open(m_dir->filePath(QStringLiteral("DataBase.mdb")));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_dir->filePath(QStringLiteral("DataBase.mdb"))));
         if (!db)
             qFatal("database: %s", qPrintable(db.error()));
         m_db = *db;

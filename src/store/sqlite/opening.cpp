@@ -1,7 +1,8 @@
-#include "store/database.h"
+#include "store/sqlite/opening.h"
 
 #include "store/schema.h"
-#include "store/sqlquery.h"
+#include "store/sqlite/schema.h"
+#include "store/sqlite/statements.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -11,11 +12,13 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+namespace sqlite {
 namespace {
 
-QString nextConnectionName() {
+// Names the connection that only builds a new file.
+QString nextBuilderName() {
     static QAtomicInt counter;
-    return QStringLiteral("hemlun-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("hemlun-new-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
 const QString kUnchanged = QStringLiteral("文件未作任何改动。");
@@ -25,41 +28,41 @@ QString shown(const QString& path) {
 }
 
 Status notOurs(const QString& path) {
-    return Status::failure(QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。").arg(shown(path)) +
-                           kUnchanged);
+    return Status::failure(ErrorKind::Refused,
+                           QStringLiteral("文件“%1”不是本软件的数据库，已拒绝打开。").arg(shown(path)) +
+                               kUnchanged);
 }
 
 Status damaged(const QString& path, const QString& why) {
     return Status::failure(
+        ErrorKind::Damaged,
         QStringLiteral("数据库“%1”已损坏，无法打开（%2）。请从备份恢复数据库。").arg(shown(path), why) +
-        kUnchanged);
+            kUnchanged);
 }
 
 // A database of ours that lacks what this program needs: `what` follows the file's name.
 Status incomplete(const QString& path, const QString& what) {
     return Status::failure(
+        ErrorKind::Damaged,
         QStringLiteral("数据库“%1”%2，不是完整的本软件数据库，已拒绝打开。请从备份恢复数据库。")
-            .arg(shown(path), what) +
-        kUnchanged);
+                .arg(shown(path), what) +
+            kUnchanged);
 }
-
-// SQLite's result codes that say what kind of trouble a statement met.
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteNotADatabase = 26;
 
 // A statement on a file that starts like an SQLite database failed: tell damage from a file held
 // by another program from anything else.
 Status refusal(const QString& path, const QSqlError& error) {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == kSqliteBusy || code == kSqliteLocked)
+    switch (errorKind(error.nativeErrorCode().toInt())) {
+    case ErrorKind::Busy:
         return Status::failure(
+            ErrorKind::Busy,
             QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。").arg(shown(path)) + kUnchanged);
-    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+    case ErrorKind::Damaged:
         return damaged(path, error.databaseText());
-    return Status::failure(QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), error.text()) +
-                           kUnchanged);
+    default:
+        return Status::failure(QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), error.text()) +
+                               kUnchanged);
+    }
 }
 
 // Looks at the first bytes, without SQLite: a file that was a database once and lost its content
@@ -107,15 +110,16 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
     kind.empty = (*appId == 0 && *tables == 0);
     if (kind.empty)
         return kind;
-    if (*appId != schema::kApplicationId)
+    if (*appId != kApplicationId)
         return notOurs(path);
     Result<int> userVersion = pragmaValue(db, path, QStringLiteral("PRAGMA user_version"));
     if (!userVersion)
         return userVersion.status();
     if (*userVersion > schema::kVersion)
         return Status::failure(
+            ErrorKind::Refused,
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(shown(path)) +
-            kUnchanged);
+                kUnchanged);
     if (!schema::isKnownVersion(*userVersion))
         return incomplete(path, QStringLiteral("的结构版本（%1）无法识别").arg(*userVersion));
     const auto columnsOf = [&](const QString& table) -> Result<QStringList> {
@@ -143,7 +147,7 @@ Status createNew(const QString& path) {
     if (!file.open())
         return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), file.errorString()));
     file.close();
-    const QString name = nextConnectionName();
+    const QString name = nextBuilderName();
     Status created = Status::success();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -151,7 +155,7 @@ Status createNew(const QString& path) {
         if (!db.open())
             created = Status::failure(db.lastError().text());
         else
-            created = schema::create(db);
+            created = createSchema(db);
         sql::dropPool(name);
         db.close();
     }
@@ -166,24 +170,17 @@ Status createNew(const QString& path) {
 
 } // namespace
 
-Database::Database(QString path, QString connectionName)
-    : m_path(std::move(path)), m_connectionName(std::move(connectionName)) {}
-
-Database::~Database() {
-    sql::dropPool(m_connectionName);
+void close(const QString& connectionName) {
+    sql::dropPool(connectionName);
     {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
             db.close();
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
-QSqlDatabase Database::connection() const {
-    return QSqlDatabase::database(m_connectionName, false);
-}
-
-Result<std::shared_ptr<Database>> Database::open(const QString& path) {
+Status open(const QString& path, const QString& connectionName) {
     if (!QFileInfo::exists(path)) {
         if (Status s = createNew(path); !s)
             return s;
@@ -191,9 +188,7 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path) {
     if (Status s = checkBytes(path); !s)
         return s;
 
-    const QString name = nextConnectionName();
-    std::shared_ptr<Database> database(new Database(path, name));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     if (!db.open())
         return refusal(path, db.lastError());
@@ -202,12 +197,15 @@ Result<std::shared_ptr<Database>> Database::open(const QString& path) {
     if (!kind)
         return kind.status();
     if (kind->empty) {
-        if (Status s = schema::create(db); !s)
+        if (Status s = createSchema(db); !s)
             return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), s.error()));
     } else if (kind->version < schema::kVersion) {
-        if (Status s = schema::migrate(db, kind->version); !s)
-            return Status::failure(QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) +
-                                   kUnchanged);
+        if (Status s = migrateSchema(db, kind->version); !s)
+            return Status::failure(s.kind(),
+                                   QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) +
+                                       kUnchanged);
     }
-    return database;
+    return Status::success();
 }
+
+} // namespace sqlite

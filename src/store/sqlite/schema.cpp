@@ -1,6 +1,7 @@
-#include "store/schema.h"
+#include "store/sqlite/schema.h"
 
 #include "base/datetext.h"
+#include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -24,7 +25,7 @@ const QStringList& createStatements() {
             "开票日期 TEXT, 地区代码 TEXT, 不含税总额 REAL, 总税额 REAL, 总金额 REAL, 销货ID TEXT, "
             "购货ID TEXT, 版本号 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT, X_备注1 TEXT, "
             "X_备注2 TEXT, X_备注3 TEXT, X_备注4 TEXT)"),
-        QStringLiteral("CREATE INDEX 主信息_发票号 ON 主信息(发票号)"),
+        QStringLiteral("CREATE UNIQUE INDEX 主信息_发票号 ON 主信息(发票号)"),
         QStringLiteral("CREATE INDEX 主信息_开票日期 ON 主信息(开票日期)"),
         QStringLiteral("CREATE INDEX 主信息_购货ID ON 主信息(购货ID)"),
         QStringLiteral("CREATE INDEX 主信息_销货ID ON 主信息(销货ID)"),
@@ -130,6 +131,24 @@ Status normaliseInvoiceDates(QSqlDatabase db) {
     return Status::success();
 }
 
+// Version 4. A file that already stores a number twice keeps its plain index, so it still opens and
+// works; the start names the repeated numbers for the operator to mend.
+Status makeNumbersUnique(QSqlDatabase db) {
+    sql::Query repeated(db);
+    if (Status s = sql::exec(repeated, QStringLiteral("SELECT 1 FROM 主信息 WHERE 发票号 IS NOT NULL "
+                                                      "GROUP BY 发票号 HAVING count(*) > 1 LIMIT 1"));
+        !s)
+        return s;
+    Result<bool> any = sql::hasRow(repeated);
+    if (!any)
+        return any.status();
+    if (*any)
+        return Status::success();
+    if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 主信息_发票号")); !s)
+        return s;
+    return run(db, QStringLiteral("CREATE UNIQUE INDEX 主信息_发票号 ON 主信息(发票号)"));
+}
+
 } // namespace
 
 bool isKnownVersion(int version) {
@@ -153,7 +172,17 @@ Result<QString> missingPart(int version, const ColumnReader& columnsOf) {
     return QString();
 }
 
-Status create(QSqlDatabase db) {
+} // namespace schema
+
+namespace sqlite {
+
+using schema::createStatements;
+using schema::kDefaultPrintOptions;
+using schema::kDefaultTemplateFolder;
+using schema::kVersion;
+using schema::run;
+
+Status createSchema(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -177,7 +206,7 @@ Status create(QSqlDatabase db) {
     return tx.commit();
 }
 
-Status migrate(QSqlDatabase db, int fromVersion) {
+Status migrateSchema(QSqlDatabase db, int fromVersion) {
     if (fromVersion == kVersion)
         return Status::success();
     // Each version's step is guarded by `fromVersion < N`; all run in one transaction with the
@@ -186,11 +215,15 @@ Status migrate(QSqlDatabase db, int fromVersion) {
     if (!tx.started())
         return Status::failure(tx.error());
     if (fromVersion < 2) {
-        if (Status s = run(db, kCreateCalibration); !s)
+        if (Status s = schema::run(db, schema::kCreateCalibration); !s)
             return s;
     }
     if (fromVersion < 3) {
-        if (Status s = normaliseInvoiceDates(db); !s)
+        if (Status s = schema::normaliseInvoiceDates(db); !s)
+            return s;
+    }
+    if (fromVersion < 4) {
+        if (Status s = schema::makeNumbersUnique(db); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
@@ -198,4 +231,4 @@ Status migrate(QSqlDatabase db, int fromVersion) {
     return tx.commit();
 }
 
-} // namespace schema
+} // namespace sqlite

@@ -1,6 +1,7 @@
 #include "store/sqlite/snapshot.h"
 
 #include "store/schema.h"
+#include "store/sqlite/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ Outcome inspect(const QString& path, Inspection* result) {
     QVariant appId;
     if (int rc = firstValue(db.handle(), "PRAGMA application_id", &appId); rc != SQLITE_OK)
         return damaged(rc);
-    if (appId.toLongLong() != schema::kApplicationId)
+    if (appId.toLongLong() != sqlite::kApplicationId)
         return Outcome::failure(Problem::NotOurs, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
     QVariant version;
     if (int rc = firstValue(db.handle(), "PRAGMA user_version", &version); rc != SQLITE_OK)

@@ -1,6 +1,7 @@
-#include "store/sqlquery.h"
+#include "store/sqlite/statements.h"
 
 #include "base/numbertext.h"
+#include "store/sqlquery.h"
 
 #include <QSqlDriver>
 #include <mutex>
@@ -37,7 +38,12 @@ sqlite3* handleOf(const QSqlDatabase& db) {
 }
 
 Status failure(sqlite3* handle) {
-    return Status::failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+    return Status::failure(sqlite::errorKind(sqlite3_extended_errcode(handle)),
+                           QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+sqlite3_stmt* prepared(void* handle) {
+    return static_cast<sqlite3_stmt*>(handle);
 }
 
 int bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
@@ -65,17 +71,18 @@ Query::~Query() {
 }
 
 void Query::release() {
-    if (!m_stmt)
+    if (!m_prepared)
         return;
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    sqlite3_stmt* stmt = prepared(m_prepared);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     const std::lock_guard<std::mutex> lock(poolsMutex());
     auto it = pools().find(m_db.connectionName());
     if (it != pools().end())
-        it->second.idle[m_statement].push_back(m_stmt);
+        it->second.idle[m_statement].push_back(stmt);
     else
-        sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
+        sqlite3_finalize(stmt);
+    m_prepared = nullptr;
     m_done = true;
     m_pendingRow = false;
 }
@@ -83,19 +90,19 @@ void Query::release() {
 Step Query::next() {
     if (!m_status.ok())
         return Step::Failed;
-    if (!m_stmt || m_done)
+    if (!m_prepared || m_done)
         return Step::End;
     if (m_pendingRow) {
         m_pendingRow = false;
         return Step::Row;
     }
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = sqlite3_step(prepared(m_prepared));
     if (rc == SQLITE_ROW)
         return Step::Row;
     m_done = true;
     if (rc == SQLITE_DONE)
         return Step::End;
-    m_status = failure(sqlite3_db_handle(m_stmt));
+    m_status = failure(sqlite3_db_handle(prepared(m_prepared)));
     return Step::Failed;
 }
 
@@ -121,18 +128,19 @@ Result<QVariant> single(Query& q) {
 }
 
 QVariant Query::value(int column) const {
-    if (!m_stmt)
+    if (!m_prepared)
         return QVariant();
-    switch (sqlite3_column_type(m_stmt, column)) {
+    sqlite3_stmt* stmt = prepared(m_prepared);
+    switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
         return QVariant();
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
+        return QVariant(sqlite3_column_double(stmt, column));
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
     }
     }
 }
@@ -159,7 +167,7 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
         if (sqlite3_prepare_v2(pool.handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
             return failure(pool.handle);
     }
-    q.m_stmt = stmt;
+    q.m_prepared = stmt;
     q.m_statement = statement;
     for (int i = 0; i < values.size(); ++i) {
         if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
@@ -187,6 +195,33 @@ Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QV
         return s;
     return single(q);
 }
+
+} // namespace sql
+
+namespace sqlite {
+
+ErrorKind errorKind(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorKind::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ErrorKind::Damaged;
+    case SQLITE_CONSTRAINT:
+        return ErrorKind::Conflict;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+        return ErrorKind::Refused;
+    default:
+        return ErrorKind::Io;
+    }
+}
+
+} // namespace sqlite
+
+namespace sql {
 
 void dropPool(const QString& connectionName) {
     const std::lock_guard<std::mutex> lock(poolsMutex());

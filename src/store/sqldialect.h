@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The SQL that differs between the engines the store runs on. Statements written outside an
+// engine's folder ask the connection's dialect for these pieces; everything else they say in
+// plain SQL that every engine reads alike.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // Column definitions of a table: an integer key that is never reused after a delete, so the
+    // order of entry stays the order of the key; text; a floating-point number.
+    virtual QString keyColumn(const QString& name) const = 0;
+    virtual QString textType() const = 0;
+    virtual QString numberType() const = 0;
+
+    // `column` equal to the bound value without regard to letter case, and the index expression
+    // that serves that comparison.
+    virtual QString equalsIgnoringCase(const QString& column) const = 0;
+    virtual QString caseFoldedIndexColumn(const QString& column) const = 0;
+    // The position (from 1; 0 when absent) of the bound text inside `column`.
+    virtual QString positionOfBoundTextIn(const QString& column) const = 0;
+
+    // Starts a transaction that holds the right to write from its first statement on, so a check
+    // and the write that depends on it see the same data.
+    virtual QString beginWrite() const = 0;
+    // Appended to a SELECT whose rows the same transaction goes on to write; empty where the
+    // engine's write transaction already keeps them.
+    virtual QString forUpdate() const = 0;
+};
+
+// The dialect of the engine behind `db`.
+const SqlDialect& dialectOf(const QSqlDatabase& db);

@@ -1,0 +1,43 @@
+#include "store/sqlite/sqlitedialect.h"
+
+namespace sqlite {
+
+QString Dialect::keyColumn(const QString& name) const {
+    return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString Dialect::textType() const {
+    return QStringLiteral("TEXT");
+}
+
+QString Dialect::numberType() const {
+    return QStringLiteral("REAL");
+}
+
+QString Dialect::equalsIgnoringCase(const QString& column) const {
+    return column + QStringLiteral(" = ? COLLATE NOCASE");
+}
+
+QString Dialect::caseFoldedIndexColumn(const QString& column) const {
+    return column + QStringLiteral(" COLLATE NOCASE");
+}
+
+QString Dialect::positionOfBoundTextIn(const QString& column) const {
+    return QStringLiteral("instr(%1, ?)").arg(column);
+}
+
+QString Dialect::beginWrite() const {
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString Dialect::forUpdate() const {
+    // BEGIN IMMEDIATE already keeps every other writer out until the commit.
+    return QString();
+}
+
+const Dialect& dialect() {
+    static const Dialect instance;
+    return instance;
+}
+
+} // namespace sqlite

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/sqldialect.h"
+
+namespace sqlite {
+
+// SQLite's answers: AUTOINCREMENT keys, TEXT and REAL, COLLATE NOCASE, instr(), BEGIN IMMEDIATE.
+class Dialect final : public SqlDialect {
+public:
+    QString keyColumn(const QString& name) const override;
+    QString textType() const override;
+    QString numberType() const override;
+    QString equalsIgnoringCase(const QString& column) const override;
+    QString caseFoldedIndexColumn(const QString& column) const override;
+    QString positionOfBoundTextIn(const QString& column) const override;
+    QString beginWrite() const override;
+    QString forUpdate() const override;
+};
+
+const Dialect& dialect();
+
+} // namespace sqlite
