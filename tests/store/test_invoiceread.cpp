@@ -41,7 +41,9 @@ class TestInvoiceRead : public QObject {
 
 private slots:
     void init() {
-        m_db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        m_db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         Party buyer;
         buyer.name = QStringLiteral("购货甲");
         m_buyer = PartyStore(*m_db, PartyStore::Kind::Buyer).insert(buyer).value();
