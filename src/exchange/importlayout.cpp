@@ -1,5 +1,7 @@
 #include "exchange/importlayout.h"
 
+#include "store/tables.h"
+
 namespace exchange {
 
 namespace {
@@ -8,58 +10,51 @@ namespace {
 // blank where a value is to be empty.
 const QString kIdeographicSpace = QString(QChar(0x3000));
 
+// The sheet that fills `table`: its columns in stored order without the row key; numbers (a
+// quantity included) must be numbers, 开票日期 a date, and 发票号 ties headers and lines together.
+SheetLayout sheetFor(const QString& sheetName, const tables::Table& table) {
+    SheetLayout sheet{sheetName, table.names(false), {}, -1, -1};
+    int position = 0;
+    for (const tables::Column& column : table.columns) {
+        if (column.type == tables::Type::Key)
+            continue;
+        if (column.type == tables::Type::Number || column.role == tables::Role::Quantity)
+            sheet.numberColumns.insert(position);
+        if (column.role == tables::Role::Date)
+            sheet.dateColumn = position;
+        if (column.name == QStringLiteral("发票号"))
+            sheet.keyColumn = position;
+        ++position;
+    }
+    return sheet;
+}
+
 ImportLayout makeLayout(ImportKind kind) {
     switch (kind) {
     case ImportKind::Buyers:
         return {kind,
                 QStringLiteral("购货单位导入"),
                 QStringLiteral("购货单位.xls"),
-                {{QStringLiteral("Sheet1"),
-                  {QStringLiteral("G_名称"), QStringLiteral("G_识别号"), QStringLiteral("G_地址电话"),
-                   QStringLiteral("G_开户行")},
-                  {}}},
+                {sheetFor(QStringLiteral("Sheet1"), tables::buyers())},
                 kIdeographicSpace};
     case ImportKind::Sellers:
         return {kind,
                 QStringLiteral("销货单位导入"),
                 QStringLiteral("销货单位.xls"),
-                {{QStringLiteral("Sheet1"),
-                  {QStringLiteral("X_名称"), QStringLiteral("X_识别号"), QStringLiteral("X_地址电话"),
-                   QStringLiteral("X_开户行"), QStringLiteral("X_收款人"), QStringLiteral("X_复核"),
-                   QStringLiteral("X_开票人")},
-                  {}}},
+                {sheetFor(QStringLiteral("Sheet1"), tables::sellers())},
                 kIdeographicSpace};
     case ImportKind::Goods:
         return {kind,
                 QStringLiteral("商品信息导入"),
                 QStringLiteral("商品信息.xls"),
-                {{QStringLiteral("Sheet1"),
-                  {QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
-                   QStringLiteral("含税单价"), QStringLiteral("不含税单价"), QStringLiteral("税率")},
-                  {3, 4, 5}}},
+                {sheetFor(QStringLiteral("Sheet1"), tables::goods())},
                 QString()};
     case ImportKind::Invoices:
         break;
     }
-    SheetLayout headers{QStringLiteral("主信息"),
-                        {QStringLiteral("发票号"), QStringLiteral("校验码"), QStringLiteral("开票日期"),
-                         QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
-                         QStringLiteral("总金额"), QStringLiteral("销货ID"), QStringLiteral("购货ID"),
-                         QStringLiteral("版本号"), QStringLiteral("X_收款人"), QStringLiteral("X_复核"),
-                         QStringLiteral("X_开票人"), QStringLiteral("X_备注1"), QStringLiteral("X_备注2"),
-                         QStringLiteral("X_备注3"), QStringLiteral("X_备注4")},
-                        {4, 5, 6},
-                        2,
-                        0};
-    // 单价 comes before 含税单价 in this sheet.
-    SheetLayout lines{QStringLiteral("开出商品明细"),
-                      {QStringLiteral("发票号"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
-                       QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"),
-                       QStringLiteral("含税单价"), QStringLiteral("金额"), QStringLiteral("税率"),
-                       QStringLiteral("税额"), QStringLiteral("含税总额")},
-                      {4, 5, 6, 7, 8, 9, 10},
-                      -1,
-                      0};
+    // 单价 comes before 含税单价 in the lines' sheet, as in the table.
+    const SheetLayout headers = sheetFor(tables::invoiceHeaders().name, tables::invoiceHeaders());
+    const SheetLayout lines = sheetFor(tables::invoiceLines().name, tables::invoiceLines());
     return {
         kind, QStringLiteral("已开发票导入"), QStringLiteral("发票信息.xls"), {headers, lines}, QString()};
 }

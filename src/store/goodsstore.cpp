@@ -2,9 +2,10 @@
 
 #include "store/paging.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
 
 namespace {
-const QString kColumns = QStringLiteral("ID,商品名称,规格型号,单位,含税单价,不含税单价,税率");
+const QString kColumns = tables::goods().list();
 
 Goods goodsFrom(const sql::Query& q) {
     Goods g;
@@ -90,11 +91,9 @@ Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
 
 Result<qint64> GoodsStore::insert(const Goods& g) {
     sql::Query q(m_db);
+    static const QString insertGoods = tables::insertStatement(tables::goods());
     if (Status s =
-            sql::exec(q,
-                      QStringLiteral("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) "
-                                     "VALUES(?,?,?,?,?,?)"),
-                      {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
+            sql::exec(q, insertGoods, {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
         !s)
         return s;
     return q.lastInsertId().toLongLong();
@@ -102,11 +101,9 @@ Result<qint64> GoodsStore::insert(const Goods& g) {
 
 Status GoodsStore::update(const Goods& g) {
     sql::Query q(m_db);
-    return sql::exec(
-        q,
-        QStringLiteral("UPDATE 商品信息 SET 商品名称=?,规格型号=?,单位=?,含税单价=?,不含税单价=?,税率=? "
-                       "WHERE ID=?"),
-        {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
+    static const QString updateGoods = tables::updateStatement(tables::goods(), QStringLiteral("ID"));
+    return sql::exec(q, updateGoods,
+                     {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
 }
 
 Status GoodsStore::remove(qint64 id) {

@@ -2,6 +2,7 @@
 
 #include "base/datetext.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
 #include "store/transaction.h"
 
 #include <QSet>
@@ -41,19 +42,11 @@ Status appendAll(QSqlDatabase db, const QString& statement, int count,
     return committed;
 }
 
-const QString kBuyerInsert =
-    QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)");
-const QString kSellerInsert =
-    QStringLiteral("INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人) "
-                   "VALUES(?,?,?,?,?,?,?)");
-const QString kGoodsInsert = QStringLiteral(
-    "INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) VALUES(?,?,?,?,?,?)");
-const QString kHeaderInsert = QStringLiteral(
-    "INSERT INTO 主信息(发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,"
-    "X_收款人,X_复核,X_开票人,X_备注1,X_备注2,X_备注3,X_备注4) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-const QString kLineInsert = QStringLiteral(
-    "INSERT INTO 开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额) "
-    "VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+const QString kBuyerInsert = tables::insertStatement(tables::buyers());
+const QString kSellerInsert = tables::insertStatement(tables::sellers());
+const QString kGoodsInsert = tables::insertStatement(tables::goods());
+const QString kHeaderInsert = tables::insertStatement(tables::invoiceHeaders());
+const QString kLineInsert = tables::insertStatement(tables::invoiceLines());
 
 } // namespace
 

@@ -1,14 +1,12 @@
 #include "store/invoicerows.h"
 
 #include "store/sqlquery.h"
+#include "store/tables.h"
 
 namespace invoicerows {
 
-const QString kHeaderColumns = QStringLiteral("ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,"
-                                              "销货ID,购货ID,版本号,X_收款人,X_复核,X_开票人,"
-                                              "X_备注1,X_备注2,X_备注3,X_备注4");
-const QString kLineColumns =
-    QStringLiteral("ID,发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额");
+const QString kHeaderColumns = tables::invoiceHeaders().list();
+const QString kLineColumns = tables::invoiceLines().list();
 
 InvoiceHeader headerFrom(const sql::Query& q) {
     auto at = [&](int column) { return sql::text(q.value(column)); };

@@ -3,6 +3,7 @@
 #include "base/datetext.h"
 #include "store/invoicerows.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
 #include "store/transaction.h"
 
 using invoicerows::headerFrom;
@@ -97,19 +98,14 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     sql::Query q(m_db);
     QVariantList values{header.number};
     values += headerValues(header);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("INSERT INTO 主信息(") + kHeaderColumns.mid(3) +
-                                 QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                             values);
-        !s)
+    static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
+    if (Status s = sql::exec(q, insertHeader, values); !s)
         return s;
     const qint64 id = q.lastInsertId().toLongLong();
     QVariantList cipherRow{header.number};
     cipherRow += cipherValues(cipher);
-    if (Status s = sql::exec(
-            q, QStringLiteral("INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
-            cipherRow);
-        !s)
+    static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
+    if (Status s = sql::exec(q, insertCipher, cipherRow); !s)
         return s;
     if (Status s = tx.commit(); !s)
         return s;
@@ -123,23 +119,18 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     sql::Query q(m_db);
     QVariantList values = headerValues(header);
     values << header.number;
-    if (Status s =
-            sql::exec(q,
-                      QStringLiteral("UPDATE 主信息 SET 校验码=?,开票日期=?,地区代码=?,不含税总额=?,总税额=?,"
-                                     "总金额=?,销货ID=?,购货ID=?,版本号=?,X_收款人=?,X_复核=?,X_开票人=?,"
-                                     "X_备注1=?,X_备注2=?,X_备注3=?,X_备注4=? WHERE 发票号=?"),
-                      values);
-        !s)
+    static const QString updateHeader =
+        tables::updateStatement(tables::invoiceHeaders(), QStringLiteral("发票号"));
+    if (Status s = sql::exec(q, updateHeader, values); !s)
         return s;
     const int matched = q.numRowsAffected();
     if (matched == 0)
         return 0; // nothing to rewrite; the transaction rolls back untouched
     QVariantList cipherRow = cipherValues(cipher);
     cipherRow << header.number;
-    if (Status s = sql::exec(
-            q, QStringLiteral("UPDATE 密码区 SET 密码区1=?,密码区2=?,密码区3=?,密码区4=? WHERE 发票号=?"),
-            cipherRow);
-        !s)
+    static const QString updateCipher =
+        tables::updateStatement(tables::cipherAreas(), QStringLiteral("发票号"));
+    if (Status s = sql::exec(q, updateCipher, cipherRow); !s)
         return s;
     if (q.numRowsAffected() == 0) {
         // A header without its cipher row (left by an older, non-transactional save): give it one.

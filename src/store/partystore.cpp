@@ -2,15 +2,24 @@
 
 #include "store/paging.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
+
+namespace {
+
+const tables::Table& tableOf(PartyStore::Kind kind) {
+    return kind == PartyStore::Kind::Buyer ? tables::buyers() : tables::sellers();
+}
+
+} // namespace
 
 QString PartyStore::table() const {
-    return m_kind == Kind::Buyer ? QStringLiteral("购货单位") : QStringLiteral("销货单位");
+    return tableOf(m_kind).name;
 }
 
 QString PartyStore::columns() const {
-    return m_kind == Kind::Buyer
-               ? QStringLiteral("ID,G_名称,G_识别号,G_地址电话,G_开户行")
-               : QStringLiteral("ID,X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人");
+    static const QString buyerColumns = tables::buyers().list();
+    static const QString sellerColumns = tables::sellers().list();
+    return m_kind == Kind::Buyer ? buyerColumns : sellerColumns;
 }
 
 QString PartyStore::nameColumn() const {
@@ -148,15 +157,12 @@ Result<std::optional<Party>> PartyStore::byId(qint64 id) const {
 
 Result<qint64> PartyStore::insert(const Party& p) {
     sql::Query q(m_db);
+    static const QString insertBuyer = tables::insertStatement(tables::buyers());
+    static const QString insertSeller = tables::insertStatement(tables::sellers());
     const Status s =
         m_kind == Kind::Buyer
-            ? sql::exec(
-                  q,
-                  QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)"),
-                  {p.name, p.taxId, p.addressPhone, p.bank})
-            : sql::exec(q,
-                        QStringLiteral("INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,"
-                                       "X_复核,X_开票人) VALUES(?,?,?,?,?,?,?)"),
+            ? sql::exec(q, insertBuyer, {p.name, p.taxId, p.addressPhone, p.bank})
+            : sql::exec(q, insertSeller,
                         {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer});
     if (!s)
         return s;
@@ -165,15 +171,11 @@ Result<qint64> PartyStore::insert(const Party& p) {
 
 Status PartyStore::update(const Party& p) {
     sql::Query q(m_db);
+    static const QString updateBuyer = tables::updateStatement(tables::buyers(), QStringLiteral("ID"));
+    static const QString updateSeller = tables::updateStatement(tables::sellers(), QStringLiteral("ID"));
     return m_kind == Kind::Buyer
-               ? sql::exec(q,
-                           QStringLiteral(
-                               "UPDATE 购货单位 SET G_名称=?,G_识别号=?,G_地址电话=?,G_开户行=? WHERE ID=?"),
-                           {p.name, p.taxId, p.addressPhone, p.bank, p.id})
-               : sql::exec(q,
-                           QStringLiteral(
-                               "UPDATE 销货单位 SET X_名称=?,X_识别号=?,X_地址电话=?,X_开户行=?,X_收款人=?,"
-                               "X_复核=?,X_开票人=? WHERE ID=?"),
+               ? sql::exec(q, updateBuyer, {p.name, p.taxId, p.addressPhone, p.bank, p.id})
+               : sql::exec(q, updateSeller,
                            {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer, p.id});
 }
 

@@ -2,103 +2,43 @@
 
 #include "base/datetext.h"
 #include "store/schema.h"
+#include "store/sqlite/sqlitedialect.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
 #include "store/transaction.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
-namespace schema {
+namespace sqlite {
 namespace {
 
-// Version 2. Unset values mean "not moved, not stretched", so a row written by hand with only a
-// name prints exactly as an uncalibrated printer.
-const QString kCreateCalibration = QStringLiteral(
-    "CREATE TABLE 打印机校准 (打印机 TEXT PRIMARY KEY NOT NULL, 左右偏移 REAL NOT NULL DEFAULT 0, "
-    "上下偏移 REAL NOT NULL DEFAULT 0, 横向缩放 REAL NOT NULL DEFAULT 100, 纵向缩放 REAL NOT NULL DEFAULT "
-    "100)");
+using schema::kDefaultPrintOptions;
+using schema::kDefaultTemplateFolder;
+using schema::kVersion;
 
-const QStringList& createStatements() {
-    static const QStringList statements = {
-        QStringLiteral(
-            "CREATE TABLE 主信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 校验码 TEXT, "
-            "开票日期 TEXT, 地区代码 TEXT, 不含税总额 REAL, 总税额 REAL, 总金额 REAL, 销货ID TEXT, "
-            "购货ID TEXT, 版本号 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT, X_备注1 TEXT, "
-            "X_备注2 TEXT, X_备注3 TEXT, X_备注4 TEXT)"),
-        QStringLiteral("CREATE UNIQUE INDEX 主信息_发票号 ON 主信息(发票号)"),
-        QStringLiteral("CREATE INDEX 主信息_开票日期 ON 主信息(开票日期)"),
-        QStringLiteral("CREATE INDEX 主信息_购货ID ON 主信息(购货ID)"),
-        QStringLiteral("CREATE INDEX 主信息_销货ID ON 主信息(销货ID)"),
-        QStringLiteral(
-            "CREATE TABLE 密码区 (发票号 TEXT, 密码区1 TEXT, 密码区2 TEXT, 密码区3 TEXT, 密码区4 TEXT)"),
-        QStringLiteral("CREATE INDEX 密码区_发票号 ON 密码区(发票号)"),
-        QStringLiteral(
-            "CREATE TABLE 开出商品明细 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 发票号 TEXT, 商品名称 TEXT, "
-            "规格型号 TEXT, 单位 TEXT, 数量 TEXT, 单价 REAL, 含税单价 REAL, 金额 REAL, 税率 REAL, "
-            "税额 REAL, 含税总额 REAL)"),
-        QStringLiteral("CREATE INDEX 开出商品明细_发票号 ON 开出商品明细(发票号)"),
-        QStringLiteral(
-            "CREATE TABLE 购货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, G_名称 TEXT, G_识别号 TEXT, "
-            "G_地址电话 TEXT, G_开户行 TEXT)"),
-        QStringLiteral("CREATE INDEX 购货单位_名称 ON 购货单位(G_名称)"),
-        QStringLiteral(
-            "CREATE TABLE 销货单位 (ID INTEGER PRIMARY KEY AUTOINCREMENT, X_名称 TEXT, X_识别号 TEXT, "
-            "X_地址电话 TEXT, X_开户行 TEXT, X_收款人 TEXT, X_复核 TEXT, X_开票人 TEXT)"),
-        QStringLiteral("CREATE INDEX 销货单位_名称 ON 销货单位(X_名称)"),
-        QStringLiteral(
-            "CREATE TABLE 商品信息 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 TEXT, 规格型号 TEXT, "
-            "单位 TEXT, 含税单价 REAL, 不含税单价 REAL, 税率 REAL)"),
-        QStringLiteral("CREATE TABLE 用户表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 用户名 TEXT, 密码 TEXT)"),
-        QStringLiteral("CREATE INDEX 用户表_用户名 ON 用户表(用户名 COLLATE NOCASE)"),
-        QStringLiteral("CREATE TABLE 打印选项 (打印选项 TEXT)"),
-        QStringLiteral("CREATE TABLE 模板路径 (模板名称 TEXT, 是否选择 TEXT)"),
-        kCreateCalibration,
-    };
-    return statements;
+QString columnDefinition(const tables::Column& column) {
+    QString definition;
+    switch (column.type) {
+    case tables::Type::Key:
+        return dialect().keyColumn(column.name);
+    case tables::Type::Text:
+        definition = column.name + QLatin1Char(' ') + dialect().textType();
+        break;
+    case tables::Type::Number:
+        definition = column.name + QLatin1Char(' ') + dialect().numberType();
+        break;
+    }
+    if (column.primaryKey)
+        definition += QStringLiteral(" PRIMARY KEY NOT NULL");
+    if (!column.defaultValue.isEmpty())
+        definition += QStringLiteral(" NOT NULL DEFAULT ") + column.defaultValue;
+    return definition;
 }
 
-// The version that added each table created after the first.
-int versionAdding(const QString& table) {
-    return table == QStringLiteral("打印机校准") ? 2 : 1;
-}
-
-struct TableShape {
-    QString table;
-    QStringList columns;
-};
-
-// Every table with its columns as the statements above make them, read once from a database they
-// set up in memory, so that the tables are described in one place.
-const QVector<TableShape>& shapes() {
-    static const QVector<TableShape> all = [] {
-        QVector<TableShape> found;
-        sqlite3* db = nullptr;
-        if (sqlite3_open(":memory:", &db) != SQLITE_OK)
-            qFatal("cannot open an in-memory database");
-        for (const QString& statement : createStatements())
-            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* tables = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
-            -1, &tables, nullptr);
-        while (sqlite3_step(tables) == SQLITE_ROW)
-            found.append(
-                {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))), {}});
-        sqlite3_finalize(tables);
-        for (TableShape& shape : found) {
-            const QByteArray pragma = "PRAGMA table_info(\"" + shape.table.toUtf8() + "\")";
-            sqlite3_stmt* columns = nullptr;
-            sqlite3_prepare_v2(db, pragma.constData(), -1, &columns, nullptr);
-            while (sqlite3_step(columns) == SQLITE_ROW)
-                shape.columns << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(columns, 1)));
-            sqlite3_finalize(columns);
-        }
-        sqlite3_close(db);
-        return found;
-    }();
-    return all;
+QString indexStatement(const tables::Table& table, const tables::Index& index) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
+             index.ignoresCase ? dialect().caseFoldedIndexColumn(index.column) : index.column);
 }
 
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
@@ -146,48 +86,33 @@ Status makeNumbersUnique(QSqlDatabase db) {
         return Status::success();
     if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 主信息_发票号")); !s)
         return s;
-    return run(db, QStringLiteral("CREATE UNIQUE INDEX 主信息_发票号 ON 主信息(发票号)"));
+    return run(db, indexStatement(tables::invoiceHeaders(), tables::invoiceHeaders().indexes.first()));
+}
+
+// The table with its indexes.
+Status createTable(QSqlDatabase db, const tables::Table& table) {
+    QStringList columns;
+    for (const tables::Column& column : table.columns)
+        columns << columnDefinition(column);
+    if (Status s = run(
+            db, QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", "))));
+        !s)
+        return s;
+    for (const tables::Index& index : table.indexes) {
+        if (Status s = run(db, indexStatement(table, index)); !s)
+            return s;
+    }
+    return Status::success();
 }
 
 } // namespace
-
-bool isKnownVersion(int version) {
-    return version >= 1 && version <= kVersion;
-}
-
-Result<QString> missingPart(int version, const ColumnReader& columnsOf) {
-    for (const TableShape& shape : shapes()) {
-        if (versionAdding(shape.table) > version)
-            continue;
-        Result<QStringList> columns = columnsOf(shape.table);
-        if (!columns)
-            return columns.status();
-        if (columns->isEmpty())
-            return QStringLiteral("数据表“%1”").arg(shape.table);
-        for (const QString& column : shape.columns) {
-            if (!columns->contains(column, Qt::CaseInsensitive))
-                return QStringLiteral("数据表“%1”的列“%2”").arg(shape.table, column);
-        }
-    }
-    return QString();
-}
-
-} // namespace schema
-
-namespace sqlite {
-
-using schema::createStatements;
-using schema::kDefaultPrintOptions;
-using schema::kDefaultTemplateFolder;
-using schema::kVersion;
-using schema::run;
 
 Status createSchema(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())
         return Status::failure(tx.error());
-    for (const QString& statement : createStatements()) {
-        if (Status s = run(db, statement); !s)
+    for (const tables::Table* table : tables::all()) {
+        if (Status s = createTable(db, *table); !s)
             return s;
     }
     if (Status s =
@@ -215,15 +140,15 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     if (!tx.started())
         return Status::failure(tx.error());
     if (fromVersion < 2) {
-        if (Status s = schema::run(db, schema::kCreateCalibration); !s)
+        if (Status s = createTable(db, tables::calibrations()); !s)
             return s;
     }
     if (fromVersion < 3) {
-        if (Status s = schema::normaliseInvoiceDates(db); !s)
+        if (Status s = normaliseInvoiceDates(db); !s)
             return s;
     }
     if (fromVersion < 4) {
-        if (Status s = schema::makeNumbersUnique(db); !s)
+        if (Status s = makeNumbersUnique(db); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Every table of the invoice database described once: its columns in their stored order, with what
+// each holds, and its indexes. The engines' DDL, the row readers' and writers' column lists and the
+// check that a file has every column all come from here.
+namespace tables {
+
+// How a column is stored; each engine picks its own type for it.
+enum class Type {
+    Key,    // the integer row key, never reused after a delete
+    Text,   // text, dates included (yyyy-MM-dd)
+    Number, // a floating-point number
+};
+
+// What a column means to a reader beyond its type.
+enum class Role { Plain, Date, Money, Quantity };
+
+struct Column {
+    QString name;
+    Type type = Type::Text;
+    Role role = Role::Plain;
+    bool primaryKey = false;   // a text key: one row per value, never empty
+    QString defaultValue = {}; // when set, the column is NOT NULL with this default
+};
+
+struct Index {
+    QString name;
+    QString column;
+    bool unique = false;
+    bool ignoresCase = false; // serves comparisons without regard to letter case
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QVector<Index> indexes = {};
+    int sinceVersion = 1; // the schema version that added the table
+
+    bool hasKey() const { return !columns.isEmpty() && columns.first().type == Type::Key; }
+    // The column names in stored order; withKey false leaves out the row key.
+    QStringList names(bool withKey = true) const;
+    // The names joined by commas, as a SELECT or an INSERT lists them.
+    QString list(bool withKey = true) const;
+};
+
+const Table& invoiceHeaders();  // 主信息
+const Table& cipherAreas();     // 密码区
+const Table& invoiceLines();    // 开出商品明细
+const Table& buyers();          // 购货单位
+const Table& sellers();         // 销货单位
+const Table& goods();           // 商品信息
+const Table& users();           // 用户表
+const Table& printOptions();    // 打印选项
+const Table& templateFolders(); // 模板路径
+const Table& calibrations();    // 打印机校准
+
+// Every table, in the order a new database creates them.
+const QVector<const Table*>& all();
+
+// INSERT INTO table(every column but the key) VALUES(?,…).
+QString insertStatement(const Table& table);
+// UPDATE table SET each column but the key and `where`=? … WHERE `where`=?: the values go in stored
+// order, then the value of `where`.
+QString updateStatement(const Table& table, const QString& where);
+
+} // namespace tables
