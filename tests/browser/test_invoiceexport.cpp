@@ -1,3 +1,4 @@
+#include "../support/repeatednumbers.h"
 #include "exchange/importer.h"
 #include "exchange/invoiceexport.h"
 #include "invoicefixture.h"
@@ -188,7 +189,7 @@ private slots:
         const InvoiceHeader h = invoicefixture::header(QStringLiteral("00000005"),
                                                        QStringLiteral("2026-01-01"), 1, {"300", "51", "351"});
         invoicefixture::addInvoice(*db, h, 2);
-        invoicefixture::addInvoice(*db, h);
+        storeAgain(*db, h.number);
         const QString path = dir.filePath(QStringLiteral("twice.xlsx"));
         const auto outcome = invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path);
         QCOMPARE(outcome.invoices, qint64(2));

@@ -1,3 +1,4 @@
+#include "../support/repeatednumbers.h"
 #include "invoicefixture.h"
 #include "store/importstore.h"
 #include "store/invoicequery.h"
@@ -309,7 +310,7 @@ private slots:
         const InvoiceHeader h = invoicefixture::header(QStringLiteral("00000005"),
                                                        QStringLiteral("2026-01-01"), 1, {"1", "0", "1"});
         invoicefixture::addInvoice(*db, h);
-        invoicefixture::addInvoice(*db, h);
+        storeAgain(*db, h.number);
         QCOMPARE(InvoiceQuery(*db).numbersRepeat(InvoiceFilter()).value(), true);
     }
 };

@@ -3,6 +3,7 @@
 // Databases with the faults the data check looks for, written straight into the tables as an older
 // program, a hand edit or an import might have left them.
 
+#include "../support/repeatednumbers.h"
 #include "store/database.h"
 
 #include <QSqlError>
@@ -87,9 +88,7 @@ inline void fillOneOfEach(const Database& db) {
             QString());
     invoice(db, QStringLiteral("00000004"), QStringLiteral("2026-02-30"), 0, 0, 0);
     invoice(db, QStringLiteral("00000005"), QStringLiteral("2026-03-07"), 100, 13, 113);
-    // A file of an older release may store a number twice; it keeps a plain index on 发票号.
-    exec(db, QStringLiteral("DROP INDEX 主信息_发票号"));
-    exec(db, QStringLiteral("CREATE INDEX 主信息_发票号 ON 主信息(发票号)"));
+    allowRepeatedNumbers(db);
     invoice(db, QStringLiteral("00000005"), QStringLiteral("2026-03-08"), 100, 13, 113);
     line(db, QStringLiteral("00000009"), 10, 1.3);
     line(db, QStringLiteral("00000009"), 20, 2.6);
