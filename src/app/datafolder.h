@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/datafoldernames.h"
 #include "base/result.h"
 
 #include <QString>
@@ -11,9 +12,6 @@ class Database;
 // The one folder that holds everything the program keeps: DataBase.mdb, the template folders,
 // She/skinh.she, the help document and hemlun.ini.
 namespace datafolder {
-
-inline const QString kDatabaseFile = QStringLiteral("DataBase.mdb");
-inline const QString kSettingsFile = QStringLiteral("hemlun.ini");
 
 // Chooses the folder: `homeOption` (--home DIR) when given, else `envHome` (HEMLUN_HOME), else
 // `exeDir` when it already holds a DataBase.mdb (a portable install), else `userDataDir`.

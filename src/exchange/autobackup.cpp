@@ -1,6 +1,6 @@
 #include "exchange/autobackup.h"
 
-#include "app/datafolder.h"
+#include "base/datafoldernames.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 

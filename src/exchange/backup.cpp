@@ -1,6 +1,6 @@
 #include "exchange/backup.h"
 
-#include "app/datafolder.h"
+#include "base/datafoldernames.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"

@@ -1,6 +1,6 @@
 #include "exchange/backupfolder.h"
 
-#include "app/datafolder.h"
+#include "base/datafoldernames.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "exchange/restore.h"
 
-#include "app/datafolder.h"
+#include "base/datafoldernames.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
