@@ -185,7 +185,8 @@ void runWindow(const char* name, ImportKind kind, const QString& workbook) {
         return;
     const double bare = bareInserts(*batch);
 
-    const auto db = Database::open(freshDatabase(QStringLiteral("import-window.mdb")));
+    const auto db =
+        Database::open(ConnectionDescription::sqliteFile(freshDatabase(QStringLiteral("import-window.mdb"))));
     ScriptedDialogs dialogs;
     ImportDialog window(kind, **db, kFolder, reader());
     window.show();

@@ -35,7 +35,7 @@ double cpuMillis() {
 
 // A database someone can log in to, as every start after the first finds it.
 bool withAccount(const QString& path) {
-    auto db = Database::open(path);
+    auto db = Database::open(ConnectionDescription::sqliteFile(path));
     if (!db)
         return false;
     UserStore users(**db);
