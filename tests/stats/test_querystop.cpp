@@ -19,12 +19,12 @@ private slots:
     // worker knows it was stopped.
     void stopEndsTheRunningStatement() {
         const QString path = m_home.filePath(QStringLiteral("DataBase.mdb"));
-        QVERIFY(Database::open(path).ok());
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
         QueryStop stop;
         std::atomic<bool> watching = false;
         Status outcome;
         std::thread worker([&] {
-            const auto db = Database::open(path);
+            const auto db = Database::open(ConnectionDescription::sqliteFile(path));
             if (!db) {
                 outcome = db.status();
                 watching = true;

@@ -12,8 +12,8 @@ class TestStatsTable : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(
-            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
+        auto db = Database::open(ConnectionDescription::sqliteFile(
+            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb")))));
         QVERIFY(db.ok());
         m_db = db.value();
         statsfixture::fill(*m_db);
@@ -135,7 +135,8 @@ private slots:
     // the numbers.
     void invoicesOfOneRateAndOfSeveral() {
         QTemporaryDir home;
-        auto db = Database::open(home.filePath(QStringLiteral("DataBase.mdb")));
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         const Database& d = *db.value();
         const qint64 seller = statsfixture::addParty(d, PartyStore::Kind::Seller, QStringLiteral("甲"));
