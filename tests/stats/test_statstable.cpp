@@ -12,8 +12,8 @@ class TestStatsTable : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(ConnectionDescription::sqliteFile(
-            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb")))));
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
         QVERIFY(db.ok());
         m_db = db.value();
         statsfixture::fill(*m_db);
