@@ -29,7 +29,9 @@ class TestInvoiceDocument : public QObject {
 private slots:
     void init() {
         QFile::remove(m_dir.filePath(QStringLiteral("DataBase.mdb")));
-        m_db = Database::open(m_dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        m_db =
+            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
         Party buyer;
         buyer.name = QStringLiteral("购货甲");
         buyer.taxId = QStringLiteral("91440000B");
