@@ -265,7 +265,7 @@ private slots:
     // (blank, padded, with letters, of a party deleted since) names nobody.
     void listRowsNameTheirParties() {
         QTemporaryDir dir;
-        const auto db = Database::open(dir.filePath(QStringLiteral("DataBase.mdb"))).value();
+        const auto db = Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb")))).value();
         invoicefixture::fill(*db);
         QSqlQuery q(db->connection());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 销货ID, 购货ID) VALUES "
