@@ -155,11 +155,11 @@ void ReportRenderer::paintArtwork(QPainter& painter, const QRectF& rectPx, Artwo
     painter.translate(rectPx.topLeft());
     painter.scale(sx / sy, 1);
     for (const ArtworkCaption& caption : artwork.captions) {
-        FontSpec spec;
-        spec.bold = caption.bold;
-        spec.italic = caption.italic;
+        FontSpec face;
+        face.bold = caption.bold;
+        face.italic = caption.italic;
         const QFont font =
-            makeFont(spec, resolveFamily(caption.family).family, caption.size * sy * pointsPerPixel);
+            makeFont(face, resolveFamily(caption.family).family, caption.size * sy * pointsPerPixel);
         QPointF at = (caption.baseline - artwork.viewBox.topLeft()) * sy;
         if (caption.anchor != Qt::AlignLeft) {
             const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(caption.text);
