@@ -7,6 +7,7 @@
 #include "stats/statstable.h"
 #include "stats/statswindow.h"
 #include "store/database.h"
+#include "store/sqldialect.h"
 #include "store/statsqueries.h"
 
 #include <QApplication>
@@ -86,13 +87,15 @@ int main(int argc, char* argv[]) {
         return 1;
 
     QVariantList values;
-    const QString byMonth = StatsQueries::periodStatement(StatsFilter(), StatsPeriod::Month, &values);
+    const QString byMonth = StatsQueries::periodStatement(dialectOf(database.connection()), StatsFilter(),
+                                                          StatsPeriod::Month, &values);
     reportWithCpu(
         "statistics by month and rate", [&] { computes(database, StatsGrouping::Month, StatsFilter()); },
         [&] { readBare(bench->bare, byMonth, values); });
 
     values.clear();
-    const QString byBuyer = StatsQueries::buyerStatement(StatsFilter(), &values);
+    const QString byBuyer =
+        StatsQueries::buyerStatement(dialectOf(database.connection()), StatsFilter(), &values);
     reportWithCpu(
         "statistics by buyer", [&] { computes(database, StatsGrouping::Buyer, StatsFilter()); },
         [&] { readBare(bench->bare, byBuyer, values); });
@@ -105,7 +108,8 @@ int main(int argc, char* argv[]) {
     year.from = QDate(2026, 1, 1);
     year.to = QDate(2026, 12, 31);
     values.clear();
-    const QString yearByMonth = StatsQueries::periodStatement(year, StatsPeriod::Month, &values);
+    const QString yearByMonth =
+        StatsQueries::periodStatement(dialectOf(database.connection()), year, StatsPeriod::Month, &values);
     reportWithCpu(
         "open 统计分析, first table shown",
         [&] {

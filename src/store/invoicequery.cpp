@@ -1,6 +1,7 @@
 #include "store/invoicequery.h"
 
 #include "store/invoicerows.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
 namespace {
@@ -23,16 +24,16 @@ struct Condition {
     QVariantList values;
 };
 
-Condition conditionOf(const InvoiceFilter& filter) {
+Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
     QStringList parts;
     Condition c;
     if (filter.number) {
         parts << QStringLiteral("发票号 = ?");
         c.values << *filter.number;
     }
-    // instr, not LIKE, for every "contains": a % or _ the operator types is an ordinary character.
+    // A position, not LIKE, for every "contains": a % or _ the operator types is an ordinary character.
     if (!filter.numberContains.isEmpty()) {
-        parts << QStringLiteral("instr(发票号, ?) > 0");
+        parts << dialect.positionOfBoundTextIn(QStringLiteral("发票号")) + QStringLiteral(" > 0");
         c.values << filter.numberContains;
     }
     // Dates are stored as yyyy-MM-dd, so text order is date order.
@@ -45,13 +46,13 @@ Condition conditionOf(const InvoiceFilter& filter) {
         c.values << filter.to->toString(Qt::ISODate);
     }
     if (!filter.buyerContains.isEmpty()) {
-        parts << QStringLiteral(
-            "购货ID IN (SELECT CAST(ID AS TEXT) FROM 购货单位 WHERE instr(G_名称, ?) > 0)");
+        parts << QStringLiteral("购货ID IN (SELECT CAST(ID AS TEXT) FROM 购货单位 WHERE %1 > 0)")
+                     .arg(dialect.positionOfBoundTextIn(QStringLiteral("G_名称")));
         c.values << filter.buyerContains;
     }
     if (!filter.sellerContains.isEmpty()) {
-        parts << QStringLiteral(
-            "销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE instr(X_名称, ?) > 0)");
+        parts << QStringLiteral("销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE %1 > 0)")
+                     .arg(dialect.positionOfBoundTextIn(QStringLiteral("X_名称")));
         c.values << filter.sellerContains;
     }
     if (filter.totalFromCents) {
@@ -123,7 +124,7 @@ const QStringList& InvoiceQuery::columnNames() {
 }
 
 Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
-    const Condition c = conditionOf(filter);
+    const Condition c = conditionOf(filter, dialectOf(m_db));
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息") + c.clause, c.values); !s)
         return s;
@@ -134,7 +135,7 @@ Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
 }
 
 Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
-    const Condition c = conditionOf(filter);
+    const Condition c = conditionOf(filter, dialectOf(m_db));
     sql::Query q(m_db);
     if (Status s =
             sql::exec(q,
@@ -156,7 +157,7 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
 
 Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, const InvoiceOrder& order,
                                                   qint64 offset, int limit) const {
-    Condition c = conditionOf(filter);
+    Condition c = conditionOf(filter, dialectOf(m_db));
     c.values << limit << offset;
     sql::Query q(m_db);
     if (Status s = sql::exec(q, selectHeaders(c, order) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values); !s)
@@ -166,7 +167,7 @@ Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, c
 
 Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
                                                        qint64 offset, int limit) const {
-    Condition c = conditionOf(filter);
+    Condition c = conditionOf(filter, dialectOf(m_db));
     c.values << limit << offset;
     sql::Query q(m_db);
     const QString names = QStringLiteral(", ") + kSellerName + QStringLiteral(", ") + kBuyerName;
@@ -186,7 +187,7 @@ Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filt
 
 Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
                              const std::function<bool(const InvoiceHeader&)>& visit) const {
-    const Condition c = conditionOf(filter);
+    const Condition c = conditionOf(filter, dialectOf(m_db));
     sql::Query q(m_db);
     if (Status s = sql::exec(q, selectHeaders(c, order), c.values); !s)
         return s;
@@ -208,7 +209,7 @@ Status InvoiceQuery::forEachLine(const InvoiceFilter& filter, const InvoiceOrder
                                  const std::function<bool(qint64, const InvoiceLine&)>& visit) const {
     // One ordered join: the listed invoices in the list's order, each invoice's lines in order of
     // entry, so a whole export reads its lines in a single pass.
-    const Condition c = conditionOf(filter);
+    const Condition c = conditionOf(filter, dialectOf(m_db));
     QStringList lineColumns = invoicerows::kLineColumns.split(QLatin1Char(','));
     for (QString& column : lineColumns)
         column.prepend(QStringLiteral("L."));
@@ -239,7 +240,7 @@ Status InvoiceQuery::forEachLine(const InvoiceFilter& filter, const InvoiceOrder
 }
 
 Result<bool> InvoiceQuery::numbersRepeat(const InvoiceFilter& filter) const {
-    const Condition c = conditionOf(filter);
+    const Condition c = conditionOf(filter, dialectOf(m_db));
     sql::Query q(m_db);
     if (Status s = sql::exec(
             q, QStringLiteral("SELECT count(发票号) - count(DISTINCT 发票号) FROM 主信息") + c.clause,

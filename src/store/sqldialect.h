@@ -22,6 +22,9 @@ public:
     virtual QString caseFoldedIndexColumn(const QString& column) const = 0;
     // The position (from 1; 0 when absent) of the bound text inside `column`.
     virtual QString positionOfBoundTextIn(const QString& column) const = 0;
+    // A condition that holds where `column` is written as a date yyyy-MM-dd (four, two and two
+    // digits; whether the day exists is not asked).
+    virtual QString isIsoDate(const QString& column) const = 0;
 
     // Starts a transaction that holds the right to write from its first statement on, so a check
     // and the write that depends on it see the same data.

@@ -1,5 +1,6 @@
 #include "store/statsqueries.h"
 
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
 namespace {
@@ -21,10 +22,11 @@ const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息
 
 // The WHERE clause over 主信息 h. A date range or a period needs a date that reads as yyyy-MM-dd,
 // which is how every readable date is stored.
-QString whereClause(const StatsFilter& filter, bool datedOnly, QVariantList* values) {
+QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, bool datedOnly,
+                    QVariantList* values) {
     QStringList parts;
     if (datedOnly || filter.from || filter.to)
-        parts << QStringLiteral("h.开票日期 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+        parts << dialect.isIsoDate(QStringLiteral("h.开票日期"));
     if (filter.from) {
         parts << QStringLiteral("h.开票日期 >= ?");
         *values << filter.from->toString(Qt::ISODate);
@@ -78,7 +80,8 @@ StatsSums sumsFrom(const sql::Query& q, int first) {
 
 } // namespace
 
-QString StatsQueries::periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values) {
+QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter,
+                                      StatsPeriod period, QVariantList* values) {
     // An invoice whose lines all have one rate (or none at all) adds its sums to that rate; the
     // few with lines at several rates are summed line by line. The last column counts the invoices
     // of the whole table, an invoice at two rates once.
@@ -86,7 +89,7 @@ QString StatsQueries::periodStatement(const StatsFilter& filter, StatsPeriod per
     return QStringLiteral("WITH inv AS (") +
            perInvoice(QStringLiteral("h.开票日期 AS day, min(l.税率) AS low, max(l.税率) AS high, "
                                      "count(l.税率) AS rated"),
-                      whereClause(filter, true, values)) +
+                      whereClause(dialect, filter, true, values)) +
            QStringLiteral(") SELECT period, rate, sum(invoices), sum(n), sum(net), sum(tax), sum(total), "
                           "(SELECT count(DISTINCT number) FROM inv) FROM (SELECT ") +
            periodKey(period, QStringLiteral("day")) +
@@ -99,17 +102,18 @@ QString StatsQueries::periodStatement(const StatsFilter& filter, StatsPeriod per
            QStringLiteral(")) GROUP BY 1, 2) GROUP BY 1, 2 ORDER BY 1, 2");
 }
 
-QString StatsQueries::buyerStatement(const StatsFilter& filter, QVariantList* values) {
+QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
+                                     QVariantList* values) {
     return QStringLiteral("SELECT b.G_名称, count(DISTINCT x.number), sum(x.n), sum(x.net), sum(x.tax), "
                           "sum(x.total) FROM (") +
-           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(filter, false, values)) +
+           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(dialect, filter, false, values)) +
            QStringLiteral(
                ") x LEFT JOIN 购货单位 b ON b.ID = CAST(x.buyer AS INTEGER) GROUP BY 1 ORDER BY 6 DESC, 1");
 }
 
 Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
     QVariantList values;
-    const QString statement = periodStatement(filter, period, &values);
+    const QString statement = periodStatement(dialectOf(m_db), filter, period, &values);
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
@@ -126,7 +130,7 @@ Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, Stats
 
 Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) const {
     QVariantList values;
-    const QString statement = buyerStatement(filter, &values);
+    const QString statement = buyerStatement(dialectOf(m_db), filter, &values);
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
@@ -138,7 +142,7 @@ Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) 
 Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
     QVariantList values;
     const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns() + kLines +
-                              whereClause(filter, false, &values) +
+                              whereClause(dialectOf(m_db), filter, false, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)

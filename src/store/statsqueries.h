@@ -2,6 +2,8 @@
 
 #include "store/database.h"
 
+class SqlDialect;
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -63,8 +65,9 @@ public:
     Result<QStringList> sellerNames() const;
 
     // The statements byPeriod and byBuyer run and their values, for the benchmark's bare run.
-    static QString periodStatement(const StatsFilter& filter, StatsPeriod period, QVariantList* values);
-    static QString buyerStatement(const StatsFilter& filter, QVariantList* values);
+    static QString periodStatement(const SqlDialect& dialect, const StatsFilter& filter, StatsPeriod period,
+                                   QVariantList* values);
+    static QString buyerStatement(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values);
 
 private:
     QSqlDatabase m_db;

@@ -51,8 +51,8 @@ Status run(QSqlDatabase db, const QString& statement, const QVariantList& values
 // program cannot read stays exactly as it is.
 Status normaliseInvoiceDates(QSqlDatabase db) {
     sql::Query read(db);
-    if (Status s = sql::exec(read, QStringLiteral("SELECT ID, 开票日期 FROM 主信息 WHERE 开票日期 NOT GLOB "
-                                                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"));
+    if (Status s = sql::exec(read, QStringLiteral("SELECT ID, 开票日期 FROM 主信息 WHERE NOT (%1)")
+                                       .arg(dialect().isIsoDate(QStringLiteral("开票日期"))));
         !s)
         return s;
     Result<QVector<QVariantList>> changed = sql::rows(read, [](const sql::Query& q) {

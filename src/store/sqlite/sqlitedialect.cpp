@@ -26,6 +26,10 @@ QString Dialect::positionOfBoundTextIn(const QString& column) const {
     return QStringLiteral("instr(%1, ?)").arg(column);
 }
 
+QString Dialect::isIsoDate(const QString& column) const {
+    return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+}
+
 QString Dialect::beginWrite() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }

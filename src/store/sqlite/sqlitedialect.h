@@ -4,7 +4,7 @@
 
 namespace sqlite {
 
-// SQLite's answers: AUTOINCREMENT keys, TEXT and REAL, COLLATE NOCASE, instr(), BEGIN IMMEDIATE.
+// SQLite's answers: AUTOINCREMENT keys, TEXT and REAL, COLLATE NOCASE, instr(), GLOB, BEGIN IMMEDIATE.
 class Dialect final : public SqlDialect {
 public:
     QString keyColumn(const QString& name) const override;
@@ -13,6 +13,7 @@ public:
     QString equalsIgnoringCase(const QString& column) const override;
     QString caseFoldedIndexColumn(const QString& column) const override;
     QString positionOfBoundTextIn(const QString& column) const override;
+    QString isIsoDate(const QString& column) const override;
     QString beginWrite() const override;
     QString forUpdate() const override;
 };
