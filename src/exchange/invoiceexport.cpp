@@ -2,6 +2,8 @@
 
 #include "base/datetext.h"
 #include "base/numbertext.h"
+#include "store/tables.h"
+
 #include <QDir>
 #include <QHash>
 
@@ -14,10 +16,6 @@ using Cell = WorkbookWriter::Cell;
 // How often the progress is told, in invoices: often enough for a smooth bar, seldom enough to cost
 // nothing.
 constexpr int kProgressStep = 250;
-
-Cell text(const QString& value) {
-    return value;
-}
 
 // A stored number as a number cell; anything else (empty, or a text an old import left) as it is.
 Cell number(const QString& value) {
@@ -32,17 +30,74 @@ Cell date(const QString& value) {
     return d.isValid() ? Cell(d) : Cell(value);
 }
 
-QVector<Cell> headerCells(const InvoiceHeader& h) {
-    return {text(h.number),     text(h.checkCode), date(h.date),     text(h.areaCode),   number(h.totalNet),
-            number(h.totalTax), number(h.total),   text(h.sellerId), text(h.buyerId),    text(h.version),
-            text(h.payee),      text(h.reviewer),  text(h.drawer),   text(h.remarks[0]), text(h.remarks[1]),
-            text(h.remarks[2]), text(h.remarks[3])};
+Kind kindOf(const tables::Column& column) {
+    if (column.role == tables::Role::Date)
+        return Kind::Date;
+    if (column.role == tables::Role::Money)
+        return Kind::Money;
+    if (column.type == tables::Type::Number || column.role == tables::Role::Quantity)
+        return Kind::Number;
+    return Kind::Text;
 }
 
+// Room for what a column typically holds; a date and the default width of 12 suit the rest.
+double widthOf(const QString& name, Kind kind) {
+    static const QHash<QString, double> widths = {
+        {QStringLiteral("校验码"), 24},   {QStringLiteral("销货ID"), 8},    {QStringLiteral("购货ID"), 8},
+        {QStringLiteral("版本号"), 8},    {QStringLiteral("X_收款人"), 10}, {QStringLiteral("X_复核"), 10},
+        {QStringLiteral("X_开票人"), 10}, {QStringLiteral("X_备注1"), 30},  {QStringLiteral("X_备注2"), 30},
+        {QStringLiteral("X_备注3"), 30},  {QStringLiteral("X_备注4"), 30},  {QStringLiteral("商品名称"), 24},
+        {QStringLiteral("规格型号"), 14}, {QStringLiteral("单位"), 8},      {QStringLiteral("数量"), 10},
+        {QStringLiteral("单价"), 14},     {QStringLiteral("含税单价"), 14}, {QStringLiteral("税率"), 8}};
+    return kind == Kind::Money ? 16 : widths.value(name, 12);
+}
+
+// A sheet's columns: the table's stored columns but the row key, in stored order, so the import
+// (which reads the same description) takes each one back where it stands.
+QList<WorkbookWriter::Column> columnsOf(const tables::Table& table) {
+    QList<WorkbookWriter::Column> columns;
+    for (const tables::Column& column : table.columns) {
+        if (column.type == tables::Type::Key)
+            continue;
+        const Kind kind = kindOf(column);
+        columns.append({column.name, kind, widthOf(column.name, kind)});
+    }
+    return columns;
+}
+
+// The stored texts of a row, one per column, as the cells of that column's kind.
+QVector<Cell> cellsOf(const QList<WorkbookWriter::Column>& columns, const QStringList& values) {
+    Q_ASSERT(values.size() == columns.size());
+    QVector<Cell> cells;
+    cells.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        switch (columns.at(i).kind) {
+        case Kind::Number:
+        case Kind::Money:
+            cells.append(number(values.at(i)));
+            break;
+        case Kind::Date:
+            cells.append(date(values.at(i)));
+            break;
+        case Kind::Text:
+            cells.append(values.at(i));
+            break;
+        }
+    }
+    return cells;
+}
+
+// A header's values in the stored order of 主信息's columns.
+QVector<Cell> headerCells(const InvoiceHeader& h) {
+    return cellsOf(headerColumns(), {h.number, h.checkCode, h.date, h.areaCode, h.totalNet, h.totalTax,
+                                     h.total, h.sellerId, h.buyerId, h.version, h.payee, h.reviewer, h.drawer,
+                                     h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]});
+}
+
+// A line's values in the stored order of 开出商品明细's columns.
 QVector<Cell> lineCells(const InvoiceLine& l) {
-    return {text(l.invoiceNumber), text(l.goodsName),   text(l.specModel),          text(l.unit),
-            number(l.quantity),    number(l.unitPrice), number(l.unitPriceWithTax), number(l.amount),
-            number(l.taxRate),     number(l.tax),       number(l.totalWithTax)};
+    return cellsOf(lineColumns(), {l.invoiceNumber, l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice,
+                                   l.unitPriceWithTax, l.amount, l.taxRate, l.tax, l.totalWithTax});
 }
 
 Outcome failed(Outcome::Kind kind, const QString& error) {
@@ -55,27 +110,12 @@ Outcome failed(Outcome::Kind kind, const QString& error) {
 } // namespace
 
 const QList<WorkbookWriter::Column>& headerColumns() {
-    static const QList<WorkbookWriter::Column> columns = {
-        {QStringLiteral("发票号"), Kind::Text, 12},      {QStringLiteral("校验码"), Kind::Text, 24},
-        {QStringLiteral("开票日期"), Kind::Date, 12},    {QStringLiteral("地区代码"), Kind::Text, 12},
-        {QStringLiteral("不含税总额"), Kind::Money, 16}, {QStringLiteral("总税额"), Kind::Money, 16},
-        {QStringLiteral("总金额"), Kind::Money, 16},     {QStringLiteral("销货ID"), Kind::Text, 8},
-        {QStringLiteral("购货ID"), Kind::Text, 8},       {QStringLiteral("版本号"), Kind::Text, 8},
-        {QStringLiteral("X_收款人"), Kind::Text, 10},    {QStringLiteral("X_复核"), Kind::Text, 10},
-        {QStringLiteral("X_开票人"), Kind::Text, 10},    {QStringLiteral("X_备注1"), Kind::Text, 30},
-        {QStringLiteral("X_备注2"), Kind::Text, 30},     {QStringLiteral("X_备注3"), Kind::Text, 30},
-        {QStringLiteral("X_备注4"), Kind::Text, 30}};
+    static const QList<WorkbookWriter::Column> columns = columnsOf(tables::invoiceHeaders());
     return columns;
 }
 
 const QList<WorkbookWriter::Column>& lineColumns() {
-    static const QList<WorkbookWriter::Column> columns = {
-        {QStringLiteral("发票号"), Kind::Text, 12},     {QStringLiteral("商品名称"), Kind::Text, 24},
-        {QStringLiteral("规格型号"), Kind::Text, 14},   {QStringLiteral("单位"), Kind::Text, 8},
-        {QStringLiteral("数量"), Kind::Number, 10},     {QStringLiteral("单价"), Kind::Number, 14},
-        {QStringLiteral("含税单价"), Kind::Number, 14}, {QStringLiteral("金额"), Kind::Money, 16},
-        {QStringLiteral("税率"), Kind::Number, 8},      {QStringLiteral("税额"), Kind::Money, 16},
-        {QStringLiteral("含税总额"), Kind::Money, 16}};
+    static const QList<WorkbookWriter::Column> columns = columnsOf(tables::invoiceLines());
     return columns;
 }
 
