@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
     };
     const long before = peakKilobytes();
     double start = cpuMillis();
-    const invoiceexport::Outcome outcome =
+    const Result<invoiceexport::Written> outcome =
         invoiceexport::write(database, InvoiceFilter(), InvoiceOrder(), workbook);
     const double exportMs = cpuMillis() - start;
     const long after = peakKilobytes();
@@ -126,13 +126,13 @@ int main(int argc, char* argv[]) {
     readAll(bare, "SELECT * FROM 主信息 ORDER BY 发票号 DESC, ID DESC");
     readAll(bare, "SELECT * FROM 开出商品明细 ORDER BY 发票号 DESC, ID");
     const double bareMs = cpuMillis() - start;
-    if (outcome.kind != invoiceexport::Outcome::Kind::Written) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.error));
+    if (!outcome) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.error()));
         return 1;
     }
     bench::reportCpu("export every invoice to .xlsx", {exportMs, bareMs}, "bare SQLite");
     std::printf("  %lld invoices, %lld lines, %.1f MB workbook; peak memory %.1f MB before, %.1f MB after\n",
-                outcome.invoices, outcome.lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
+                outcome->invoices, outcome->lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
                 after / 1024.0);
 
     report("open the browser, first screen",

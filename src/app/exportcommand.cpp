@@ -88,23 +88,24 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         return fail(2, db.error());
 
     const QString target = invoiceexport::workbookPath(request->xlsx);
-    const invoiceexport::Outcome outcome =
-        invoiceexport::write(*db.value(), request->filter, InvoiceOrder(), target);
-    switch (outcome.kind) {
-    case invoiceexport::Outcome::Kind::Written:
-        QTextStream(stdout) << QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
-                                   .arg(outcome.invoices)
-                                   .arg(outcome.lines)
-                                   .arg(QDir::toNativeSeparators(target))
-                            << Qt::endl;
-        return 0;
-    case invoiceexport::Outcome::Kind::DatabaseError:
-        return fail(2, QStringLiteral("数据库错误：") + outcome.error);
-    case invoiceexport::Outcome::Kind::FileError:
-    case invoiceexport::Outcome::Kind::Cancelled:
-        break;
-    }
-    return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), outcome.error));
+    const auto notWritten = [&](const Status& s) {
+        return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
+    };
+    invoiceexport::Workbook workbook(target);
+    if (Status s = workbook.open(); !s)
+        return notWritten(s);
+    const Result<invoiceexport::Written> written =
+        workbook.fill(*db.value(), request->filter, InvoiceOrder());
+    if (!written)
+        return fail(2, QStringLiteral("数据库错误：") + written.error());
+    if (Status s = workbook.commit(); !s)
+        return notWritten(s);
+    QTextStream(stdout) << QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
+                               .arg(written->invoices)
+                               .arg(written->lines)
+                               .arg(QDir::toNativeSeparators(target))
+                        << Qt::endl;
+    return 0;
 }
 
 } // namespace exportcommand

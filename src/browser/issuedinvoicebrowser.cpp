@@ -419,31 +419,32 @@ void IssuedInvoiceBrowser::exportInvoices() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
-    const invoiceexport::Outcome outcome = invoiceexport::write(
-        m_db, m_filter, m_model->order(), target, [&progress](qint64 done, qint64 total) {
+    const QString where = QDir::toNativeSeparators(target);
+    const auto notWritten = [&](const Status& s) {
+        Dialogs::current().message(this, Dialogs::Icon::Critical, kSoftwareHint,
+                                   QStringLiteral("无法写入“%1”：%2").arg(where, s.error()));
+    };
+    invoiceexport::Workbook workbook(target);
+    if (Status s = workbook.open(); !s)
+        return notWritten(s);
+    const Result<invoiceexport::Written> written =
+        workbook.fill(m_db, m_filter, m_model->order(), [&progress](qint64 done, qint64 total) {
             progress.setMaximum(int(qMax<qint64>(1, total)));
             progress.setValue(int(done)); // a modal progress dialog takes the clicks on 取消 here
             return !progress.wasCanceled();
         });
+    const Status committed = written ? workbook.commit() : Status::success();
     progress.close();
 
-    const QString where = QDir::toNativeSeparators(target);
-    switch (outcome.kind) {
-    case invoiceexport::Outcome::Kind::Written:
-        showInfo(this, QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
-                           .arg(outcome.invoices)
-                           .arg(outcome.lines)
-                           .arg(where));
-        break;
-    case invoiceexport::Outcome::Kind::Cancelled:
+    if (written.is(ErrorKind::Refused))
         showInfo(this, QStringLiteral("已取消导出，未写入“%1”。").arg(where));
-        break;
-    case invoiceexport::Outcome::Kind::DatabaseError:
-        showDatabaseError(this, outcome.error);
-        break;
-    case invoiceexport::Outcome::Kind::FileError:
-        Dialogs::current().message(this, Dialogs::Icon::Critical, kSoftwareHint,
-                                   QStringLiteral("无法写入“%1”：%2").arg(where, outcome.error));
-        break;
-    }
+    else if (!written)
+        showDatabaseError(this, written.error());
+    else if (!committed)
+        notWritten(committed);
+    else
+        showInfo(this, QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
+                           .arg(written->invoices)
+                           .arg(written->lines)
+                           .arg(where));
 }

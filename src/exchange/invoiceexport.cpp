@@ -100,13 +100,6 @@ QVector<Cell> lineCells(const InvoiceLine& l) {
                                    l.unitPriceWithTax, l.amount, l.taxRate, l.tax, l.totalWithTax});
 }
 
-Outcome failed(Outcome::Kind kind, const QString& error) {
-    Outcome o;
-    o.kind = kind;
-    o.error = error;
-    return o;
-}
-
 } // namespace
 
 const QList<WorkbookWriter::Column>& headerColumns() {
@@ -125,31 +118,35 @@ QString workbookPath(const QString& typed) {
     return typed + QStringLiteral(".xlsx");
 }
 
-Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
-              const QString& target, const Progress& progress) {
-    if (workbookPath(target) != target)
-        return failed(Outcome::Kind::FileError,
-                      QStringLiteral("“%1”不是.xlsx文件，未写入。").arg(QDir::toNativeSeparators(target)));
+Workbook::Workbook(QString target) : m_target(std::move(target)), m_writer(m_target) {}
+
+Status Workbook::open() {
+    if (workbookPath(m_target) != m_target)
+        return Status::failure(
+            ErrorKind::Io,
+            QStringLiteral("“%1”不是.xlsx文件，未写入。").arg(QDir::toNativeSeparators(m_target)));
+    return m_writer.open();
+}
+
+Result<Written> Workbook::fill(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
+                               const Progress& progress) {
     const InvoiceQuery query(db);
     const Result<qint64> total = query.count(filter);
     if (!total)
-        return failed(Outcome::Kind::DatabaseError, total.error());
+        return total.status();
     // Lines go with an invoice number once, with its first listing, however often the number is
     // listed; which listing came first is kept only when some number does repeat.
     const Result<bool> repeats = query.numbersRepeat(filter);
     if (!repeats)
-        return failed(Outcome::Kind::DatabaseError, repeats.error());
+        return repeats.status();
     QHash<QString, qint64> firstListing;
 
-    WorkbookWriter writer(target);
-    if (Status s = writer.open(); !s)
-        return failed(Outcome::Kind::FileError, s.error());
-    const int headerSheet = writer.addSheet(kHeaderSheet, headerColumns());
-    const int lineSheet = writer.addSheet(kLineSheet, lineColumns());
+    const int headerSheet = m_writer.addSheet(kHeaderSheet, headerColumns());
+    const int lineSheet = m_writer.addSheet(kLineSheet, lineColumns());
 
     // Two reads, each in one pass: the invoices, then all their lines in the same order. Progress
     // counts half for an invoice's row and half for its lines.
-    Outcome outcome;
+    Written written;
     bool cancelled = progress && !progress(0, *total);
     const auto tell = [&](qint64 halves) {
         if (progress && !progress(halves / 2, *total))
@@ -158,10 +155,10 @@ Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrde
     };
     Status scanned =
         cancelled ? Status::success() : query.forEach(filter, order, [&](const InvoiceHeader& h) {
-            writer.writeRow(headerSheet, headerCells(h));
+            m_writer.writeRow(headerSheet, headerCells(h));
             if (*repeats && !firstListing.contains(h.number))
                 firstListing.insert(h.number, h.id);
-            return ++outcome.invoices % kProgressStep != 0 || tell(outcome.invoices);
+            return ++written.invoices % kProgressStep != 0 || tell(written.invoices);
         });
     if (scanned && !cancelled) {
         qint64 listed = 0; // invoices whose lines have been read
@@ -174,22 +171,37 @@ Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrde
             }
             if (*repeats && firstListing.value(line.invoiceNumber) != invoiceId)
                 return true;
-            writer.writeRow(lineSheet, lineCells(line));
-            ++outcome.lines;
+            m_writer.writeRow(lineSheet, lineCells(line));
+            ++written.lines;
             return true;
         });
     }
     if (!scanned)
-        return failed(Outcome::Kind::DatabaseError, scanned.error());
-    if (cancelled) {
-        outcome.kind = Outcome::Kind::Cancelled;
-        return outcome;
-    }
+        return scanned;
+    if (cancelled)
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("已取消导出，未写入“%1”。").arg(QDir::toNativeSeparators(m_target)));
     if (progress)
         progress(*total, *total);
-    if (Status s = writer.commit(); !s)
-        return failed(Outcome::Kind::FileError, s.error());
-    return outcome;
+    return written;
+}
+
+Status Workbook::commit() {
+    return m_writer.commit();
+}
+
+Result<Written> write(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
+                      const QString& target, const Progress& progress) {
+    Workbook workbook(target);
+    if (Status s = workbook.open(); !s)
+        return s;
+    const Result<Written> written = workbook.fill(db, filter, order, progress);
+    if (!written)
+        return written;
+    if (Status s = workbook.commit(); !s)
+        return s;
+    return written;
 }
 
 } // namespace invoiceexport

@@ -21,10 +21,8 @@ const QList<WorkbookWriter::Column>& lineColumns();
 // the database, a template or a settings file, none of which is a workbook.
 QString workbookPath(const QString& typed);
 
-struct Outcome {
-    enum class Kind { Written, Cancelled, DatabaseError, FileError };
-    Kind kind = Kind::Written;
-    QString error;
+// What a whole export wrote.
+struct Written {
     qint64 invoices = 0;
     qint64 lines = 0;
 };
@@ -33,10 +31,32 @@ struct Outcome {
 // returns false to cancel the export.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-// Writes the invoices the filter lists, in `order`, each followed in the line sheet by its lines in
-// order of entry, to `target`. The target is replaced only when the whole workbook is written;
-// cancelled or failed, it stays as it was. An invoice number listed twice has its lines once.
-Outcome write(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
-              const QString& target, const Progress& progress = {});
+// The invoice workbook written in three steps, so that a caller tells a file that cannot be written
+// from a database that cannot be read. The target is replaced only by commit(), whole; until then,
+// and when anything fails or the workbook is dropped, it stays as it was.
+class Workbook {
+public:
+    explicit Workbook(QString target);
+
+    // Starts the workbook beside the target; fails (Io) when the target is no .xlsx name or the
+    // temporary workbook cannot be made.
+    Status open();
+    // Writes the invoices the filter lists, in `order`, each followed in the line sheet by its lines
+    // in order of entry; an invoice number listed twice has its lines once. Fails as the store
+    // reports, or Refused when `progress` cancels.
+    Result<Written> fill(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
+                         const Progress& progress = {});
+    // Puts the written workbook in place of the target; fails (Io) when it cannot.
+    Status commit();
+
+private:
+    QString m_target;
+    WorkbookWriter m_writer;
+};
+
+// The three steps at once, where it does not matter which side failed: Refused when cancelled, Io
+// when the file cannot be written, a database failure as the store reports it.
+Result<Written> write(const Database& db, const InvoiceFilter& filter, const InvoiceOrder& order,
+                      const QString& target, const Progress& progress = {});
 
 } // namespace invoiceexport

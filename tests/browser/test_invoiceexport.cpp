@@ -47,9 +47,9 @@ private slots:
     void sheetsInTheImportLayout() {
         const QString path = out(QStringLiteral("all.xlsx"));
         const auto outcome = invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), path);
-        QCOMPARE(int(outcome.kind), int(invoiceexport::Outcome::Kind::Written));
-        QCOMPARE(outcome.invoices, qint64(5));
-        QCOMPARE(outcome.lines, qint64(3));
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome->invoices, qint64(5));
+        QCOMPARE(outcome->lines, qint64(3));
 
         const QStringList headers = readback::rows(path, QStringLiteral("主信息"));
         QCOMPARE(headers.value(0),
@@ -80,8 +80,7 @@ private slots:
     // What the invoice import makes of the workbook, in a new database, is what was exported.
     void importsAgainAsItWas() {
         const QString path = out(QStringLiteral("roundtrip.xlsx"));
-        QCOMPARE(int(invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), path).kind),
-                 int(invoiceexport::Outcome::Kind::Written));
+        QVERIFY(invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), path).ok());
         sheet::ReaderOptions reader;
         reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
         const Result<exchange::ImportBatch> batch =
@@ -135,8 +134,7 @@ private slots:
         h.date = QStringLiteral("五月九日"); // not a date the invoice reader takes: kept as text
         invoicefixture::addInvoice(*db, h);
         const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
-        QCOMPARE(int(invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path).kind),
-                 int(invoiceexport::Outcome::Kind::Written));
+        QVERIFY(invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path).ok());
         const QStringList row =
             readback::rows(path, QStringLiteral("主信息")).value(1).split(QLatin1Char('|'));
         QCOMPARE(row.value(2), QStringLiteral("S:") + h.date);
@@ -176,7 +174,7 @@ private slots:
         QFETCH(QStringList, lines);
         const QString path = out(QStringLiteral("listed.xlsx"));
         const auto outcome = invoiceexport::write(*m_db, filter, order, path);
-        QCOMPARE(outcome.invoices, qint64(invoices.size()));
+        QCOMPARE(outcome->invoices, qint64(invoices.size()));
         QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")), invoices);
         QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), lines);
     }
@@ -192,8 +190,8 @@ private slots:
         storeAgain(*db, h.number);
         const QString path = dir.filePath(QStringLiteral("twice.xlsx"));
         const auto outcome = invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path);
-        QCOMPARE(outcome.invoices, qint64(2));
-        QCOMPARE(outcome.lines, qint64(2));
+        QCOMPARE(outcome->invoices, qint64(2));
+        QCOMPARE(outcome->lines, qint64(2));
         QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")),
                  QStringList({"00000005", "00000005"}));
     }
@@ -207,7 +205,7 @@ private slots:
                                                         told << done << total;
                                                         return false;
                                                     });
-        QCOMPARE(int(cancelled.kind), int(invoiceexport::Outcome::Kind::Cancelled));
+        QCOMPARE(int(cancelled.kind()), int(ErrorKind::Refused));
         QCOMPARE(told, (QList<qint64>{0, 5}));
         QCOMPARE(readFile(path), QByteArray("earlier workbook"));
     }
@@ -226,8 +224,8 @@ private slots:
         QFile::link(m_dir.filePath(QStringLiteral("DataBase.mdb")), out(QStringLiteral("link.xlsx")));
         const QByteArray database = readFile(m_dir.filePath(QStringLiteral("DataBase.mdb")));
         const auto outcome = invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), out(name));
-        QCOMPARE(int(outcome.kind), int(invoiceexport::Outcome::Kind::FileError));
-        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(int(outcome.kind()), int(ErrorKind::Io));
+        QVERIFY(!outcome.error().isEmpty());
         QCOMPARE(readFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))), database);
         QVERIFY(QFileInfo(out(QStringLiteral("folder.xlsx"))).isDir());
     }
