@@ -22,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -81,6 +83,24 @@ void paint(QWidget& window) {
     window.show();
     QCoreApplication::processEvents();
     window.grab();
+}
+
+// How long a run waits for the window to show what it asked for before the benchmark gives up.
+constexpr int kPatienceMs = 10000;
+
+// Handles the window's events until `done` holds; false when it still does not after kPatienceMs.
+// A short timer keeps waking the loop, so a change that comes without an event of its own is seen.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (waited.elapsed() > kPatienceMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 long peakKilobytes() {
@@ -170,30 +190,43 @@ int main(int argc, char* argv[]) {
 
     {
         // What the operator waits for after the last key: the typing pause, the list read under part
-        // of a number and painted, then its sums.
+        // of a number and painted, then its sums. Each run types another part than the run before (the
+        // warm-up run included), one that more invoices hold: every generated invoice has the same
+        // amounts, so only a change in their count changes the sums line.
         IssuedInvoiceBrowser w(database, BrowserSetup());
         paint(w);
         w.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
         auto* number = w.findChild<QLineEdit*>(QStringLiteral("发票号"));
         auto* summary = w.findChild<QLabel*>(QStringLiteral("Label6"));
+        auto* list = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
+        int readings = 0;
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&readings] { ++readings; });
+        const QStringList typed{QStringLiteral("1234"), QStringLiteral("567")};
+        int runs = 0;
+        bool late = false;
         double listMs = 0;
-        const double sumsMs = millisPerOp(10, [&](int i) {
+        const double sumsMs = millisPerOp(10, [&](int) {
+            if (late)
+                return;
             QElapsedTimer sinceKey;
             sinceKey.start();
-            const QString typed = i % 2 ? QStringLiteral("1234") : QStringLiteral("2345");
-            number->setText(typed);
-            emit number->textEdited(typed);
-            const QString before = summary->text();
-            auto* list = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
-            const QString firstBefore = list->model()->index(0, 0).data().toString();
-            while (list->model()->index(0, 0).data().toString() == firstBefore)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const QString text = typed.at(runs++ % typed.size());
+            const int readingsBefore = readings;
+            const QString sumsBefore = summary->text();
+            number->setText(text);
+            emit number->textEdited(text);
+            late = !waitUntil([&] { return readings > readingsBefore; });
             w.grab();
             listMs += double(sinceKey.nsecsElapsed()) / 1e6;
-            while (summary->text() == before)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            late = late || !waitUntil([&] { return summary->text() != sumsBefore; });
         });
-        report("list after the last key (window)", listMs / 11, millisPerOp(10, [&](int) {
+        if (late) {
+            std::printf("list after the last key (window): no list or no sums within %d ms\n", kPatienceMs);
+            return 1;
+        }
+        // The pause belongs to both sides: the least any list that waits for typing to pause can do.
+        report("list after the last key (window)", listMs / runs,
+               InvoiceSearchBox::kTypingPauseMs + millisPerOp(10, [&](int) {
                    readAll(bare, kBareNumberPartCount);
                    readAll(bare, kBareNumberPartPage);
                }));
