@@ -6,21 +6,25 @@
 
 #include "app/datafolder.h"
 #include "exchange/backup.h"
+#include "exchange/filecopy.h"
 #include "exchange/restore.h"
 #include "store/database.h"
 #include "store/sqlite/snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -65,10 +69,52 @@ Timing timed(int repeats, const std::function<void()>& op) {
     return {double(wall.nsecsElapsed()) / 1e6 / repeats, (cpuMillis() - cpu) / repeats};
 }
 
-void report(const char* name, const Timing& ours, const Timing& bare) {
-    bench::report(name, ours.wall, bare.wall);
-    std::printf("%-36s %8.2f ms/op   bare SQLite %8.2f ms/op   ratio %6.2f   (CPU time)\n", "", ours.cpu,
+Timing once(const std::function<void()>& op) {
+    const double cpu = cpuMillis();
+    QElapsedTimer wall;
+    wall.start();
+    op();
+    return {double(wall.nsecsElapsed()) / 1e6, cpuMillis() - cpu};
+}
+
+// `ours` and `bare` run in turn `rounds` times after one warming run each, so that a busy machine
+// slows both alike; the medians of wall and CPU time.
+std::pair<Timing, Timing> sideBySide(int rounds, const std::function<void()>& ours,
+                                     const std::function<void()>& bare) {
+    ours();
+    bare();
+    std::vector<Timing> o, b;
+    for (int i = 0; i < rounds; ++i) {
+        o.push_back(once(ours));
+        b.push_back(once(bare));
+    }
+    const auto median = [](std::vector<Timing> v) {
+        std::vector<double> wall, cpu;
+        for (const Timing& t : v) {
+            wall.push_back(t.wall);
+            cpu.push_back(t.cpu);
+        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
+    };
+    return {median(o), median(b)};
+}
+
+void report(const char* name, const Timing& ours, const Timing& bare, const char* bareName = "bare SQLite") {
+    std::printf("%-36s %8.2f ms/op   %s %8.2f ms/op   ratio %6.2f   (wall time)\n", name, ours.wall, bareName,
+                bare.wall, ours.wall / bare.wall);
+    std::printf("%-36s %8.2f ms/op   %s %8.2f ms/op   ratio %6.2f   (CPU time)\n", "", ours.cpu, bareName,
                 bare.cpu, ours.cpu / bare.cpu);
+}
+
+// The files below `folder`, for sha256sum.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
 }
 
 } // namespace
@@ -99,49 +145,91 @@ int main(int argc, char* argv[]) {
         QDir().mkpath(folder);
         return folder;
     };
-    constexpr int repeats = 2;
-
-    const Timing ours = timed(repeats, [&] {
+    const auto ourBackup = [&](const QString& folder) {
         BackupJob r;
         r.dataFolder = data;
-        r.folder = fresh();
+        r.folder = folder;
         r.programVersion = QStringLiteral("bench");
         r.time = QDateTime::currentDateTime();
         const BackupOutcome o = backup::make(**db, r);
         if (!o.ok())
             qFatal("backup failed: %s", qPrintable(o.error));
-    });
-    const Timing bareApi = timed(repeats, [&] { bareBackup(path, QDir(fresh()).filePath("DataBase.mdb")); });
+    };
+    QString last;
+    const auto checkedBackup = [&] {
+        if (!last.isEmpty())
+            QDir(last).removeRecursively(); // the disk is not what is measured
+        last = fresh();
+        ourBackup(last);
+    };
+    constexpr int rounds = 3;
+
+    // The same work with the tools: the shell's online backup, its integrity check of the copy, and
+    // sha256sum of every file of the backup.
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    const Timing shellBackup = shell.isEmpty() ? Timing{} : timed(repeats, [&] {
-        const QString to = QDir(fresh()).filePath(QStringLiteral("DataBase.mdb"));
-        QProcess::execute(shell, {path, QStringLiteral(".backup '%1'").arg(to)});
+    const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+    if (!shell.isEmpty() && !sha256sum.isEmpty()) {
+        QString lastTools;
+        const auto withTools = [&] {
+            if (!lastTools.isEmpty())
+                QDir(lastTools).removeRecursively();
+            lastTools = fresh();
+            const QString to = QDir(lastTools).filePath(QStringLiteral("DataBase.mdb"));
+            const auto run = [](const QString& program, const QStringList& arguments) {
+                QProcess tool;
+                tool.setStandardOutputFile(QProcess::nullDevice());
+                tool.start(program, arguments);
+                tool.waitForFinished(-1);
+            };
+            run(shell, {path, QStringLiteral(".backup '%1'").arg(to)});
+            run(shell, {to, QStringLiteral("PRAGMA integrity_check")});
+            // The copy, and the other files a backup holds (as ours has them).
+            QStringList files = filesBelow(last);
+            files.removeAll(QDir(last).filePath(QStringLiteral("DataBase.mdb")));
+            run(sha256sum, QStringList{to} + files);
+        };
+        const auto [ours, tools] = sideBySide(rounds, checkedBackup, withTools);
+        report("checked backup vs the same with tools", ours, tools, "sqlite3+sha256sum");
+    }
+
+    const auto [ours, bareApi] = sideBySide(rounds, checkedBackup, [&] {
+        bareBackup(path, QDir(fresh()).filePath(QStringLiteral("DataBase.mdb")));
     });
-    const Timing check = timed(repeats, [&] {
+    report("checked backup vs bare backup API", ours, bareApi);
+    const Timing check = timed(rounds, [&] {
         snapshot::Inspection inspection;
         snapshot::inspect(path, &inspection);
     });
-
-    if (!shell.isEmpty())
-        report("backup vs sqlite3 .backup", ours, shellBackup);
-    report("backup vs bare backup API", ours, bareApi);
     report("its check vs bare backup API", check, bareApi);
 
-    // A restore checks the backup and keeps a safety copy first, so it costs about two backups and
-    // a replace.
-    const QString source = out.filePath(QStringLiteral("b1"));
-    const Timing restored = timed(1, [&] {
-        BackupJob r;
-        r.dataFolder = data;
-        r.folder = source;
-        r.programVersion = QStringLiteral("bench");
-        r.time = QDateTime::currentDateTime();
-        const BackupOutcome o = restore::run(**db, r);
-        if (!o.ok())
-            qFatal("restore failed: %s", qPrintable(o.error));
-        QDir(o.safetyCopy).removeRecursively();
-    });
-    const Timing bareRestore = timed(1, [&] { bareBackup(QDir(source).filePath("DataBase.mdb"), path); });
-    report("restore vs bare backup API", restored, bareRestore);
+    // A restore checks the backup (its database and every file against the manifest), keeps a
+    // safety copy, then replaces the data. Bare: the backup API from the backup into the database,
+    // with the same checks done plainly: integrity_check and a SHA-256 of every file.
+    const QString source = fresh();
+    ourBackup(source);
+    const auto [restored, bareRestore] = sideBySide(
+        rounds,
+        [&] {
+            BackupJob r;
+            r.dataFolder = data;
+            r.folder = source;
+            r.programVersion = QStringLiteral("bench");
+            r.time = QDateTime::currentDateTime();
+            const BackupOutcome o = restore::run(**db, r);
+            if (!o.ok())
+                qFatal("restore failed: %s", qPrintable(o.error));
+            QDir(o.safetyCopy).removeRecursively();
+        },
+        [&] {
+            const QString copy = QDir(source).filePath(QStringLiteral("DataBase.mdb"));
+            sqlite3* c = nullptr;
+            sqlite3_open_v2(QFile::encodeName(copy).constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_exec(c, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+            sqlite3_close(c);
+            for (const QString& file : filesBelow(source))
+                filecopy::fingerprint(file);
+            bareBackup(copy, path);
+        });
+    report("restore vs bare backup API and checks", restored, bareRestore);
     return 0;
 }

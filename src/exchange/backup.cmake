@@ -8,7 +8,9 @@ add_library(hemlun_exchange_backup STATIC
   restore.h restore.cpp
   autobackup.h autobackup.cpp)
 target_include_directories(hemlun_exchange_backup PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(hemlun_exchange_backup PUBLIC Qt6::Core hemlun_store)
+# SHA-256 of the backup's files at the speed of the processor's SHA instructions.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+target_link_libraries(hemlun_exchange_backup PUBLIC Qt6::Core hemlun_store PRIVATE OpenSSL::Crypto)
 
 # The window 数据模板备份.
 add_library(hemlun_exchange_backup_ui STATIC backupdialog.h backupdialog.cpp autobackupnotice.h autobackupnotice.cpp)

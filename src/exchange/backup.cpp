@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace backup {
@@ -82,9 +83,11 @@ Status writeManifest(const QString& path, const BackupManifest& manifest) {
                                .arg(native(path), filecopy::reason(errno, file.errorString())));
 }
 
-// Copies the database as one snapshot and checks the copy against the live counts.
+// Copies the database as one snapshot into `temporary`, checks the copy against the live counts and
+// gives its fingerprint. The copy is hashed while SQLite checks it: both read it from the system's
+// cache right after it was written.
 BackupOutcome copyDatabase(const Database& live, const BackupJob& r, const QString& temporary,
-                           qint64 databaseBytes, int* schemaVersion) {
+                           qint64 databaseBytes, int* schemaVersion, filecopy::Fingerprint* fingerprint) {
     snapshot::TableCounts liveCounts;
     const auto pages = [&](qint64 done, qint64 all) {
         return !r.progress ||
@@ -102,13 +105,19 @@ BackupOutcome copyDatabase(const Database& live, const BackupJob& r, const QStri
             return writeFailed(copied.error);
         }
     }
+    std::future<Result<filecopy::Fingerprint>> print =
+        std::async(std::launch::async, [temporary] { return filecopy::fingerprint(temporary); });
     snapshot::Inspection check;
     const snapshot::Outcome inspected = snapshot::inspect(temporary, &check);
+    const Result<filecopy::Fingerprint> hashed = print.get();
     if (!inspected.ok())
         return writeFailed(QStringLiteral("数据库副本校验未通过：%1").arg(inspected.error));
     if (check.counts != liveCounts)
         return writeFailed(QStringLiteral("数据库副本校验未通过：副本的记录数与当前数据不一致。"));
+    if (!hashed)
+        return writeFailed(hashed.error());
     *schemaVersion = check.schemaVersion;
+    *fingerprint = *hashed;
     return BackupOutcome{};
 }
 
@@ -130,18 +139,12 @@ BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
     BackupManifest manifest;
     manifest.time = r.time;
     manifest.programVersion = r.programVersion;
-    BackupOutcome copied = copyDatabase(live, r, *temporary, databaseBytes, &manifest.schemaVersion);
-    Result<filecopy::Fingerprint> print =
-        copied.ok() ? filecopy::fingerprint(*temporary) : Result<filecopy::Fingerprint>(Status::failure({}));
-    if (copied.ok() && !print)
-        copied = writeFailed(print.error());
-    if (copied.ok()) {
-        if (Status s = renameOver(*temporary, target.filePath(datafolder::kDatabaseFile)); !s)
-            copied = writeFailed(s.error());
-    }
-    if (!copied.ok())
+    filecopy::Fingerprint print;
+    if (BackupOutcome copied =
+            copyDatabase(live, r, *temporary, databaseBytes, &manifest.schemaVersion, &print);
+        !copied.ok())
         return copied;
-    manifest.files.append({datafolder::kDatabaseFile, *print});
+    manifest.files.append({datafolder::kDatabaseFile, print});
 
     // Read after the snapshot, which has waited for any writer already.
     auto folders = PrintSettingsStore(live).folders();
@@ -169,6 +172,10 @@ BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
         done += copiedFile->size;
     }
     if (Status s = writeManifest(target.filePath(backupfolder::kManifestFile), manifest); !s)
+        return writeFailed(s.error());
+    // The database takes its name last: a folder cut short before never holds a DataBase.mdb that a
+    // restore could take for a backup of the old shape.
+    if (Status s = renameOver(*temporary, target.filePath(datafolder::kDatabaseFile)); !s)
         return writeFailed(s.error());
     if (r.progress)
         r.progress(backupfolder::kManifestFile, total, total);

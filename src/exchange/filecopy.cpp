@@ -1,11 +1,12 @@
 #include "exchange/filecopy.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <memory>
+#include <openssl/evp.h>
 
 namespace filecopy {
 namespace {
@@ -15,6 +16,26 @@ constexpr qint64 kChunk = 1 << 20;
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
+
+// SHA-256 through libcrypto, which uses the processor's SHA instructions where there are any: a
+// backup hashes every byte it writes, and hashing in software would cost more than the copy.
+class Sha256 {
+public:
+    Sha256() : m_ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1)
+            qFatal("SHA-256 is not available from libcrypto");
+    }
+    void add(const char* data, qint64 size) { EVP_DigestUpdate(m_ctx.get(), data, size_t(size)); }
+    QByteArray hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_ctx.get(), digest, &length);
+        return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_ctx;
+};
 
 Status readFailure(const QString& path, const QFileDevice& file, int systemError) {
     return Status::failure(
@@ -74,7 +95,7 @@ Result<Fingerprint> copy(const QString& from, const QString& to) {
     errno = 0;
     if (!out.open(QIODevice::WriteOnly))
         return writeFailure(to, out, errno);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     Fingerprint print;
     while (!in.atEnd()) {
         errno = 0;
@@ -84,26 +105,37 @@ Result<Fingerprint> copy(const QString& from, const QString& to) {
         errno = 0;
         if (out.write(chunk) != chunk.size())
             return writeFailure(to, out, errno);
-        hash.addData(chunk);
+        hash.add(chunk.constData(), chunk.size());
         print.size += chunk.size();
     }
     errno = 0;
     if (!out.commit())
         return writeFailure(to, out, errno);
-    print.sha256 = hash.result().toHex();
+    print.sha256 = hash.hex();
     return print;
 }
 
 Result<Fingerprint> fingerprint(const QString& path) {
     QFile in(path);
     errno = 0;
-    if (!in.open(QIODevice::ReadOnly))
+    // Unbuffered: each read goes straight from the system's cache into the one buffer.
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return readFailure(path, in, errno);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    errno = 0;
-    if (!hash.addData(&in))
-        return readFailure(path, in, errno);
-    return Fingerprint{in.size(), hash.result().toHex()};
+    Sha256 hash;
+    Fingerprint print;
+    QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    for (;;) {
+        errno = 0;
+        const qint64 n = in.read(buffer.data(), kChunk);
+        if (n < 0)
+            return readFailure(path, in, errno);
+        if (n == 0)
+            break;
+        hash.add(buffer.constData(), n);
+        print.size += n;
+    }
+    print.sha256 = hash.hex();
+    return print;
 }
 
 } // namespace filecopy

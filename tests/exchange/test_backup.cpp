@@ -257,9 +257,16 @@ private slots:
                  overwrite ? QStringList{QStringLiteral("Cdata")} : QStringList());
     }
 
-    // Killed while it copies the templates, an overwriting backup keeps the former one whole under
-    // its name; what the killed one left beside it is refused by a restore.
+    // Killed after its database was copied, an overwriting backup keeps the former one whole under
+    // its name; what the killed one left beside it is refused by a restore, also when nothing but
+    // the database had been copied yet.
+    void aKilledBackupKeepsTheFormerOne_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("before the templates") << QStringLiteral("默认模板/108.grf");
+        QTest::newRow("amid the templates") << QStringLiteral("默认模板/84.grf");
+    }
     void aKilledBackupKeepsTheFormerOne() {
+        QFETCH(QString, item);
         Home home;
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("Cdata"));
@@ -269,8 +276,7 @@ private slots:
         addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
 
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--backup-child", home.path(), target, QStringLiteral("默认模板/84.grf")});
+        child.start(QCoreApplication::applicationFilePath(), {"--backup-child", home.path(), target, item});
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(20000));
         QVERIFY(child.readLine().startsWith("at "));
@@ -280,9 +286,11 @@ private slots:
         QCOMPARE(folderHashes(target), former);
         const QStringList left = QDir(out.path()).entryList({QStringLiteral("Cdata.part-*")}, QDir::Dirs);
         QCOMPARE(left.size(), 1);
-        QVERIFY(QFileInfo::exists(out.filePath(left.first() + QStringLiteral("/DataBase.mdb"))));
+        const auto changed = tableDump(home.db->path());
         const BackupOutcome leftover = restoreFrom(home, out.filePath(left.first()));
-        QCOMPARE(leftover.error, restore::kUnfinished);
+        QCOMPARE(leftover.problem, BackupProblem::Refused);
+        QCOMPARE(leftover.error, restore::kIncomplete);
+        QCOMPARE(tableDump(home.db->path()), changed);
         const BackupOutcome restored = restoreFrom(home, target);
         QVERIFY2(restored.ok(), qPrintable(restored.error));
         QCOMPARE(tableDump(home.db->path()), formerData);

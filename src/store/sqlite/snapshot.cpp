@@ -218,6 +218,9 @@ Outcome inspect(const QString& path, Inspection* result) {
     };
     if (!db.isOpen())
         return damaged(SQLITE_CANTOPEN);
+    // The integrity check walks every table and index; a cache larger than the default 2 MB spares
+    // it reading the same pages from the system again and again.
+    sqlite3_exec(db.handle(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 
     QVariant appId;
     if (int rc = firstValue(db.handle(), "PRAGMA application_id", &appId); rc != SQLITE_OK)
