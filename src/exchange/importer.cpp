@@ -232,37 +232,28 @@ Result<ImportCounts> writeImport(const Database& db, const ImportBatch& batch,
     };
     const ImportLayout& layout = importLayout(batch.kind);
 
-    ImportStore::Failure failure;
+    // A row the database refuses is named as the operator sees it in the workbook.
+    const ImportStore::RowName rowName = [&batch, &layout](int index) {
+        const bool lineRow = batch.kind == ImportKind::Invoices && index >= batch.headers.size();
+        return where(layout.sheets.at(lineRow ? 1 : 0), batch.sourceRows.at(index));
+    };
     Status written;
     switch (batch.kind) {
     case ImportKind::Buyers:
-        written = store.appendBuyers(batch.parties, step, &failure);
+        written = store.appendBuyers(batch.parties, step, rowName);
         break;
     case ImportKind::Sellers:
-        written = store.appendSellers(batch.parties, step, &failure);
+        written = store.appendSellers(batch.parties, step, rowName);
         break;
     case ImportKind::Goods:
-        written = store.appendGoods(batch.goods, step, &failure);
+        written = store.appendGoods(batch.goods, step, rowName);
         break;
     case ImportKind::Invoices:
-        written = store.appendInvoices(batch.headers, batch.lines, step, &failure);
+        written = store.appendInvoices(batch.headers, batch.lines, step, rowName);
         break;
     }
-    if (!written) {
-        if (failure.cancelled)
-            return Status::failure(QStringLiteral("导入已取消，未写入任何数据"));
-        if (written.is(ErrorKind::Conflict) && batch.kind == ImportKind::Invoices && failure.index >= 0)
-            return Status::failure(ErrorKind::Conflict,
-                                   where(layout.sheets.first(), batch.sourceRows.at(failure.index)) +
-                                       QStringLiteral("：发票号“%1”已存在，未导入任何发票")
-                                           .arg(batch.headers.at(failure.index).number));
-        if (failure.index < 0)
-            return Status::failure(QStringLiteral("数据库错误：") + failure.error);
-        const bool lineRow = batch.kind == ImportKind::Invoices && failure.index >= batch.headers.size();
-        const SheetLayout& sheetLayout = layout.sheets.at(lineRow ? 1 : 0);
-        return Status::failure(where(sheetLayout, batch.sourceRows.at(failure.index)) +
-                               QStringLiteral("：数据库错误：") + failure.error);
-    }
+    if (!written)
+        return written;
     if (batch.kind == ImportKind::Invoices)
         return ImportCounts{int(batch.headers.size()), int(batch.lines.size())};
     return ImportCounts{total, 0};

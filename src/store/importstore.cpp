@@ -11,35 +11,53 @@ namespace {
 
 constexpr int kProgressEvery = 500;
 
-// Runs `statement` once per row inside one transaction; `valuesOf(i)` gives row i's values.
+QString nameOf(const ImportStore::RowName& rowName, int index) {
+    return rowName ? rowName(index) : QStringLiteral("第 %1 行").arg(index + 1);
+}
+
+// A failure of the append as a whole: opening, checking or committing.
+Status wholeFailure(const Status& s) {
+    return Status::failure(s.kind(), QStringLiteral("数据库错误：") + s.error());
+}
+
+Status numberTaken(const ImportStore::RowName& rowName, int index, const QString& number) {
+    return Status::failure(ErrorKind::Conflict,
+                           nameOf(rowName, index) +
+                               QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
+}
+
+Status cancelled() {
+    return Status::failure(ErrorKind::Refused, QStringLiteral("导入已取消，未写入任何数据"));
+}
+
+// Runs `statement` once per row inside one transaction; `valuesOf(i)` gives row i's values. A row
+// the database refuses is named by its index after `indexOffset` and set in `failedAt`.
 Status appendAll(QSqlDatabase db, const QString& statement, int count,
                  const std::function<QVariantList(int)>& valuesOf, const ImportStore::Progress& progress,
-                 ImportStore::Failure* failure, int indexOffset = 0, Transaction* outer = nullptr) {
+                 const ImportStore::RowName& rowName, int indexOffset = 0, Transaction* outer = nullptr,
+                 int* failedAt = nullptr) {
     std::optional<Transaction> own;
     if (!outer) {
         own.emplace(db);
         if (!own->started())
-            return Status::failure(own->error());
+            return wholeFailure(own->status());
     }
     sql::Query q(db);
     for (int i = 0; i < count; ++i) {
         if (Status s = sql::exec(q, statement, valuesOf(i)); !s) {
-            if (failure)
-                *failure = {indexOffset + i, false, s.error()};
-            return s;
+            if (failedAt)
+                *failedAt = indexOffset + i;
+            return Status::failure(s.kind(), nameOf(rowName, indexOffset + i) +
+                                                 QStringLiteral("：数据库错误：") + s.error());
         }
-        if (progress && (indexOffset + i + 1) % kProgressEvery == 0 && !progress(indexOffset + i + 1)) {
-            if (failure)
-                *failure = {-1, true, QStringLiteral("已取消")};
-            return Status::failure(QStringLiteral("已取消"));
-        }
+        if (progress && (indexOffset + i + 1) % kProgressEvery == 0 && !progress(indexOffset + i + 1))
+            return cancelled();
     }
     if (!own)
         return Status::success();
-    Status committed = own->commit();
-    if (!committed && failure)
-        *failure = {-1, false, committed.error()};
-    return committed;
+    if (Status committed = own->commit(); !committed)
+        return wholeFailure(committed);
+    return Status::success();
 }
 
 const QString kBuyerInsert = tables::insertStatement(tables::buyers());
@@ -50,59 +68,54 @@ const QString kLineInsert = tables::insertStatement(tables::invoiceLines());
 
 } // namespace
 
-Status ImportStore::appendBuyers(const QVector<Party>& rows, const Progress& progress, Failure* failure) {
+Status ImportStore::appendBuyers(const QVector<Party>& rows, const Progress& progress,
+                                 const RowName& rowName) {
     return appendAll(
         m_db, kBuyerInsert, int(rows.size()),
         [&rows](int i) {
             const Party& p = rows.at(i);
             return QVariantList{p.name, p.taxId, p.addressPhone, p.bank};
         },
-        progress, failure);
+        progress, rowName);
 }
 
-Status ImportStore::appendSellers(const QVector<Party>& rows, const Progress& progress, Failure* failure) {
+Status ImportStore::appendSellers(const QVector<Party>& rows, const Progress& progress,
+                                  const RowName& rowName) {
     return appendAll(
         m_db, kSellerInsert, int(rows.size()),
         [&rows](int i) {
             const Party& p = rows.at(i);
             return QVariantList{p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer};
         },
-        progress, failure);
+        progress, rowName);
 }
 
-Status ImportStore::appendGoods(const QVector<Goods>& rows, const Progress& progress, Failure* failure) {
+Status ImportStore::appendGoods(const QVector<Goods>& rows, const Progress& progress,
+                                const RowName& rowName) {
     return appendAll(
         m_db, kGoodsInsert, int(rows.size()),
         [&rows](int i) {
             const Goods& g = rows.at(i);
             return QVariantList{g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate};
         },
-        progress, failure);
+        progress, rowName);
 }
 
 Status ImportStore::appendInvoices(const QVector<InvoiceHeader>& headers, const QVector<InvoiceLine>& lines,
-                                   const Progress& progress, Failure* failure) {
+                                   const Progress& progress, const RowName& rowName) {
     // The check for stored numbers and the writes share one write transaction, so no other
     // workstation stores one of the numbers in between.
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.started())
-        return transaction.status();
+        return wholeFailure(transaction.status());
     QStringList numbers;
     for (const InvoiceHeader& h : headers)
         numbers << h.number;
     const Result<QStringList> stored = storedNumbers(numbers);
-    if (!stored) {
-        if (failure)
-            *failure = {-1, false, stored.error()};
-        return stored.status();
-    }
-    if (!stored->isEmpty()) {
-        const Status taken =
-            Status::failure(ErrorKind::Conflict, QStringLiteral("发票号“%1”已存在").arg(stored->first()));
-        if (failure)
-            *failure = {int(numbers.indexOf(stored->first())), false, taken.error()};
-        return taken;
-    }
+    if (!stored)
+        return wholeFailure(stored.status());
+    if (!stored->isEmpty())
+        return numberTaken(rowName, int(numbers.indexOf(stored->first())), stored->first());
     const auto header = [&headers](int i) {
         const InvoiceHeader& h = headers.at(i);
         const QString date = hemlun::storedInvoiceDate(h.date);
@@ -115,18 +128,22 @@ Status ImportStore::appendInvoices(const QVector<InvoiceHeader>& headers, const 
         return QVariantList{l.invoiceNumber,    l.goodsName, l.specModel, l.unit, l.quantity,    l.unitPrice,
                             l.unitPriceWithTax, l.amount,    l.taxRate,   l.tax,  l.totalWithTax};
     };
-    if (Status s =
-            appendAll(m_db, kHeaderInsert, int(headers.size()), header, progress, failure, 0, &transaction);
+    // A header the unique index refuses carries a number stored since the check, or one the
+    // workbook repeats.
+    int failedAt = -1;
+    if (Status s = appendAll(m_db, kHeaderInsert, int(headers.size()), header, progress, rowName, 0,
+                             &transaction, &failedAt);
         !s)
-        return s;
-    if (Status s = appendAll(m_db, kLineInsert, int(lines.size()), line, progress, failure,
+        return s.is(ErrorKind::Conflict) && failedAt >= 0
+                   ? numberTaken(rowName, failedAt, headers.at(failedAt).number)
+                   : s;
+    if (Status s = appendAll(m_db, kLineInsert, int(lines.size()), line, progress, rowName,
                              int(headers.size()), &transaction);
         !s)
         return s;
-    Status committed = transaction.commit();
-    if (!committed && failure)
-        *failure = {-1, false, committed.error()};
-    return committed;
+    if (Status committed = transaction.commit(); !committed)
+        return wholeFailure(committed);
+    return Status::success();
 }
 
 Result<QStringList> ImportStore::storedNumbers(const QStringList& numbers) const {
