@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,13 @@
 namespace commandoptions {
 
 // Reads `args` from index `first` on as pairs of an option among `known` and its value, handing
-// each to `take`, which returns false (with `problem` set) to stop. False when an option is
-// unknown, lacks its value or was refused.
-bool read(const QStringList& args, int first, const QStringList& known,
-          const std::function<bool(const QString& option, const QString& value)>& take, QString* problem);
+// each to `take`, whose failure stops the reading. Refused when an option is unknown or lacks its
+// value; `take`'s failure when it refused one.
+Status read(const QStringList& args, int first, const QStringList& known,
+            const std::function<Status(const QString& option, const QString& value)>& take);
+
+// A wrong argument, in the words the command prints.
+Status wrongArgument(const QString& why);
 
 // An invoice date range: --from and --to, each yyyy-MM-dd, both ends included.
 struct DateRange {
@@ -22,10 +27,10 @@ struct DateRange {
     std::optional<QDate> to;
 
     static bool isOption(const QString& option);
-    // Takes the value of --from or --to; false (with `problem` set) when it is no such date.
-    bool take(const QString& option, const QString& value, QString* problem);
-    // False (with `problem` set) when --from is later than --to.
-    bool check(QString* problem) const;
+    // Takes the value of --from or --to; refused when it is no such date.
+    Status take(const QString& option, const QString& value);
+    // Refused when --from is later than --to.
+    Status check() const;
 };
 
 } // namespace commandoptions

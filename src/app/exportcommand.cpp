@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <optional>
 
 namespace exportcommand {
 namespace {
@@ -25,41 +24,38 @@ int fail(int status, const QString& message) {
 }
 
 // The request, or the reason the arguments are wrong.
-std::optional<Request> parse(const QStringList& args, QString* problem) {
-    if (args.size() < 2 || args[1] != QLatin1String("invoices")) {
-        *problem = QStringLiteral("用法错误：只能导出 invoices。");
-        return std::nullopt;
-    }
+Result<Request> parse(const QStringList& args) {
+    using commandoptions::wrongArgument;
+    if (args.size() < 2 || args[1] != QLatin1String("invoices"))
+        return wrongArgument(QStringLiteral("用法错误：只能导出 invoices。"));
     Request r;
     commandoptions::DateRange dates;
     const QStringList known = {QStringLiteral("--xlsx"), QStringLiteral("--from"), QStringLiteral("--to"),
                                QStringLiteral("--number"), QStringLiteral("--buyer")};
     const auto take = [&](const QString& option, const QString& value) {
         if (commandoptions::DateRange::isOption(option))
-            return dates.take(option, value, problem);
+            return dates.take(option, value);
         if (option == QLatin1String("--xlsx")) {
             r.xlsx = value;
         } else if (option == QLatin1String("--number")) {
             // Invoice numbers are digits, as the browser's number field takes them.
             static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-            if (!digits.match(value).hasMatch()) {
-                *problem = QStringLiteral("发票号“%1”无效，只能由数字组成。").arg(value);
-                return false;
-            }
+            if (!digits.match(value).hasMatch())
+                return wrongArgument(QStringLiteral("发票号“%1”无效，只能由数字组成。").arg(value));
             r.filter.number = value;
         } else {
             r.filter.buyerContains = value;
         }
-        return true;
+        return Status::success();
     };
-    if (!commandoptions::read(args, 2, known, take, problem) || !dates.check(problem))
-        return std::nullopt;
+    if (Status s = commandoptions::read(args, 2, known, take); !s)
+        return s;
+    if (Status s = dates.check(); !s)
+        return s;
     r.filter.from = dates.from;
     r.filter.to = dates.to;
-    if (r.xlsx.isEmpty()) {
-        *problem = QStringLiteral("缺少 --xlsx FILE。");
-        return std::nullopt;
-    }
+    if (r.xlsx.isEmpty())
+        return wrongArgument(QStringLiteral("缺少 --xlsx FILE。"));
     return r;
 }
 
@@ -77,10 +73,9 @@ QString usage() {
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {
-    QString problem;
-    const std::optional<Request> request = parse(arguments, &problem);
+    const Result<Request> request = parse(arguments);
     if (!request)
-        return fail(1, problem + QStringLiteral("\n用法：\n") + usage());
+        return fail(1, request.error() + QStringLiteral("\n用法：\n") + usage());
 
     // An export reads; it never makes a data folder or a database that was not there.
     const auto db = datafolder::openExistingDatabase(dataFolder);

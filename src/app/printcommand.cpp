@@ -39,25 +39,25 @@ int fail(int status, const QString& message) {
     return status;
 }
 
-std::optional<Request> refuse(QString* problem, const QString& why) {
-    *problem = why + QStringLiteral("\n用法：\n") + usage();
-    return std::nullopt;
+// A wrong argument, with the usage after it.
+Status refuse(const QString& why) {
+    return Status::failure(ErrorKind::Refused, why + QStringLiteral("\n用法：\n") + usage());
 }
 
-std::optional<Request> parse(const QStringList& args, QString* problem) {
+Result<Request> parse(const QStringList& args) {
     Request r;
     if (args.size() < 2 || args[0] != QLatin1String("print"))
-        return refuse(problem, QStringLiteral("用法错误。"));
+        return refuse(QStringLiteral("用法错误。"));
     if (args[1] == QLatin1String("list"))
         r.kind = Kind::List;
     else if (args[1] == QLatin1String("calibration"))
         r.kind = Kind::Calibration;
     else if (args[1] != QLatin1String("invoice"))
-        return refuse(problem, QStringLiteral("未知的打印种类：%1").arg(args[1]));
+        return refuse(QStringLiteral("未知的打印种类：%1").arg(args[1]));
     int i = 2;
     if (r.kind != Kind::Calibration) {
         if (args.size() < 3 || args[2].startsWith(QLatin1String("--")))
-            return refuse(problem, QStringLiteral("缺少发票号。"));
+            return refuse(QStringLiteral("缺少发票号。"));
         r.number = args[i++];
     }
     // Options that take a value; each may be given once, so that none silently wins over another.
@@ -69,13 +69,12 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
     for (; i < args.size(); ++i) {
         const QString& a = args[i];
         if (given.contains(a))
-            return refuse(problem, QStringLiteral("参数 %1 只能给出一次。").arg(a));
+            return refuse(QStringLiteral("参数 %1 只能给出一次。").arg(a));
         given << a;
         auto option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == a; });
         if (option != valued.end()) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                return refuse(problem,
-                              QStringLiteral("参数 %1 后缺少%2。")
+                return refuse(QStringLiteral("参数 %1 后缺少%2。")
                                   .arg(a, a == QLatin1String("--pdf") ? QStringLiteral("文件名")
                                                                       : QStringLiteral("打印机名称")));
             *option->second = args[++i];
@@ -84,16 +83,16 @@ std::optional<Request> parse(const QStringList& args, QString* problem) {
         } else if (a == QLatin1String("--background") && r.kind == Kind::Invoice) {
             r.background = true;
         } else {
-            return refuse(problem, QStringLiteral("未知的参数：%1").arg(a));
+            return refuse(QStringLiteral("未知的参数：%1").arg(a));
         }
     }
     const bool toPdf = given.contains(QStringLiteral("--pdf"));
     const bool toPrinter = given.contains(QStringLiteral("--printer"));
     if (toPdf == toPrinter)
-        return refuse(problem, toPdf ? QStringLiteral("--pdf 与 --printer 只能选一个。")
-                                     : QStringLiteral("缺少 --pdf FILE 或 --printer NAME。"));
+        return refuse(toPdf ? QStringLiteral("--pdf 与 --printer 只能选一个。")
+                            : QStringLiteral("缺少 --pdf FILE 或 --printer NAME。"));
     if (given.contains(QStringLiteral("--calibrated-for")) && !toPdf)
-        return refuse(problem, QStringLiteral("--calibrated-for 只能与 --pdf 一起使用。"));
+        return refuse(QStringLiteral("--calibrated-for 只能与 --pdf 一起使用。"));
     return r;
 }
 
@@ -178,10 +177,9 @@ int run(const QStringList& arguments, const QString& dataFolder) {
 }
 
 int run(const QStringList& arguments, const QString& dataFolder, const printing::PrinterAccess& printers) {
-    QString problem;
-    const std::optional<Request> request = parse(arguments, &problem);
+    const Result<Request> request = parse(arguments);
     if (!request)
-        return fail(1, problem);
+        return fail(1, request.error());
 
     // A target the PDF may not replace, or a printer that is not there, is refused before anything
     // is read.

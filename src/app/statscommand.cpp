@@ -26,36 +26,34 @@ int fail(int status, const QString& message) {
 }
 
 // The request, or the reason the arguments are wrong.
-std::optional<Request> parse(const QStringList& args, QString* problem) {
+Result<Request> parse(const QStringList& args) {
+    using commandoptions::wrongArgument;
     Request r;
     commandoptions::DateRange dates;
     const QStringList known = {QStringLiteral("--by"), QStringLiteral("--from"), QStringLiteral("--to"),
                                QStringLiteral("--seller"), QStringLiteral("--xlsx")};
     const auto take = [&](const QString& option, const QString& value) {
         if (commandoptions::DateRange::isOption(option))
-            return dates.take(option, value, problem);
+            return dates.take(option, value);
         if (option == QLatin1String("--by")) {
             r.grouping = statstable::groupingOf(value);
-            if (!r.grouping) {
-                *problem = QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer 或 goods。")
-                               .arg(value);
-                return false;
-            }
+            if (!r.grouping)
+                return wrongArgument(
+                    QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer 或 goods。")
+                        .arg(value));
         } else if (option == QLatin1String("--seller")) {
             r.filter.seller = value;
         } else {
             r.xlsx = value;
         }
-        return true;
+        return Status::success();
     };
-    if (!commandoptions::read(args, 1, known, take, problem))
-        return std::nullopt;
-    if (!r.grouping) {
-        *problem = QStringLiteral("缺少 --by month|quarter|year|buyer|goods。");
-        return std::nullopt;
-    }
-    if (!dates.check(problem))
-        return std::nullopt;
+    if (Status s = commandoptions::read(args, 1, known, take); !s)
+        return s;
+    if (!r.grouping)
+        return wrongArgument(QStringLiteral("缺少 --by month|quarter|year|buyer|goods。"));
+    if (Status s = dates.check(); !s)
+        return s;
     r.filter.from = dates.from;
     r.filter.to = dates.to;
     return r;
@@ -76,10 +74,9 @@ QString usage() {
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {
-    QString problem;
-    const std::optional<Request> request = parse(arguments, &problem);
+    const Result<Request> request = parse(arguments);
     if (!request)
-        return fail(1, problem + QStringLiteral("\n用法：\n") + usage());
+        return fail(1, request.error() + QStringLiteral("\n用法：\n") + usage());
 
     // Statistics read; they never make a data folder or a database that was not there.
     const auto db = datafolder::openExistingDatabase(dataFolder);
