@@ -116,8 +116,9 @@ void IssuedInvoiceBrowser::buildControls() {
     for (int i = 0; i < widths.size(); ++i)
         m_invoices->setColumnWidth(i, widths[i]);
     // The names stand beside the date, where the eye looks for whom an invoice was for.
-    header->moveSection(int(InvoiceColumn::BuyerName), int(InvoiceColumn::Date) + 1);
-    header->moveSection(int(InvoiceColumn::SellerName), int(InvoiceColumn::Date) + 2);
+    // (moveSection takes places on screen: the first move has shifted where the seller's name is.)
+    header->moveSection(header->visualIndex(int(InvoiceColumn::BuyerName)), int(InvoiceColumn::Date) + 1);
+    header->moveSection(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
     restoreColumns(); // before the header's signals are connected below
     m_invoices->installEventFilter(this);
     m_invoices->viewport()->installEventFilter(this);

@@ -354,8 +354,10 @@ void DesignProperties::refresh() {
         const ResolvedFamily resolved = resolveFamily(*family);
         int index = family->isEmpty() ? 0 : m_font->findData(*family, Qt::UserRole, Qt::MatchFixedString);
         if (resolved.substituted || index < 0) {
-            m_font->insertItem(1, style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                               QStringLiteral("%1（未安装）").arg(*family), *family);
+            // The name alone beside the warning icon: with a mark after it a long name was cut off in
+            // the field; the line under the field says that the face is missing.
+            m_font->insertItem(1, style()->standardIcon(QStyle::SP_MessageBoxWarning), *family, *family);
+            m_font->setItemData(1, QStringLiteral("本机未安装此字体"), Qt::ToolTipRole);
             m_font->setItemData(1, true, kMissingFaceRole);
             index = 1;
             m_fontWarning->setText(

@@ -424,6 +424,7 @@ private slots:
             IssuedInvoiceBrowser w(*m_db, setup);
             QHeaderView* header = invoices(&w)->header();
             QCOMPARE(header->visualIndex(buyerName), int(InvoiceColumn::Date) + 1); // beside the date
+            QCOMPARE(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
             header->resizeSection(buyerName, 222);
             header->moveSection(header->visualIndex(int(InvoiceColumn::Total)), 1);
             header->setSortIndicator(buyerName, Qt::DescendingOrder);

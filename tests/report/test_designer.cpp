@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -504,17 +506,28 @@ private slots:
         QCOMPARE(dialogs.finish(), QString());
     }
 
+    // The face the default templates name for the number, missing here as on most computers, is
+    // shown whole in the 字体 field at the template editor's size, beside its warning.
     void missingFaceIsMarked() {
         ReportTemplate tpl = form();
-        tpl.items[1].font.family = QStringLiteral("某某不存在的字体");
+        tpl.items[1].font.family = QStringLiteral("Quenmar-ShuiPiaoHao");
         Report report(tpl);
         ReportDesigner designer;
         designer.attach(&report);
+        designer.resize(1180, 720);
         designer.show();
         designer.document().setSelection({QStringLiteral("发票号")});
         auto* warning = designer.findChild<QLabel*>(QStringLiteral("designFontWarning"));
         QVERIFY(!warning->isHidden());
         QVERIFY(warning->text().contains(QStringLiteral("未安装")));
+        auto* face = designer.findChild<QComboBox*>(QStringLiteral("designFont"));
+        QStyleOptionComboBox option;
+        option.initFrom(face);
+        const QRect field =
+            face->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, face);
+        QVERIFY2(face->fontMetrics().horizontalAdvance(face->currentText()) + face->iconSize().width() + 4 <=
+                     field.width(),
+                 qPrintable(face->currentText()));
         designer.document().setSelection({QStringLiteral("购方名称")});
         QVERIFY(warning->isHidden());
     }
