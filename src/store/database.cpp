@@ -1,8 +1,12 @@
 #include "store/database.h"
 
+#include "store/postgresql/opening.h"
+#include "store/postgresql/schema.h"
 #include "store/sqlite/opening.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -21,6 +25,9 @@ Database::~Database() {
     case ConnectionDescription::Backend::Sqlite:
         sqlite::close(m_connectionName);
         break;
+    case ConnectionDescription::Backend::Postgresql:
+        postgresql::close(m_connectionName);
+        break;
     }
 }
 
@@ -28,13 +35,43 @@ QSqlDatabase Database::connection() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description) {
+Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description,
+                                                 Creation creation) {
     std::shared_ptr<Database> database(new Database(description, nextConnectionName()));
     switch (description.backend) {
-    case ConnectionDescription::Backend::Sqlite:
+    case ConnectionDescription::Backend::Sqlite: {
+        const bool missing = !QFileInfo::exists(description.file);
+        if (missing && creation == Creation::Never)
+            return Status::failure(
+                ErrorKind::NotFound,
+                QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(description.file)));
         if (Status s = sqlite::open(description.file, database->m_connectionName); !s)
             return s;
+        database->m_created = missing;
         break;
     }
+    case ConnectionDescription::Backend::Postgresql: {
+        Result<postgresql::Opened> opened =
+            postgresql::open(description, database->m_connectionName, creation == Creation::IfMissing);
+        if (!opened)
+            return opened.status();
+        database->m_created = opened->created;
+        break;
+    }
+    }
     return database;
+}
+
+Result<int> Database::schemaVersion() const {
+    switch (m_description.backend) {
+    case ConnectionDescription::Backend::Sqlite:
+        return sqlite::schemaVersion(connection());
+    case ConnectionDescription::Backend::Postgresql: {
+        Result<postgresql::Found> found = postgresql::inspect(connection());
+        if (!found)
+            return found.status();
+        return found->version;
+    }
+    }
+    return 0;
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <memory>
 
-// The invoice database, opened from its connection description. For the embedded SQLite file
+// The invoice database, opened from its connection description. On a PostgreSQL server an empty
+// database gets the schema; one of another program, or ours from a newer release, is refused. For
+// the embedded SQLite file
 // (kept under the historical name DataBase.mdb) a file that does not exist is created and seeded
 // (built beside it and moved into place when complete); an older file of ours is migrated forward.
 // Anything else is refused and left untouched, with a message that tells which case it is: not one
@@ -20,16 +22,26 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description);
+    // Whether an open may set up a database that is not there yet (a missing file, an empty
+    // database on the server).
+    enum class Creation { IfMissing, Never };
+
+    static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description,
+                                                  Creation creation = Creation::IfMissing);
 
     QSqlDatabase connection() const;
     const ConnectionDescription& description() const { return m_description; }
     // The database file of the embedded engine.
     const QString& path() const { return m_description.file; }
+    // Whether this open made the database.
+    bool created() const { return m_created; }
+    // The schema version stamped in the database.
+    Result<int> schemaVersion() const;
 
 private:
     Database(ConnectionDescription description, QString connectionName);
 
     ConnectionDescription m_description;
     QString m_connectionName;
+    bool m_created = false;
 };

@@ -99,8 +99,11 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     QVariantList values{header.number};
     values += headerValues(header);
     static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
-    if (Status s = sql::exec(q, insertHeader, values); !s)
-        return s;
+    if (Status s = sql::exec(q, insertHeader, values); !s) {
+        // A server lets another workstation's insert run beside this one; the unique index stops
+        // the second of two at its write.
+        return s.is(ErrorKind::Conflict) ? numberTaken(header.number) : s;
+    }
     const qint64 id = q.lastInsertId().toLongLong();
     QVariantList cipherRow{header.number};
     cipherRow += cipherValues(cipher);

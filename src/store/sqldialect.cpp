@@ -1,8 +1,10 @@
 #include "store/sqldialect.h"
 
+#include "store/postgresql/postgresqldialect.h"
 #include "store/sqlite/sqlitedialect.h"
 
-const SqlDialect& dialectOf(const QSqlDatabase&) {
-    // SQLite is the only engine so far; a second one is told apart by the connection's driver.
+const SqlDialect& dialectOf(const QSqlDatabase& db) {
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return postgresql::dialect();
     return sqlite::dialect();
 }

@@ -26,6 +26,9 @@ public:
     // digits; whether the day exists is not asked).
     virtual QString isIsoDate(const QString& column) const = 0;
 
+    // Starts a transaction whose reads all see the database as it was at its first read; empty
+    // where the driver's own transaction already does.
+    virtual QString beginRead() const = 0;
     // Starts a transaction that holds the right to write from its first statement on, so a check
     // and the write that depends on it see the same data.
     virtual QString beginWrite() const = 0;

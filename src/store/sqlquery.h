@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+struct ServerStatements;
+
 namespace sql {
 
 // What stepping a statement found. A failed step (a damaged page, a file another program holds) is
@@ -33,16 +35,22 @@ public:
     const Status& status() const { return m_status; }
     // Null, an integer (qlonglong), a number (double) or text (QString), as the engine stored it.
     QVariant value(int column) const;
-    QVariant lastInsertId() const { return m_lastInsertId; }
+    // The key the last INSERT on this connection gave its row.
+    QVariant lastInsertId() const;
     int numRowsAffected() const { return m_changes; }
 
 private:
     friend Status exec(Query&, const QString&, const QVariantList&);
+    friend struct ::ServerStatements; // the database server's side of exec, next and value
     void release();
 
     QSqlDatabase m_db;
     QString m_statement;
-    void* m_prepared = nullptr; // the engine's prepared statement
+    // The embedded engine: its prepared statement, stepped row by row. A database server: the
+    // statement's whole result, read from m_row on.
+    void* m_prepared = nullptr;
+    bool m_onServer = false;
+    int m_row = -1;
     bool m_pendingRow = false; // exec already stepped onto the first row
     bool m_done = true;
     Status m_status;

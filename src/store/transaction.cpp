@@ -15,8 +15,11 @@ Status run(QSqlDatabase db, const QString& statement) {
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db, Mode mode) : m_db(std::move(db)), m_mode(mode) {
-    if (m_mode == Mode::Write) {
-        m_status = run(m_db, dialectOf(m_db).beginWrite());
+    const SqlDialect& dialect = dialectOf(m_db);
+    const QString begin = m_mode == Mode::Write ? dialect.beginWrite() : dialect.beginRead();
+    m_byStatement = !begin.isEmpty();
+    if (m_byStatement) {
+        m_status = run(m_db, begin);
     } else if (!m_db.transaction()) {
         m_status = Status::failure(m_db.lastError().text());
     }
@@ -28,7 +31,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::rollback() {
-    if (m_mode == Mode::Write)
+    if (m_byStatement)
         run(m_db, QStringLiteral("ROLLBACK"));
     else
         m_db.rollback();
@@ -38,7 +41,7 @@ Status Transaction::commit() {
     if (!m_status.ok())
         return m_status;
     m_done = true;
-    if (m_mode == Mode::Write) {
+    if (m_byStatement) {
         Status committed = run(m_db, QStringLiteral("COMMIT"));
         if (!committed)
             rollback();

@@ -29,6 +29,7 @@ private:
 
     QSqlDatabase m_db;
     Mode m_mode;
+    bool m_byStatement = false; // begun by the dialect's statement, not the driver's transaction()
     bool m_done = false;
     Status m_status;
 };

@@ -1,3 +1,4 @@
+#include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/invoiceread.h"
 #include "store/invoicestore.h"
@@ -41,9 +42,7 @@ class TestInvoiceRead : public QObject {
 
 private slots:
     void init() {
-        m_db =
-            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
-                .value();
+        m_db = Database::open(testDatabase(m_dir, QStringLiteral("DataBase.mdb"))).value();
         Party buyer;
         buyer.name = QStringLiteral("购货甲");
         m_buyer = PartyStore(*m_db, PartyStore::Kind::Buyer).insert(buyer).value();
@@ -82,10 +81,8 @@ private slots:
     // belong to the header read.
     void aWriteDuringTheReadIsNotSeenHalfWay() {
         addInvoice(QStringLiteral("00000002"), QString::number(m_buyer));
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(m_db->path());
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        QVERIFY(other.open());
+        QSqlDatabase other = testSecondConnection(m_db->description(), QStringLiteral("other"));
+        QVERIFY(other.isOpen());
         {
             Result<std::optional<StoredInvoice>> read =
                 invoiceread::read(*m_db, [&](const InvoiceStore& invoices) {

@@ -75,12 +75,8 @@ private slots:
     void cleanup() { m_db.reset(); }
 
     void newDatabaseHasTablesAndDefaultContent() {
-        QSqlQuery q(m_db->connection());
-        QVERIFY(q.exec(QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")));
-        q.next();
         // The system's nine tables and 打印机校准.
-        QCOMPARE(q.value(0).toInt(), 10);
+        QCOMPARE(testTableCount(m_db->connection()), 10);
         QCOMPARE(PrintSettingsStore(*m_db).optionString().value(), QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0"));
         const auto folders = PrintSettingsStore(*m_db).folders().value();
         QCOMPARE(folders.size(), 1);
@@ -88,14 +84,15 @@ private slots:
         QVERIFY(folders[0].selected);
         QCOMPARE(UserStore(*m_db).count().value(), 0);
         // Column names match without regard to letter case.
+        QSqlQuery q(m_db->connection());
         QVERIFY(q.exec(QStringLiteral("SELECT id, Id, ID FROM 主信息")));
     }
 
     void reopeningKeepsData() {
-        const QString path = m_db->path();
+        const ConnectionDescription where = m_db->description();
         InvoiceStore(*m_db).insert(header(QStringLiteral("00000001")), cipher());
         m_db.reset();
-        auto again = Database::open(ConnectionDescription::sqliteFile(path));
+        auto again = Database::open(where);
         QVERIFY2(again.ok(), qPrintable(again.error()));
         QVERIFY(InvoiceStore(*again.value()).exists(QStringLiteral("00000001")).value());
         QCOMPARE(rowCount(*again.value(), QStringLiteral("打印选项")), 1);
@@ -108,6 +105,8 @@ private slots:
         QTest::newRow("newer version") << QByteArray("newer");
     }
     void foreignFilesAreRefusedAndLeftUntouched() {
+        if (testOnServer())
+            QSKIP("files of the embedded engine");
         QFETCH(QByteArray, content);
         const QString path = m_dir.filePath(
             QStringLiteral("foreign-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag())));
@@ -362,6 +361,8 @@ private slots:
                                << QStringLiteral("INSERT INTO 用户表(用户名) VALUES(?)");
     }
     void damagedPageFailsTheWholeRead() {
+        if (testOnServer())
+            QSKIP("pages of the embedded engine's file");
         QFETCH(QString, table);
         QFETCH(QString, insert);
         const QString path = m_db->path();

@@ -170,6 +170,13 @@ Status createNew(const QString& path) {
 
 } // namespace
 
+Result<int> schemaVersion(QSqlDatabase db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return Status::failure(query.lastError().text());
+    return query.value(0).toInt();
+}
+
 void close(const QString& connectionName) {
     sql::dropPool(connectionName);
     {

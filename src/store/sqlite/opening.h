@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace sqlite {
@@ -10,6 +11,9 @@ namespace sqlite {
 // missing file, migrates an older one of ours, refuses anything else untouched. A failed open
 // leaves the connection for close() to remove.
 Status open(const QString& path, const QString& connectionName);
+
+// The schema version stamped in the open database (PRAGMA user_version).
+Result<int> schemaVersion(QSqlDatabase db);
 
 // Drops the connection's prepared statements, closes it and removes it.
 void close(const QString& connectionName);

@@ -30,6 +30,11 @@ QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
 }
 
+QString Dialect::beginRead() const {
+    // A deferred transaction reads one state of the file from its first read to its end.
+    return QString();
+}
+
 QString Dialect::beginWrite() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }

@@ -14,6 +14,7 @@ public:
     QString caseFoldedIndexColumn(const QString& column) const override;
     QString positionOfBoundTextIn(const QString& column) const override;
     QString isIsoDate(const QString& column) const override;
+    QString beginRead() const override;
     QString beginWrite() const override;
     QString forUpdate() const override;
 };

@@ -1,6 +1,7 @@
 #include "store/sqlite/statements.h"
 
 #include "base/numbertext.h"
+#include "store/postgresql/statements.h"
 #include "store/sqlquery.h"
 
 #include <QSqlDriver>
@@ -14,6 +15,7 @@ namespace {
 
 struct Pool {
     sqlite3* handle = nullptr;
+    bool onServer = false; // a PostgreSQL connection: its statements run on the server's engine
     std::unordered_map<QString, std::vector<sqlite3_stmt*>> idle; // statement text → idle statements
 };
 
@@ -73,6 +75,10 @@ Query::~Query() {
 void Query::release() {
     if (!m_prepared)
         return;
+    if (m_onServer) {
+        ServerStatements::release(*this);
+        return;
+    }
     sqlite3_stmt* stmt = prepared(m_prepared);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -88,6 +94,8 @@ void Query::release() {
 }
 
 Step Query::next() {
+    if (m_onServer)
+        return ServerStatements::next(*this);
     if (!m_status.ok())
         return Step::Failed;
     if (!m_prepared || m_done)
@@ -130,6 +138,8 @@ Result<QVariant> single(Query& q) {
 QVariant Query::value(int column) const {
     if (!m_prepared)
         return QVariant();
+    if (m_onServer)
+        return ServerStatements::value(*this, column);
     sqlite3_stmt* stmt = prepared(m_prepared);
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
@@ -150,8 +160,14 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.m_status = Status::success();
     std::unique_lock<std::mutex> lock(poolsMutex());
     Pool& pool = pools()[q.m_db.connectionName()];
-    if (!pool.handle)
+    if (!pool.handle && !pool.onServer) {
         pool.handle = handleOf(q.m_db);
+        pool.onServer = !pool.handle && postgresql::isServerConnection(q.m_db);
+    }
+    if (pool.onServer) {
+        lock.unlock();
+        return ServerStatements::exec(q, statement, values);
+    }
     if (!pool.handle)
         return Status::failure(QStringLiteral("数据库未打开"));
 
@@ -187,6 +203,10 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.m_changes = sqlite3_changes(pool.handle);
     q.m_lastInsertId = sqlite3_last_insert_rowid(pool.handle);
     return Status::success();
+}
+
+QVariant Query::lastInsertId() const {
+    return m_onServer ? ServerStatements::lastInsertId(*this) : QVariant(m_lastInsertId);
 }
 
 Result<QVariant> singleValue(QSqlDatabase db, const QString& statement, const QVariantList& values) {

@@ -1,0 +1,126 @@
+#include "store/postgresql/opening.h"
+
+#include "store/postgresql/schema.h"
+#include "store/postgresql/statements.h"
+#include "store/schema.h"
+#include "store/sqlite/statements.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStringList>
+
+namespace postgresql {
+namespace {
+
+const QString kPasswordWanted = QStringLiteral("数据库服务器要求输入密码");
+const QString kUnchanged = QStringLiteral("数据库未作任何改动。");
+
+// Why the server would not take the connection, in the operator's words, then libpq's own text
+// (which never holds the password).
+Status connectionRefused(const ConnectionDescription& d, const QSqlError& error) {
+    const QString text = error.databaseText().trimmed();
+    const QString where = d.where();
+    if (text.contains(QLatin1String("no password supplied")))
+        return Status::failure(ErrorKind::Refused,
+                               QStringLiteral("%1（%2）：%3").arg(kPasswordWanted, where, text));
+    if (text.contains(QLatin1String("password authentication failed")) ||
+        text.contains(QLatin1String("authentication failed")))
+        return Status::failure(ErrorKind::Refused,
+                               QStringLiteral("数据库服务器拒绝了用户名或密码（%1）：%2").arg(where, text));
+    if (text.contains(QLatin1String("database")) && text.contains(QLatin1String("does not exist")))
+        return Status::failure(
+            ErrorKind::NotFound,
+            QStringLiteral("数据库服务器上没有数据库“%1”（%2）：%3").arg(d.name, where, text));
+    return Status::failure(ErrorKind::Io, QStringLiteral("无法连接数据库服务器（%1）：%2").arg(where, text));
+}
+
+QString connectOptions(const ConnectionDescription& d) {
+    QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=hemlun")};
+    if (!d.sslmode.isEmpty())
+        options << QStringLiteral("sslmode=") + d.sslmode;
+    return options.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+bool wantsPassword(const Status& failure) {
+    return !failure.ok() && failure.is(ErrorKind::Refused) && failure.error().startsWith(kPasswordWanted);
+}
+
+void close(const QString& connectionName) {
+    sql::dropPool(connectionName);
+    dropPool(connectionName);
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+Result<Opened> open(const ConnectionDescription& d, const QString& connectionName, bool create) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!db.isValid())
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("缺少 PostgreSQL 数据库驱动（软件包 libqt6sql6-psql），无法连接数据库服务器。"));
+    db.setHostName(d.host);
+    if (d.port > 0)
+        db.setPort(d.port);
+    db.setDatabaseName(d.name);
+    db.setUserName(d.user);
+    if (!d.password.isEmpty())
+        db.setPassword(d.password);
+    db.setConnectOptions(connectOptions(d));
+    if (!db.open())
+        return connectionRefused(d, db.lastError());
+
+    const QString where = d.where();
+    Result<Found> found = inspect(db);
+    if (!found)
+        return found.status();
+    Opened opened;
+    switch (found->content) {
+    case Content::Empty:
+        if (!create)
+            return Status::failure(ErrorKind::NotFound,
+                                   QStringLiteral("数据库“%1”中还没有本软件的数据表。").arg(where));
+        if (Status s = createSchema(db); !s)
+            return Status::failure(s.kind(),
+                                   QStringLiteral("无法在数据库“%1”中创建数据表：%2").arg(where, s.error()));
+        opened.created = true;
+        opened.version = schema::kVersion;
+        return opened;
+    case Content::Foreign:
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("数据库“%1”中已有其他程序的数据表，不是本软件的数据库，已拒绝使用。").arg(where) +
+                kUnchanged);
+    case Content::Ours:
+        break;
+    }
+    if (found->version > schema::kVersion)
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(where) + kUnchanged);
+    // The server's schema starts at the current version; no older one was ever written there.
+    if (found->version != schema::kVersion)
+        return Status::failure(ErrorKind::Damaged,
+                               QStringLiteral("数据库“%1”的结构版本（%2）无法识别，已拒绝打开。")
+                                       .arg(where)
+                                       .arg(found->version) +
+                                   kUnchanged);
+    Result<QString> missing =
+        schema::missingPart(found->version, [&](const QString& table) { return columnsOf(db, table); });
+    if (!missing)
+        return missing.status();
+    if (!missing->isEmpty())
+        return Status::failure(
+            ErrorKind::Damaged,
+            QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库，已拒绝打开。").arg(where, *missing) +
+                kUnchanged);
+    opened.version = found->version;
+    return opened;
+}
+
+} // namespace postgresql

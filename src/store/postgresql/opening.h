@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/result.h"
+#include "store/connection.h"
+
+#include <QString>
+
+namespace postgresql {
+
+struct Opened {
+    int version = 0;      // of our schema in the database
+    bool created = false; // the schema was made just now, in an empty database
+};
+
+// Connects to the database `description` names as the Qt SQL connection `connectionName` and
+// checks that it holds our schema; an empty database gets it when `create` is set. A database of
+// another program, or ours from a newer release, is refused untouched. A failed open leaves the
+// connection for close() to remove.
+Result<Opened> open(const ConnectionDescription& description, const QString& connectionName, bool create);
+
+// Drops the connection's prepared statements, closes it and removes it.
+void close(const QString& connectionName);
+
+// Whether a failed open failed only for want of a password (none given, none in libpq's password
+// file): the caller may ask the operator for one and try again.
+bool wantsPassword(const Status& failure);
+
+} // namespace postgresql

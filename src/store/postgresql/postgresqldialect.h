@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/sqldialect.h"
+
+namespace postgresql {
+
+// PostgreSQL's answers: identity keys, text and double precision, lower() for case, strpos(),
+// FOR UPDATE.
+class Dialect final : public SqlDialect {
+public:
+    QString keyColumn(const QString& name) const override;
+    QString textType() const override;
+    QString numberType() const override;
+    QString equalsIgnoringCase(const QString& column) const override;
+    QString caseFoldedIndexColumn(const QString& column) const override;
+    QString positionOfBoundTextIn(const QString& column) const override;
+    QString isIsoDate(const QString& column) const override;
+    QString beginRead() const override;
+    QString beginWrite() const override;
+    QString forUpdate() const override;
+};
+
+const Dialect& dialect();
+
+} // namespace postgresql

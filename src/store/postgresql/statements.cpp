@@ -1,0 +1,324 @@
+#include "store/postgresql/statements.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace postgresql {
+
+const QString kConnectionLost = QStringLiteral("与数据库服务器的连接已断开");
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type.h), fixed across releases.
+enum : Oid {
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700,
+};
+
+bool isNumberType(Oid type) {
+    switch (type) {
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Prepared {
+    QByteArray name;
+    // Per parameter: the server reads it as a number, so blank text stands for no value (an
+    // embedded file keeps such text as it is; a number column on the server cannot).
+    std::vector<bool> numeric;
+};
+
+struct Pool {
+    PGconn* connection = nullptr;
+    std::unordered_map<QString, Prepared> statements; // statement text → its prepared statement
+    int named = 0;
+};
+
+std::unordered_map<QString, Pool>& pools() // connection name → its pool
+{
+    static std::unordered_map<QString, Pool> all;
+    return all;
+}
+
+std::mutex& poolsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+PGconn* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt registers the handle under libpq's struct name.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+QString trimmedText(const char* text) {
+    return QString::fromUtf8(text).trimmed();
+}
+
+bool isConnectionLoss(const QByteArray& sqlstate) {
+    return sqlstate.startsWith("08") || sqlstate == "57P01" || sqlstate == "57P02" || sqlstate == "57P03";
+}
+
+// The failure `result` (null when the server gave none) reports on `connection`.
+Status failure(PGconn* connection, const PGresult* result) {
+    if (!result || PQstatus(connection) == CONNECTION_BAD) {
+        const QString reason = trimmedText(PQerrorMessage(connection));
+        return Status::failure(ErrorKind::Io, reason.isEmpty()
+                                                  ? kConnectionLost
+                                                  : kConnectionLost + QStringLiteral("：") + reason);
+    }
+    const QByteArray sqlstate(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    QString message = trimmedText(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    if (message.isEmpty())
+        message = trimmedText(PQresultErrorMessage(result));
+    if (isConnectionLoss(sqlstate))
+        message = kConnectionLost + QStringLiteral("：") + message;
+    return Status::failure(errorKind(sqlstate), message);
+}
+
+Result<Prepared> prepare(PGconn* connection, const QString& statement, int number) {
+    Prepared p;
+    p.name = "h" + QByteArray::number(number);
+    const QByteArray text = numberedPlaceholders(statement);
+    PGresult* made = PQprepare(connection, p.name.constData(), text.constData(), 0, nullptr);
+    const bool ok = made && PQresultStatus(made) == PGRES_COMMAND_OK;
+    Status s = ok ? Status::success() : failure(connection, made);
+    PQclear(made);
+    if (!s)
+        return s;
+    PGresult* described = PQdescribePrepared(connection, p.name.constData());
+    if (!described || PQresultStatus(described) != PGRES_COMMAND_OK) {
+        s = failure(connection, described);
+        PQclear(described);
+        return s;
+    }
+    for (int i = 0; i < PQnparams(described); ++i)
+        p.numeric.push_back(isNumberType(PQparamtype(described, i)));
+    PQclear(described);
+    return p;
+}
+
+// The text the server reads for `v`; a null array for SQL NULL.
+QByteArray parameterText(const QVariant& v, bool numeric) {
+    if (v.isNull())
+        return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::Double:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default: {
+        const QString text = v.toString();
+        if (numeric && text.trimmed().isEmpty())
+            return QByteArray();
+        QByteArray utf8 = text.toUtf8();
+        if (utf8.isNull())
+            utf8 = QByteArray(""); // empty text, not NULL
+        return utf8;
+    }
+    }
+}
+
+PGresult* resultOf(const sql::Query& q, void* prepared) {
+    Q_UNUSED(q);
+    return static_cast<PGresult*>(prepared);
+}
+
+} // namespace
+
+bool isServerConnection(const QSqlDatabase& db) {
+    return handleOf(db) != nullptr;
+}
+
+void dropPool(const QString& connectionName) {
+    const std::lock_guard<std::mutex> lock(poolsMutex());
+    // The server forgets a connection's prepared statements when the connection closes.
+    pools().erase(connectionName);
+}
+
+ErrorKind errorKind(const QByteArray& sqlstate) {
+    if (sqlstate.startsWith("23"))
+        return ErrorKind::Conflict;
+    if (sqlstate == "40001" || sqlstate == "40P01" || sqlstate == "55P03" || sqlstate == "55006")
+        return ErrorKind::Busy;
+    if (sqlstate.startsWith("28") || sqlstate == "42501" || sqlstate == "25006")
+        return ErrorKind::Refused;
+    if (sqlstate == "XX001" || sqlstate == "XX002")
+        return ErrorKind::Damaged;
+    if (sqlstate == "3D000" || sqlstate == "42P01")
+        return ErrorKind::NotFound;
+    return ErrorKind::Io;
+}
+
+QByteArray numberedPlaceholders(const QString& statement) {
+    QString out;
+    out.reserve(statement.size() + 16);
+    int number = 0;
+    QChar quote; // the quote we are inside, if any
+    for (int i = 0; i < statement.size(); ++i) {
+        const QChar c = statement.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar(); // a doubled quote closes and opens again: same outcome
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+} // namespace postgresql
+
+using namespace postgresql;
+
+Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVariantList& values) {
+    q.m_onServer = true;
+    std::unique_lock<std::mutex> lock(poolsMutex());
+    Pool& pool = pools()[q.m_db.connectionName()];
+    if (!pool.connection)
+        pool.connection = handleOf(q.m_db);
+    PGconn* connection = pool.connection;
+    if (!connection)
+        return Status::failure(QStringLiteral("数据库未打开"));
+    Prepared prepared;
+    if (auto it = pool.statements.find(statement); it != pool.statements.end()) {
+        prepared = it->second;
+        lock.unlock();
+    } else {
+        const int number = ++pool.named;
+        lock.unlock();
+        Result<Prepared> made = prepare(connection, statement, number);
+        if (!made)
+            return made.status();
+        prepared = *made;
+        lock.lock();
+        pools()[q.m_db.connectionName()].statements.emplace(statement, prepared);
+        lock.unlock();
+    }
+
+    const int count = int(prepared.numeric.size());
+    if (values.size() != count)
+        return Status::failure(QStringLiteral("语句需要%1个值，给了%2个").arg(count).arg(values.size()));
+    std::vector<QByteArray> texts;
+    texts.resize(size_t(count));
+    std::vector<const char*> pointers(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        texts[size_t(i)] = parameterText(values[i], prepared.numeric[size_t(i)]);
+        if (!texts[size_t(i)].isNull())
+            pointers[size_t(i)] = texts[size_t(i)].constData();
+    }
+    PGresult* result =
+        PQexecPrepared(connection, prepared.name.constData(), count, pointers.data(), nullptr, nullptr, 0);
+    switch (result ? PQresultStatus(result) : PGRES_FATAL_ERROR) {
+    case PGRES_TUPLES_OK:
+        q.m_prepared = result;
+        q.m_row = -1;
+        q.m_done = false;
+        q.m_changes = 0;
+        return Status::success();
+    case PGRES_COMMAND_OK:
+        if (qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0 && statement == QLatin1String("COMMIT")) {
+            // The server ends a transaction that failed part-way with a rollback, even when told
+            // to commit: nothing of it was written.
+            PQclear(result);
+            return Status::failure(QStringLiteral("事务中有语句失败，服务器已撤销整个事务，未保存任何改动"));
+        }
+        q.m_changes = atoi(PQcmdTuples(result));
+        PQclear(result);
+        q.m_done = true;
+        return Status::success();
+    default: {
+        Status s = failure(connection, result);
+        PQclear(result);
+        return s;
+    }
+    }
+}
+
+sql::Step ServerStatements::next(sql::Query& q) {
+    if (!q.m_status.ok())
+        return sql::Step::Failed;
+    if (!q.m_prepared || q.m_done)
+        return sql::Step::End;
+    if (++q.m_row < PQntuples(resultOf(q, q.m_prepared)))
+        return sql::Step::Row;
+    q.m_done = true;
+    return sql::Step::End;
+}
+
+QVariant ServerStatements::value(const sql::Query& q, int column) {
+    const PGresult* result = resultOf(q, q.m_prepared);
+    if (!result || q.m_row < 0 || q.m_row >= PQntuples(result) || column < 0 || column >= PQnfields(result) ||
+        PQgetisnull(result, q.m_row, column))
+        return QVariant();
+    const char* text = PQgetvalue(result, q.m_row, column);
+    const int length = PQgetlength(result, q.m_row, column);
+    switch (PQftype(result, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        return QVariant(qlonglong(strtoll(text, nullptr, 10)));
+    case kFloat4:
+    case kFloat8:
+        return QVariant(strtod(text, nullptr));
+    case kNumeric: {
+        // A sum of integers comes back as numeric; a whole one reads as the integer it is.
+        bool whole = false;
+        const qlonglong n = QByteArray::fromRawData(text, length).toLongLong(&whole);
+        return whole ? QVariant(n) : QVariant(strtod(text, nullptr));
+    }
+    case kBool:
+        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QVariant ServerStatements::lastInsertId(const sql::Query& q) {
+    PGconn* connection = handleOf(q.m_db);
+    if (!connection)
+        return QVariant(qlonglong(0));
+    // The value this session last drew from a key's sequence: the key of its last INSERT.
+    PGresult* result = PQexec(connection, "SELECT lastval()");
+    qlonglong id = 0;
+    if (result && PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+        id = strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
+    PQclear(result);
+    return QVariant(id);
+}
+
+void ServerStatements::release(sql::Query& q) {
+    PQclear(resultOf(q, q.m_prepared));
+    q.m_prepared = nullptr;
+    q.m_row = -1;
+    q.m_done = true;
+}

@@ -1,0 +1,203 @@
+#include "../support/testdatabase.h"
+#include "store/database.h"
+#include "store/goodsstore.h"
+#include "store/postgresql/statements.h"
+#include "store/schema.h"
+#include "store/sqlquery.h"
+#include "store/transaction.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+// What only a database server shows: opening a database that is empty, ours or another program's,
+// the statements' placeholders and values, and the failures a server reports (a lock held by
+// another workstation, a connection the server ended).
+class TestServerDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static int tableCount(const ConnectionDescription& d) {
+        int count = 0;
+        {
+            QSqlDatabase db = testserver::connect(d, QStringLiteral("raw"));
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"));
+            q.next();
+            count = q.value(0).toInt();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return count;
+    }
+    static void runOn(const ConnectionDescription& d, const QStringList& statements) {
+        {
+            QSqlDatabase db = testserver::connect(d, QStringLiteral("raw"));
+            for (const QString& statement : statements)
+                QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+private slots:
+    void initTestCase() {
+        if (!testOnServer())
+            QSKIP("runs on the test cluster only");
+    }
+
+    void placeholdersAreNumberedOutsideQuotes_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("plain") << "SELECT a FROM t WHERE b = ? AND c < ?"
+                               << "SELECT a FROM t WHERE b = $1 AND c < $2";
+        QTest::newRow("in a literal") << "SELECT '?' || ?, 'it''s ?' FROM t WHERE x = ?"
+                                      << "SELECT '?' || $1, 'it''s ?' FROM t WHERE x = $2";
+        QTest::newRow("in a name") << "SELECT \"a?\" FROM t WHERE b IN (?,?)"
+                                   << "SELECT \"a?\" FROM t WHERE b IN ($1,$2)";
+        QTest::newRow("none") << "SELECT 1"
+                              << "SELECT 1";
+    }
+    void placeholdersAreNumberedOutsideQuotes() {
+        QFETCH(QString, statement);
+        QFETCH(QString, numbered);
+        QCOMPARE(QString::fromUtf8(postgresql::numberedPlaceholders(statement)), numbered);
+    }
+
+    void openingSetsUpOnlyAnEmptyDatabase_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("creation");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const auto never = int(Database::Creation::Never);
+        const auto ifMissing = int(Database::Creation::IfMissing);
+        QTest::newRow("empty") << QStringList() << ifMissing << true << true << 0 << QString();
+        QTest::newRow("empty, not to be made")
+            << QStringList() << never << false << false << int(ErrorKind::NotFound)
+            << QStringLiteral("数据库“%1”中还没有本软件的数据表。");
+        QTest::newRow("another program's")
+            << QStringList{QStringLiteral("CREATE TABLE accounts(id int)")} << ifMissing << false << false
+            << int(ErrorKind::Refused)
+            << QStringLiteral(
+                   "数据库“%1”中已有其他程序的数据表，不是本软件的数据库，已拒绝使用。数据库未作任何改动。");
+    }
+    void openingSetsUpOnlyAnEmptyDatabase() {
+        QFETCH(QStringList, before);
+        QFETCH(int, creation);
+        QFETCH(bool, opens);
+        QFETCH(bool, created);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        runOn(d, before);
+        auto db = Database::open(d, Database::Creation(creation));
+        QCOMPARE(db.ok(), opens);
+        if (!opens) {
+            QCOMPARE(int(db.kind()), kind);
+            QCOMPARE(db.error(), message.arg(d.where()));
+            QCOMPARE(tableCount(d), before.size()); // nothing of ours written
+            return;
+        }
+        QCOMPARE((*db)->created(), created);
+        QCOMPARE((*db)->schemaVersion().value(), schema::kVersion);
+        db.value().reset();
+        auto again = Database::open(d, Database::Creation::Never);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QVERIFY(!(*again)->created());
+    }
+
+    void aNewerSchemaIsRefused() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        runOn(d, {QStringLiteral("UPDATE hemlun_schema SET version = %1").arg(schema::kVersion + 1)});
+        auto db = Database::open(d);
+        QVERIFY(db.is(ErrorKind::Refused));
+        QCOMPARE(db.error(),
+                 QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。数据库未作任何改动。")
+                     .arg(d.where()));
+    }
+
+    // Values come back typed as the embedded engine gives them; blank text in a number column
+    // is no value; a number keeps every digit.
+    void valuesKeepTheirTypes() {
+        auto db = Database::open(testDatabase(m_dir, QString()));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        sql::Query q(c);
+        QVERIFY(sql::exec(q, QStringLiteral("INSERT INTO 商品信息(商品名称, 含税单价, 税率) VALUES(?, ?, ?)"),
+                          {QStringLiteral("椅"), QStringLiteral(" "), 0.1 + 0.2})
+                    .ok());
+        QVERIFY(sql::exec(q, QStringLiteral("SELECT ID, 商品名称, 含税单价, 税率, count(*) OVER (), "
+                                            "sum(ID) OVER () FROM 商品信息"))
+                    .ok());
+        QCOMPARE(q.next(), sql::Step::Row);
+        QCOMPARE(q.value(0).typeId(), QMetaType::LongLong);
+        QCOMPARE(q.value(1), QVariant(QStringLiteral("椅")));
+        QVERIFY(q.value(2).isNull());
+        QCOMPARE(q.value(3), QVariant(0.1 + 0.2));
+        QCOMPARE(q.value(4), QVariant(qlonglong(1)));
+        QCOMPARE(q.value(5), QVariant(qlonglong(1))); // a sum of keys is numeric on the server
+        QCOMPARE(q.next(), sql::Step::End);
+    }
+
+    // The server ends a failed transaction with a rollback even when told to commit: the commit
+    // says so instead of reporting success.
+    void aCommitAfterAFailedStatementFails() {
+        auto db = Database::open(testDatabase(m_dir, QString()));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        {
+            Transaction tx(c);
+            QVERIFY(tx.started());
+            sql::Query q(c);
+            QVERIFY(sql::exec(q, QStringLiteral("INSERT INTO 商品信息(商品名称) VALUES('甲')")).ok());
+            QVERIFY(!sql::exec(q, QStringLiteral("INSERT INTO 没有的表(x) VALUES(1)")).ok());
+            const Status committed = tx.commit();
+            QVERIFY(!committed.ok());
+        }
+        QCOMPARE(GoodsStore(**db).list().value().size(), 0);
+    }
+
+    // Another workstation holds a row: the wait ends in a busy failure, not in an endless wait.
+    void aHeldRowIsBusy() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const qint64 id = GoodsStore(**db).insert({0, QStringLiteral("椅"), {}, {}, {}, {}, {}}).value();
+        QSqlDatabase other = testserver::connect(d, QStringLiteral("other"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN")));
+        QVERIFY(
+            QSqlQuery(other).exec(QStringLiteral("UPDATE 商品信息 SET 单位 = '把' WHERE ID = %1").arg(id)));
+        sql::Query q((*db)->connection());
+        QVERIFY(sql::exec(q, QStringLiteral("SET lock_timeout = '50ms'")).ok());
+        const Status held =
+            sql::exec(q, QStringLiteral("UPDATE 商品信息 SET 单位 = '个' WHERE ID = ?"), {id});
+        QVERIFY2(held.is(ErrorKind::Busy), qPrintable(held.error()));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    // The server ends the connection (a restart, an administrator): the next statement fails with
+    // the words the operator is shown, then the server's own text.
+    void aLostConnectionIsSaidSo() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        const qlonglong pid =
+            sql::singleValue(c, QStringLiteral("SELECT pg_backend_pid()")).value().toLongLong();
+        runOn(d, {QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)});
+        Result<QVariant> after = sql::singleValue(c, QStringLiteral("SELECT count(*) FROM 商品信息"));
+        QVERIFY(after.is(ErrorKind::Io));
+        QVERIFY2(after.error().startsWith(QStringLiteral("与数据库服务器的连接已断开：")),
+                 qPrintable(after.error()));
+        QVERIFY2(after.error().size() > 20, qPrintable(after.error()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerDatabase)
+#include "test_serverdatabase.moc"
