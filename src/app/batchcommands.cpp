@@ -3,6 +3,7 @@
 #include "app/apptitles.h"
 #include "app/backupcommand.h"
 #include "app/checkcommand.h"
+#include "app/databasecommand.h"
 #include "app/exportcommand.h"
 #include "app/importcommand.h"
 #include "app/printcommand.h"
@@ -30,6 +31,7 @@ const std::vector<Command>& commands() {
          backupcommand::usage},
         {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},
         {statscommand::isStatsCommand, statscommand::run, statscommand::usage},
+        {databasecommand::isDatabaseCommand, databasecommand::run, databasecommand::usage},
     };
     return all;
 }

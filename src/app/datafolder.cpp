@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 
+#include "app/databasesettings.h"
 #include "resources/seedresources.h"
 #include "shell/weblinks.h"
 #include "store/database.h"
@@ -90,6 +91,11 @@ Status seed(const QString& folder) {
 }
 
 Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder) {
+    Result<ConnectionDescription> configured = databaseDescription(folder);
+    if (!configured)
+        return configured.status();
+    if (configured->backend != ConnectionDescription::Backend::Sqlite)
+        return Database::open(*configured, Database::Creation::Never);
     const QString path = QDir(folder).filePath(kDatabaseFile);
     if (!QFileInfo(path).isFile())
         return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));

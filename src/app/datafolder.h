@@ -27,8 +27,8 @@ QString chooseForProcess(const QStringList& arguments);
 // Existing files are never overwritten. The database itself is created by Database::open.
 Status seed(const QString& folder);
 
-// The folder's database for a command that reads it: opened when it is there, never made when
-// missing ("数据库“…”不存在。").
+// The folder's database for a command that reads it (its DataBase.mdb, or the server database its
+// hemlun.ini names): opened when it is there, never made when missing ("数据库“…”不存在。").
 Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder);
 
 } // namespace datafolder

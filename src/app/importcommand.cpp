@@ -1,5 +1,6 @@
 #include "app/importcommand.h"
 
+#include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
 #include "exchange/importer.h"
@@ -54,11 +55,13 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     SingleInstance folderLock(dataFolder);
     if (Status claimed = claimForCommand(folderLock); !claimed)
         return fail(2, claimed.error());
-    const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!QFileInfo(databasePath).isFile())
+    const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    if (!where)
+        return fail(2, where.error());
+    if (where->backend == ConnectionDescription::Backend::Sqlite && !QFileInfo(where->file).isFile())
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
                            .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-    const auto db = Database::open(ConnectionDescription::sqliteFile(databasePath));
+    const auto db = Database::open(*where, Database::Creation::Never);
     if (!db)
         return fail(2, QStringLiteral("无法打开数据库：") + db.error());
 

@@ -2,6 +2,7 @@
 #include "app/batchcommands.h"
 #include "app/claimdatafolder.h"
 #include "app/commandline.h"
+#include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "app/startupsteps.h"
 #include "app/versioncheck.h"
@@ -108,8 +109,12 @@ int main(int argc, char* argv[]) {
     }
     applyStyleSheet(app, home);
 
-    const std::shared_ptr<Database> db =
-        startup::openDatabase(QDir(home).filePath(datafolder::kDatabaseFile));
+    const Result<ConnectionDescription> where = datafolder::databaseDescription(home);
+    if (!where) {
+        fail(where.error());
+        return 1;
+    }
+    const std::shared_ptr<Database> db = startup::openDatabase(*where);
     if (!db)
         return 1;
     const Database& database = *db;
@@ -157,7 +162,8 @@ int main(int argc, char* argv[]) {
 
     const int status = app.exec();
     // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.
-    if (loggedIn)
+    // It copies the local database file; a server database is backed up on the server.
+    if (loggedIn && database.description().backend == ConnectionDescription::Backend::Sqlite)
         autobackup::runIfDue(database, home, apptitles::kReleaseText, QDateTime::currentDateTime());
     return status;
 }

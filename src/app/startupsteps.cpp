@@ -66,6 +66,17 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
     return *db;
 }
 
+std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, QWidget* parent) {
+    if (where.backend == ConnectionDescription::Backend::Sqlite)
+        return openDatabase(where.file, parent);
+    Result<std::shared_ptr<Database>> db = Database::open(where);
+    if (!db) {
+        refuse(parent, db.error());
+        return nullptr;
+    }
+    return *db;
+}
+
 void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,
                               QWidget* parent) {
     const QString copy = restore::interruptedSafetyCopy(dataFolder);

@@ -4,6 +4,7 @@
 #include <memory>
 
 class Database;
+struct ConnectionDescription;
 class QWidget;
 
 // The steps of a windowed start between the single-instance lock and the login window. Each tells
@@ -14,6 +15,9 @@ namespace startup {
 // (said now, not at the first save that fails) and anything Database::open refuses. A database
 // that stores a 发票号 more than once opens, with a warning that names the numbers.
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nullptr);
+// The same for the database the data folder's settings name: its DataBase.mdb as above, or a
+// server database, whose refusal (no connection, another program's tables) is said the same way.
+std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, QWidget* parent = nullptr);
 
 // A restore that was cut short: offers to put back the data as it was before it, from its safety
 // copy (恢复前数据/…). Then removes what cut-short backups and restores left in the data folder.

@@ -38,12 +38,12 @@ const QDate kNoDate(1900, 1, 1);
 
 // Sums on the worker thread, over a connection of its own: a Qt connection belongs to the thread
 // that opened it. `stop` ends the work early; what it returns then is dropped.
-Result<StatsTable> computeApart(const QString& databasePath, StatsGrouping grouping,
+Result<StatsTable> computeApart(const ConnectionDescription& where, StatsGrouping grouping,
                                 const StatsFilter& filter, const std::shared_ptr<QueryStop>& stop) {
     const Status stopped = Status::failure(QStringLiteral("统计已取消。"));
     if (stop->stopped())
         return stopped;
-    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(databasePath));
+    Result<std::shared_ptr<Database>> db = Database::open(where);
     if (!db)
         return db.status();
     stop->watch(db.value()->connection());
@@ -63,7 +63,7 @@ QPushButton* button(const QString& text, const QString& name) {
 } // namespace
 
 StatsWindow::StatsWindow(const Database& db, StatsWindowSetup setup, QWidget* parent)
-    : QDialog(parent), m_databasePath(db.path()), m_setup(std::move(setup)) {
+    : QDialog(parent), m_where(db.description()), m_setup(std::move(setup)) {
     setWindowTitle(QStringLiteral("统计分析"));
     setObjectName(QStringLiteral("StatsWindow"));
     buildControls();
@@ -250,7 +250,7 @@ void StatsWindow::query() {
     const StatsGrouping grouping = StatsGrouping(m_grouping->currentIndex());
     // A result that arrives after another query was asked for is dropped when it arrives.
     m_watcher.setProperty("generation", generation);
-    m_watcher.setFuture(QtConcurrent::run(computeApart, m_databasePath, grouping, f, m_stop));
+    m_watcher.setFuture(QtConcurrent::run(computeApart, m_where, grouping, f, m_stop));
 }
 
 void StatsWindow::cancel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/statstable.h"
+#include "store/connection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -61,7 +62,7 @@ private:
     void print();
     QImage chartForPaper() const;
 
-    QString m_databasePath;
+    ConnectionDescription m_where; // the worker opens a connection of its own there
     StatsWindowSetup m_setup;
     StatsTable m_table;
     int m_generation = 0;

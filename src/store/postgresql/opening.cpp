@@ -29,7 +29,7 @@ Status connectionRefused(const ConnectionDescription& d, const QSqlError& error)
                                QStringLiteral("数据库服务器拒绝了用户名或密码（%1）：%2").arg(where, text));
     if (text.contains(QLatin1String("database")) && text.contains(QLatin1String("does not exist")))
         return Status::failure(
-            ErrorKind::NotFound,
+            ErrorKind::Io, // the connection itself failed; NotFound stays for a database reached but empty
             QStringLiteral("数据库服务器上没有数据库“%1”（%2）：%3").arg(d.name, where, text));
     return Status::failure(ErrorKind::Io, QStringLiteral("无法连接数据库服务器（%1）：%2").arg(where, text));
 }

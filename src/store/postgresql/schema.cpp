@@ -108,6 +108,19 @@ Result<Found> inspect(QSqlDatabase db) {
     return found;
 }
 
+Status dropSchema(QSqlDatabase db) {
+    Transaction tx(db, Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    for (const tables::Table* table : tables::all()) {
+        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + table->name); !s)
+            return s;
+    }
+    if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)
+        return s;
+    return tx.commit();
+}
+
 Status createSchema(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())

@@ -25,6 +25,10 @@ Result<Found> inspect(QSqlDatabase db);
 // transaction.
 Status createSchema(QSqlDatabase db);
 
+// Removes what createSchema made, in one transaction, leaving the database empty again: for a copy
+// into a new database that failed after the schema was set up for it.
+Status dropSchema(QSqlDatabase db);
+
 // The columns of `table`; an empty list when there is no such table.
 Result<QStringList> columnsOf(QSqlDatabase db, const QString& table);
 

@@ -1,0 +1,134 @@
+#include "app/databasecommand.h"
+
+#include "app/databasesettings.h"
+#include "base/datafoldernames.h"
+#include "store/database.h"
+#include "store/postgresql/copy.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace databasecommand {
+namespace {
+
+constexpr int kRefused = 2;
+constexpr int kFailed = 3;
+
+int fail(int status, const QString& message) {
+    QTextStream(stderr) << message << Qt::endl;
+    return status;
+}
+
+QString backendName(const ConnectionDescription& d) {
+    return d.backend == ConnectionDescription::Backend::Postgresql
+               ? QStringLiteral("PostgreSQL（服务器数据库，多台电脑共用）")
+               : QStringLiteral("SQLite（本机数据库文件）");
+}
+
+QString shownWhere(const ConnectionDescription& d) {
+    return d.backend == ConnectionDescription::Backend::Sqlite ? QDir::toNativeSeparators(d.file) : d.where();
+}
+
+int status(const ConnectionDescription& d) {
+    QTextStream out(stdout);
+    out << QStringLiteral("数据库类型：") << backendName(d) << '\n'
+        << QStringLiteral("位置：") << shownWhere(d) << '\n';
+    out.flush();
+    auto db = Database::open(d, Database::Creation::Never);
+    if (db.is(ErrorKind::NotFound) && d.backend == ConnectionDescription::Backend::Postgresql) {
+        // Reached, but empty: nothing of ours there yet.
+        out << QStringLiteral("结构版本：无（尚未创建数据表，可运行 hemlun database init）") << Qt::endl;
+        return 0;
+    }
+    if (!db)
+        return fail(kRefused, db.error());
+    Result<int> version = (*db)->schemaVersion();
+    if (!version)
+        return fail(kRefused, QStringLiteral("数据库错误：") + version.error());
+    out << QStringLiteral("结构版本：") << *version << Qt::endl;
+    return 0;
+}
+
+int init(const ConnectionDescription& d) {
+    auto db = Database::open(d, Database::Creation::IfMissing);
+    if (!db)
+        return fail(kRefused, db.error());
+    Result<int> version = (*db)->schemaVersion();
+    if (!version)
+        return fail(kRefused, QStringLiteral("数据库错误：") + version.error());
+    QTextStream out(stdout);
+    if ((*db)->created())
+        out << QStringLiteral("已在数据库“%1”中创建本软件的数据表（结构版本 %2）。")
+                   .arg(shownWhere(d))
+                   .arg(*version);
+    else
+        out << QStringLiteral("数据库“%1”中已有本软件的数据表（结构版本 %2），未作改动。")
+                   .arg(shownWhere(d))
+                   .arg(*version);
+    out << Qt::endl;
+    return 0;
+}
+
+int copy(const ConnectionDescription& target, const QString& fromFolder) {
+    if (target.backend != ConnectionDescription::Backend::Postgresql)
+        return fail(kRefused,
+                    QStringLiteral("hemlun.ini 中没有配置服务器数据库（[database] backend=postgresql），"
+                                   "无处可复制。"));
+    const QString sourceFile = QDir(fromFolder).absoluteFilePath(datafolder::kDatabaseFile);
+    auto source = Database::open(ConnectionDescription::sqliteFile(sourceFile), Database::Creation::Never);
+    if (!source)
+        return fail(kRefused, source.error());
+    {
+        // Reached and ours or empty: what stops the copy later is the copy's own failure.
+        auto probe = Database::open(target, Database::Creation::Never);
+        if (!probe && !probe.is(ErrorKind::NotFound))
+            return fail(kRefused, probe.error());
+    }
+    Result<postgresql::Copied> copied = postgresql::copyInto(**source, target);
+    if (!copied) {
+        if (copied.is(ErrorKind::Refused))
+            return fail(kRefused, copied.error());
+        return fail(kFailed, QStringLiteral("复制失败，服务器数据库未写入任何数据：") + copied.error());
+    }
+    QTextStream out(stdout);
+    for (const auto& [table, rows] : copied->rows)
+        out << table << '\t' << rows << '\n';
+    out << QStringLiteral("已将“%1”复制到数据库“%2”，行数和金额合计核对无误。")
+               .arg(QDir::toNativeSeparators(sourceFile), target.where())
+        << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+bool isDatabaseCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("database");
+}
+
+QString usage() {
+    return QStringLiteral(
+        "  hemlun [--home DIR] database status                   显示所用数据库的类型、位置和结构版本\n"
+        "  hemlun [--home DIR] database init                     在空的服务器数据库中创建本软件的数据表\n"
+        "  hemlun [--home DIR] database copy --from FOLDER       把 FOLDER 中的 DataBase.mdb "
+        "复制到服务器数据库\n");
+}
+
+int run(const QStringList& arguments, const QString& dataFolder) {
+    const QString action = arguments.value(1);
+    const bool known =
+        (arguments.size() == 2 && (action == QLatin1String("status") || action == QLatin1String("init"))) ||
+        (arguments.size() == 4 && action == QLatin1String("copy") &&
+         arguments.at(2) == QLatin1String("--from") && !arguments.at(3).isEmpty());
+    if (!known)
+        return fail(1, QStringLiteral("用法错误。\n") + usage());
+    Result<ConnectionDescription> d = datafolder::databaseDescription(dataFolder);
+    if (!d)
+        return fail(kRefused, d.error());
+    if (action == QLatin1String("status"))
+        return status(*d);
+    if (action == QLatin1String("init"))
+        return init(*d);
+    return copy(*d, arguments.at(3));
+}
+
+} // namespace databasecommand

@@ -1,0 +1,258 @@
+// `hemlun database status|init|copy` as started from a shell: what it prints, its exit status, and
+// what the server database holds afterwards.
+
+#include "../support/testdatabase.h"
+#include "store/database.h"
+#include "store/goodsstore.h"
+#include "store/invoicestore.h"
+#include "store/partystore.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QString& home, const QStringList& arguments) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(HEMLUN_PROGRAM), QStringList{"--home", home, "database"} + arguments);
+    Run r;
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        return r;
+    }
+    r.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    r.out = QString::fromUtf8(program.readAllStandardOutput());
+    r.err = QString::fromUtf8(program.readAllStandardError());
+    return r;
+}
+
+// A data folder whose hemlun.ini names the server database `d`.
+void configure(const QString& home, const ConnectionDescription& d) {
+    QSettings ini(QDir(home).filePath(QStringLiteral("hemlun.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("database/backend"), QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("database/host"), d.host);
+    ini.setValue(QStringLiteral("database/port"), d.port);
+    ini.setValue(QStringLiteral("database/name"), d.name);
+    ini.setValue(QStringLiteral("database/user"), d.user);
+}
+
+InvoiceHeader header(const QString& number, const QString& buyerId, const QString& total) {
+    InvoiceHeader h;
+    h.number = number;
+    h.date = QStringLiteral("2026-05-09");
+    h.buyerId = buyerId;
+    h.totalNet = h.totalTax = QStringLiteral("0");
+    h.total = total;
+    return h;
+}
+
+} // namespace
+
+class TestDatabaseCommand : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A folder with a DataBase.mdb of two invoices, a deleted buyer before the kept one (so the
+    // kept buyer's key is 2, not 1) and a line.
+    QString sourceFolder(const QString& name) {
+        const QString folder = m_dir.filePath(name);
+        QDir().mkpath(folder);
+        auto db = Database::open(ConnectionDescription::sqliteFile(QDir(folder).filePath("DataBase.mdb")));
+        if (!db)
+            qFatal("%s", qPrintable(db.error()));
+        PartyStore buyers(**db, PartyStore::Kind::Buyer);
+        Party gone;
+        gone.name = QStringLiteral("已删除");
+        buyers.remove(buyers.insert(gone).value());
+        Party kept;
+        kept.name = QStringLiteral("购货甲");
+        const qint64 buyer = buyers.insert(kept).value();
+        InvoiceStore invoices(**db);
+        invoices.insert(header(QStringLiteral("00000001"), QString::number(buyer), QStringLiteral("117.1")),
+                        {});
+        invoices.insert(header(QStringLiteral("00000002"), QString::number(buyer), QStringLiteral("0.2")),
+                        {});
+        InvoiceLine line;
+        line.invoiceNumber = QStringLiteral("00000001");
+        line.goodsName = QStringLiteral("办公椅");
+        line.amount = QStringLiteral("100.1");
+        line.tax = QStringLiteral("17");
+        invoices.addLine(line);
+        return folder;
+    }
+
+private slots:
+    void statusOfTheDataFolderFile() {
+        QTemporaryDir home;
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(home.filePath("DataBase.mdb"))).ok());
+        const Run r = run(home.path(), {"status"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("数据库类型：SQLite（本机数据库文件）\n位置：%1\n结构版本：%2\n")
+                            .arg(QDir::toNativeSeparators(home.filePath("DataBase.mdb")))
+                            .arg(schema::kVersion));
+    }
+
+    void wrongUseAndSettingsAreRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no action") << QStringList() << QString() << 1 << QStringLiteral("用法错误。");
+        QTest::newRow("copy without --from")
+            << QStringList{"copy", "x"} << QString() << 1 << QStringLiteral("用法错误。");
+        QTest::newRow("unknown backend")
+            << QStringList{"status"} << QStringLiteral("oracle") << 2
+            << QStringLiteral("中 [database] 的 backend=oracle 无法识别，应为 sqlite 或 postgresql。");
+        QTest::newRow("copy with no server") << QStringList{"copy", "--from", "x"} << QString() << 2
+                                             << QStringLiteral("hemlun.ini 中没有配置服务器数据库");
+    }
+    void wrongUseAndSettingsAreRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, backend);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QTemporaryDir home;
+        if (!backend.isEmpty())
+            QSettings(home.filePath("hemlun.ini"), QSettings::IniFormat)
+                .setValue("database/backend", backend);
+        const Run r = run(home.path(), arguments);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(home.filePath("DataBase.mdb")));
+    }
+
+    // No server where the settings say: exit 2 with the reason in words and the server's text.
+    void statusWithoutAServer() {
+        QTemporaryDir home;
+        ConnectionDescription d;
+        d.host = QStringLiteral("127.0.0.1");
+        d.port = 1;
+        d.name = d.user = QStringLiteral("hemlun");
+        configure(home.path(), d);
+        const Run r = run(home.path(), {"status"});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(
+            r.out,
+            QStringLiteral(
+                "数据库类型：PostgreSQL（服务器数据库，多台电脑共用）\n位置：hemlun@127.0.0.1:1/hemlun\n"));
+        QVERIFY2(r.err.startsWith(QStringLiteral("无法连接数据库服务器（hemlun@127.0.0.1:1/hemlun）：")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QLatin1String("Connection refused")), qPrintable(r.err));
+    }
+
+    void initOnTheServer() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+
+        Run r = run(home.path(), {"status"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(
+            r.out.endsWith(QStringLiteral("结构版本：无（尚未创建数据表，可运行 hemlun database init）\n")),
+            qPrintable(r.out));
+
+        r = run(home.path(), {"init"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("已在数据库“%1”中创建本软件的数据表（结构版本 %2）。\n")
+                            .arg(d.where())
+                            .arg(schema::kVersion));
+        r = run(home.path(), {"init"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("数据库“%1”中已有本软件的数据表（结构版本 %2），未作改动。\n")
+                            .arg(d.where())
+                            .arg(schema::kVersion));
+        r = run(home.path(), {"status"});
+        QVERIFY2(r.out.endsWith(QStringLiteral("结构版本：%1\n").arg(schema::kVersion)), qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(home.filePath("DataBase.mdb")));
+
+        const ConnectionDescription other = testDatabase(m_dir, QString());
+        {
+            QSqlDatabase raw = testserver::connect(other, QStringLiteral("raw"));
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE ledger(x int)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        configure(home.path(), other);
+        r = run(home.path(), {"init"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("已有其他程序的数据表")), qPrintable(r.err));
+    }
+
+    // The copy keeps every row and key, the next key follows the copied ones, and a second copy
+    // into the now filled database is refused.
+    void copyKeepsRowsAndKeys() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        const QString from = sourceFolder(QStringLiteral("source"));
+
+        Run r = run(home.path(), {"copy", "--from", from});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("主信息\t2\n")), qPrintable(r.out));
+        QVERIFY2(r.out.endsWith(QStringLiteral("行数和金额合计核对无误。\n")), qPrintable(r.out));
+
+        auto db = Database::open(d, Database::Creation::Never);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const auto first = InvoiceStore(**db).byNumber(QStringLiteral("00000001")).value();
+        QVERIFY(first.has_value());
+        QCOMPARE(first->total, QStringLiteral("117.1"));
+        PartyStore buyers(**db, PartyStore::Kind::Buyer);
+        QCOMPARE(buyers.byId(first->buyerId.toLongLong()).value()->name, QStringLiteral("购货甲"));
+        Party next;
+        next.name = QStringLiteral("购货乙");
+        QCOMPARE(buyers.insert(next).value(), first->buyerId.toLongLong() + 1);
+        QCOMPARE(InvoiceStore(**db).lines(QStringLiteral("00000001")).value().size(), 1);
+        db.value().reset();
+
+        r = run(home.path(), {"copy", "--from", from});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith(
+                     QStringLiteral("目标数据库不是空的（数据表“主信息”中已有2行），未复制任何数据。")),
+                 qPrintable(r.err));
+    }
+
+    // A value the server cannot take stops the copy: exit 3, and the database is empty again.
+    void aFailedCopyLeavesNothing() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        const QString from = sourceFolder(QStringLiteral("bad"));
+        {
+            auto source =
+                Database::open(ConnectionDescription::sqliteFile(QDir(from).filePath("DataBase.mdb")));
+            QVERIFY(
+                QSqlQuery((*source)->connection())
+                    .exec(QStringLiteral("INSERT INTO 商品信息(商品名称, 含税单价) VALUES('椅', '一百')")));
+        }
+        const Run r = run(home.path(), {"copy", "--from", from});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(
+            r.err.startsWith(QStringLiteral("复制失败，服务器数据库未写入任何数据：数据表“商品信息”第1行：")),
+            qPrintable(r.err));
+        QVERIFY(Database::open(d, Database::Creation::Never).is(ErrorKind::NotFound)); // empty again
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseCommand)
+#include "test_databasecommand.moc"
