@@ -9,6 +9,7 @@
 #include "check/datacheckwindow.h"
 #include "store/checkqueries.h"
 #include "store/database.h"
+#include "store/sqlite/sqlitedialect.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace {
 
 // The check's statements and the reads of the parties and goods it checks, bare.
 void checkBare(sqlite3* bare) {
-    for (const QString& statement : CheckQueries::readStatements())
+    for (const QString& statement : CheckQueries::readStatements(sqlite::dialect()))
         readAll(bare, statement.toUtf8().constData());
     readAll(bare, "SELECT ID,G_名称,G_识别号,G_地址电话,G_开户行 FROM 购货单位 ORDER BY ID");
     readAll(

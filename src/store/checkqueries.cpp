@@ -1,30 +1,30 @@
 #include "store/checkqueries.h"
 
 #include "store/invoicerows.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
 namespace {
 
 // An amount in whole cents, as the invoice list sums it; Null counts as nothing.
-QString cents(const QString& expression) {
-    return QStringLiteral("CAST(round(coalesce(%1, 0) * 100) AS INTEGER)").arg(expression);
+QString centsOf(const SqlDialect& dialect, const QString& expression) {
+    return dialect.roundedInteger(QStringLiteral("coalesce(%1, 0) * 100").arg(expression));
 }
 
-const QString& totalsStatement() {
-    static const QString statement =
-        QStringLiteral("SELECT ID, 发票号, 不含税总额, 总税额, 总金额, net, tax, hn, ht, hg, ln, lt, lg, "
-                       "(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1 FROM ("
-                       "SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, s.net, s.tax, ") +
-        cents(QStringLiteral("h.不含税总额")) + QStringLiteral(" AS hn, ") +
-        cents(QStringLiteral("h.总税额")) + QStringLiteral(" AS ht, ") + cents(QStringLiteral("h.总金额")) +
-        QStringLiteral(" AS hg, ") + cents(QStringLiteral("s.net")) + QStringLiteral(" AS ln, ") +
-        cents(QStringLiteral("s.tax")) + QStringLiteral(" AS lt, ") +
-        cents(QStringLiteral("coalesce(s.net, 0) + coalesce(s.tax, 0)")) +
-        QStringLiteral(" AS lg FROM 主信息 h JOIN (SELECT 发票号, sum(金额) AS net, sum(税额) AS tax "
-                       "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号) c "
-                       "WHERE hn <> ln OR ht <> lt OR hg <> lg ORDER BY 发票号, ID");
-    return statement;
+QString totalsStatement(const SqlDialect& dialect) {
+    const auto cents = [&dialect](const QString& expression) { return centsOf(dialect, expression); };
+    return QStringLiteral("SELECT ID, 发票号, 不含税总额, 总税额, 总金额, net, tax, hn, ht, hg, ln, lt, lg, "
+                          "(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1 FROM ("
+                          "SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, s.net, s.tax, ") +
+           cents(QStringLiteral("h.不含税总额")) + QStringLiteral(" AS hn, ") +
+           cents(QStringLiteral("h.总税额")) + QStringLiteral(" AS ht, ") +
+           cents(QStringLiteral("h.总金额")) + QStringLiteral(" AS hg, ") + cents(QStringLiteral("s.net")) +
+           QStringLiteral(" AS ln, ") + cents(QStringLiteral("s.tax")) + QStringLiteral(" AS lt, ") +
+           cents(QStringLiteral("coalesce(s.net, 0) + coalesce(s.tax, 0)")) +
+           QStringLiteral(" AS lg FROM 主信息 h JOIN (SELECT 发票号, sum(金额) AS net, sum(税额) AS tax "
+                          "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号) c "
+                          "WHERE hn <> ln OR ht <> lt OR hg <> lg ORDER BY 发票号, ID");
 }
 
 // Counted per invoice number first, so that each number is looked up once, however many lines.
@@ -40,15 +40,15 @@ QString orphanCountStatement(const QString& table) {
 const QString kMissingPartiesStatement = QStringLiteral(
     "SELECT 发票号, 购货ID, 销货ID, b, s FROM (SELECT ID, 发票号, 购货ID, 销货ID, "
     "购货ID IS NULL OR 购货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 购货单位) AS b, "
-    "销货ID IS NULL OR 销货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 销货单位) AS s FROM 主信息) "
+    "销货ID IS NULL OR 销货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 销货单位) AS s FROM 主信息) AS k "
     "WHERE b OR s ORDER BY 发票号, ID");
 
-// The day SQLite finds for a text, written back as yyyy-MM-dd, is that text only for a real day
-// written yyyy-MM-dd (the 30th of February lands on the 2nd of March); those the program's rules
-// read too, so only the others need reading. The year 0000 is no year to the program.
-const QString kDatesStatement = QStringLiteral(
-    "SELECT 发票号, 开票日期 FROM 主信息 WHERE 开票日期 IS NULL OR date(julianday(开票日期)) IS NOT "
-    "开票日期 OR 开票日期 < '0001' ORDER BY 发票号, ID");
+// A real day written yyyy-MM-dd the program's rules read too, so only the others need reading.
+// The year 0000 is no year to the program.
+QString datesStatement(const SqlDialect& dialect) {
+    return QStringLiteral("SELECT 发票号, 开票日期 FROM 主信息 WHERE 开票日期 IS NULL OR NOT ") +
+           dialect.isRealIsoDate(QStringLiteral("开票日期")) + QStringLiteral(" ORDER BY 发票号, ID");
+}
 
 const QString kRepeatedStatement =
     QStringLiteral("SELECT 发票号, count(*) FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "
@@ -82,18 +82,18 @@ TotalsMismatch mismatchFrom(const sql::Query& r) {
 
 } // namespace
 
-QStringList CheckQueries::readStatements() {
-    return {totalsStatement(),
+QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
+    return {totalsStatement(dialect),
             orphanCountStatement(QStringLiteral("开出商品明细")),
             orphanCountStatement(QStringLiteral("密码区")),
             kMissingPartiesStatement,
-            kDatesStatement,
+            datesStatement(dialect),
             kRepeatedStatement};
 }
 
 Result<QVector<TotalsMismatch>> CheckQueries::totalsMismatches() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, totalsStatement()); !s)
+    if (Status s = sql::exec(q, totalsStatement(dialectOf(m_db))); !s)
         return s;
     return sql::rows(q, mismatchFrom);
 }
@@ -118,7 +118,7 @@ Result<QVector<PartyReference>> CheckQueries::missingParties() const {
 
 Result<QVector<StoredDate>> CheckQueries::datesToRead() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, kDatesStatement); !s)
+    if (Status s = sql::exec(q, datesStatement(dialectOf(m_db))); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
         return StoredDate{sql::text(r.value(0)), sql::text(r.value(1))};

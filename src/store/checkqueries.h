@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+class SqlDialect;
+
 // An invoice whose stored totals and the sums of its lines differ when both are taken to the cent,
 // as the invoice shows them.
 struct TotalsMismatch {
@@ -74,7 +76,7 @@ public:
     Result<OrphanRows> deleteOrphans(const std::function<Status(const OrphanRows&)>& beforeCommit);
 
     // The statements the check's reads run, so that a benchmark runs the very same ones bare.
-    static QStringList readStatements();
+    static QStringList readStatements(const SqlDialect& dialect);
 
 private:
     QSqlDatabase m_db;

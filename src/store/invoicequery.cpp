@@ -8,15 +8,21 @@ namespace {
 
 // A party's name by the key an invoice holds as text: the key must be the party's ID exactly (a
 // key such as "1a" names no party), and the ID finds the row through the primary key.
-const QString kSellerName =
-    QStringLiteral("(SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = CAST(主信息.销货ID AS INTEGER) "
-                   "AND CAST(销货单位.ID AS TEXT) = 主信息.销货ID)");
-const QString kBuyerName =
-    QStringLiteral("(SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = CAST(主信息.购货ID AS INTEGER) "
-                   "AND CAST(购货单位.ID AS TEXT) = 主信息.购货ID)");
+QString partyName(const SqlDialect& dialect, const QString& table, const QString& name, const QString& key) {
+    return QStringLiteral("(SELECT %1 FROM %2 WHERE %2.ID = %3 AND CAST(%2.ID AS TEXT) = 主信息.%4)")
+        .arg(name, table, dialect.integerOf(QStringLiteral("主信息.") + key), key);
+}
+QString sellerName(const SqlDialect& dialect) {
+    return partyName(dialect, QStringLiteral("销货单位"), QStringLiteral("X_名称"), QStringLiteral("销货ID"));
+}
+QString buyerName(const SqlDialect& dialect) {
+    return partyName(dialect, QStringLiteral("购货单位"), QStringLiteral("G_名称"), QStringLiteral("购货ID"));
+}
 
 // 总金额 rounded to the cent, as the sums count it.
-const QString kTotalCents = QStringLiteral("CAST(round(总金额 * 100) AS INTEGER)");
+QString totalCents(const SqlDialect& dialect) {
+    return dialect.roundedInteger(QStringLiteral("总金额 * 100"));
+}
 
 // A WHERE clause made of fixed text with a placeholder per condition, and the values bound to them.
 struct Condition {
@@ -56,11 +62,11 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         c.values << filter.sellerContains;
     }
     if (filter.totalFromCents) {
-        parts << kTotalCents + QStringLiteral(" >= ?");
+        parts << totalCents(dialect) + QStringLiteral(" >= ?");
         c.values << *filter.totalFromCents;
     }
     if (filter.totalToCents) {
-        parts << kTotalCents + QStringLiteral(" <= ?");
+        parts << totalCents(dialect) + QStringLiteral(" <= ?");
         c.values << *filter.totalToCents;
     }
     if (!parts.isEmpty())
@@ -69,12 +75,16 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
 }
 
 // What the list is sorted by; the column comes from the fixed list, never from outside text.
-QString sortKeyOf(const InvoiceOrder& order) {
+QString sortKeyOf(const InvoiceOrder& order, const SqlDialect& dialect) {
     const InvoiceColumn column = order ? order->column : InvoiceColumn::Number;
+    if (column == InvoiceColumn::SellerName)
+        return sellerName(dialect);
+    if (column == InvoiceColumn::BuyerName)
+        return buyerName(dialect);
     const QString& name = InvoiceQuery::columnNames().value(int(column), QStringLiteral("发票号"));
     // The buyer and seller keys are numbers kept as text: 9 comes before 10.
     const bool key = column == InvoiceColumn::SellerId || column == InvoiceColumn::BuyerId;
-    return key ? QStringLiteral("CAST(%1 AS INTEGER)").arg(name) : name;
+    return key ? dialect.integerOf(name) : name;
 }
 
 QString directionOf(const InvoiceOrder& order) {
@@ -83,43 +93,35 @@ QString directionOf(const InvoiceOrder& order) {
 }
 
 // The ORDER BY clause.
-QString orderClause(const InvoiceOrder& order) {
+QString orderClause(const InvoiceOrder& order, const SqlDialect& dialect) {
     const QString direction = directionOf(order);
-    return QStringLiteral(" ORDER BY ") + sortKeyOf(order) + direction + QStringLiteral(", ID") + direction;
+    return QStringLiteral(" ORDER BY ") + sortKeyOf(order, dialect) + direction + QStringLiteral(", ID") +
+           direction;
 }
 
-QString selectHeaders(const Condition& c, const InvoiceOrder& order, const QString& more = QString()) {
+QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDialect& dialect,
+                      const QString& more = QString()) {
     return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + more + QStringLiteral(" FROM 主信息") +
-           c.clause + orderClause(order);
+           c.clause + orderClause(order, dialect);
 }
 
 // The sum of a money column in whole cents, each invoice rounded to the cent first.
-QString centsSum(const QString& column) {
-    return QStringLiteral("sum(CAST(round(%1 * 100) AS INTEGER))").arg(column);
+QString centsSum(const SqlDialect& dialect, const QString& column) {
+    return QStringLiteral("sum(%1)").arg(dialect.roundedInteger(column + QStringLiteral(" * 100")));
 }
 
 } // namespace
 
 const QStringList& InvoiceQuery::columnNames() {
-    static const QStringList names = {QStringLiteral("发票号"),
-                                      QStringLiteral("校验码"),
-                                      QStringLiteral("开票日期"),
-                                      QStringLiteral("地区代码"),
-                                      QStringLiteral("不含税总额"),
-                                      QStringLiteral("总税额"),
-                                      QStringLiteral("总金额"),
-                                      QStringLiteral("销货ID"),
-                                      QStringLiteral("购货ID"),
-                                      QStringLiteral("版本号"),
-                                      QStringLiteral("X_收款人"),
-                                      QStringLiteral("X_复核"),
-                                      QStringLiteral("X_开票人"),
-                                      QStringLiteral("X_备注1"),
-                                      QStringLiteral("X_备注2"),
-                                      QStringLiteral("X_备注3"),
-                                      QStringLiteral("X_备注4"),
-                                      kSellerName,
-                                      kBuyerName};
+    static const QStringList names = {
+        QStringLiteral("发票号"), QStringLiteral("校验码"), QStringLiteral("开票日期"),
+        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
+        QStringLiteral("总金额"), QStringLiteral("销货ID"), QStringLiteral("购货ID"),
+        QStringLiteral("版本号"), QStringLiteral("X_收款人"), QStringLiteral("X_复核"),
+        QStringLiteral("X_开票人"), QStringLiteral("X_备注1"), QStringLiteral("X_备注2"),
+        QStringLiteral("X_备注3"), QStringLiteral("X_备注4"),
+        // the party names: looked up by the key, see sortKeyOf
+        QStringLiteral("销货单位.X_名称"), QStringLiteral("购货单位.G_名称")};
     return names;
 }
 
@@ -135,14 +137,15 @@ Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
 }
 
 Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
-    const Condition c = conditionOf(filter, dialectOf(m_db));
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
     sql::Query q(m_db);
-    if (Status s =
-            sql::exec(q,
-                      QStringLiteral("SELECT count(*), ") + centsSum(QStringLiteral("不含税总额")) +
-                          QStringLiteral(", ") + centsSum(QStringLiteral("总税额")) + QStringLiteral(", ") +
-                          centsSum(QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
-                      c.values);
+    if (Status s = sql::exec(
+            q,
+            QStringLiteral("SELECT count(*), ") + centsSum(dialect, QStringLiteral("不含税总额")) +
+                QStringLiteral(", ") + centsSum(dialect, QStringLiteral("总税额")) + QStringLiteral(", ") +
+                centsSum(dialect, QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
+            c.values);
         !s)
         return s;
     if (Result<bool> row = sql::hasRow(q); !row || !*row)
@@ -157,22 +160,27 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
 
 Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, const InvoiceOrder& order,
                                                   qint64 offset, int limit) const {
-    Condition c = conditionOf(filter, dialectOf(m_db));
+    const SqlDialect& dialect = dialectOf(m_db);
+    Condition c = conditionOf(filter, dialect);
     c.values << limit << offset;
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, selectHeaders(c, order) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values); !s)
+    if (Status s =
+            sql::exec(q, selectHeaders(c, order, dialect) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values);
+        !s)
         return s;
     return sql::rows(q, invoicerows::headerFrom);
 }
 
 Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
                                                        qint64 offset, int limit) const {
-    Condition c = conditionOf(filter, dialectOf(m_db));
+    const SqlDialect& dialect = dialectOf(m_db);
+    Condition c = conditionOf(filter, dialect);
     c.values << limit << offset;
     sql::Query q(m_db);
-    const QString names = QStringLiteral(", ") + kSellerName + QStringLiteral(", ") + kBuyerName;
-    if (Status s =
-            sql::exec(q, selectHeaders(c, order, names) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values);
+    const QString names =
+        QStringLiteral(", ") + sellerName(dialect) + QStringLiteral(", ") + buyerName(dialect);
+    if (Status s = sql::exec(q, selectHeaders(c, order, dialect, names) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                             c.values);
         !s)
         return s;
     return sql::rows(q, [](const sql::Query& row) {
@@ -187,9 +195,10 @@ Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filt
 
 Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
                              const std::function<bool(const InvoiceHeader&)>& visit) const {
-    const Condition c = conditionOf(filter, dialectOf(m_db));
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, selectHeaders(c, order), c.values); !s)
+    if (Status s = sql::exec(q, selectHeaders(c, order, dialect), c.values); !s)
         return s;
     for (;;) {
         switch (q.next()) {
@@ -209,14 +218,15 @@ Status InvoiceQuery::forEachLine(const InvoiceFilter& filter, const InvoiceOrder
                                  const std::function<bool(qint64, const InvoiceLine&)>& visit) const {
     // One ordered join: the listed invoices in the list's order, each invoice's lines in order of
     // entry, so a whole export reads its lines in a single pass.
-    const Condition c = conditionOf(filter, dialectOf(m_db));
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
     QStringList lineColumns = invoicerows::kLineColumns.split(QLatin1Char(','));
     for (QString& column : lineColumns)
         column.prepend(QStringLiteral("L."));
     const QString direction = directionOf(order);
     const QString sql = QStringLiteral("SELECT ") + lineColumns.join(QLatin1Char(',')) +
                         QStringLiteral(", H.listedId FROM (SELECT ID AS listedId, 发票号 AS listedNumber, ") +
-                        sortKeyOf(order) + QStringLiteral(" AS listedKey FROM 主信息") + c.clause +
+                        sortKeyOf(order, dialect) + QStringLiteral(" AS listedKey FROM 主信息") + c.clause +
                         QStringLiteral(") AS H JOIN 开出商品明细 AS L ON L.发票号 = H.listedNumber ORDER BY "
                                        "H.listedKey") +
                         direction + QStringLiteral(", H.listedId") + direction + QStringLiteral(", L.ID");

@@ -26,6 +26,16 @@ public:
     // digits; whether the day exists is not asked).
     virtual QString isIsoDate(const QString& column) const = 0;
 
+    // A condition that holds where `column` holds a day that exists, written yyyy-MM-dd, from the
+    // year 1 on.
+    virtual QString isRealIsoDate(const QString& column) const = 0;
+    // The integer a text starts with (blanks and a sign allowed), 0 when it starts with none, as
+    // the embedded engine casts text: a key kept as text compared with a numeric ID, or sorted.
+    virtual QString integerOf(const QString& text) const = 0;
+    // A number rounded to the nearest integer, halves away from zero, as an integer wide enough for
+    // any sum of cents.
+    virtual QString roundedInteger(const QString& number) const = 0;
+
     // Starts a transaction whose reads all see the database as it was at its first read; empty
     // where the driver's own transaction already does.
     virtual QString beginRead() const = 0;

@@ -8,14 +8,15 @@ namespace {
 // A line's amount in whole cents, half a cent away from zero. The factor lifts an amount such as
 // 1.005, which a double holds as 1.00499999…, onto the half it was typed as; it is far too small
 // to move any amount of two decimals.
-QString cents(const QString& column) {
-    return QStringLiteral("sum(CAST(round(%1 * 100.0000000000001) AS INTEGER))").arg(column);
+QString cents(const SqlDialect& dialect, const QString& column) {
+    return QStringLiteral("sum(%1)").arg(
+        dialect.roundedInteger(column + QStringLiteral(" * 100.0000000000001")));
 }
 
-QString sumsColumns() {
-    return QStringLiteral("count(DISTINCT l.发票号), count(*), ") + cents(QStringLiteral("l.金额")) +
-           QStringLiteral(", ") + cents(QStringLiteral("l.税额")) + QStringLiteral(", ") +
-           cents(QStringLiteral("l.含税总额"));
+QString sumsColumns(const SqlDialect& dialect) {
+    return QStringLiteral("count(DISTINCT l.发票号), count(*), ") + cents(dialect, QStringLiteral("l.金额")) +
+           QStringLiteral(", ") + cents(dialect, QStringLiteral("l.税额")) + QStringLiteral(", ") +
+           cents(dialect, QStringLiteral("l.含税总额"));
 }
 
 const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号");
@@ -60,12 +61,12 @@ QString periodKey(StatsPeriod period, const QString& date) {
 // The goods lines summed per invoice first, as `inv`: SQLite walks the invoices in key order and
 // reads each one's lines through their index, so no sort of every line is needed; the groupings
 // then sort one row per invoice. `columns` adds what the grouping needs of the invoice.
-QString perInvoice(const QString& columns, const QString& where) {
+QString perInvoice(const SqlDialect& dialect, const QString& columns, const QString& where) {
     return QStringLiteral("SELECT h.ID AS id, h.发票号 AS number, ") + columns +
-           QStringLiteral(", count(*) AS n, ") + cents(QStringLiteral("l.金额")) +
-           QStringLiteral(" AS net, ") + cents(QStringLiteral("l.税额")) + QStringLiteral(" AS tax, ") +
-           cents(QStringLiteral("l.含税总额")) + QStringLiteral(" AS total") + kLines + where +
-           QStringLiteral(" GROUP BY h.ID");
+           QStringLiteral(", count(*) AS n, ") + cents(dialect, QStringLiteral("l.金额")) +
+           QStringLiteral(" AS net, ") + cents(dialect, QStringLiteral("l.税额")) +
+           QStringLiteral(" AS tax, ") + cents(dialect, QStringLiteral("l.含税总额")) +
+           QStringLiteral(" AS total") + kLines + where + QStringLiteral(" GROUP BY h.ID");
 }
 
 StatsSums sumsFrom(const sql::Query& q, int first) {
@@ -85,9 +86,10 @@ QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilt
     // An invoice whose lines all have one rate (or none at all) adds its sums to that rate; the
     // few with lines at several rates are summed line by line. The last column counts the invoices
     // of the whole table, an invoice at two rates once.
-    const QString oneRate = QStringLiteral("low IS high AND rated IN (0, n)");
+    const QString oneRate = QStringLiteral("low IS NOT DISTINCT FROM high AND rated IN (0, n)");
     return QStringLiteral("WITH inv AS (") +
-           perInvoice(QStringLiteral("h.开票日期 AS day, min(l.税率) AS low, max(l.税率) AS high, "
+           perInvoice(dialect,
+                      QStringLiteral("h.开票日期 AS day, min(l.税率) AS low, max(l.税率) AS high, "
                                      "count(l.税率) AS rated"),
                       whereClause(dialect, filter, true, values)) +
            QStringLiteral(") SELECT period, rate, sum(invoices), sum(n), sum(net), sum(tax), sum(total), "
@@ -97,18 +99,19 @@ QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilt
                " AS period, low AS rate, count(DISTINCT number) AS invoices, sum(n) AS n, sum(net) AS "
                "net, sum(tax) AS tax, sum(total) AS total FROM inv WHERE ") +
            oneRate + QStringLiteral(" GROUP BY 1, 2 UNION ALL SELECT ") +
-           periodKey(period, QStringLiteral("h.开票日期")) + QStringLiteral(", l.税率, ") + sumsColumns() +
-           kLines + QStringLiteral(" WHERE h.ID IN (SELECT id FROM inv WHERE NOT (") + oneRate +
-           QStringLiteral(")) GROUP BY 1, 2) GROUP BY 1, 2 ORDER BY 1, 2");
+           periodKey(period, QStringLiteral("h.开票日期")) + QStringLiteral(", l.税率, ") +
+           sumsColumns(dialect) + kLines + QStringLiteral(" WHERE h.ID IN (SELECT id FROM inv WHERE NOT (") +
+           oneRate + QStringLiteral(")) GROUP BY 1, 2) AS grouped GROUP BY 1, 2 ORDER BY 1, 2");
 }
 
 QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
                                      QVariantList* values) {
     return QStringLiteral("SELECT b.G_名称, count(DISTINCT x.number), sum(x.n), sum(x.net), sum(x.tax), "
                           "sum(x.total) FROM (") +
-           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(dialect, filter, false, values)) +
-           QStringLiteral(
-               ") x LEFT JOIN 购货单位 b ON b.ID = CAST(x.buyer AS INTEGER) GROUP BY 1 ORDER BY 6 DESC, 1");
+           perInvoice(dialect, QStringLiteral("h.购货ID AS buyer"),
+                      whereClause(dialect, filter, false, values)) +
+           QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") +
+           dialect.integerOf(QStringLiteral("x.buyer")) + QStringLiteral(" GROUP BY 1 ORDER BY 6 DESC, 1");
 }
 
 Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
@@ -141,8 +144,9 @@ Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) 
 
 Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
     QVariantList values;
-    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns() + kLines +
-                              whereClause(dialectOf(m_db), filter, false, &values) +
+    const SqlDialect& dialect = dialectOf(m_db);
+    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns(dialect) +
+                              kLines + whereClause(dialect, filter, false, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)

@@ -1,4 +1,5 @@
 #include "../support/repeatednumbers.h"
+#include "../support/testdatabase.h"
 #include "invoicefixture.h"
 #include "store/importstore.h"
 #include "store/invoicequery.h"
@@ -87,9 +88,7 @@ class TestInvoiceQuery : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db =
-            Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("DataBase.mdb"))))
-                .value();
+        m_db = Database::open(testDatabase(m_dir, QStringLiteral("DataBase.mdb"))).value();
         QVERIFY(m_db);
         invoicefixture::fill(*m_db);
     }
@@ -158,9 +157,7 @@ private slots:
     // finds it by its date; a date it cannot read is stored exactly as given and in no range.
     void datesAreStoredAndComparedAsDates() {
         QTemporaryDir dir;
-        const auto db =
-            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
-                .value();
+        const auto db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb"))).value();
         InvoiceStore store(*db);
         QVERIFY(store.insert(dated("00000001", "2026/3/5"), {}).ok());
         QVERIFY(store.insert(dated("00000002", "2026-03-01"), {}).ok());
@@ -182,6 +179,8 @@ private slots:
     // A file from before: its dates in other forms are rewritten once on opening, so the range
     // finds them too.
     void olderFilesHaveTheirDatesRewritten() {
+        if (testOnServer())
+            QSKIP("files of an older release are embedded files");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DataBase.mdb"));
         {
@@ -265,7 +264,7 @@ private slots:
     // (blank, padded, with letters, of a party deleted since) names nobody.
     void listRowsNameTheirParties() {
         QTemporaryDir dir;
-        const auto db = Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb")))).value();
+        const auto db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb"))).value();
         invoicefixture::fill(*db);
         QSqlQuery q(db->connection());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 销货ID, 购货ID) VALUES "
@@ -303,6 +302,8 @@ private slots:
     void repeatedNumbersAreNoticed() {
         const InvoiceQuery query(*m_db);
         QCOMPARE(query.numbersRepeat(InvoiceFilter()).value(), false);
+        if (testOnServer())
+            QSKIP("a server database never repeats a number");
         QTemporaryDir dir;
         auto db =
             Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))

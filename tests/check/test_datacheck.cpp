@@ -3,6 +3,8 @@
 #include "check/repairs.h"
 #include "checkfixture.h"
 
+#include "../support/testdatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -18,8 +20,7 @@ struct Folder {
     QTemporaryDir dir;
     std::shared_ptr<Database> db;
     Folder() {
-        db = Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
-                 .value();
+        db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb"))).value();
     }
 };
 
@@ -257,6 +258,8 @@ private slots:
         QFETCH(QVariant, net);
         QFETCH(QVariant, rate);
         QFETCH(QString, expected);
+        if (testOnServer() && net == QVariant(QString()))
+            QSKIP("a server keeps no blank text in a number column");
         Folder f;
         goods(*f.db, QStringLiteral("墨水"), withTax, net, rate);
         QCOMPARE(details(*f.db, datacheck::Kind::GoodsPrice),

@@ -1,6 +1,8 @@
 #include "stats/statstable.h"
 #include "statsfixture.h"
 
+#include "../support/testdatabase.h"
+
 #include <QTemporaryDir>
 
 // The statistics table against sums worked out by hand (see statsfixture.h), as the command prints it.
@@ -12,8 +14,7 @@ class TestStatsTable : public QObject {
 
 private slots:
     void initTestCase() {
-        auto db = Database::open(
-            ConnectionDescription::sqliteFile(m_home.filePath(QStringLiteral("DataBase.mdb"))));
+        auto db = Database::open(testDatabase(m_home, QStringLiteral("DataBase.mdb")));
         QVERIFY(db.ok());
         m_db = db.value();
         statsfixture::fill(*m_db);
@@ -107,8 +108,7 @@ private slots:
     // Twenty-two buyers: the twenty largest by name, the two smallest together as 其他.
     void topTwentyAndOthers() {
         QTemporaryDir home;
-        auto db =
-            Database::open(ConnectionDescription::sqliteFile(home.filePath(QStringLiteral("DataBase.mdb"))));
+        auto db = Database::open(testDatabase(home, QStringLiteral("DataBase.mdb")));
         QVERIFY(db.ok());
         const qint64 seller =
             statsfixture::addParty(*db.value(), PartyStore::Kind::Seller, QStringLiteral("甲"));
@@ -135,8 +135,7 @@ private slots:
     // the numbers.
     void invoicesOfOneRateAndOfSeveral() {
         QTemporaryDir home;
-        auto db =
-            Database::open(ConnectionDescription::sqliteFile(home.filePath(QStringLiteral("DataBase.mdb"))));
+        auto db = Database::open(testDatabase(home, QStringLiteral("DataBase.mdb")));
         QVERIFY(db.ok());
         const Database& d = *db.value();
         const qint64 seller = statsfixture::addParty(d, PartyStore::Kind::Seller, QStringLiteral("甲"));

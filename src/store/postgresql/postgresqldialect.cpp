@@ -31,6 +31,28 @@ QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'");
 }
 
+QString Dialect::isRealIsoDate(const QString& column) const {
+    // A cast of a text that is no date fails on the server: the form is checked first, then the
+    // day against the length of its month (CASE keeps that order).
+    return QStringLiteral(
+               "(CASE WHEN %1 ~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' AND %1 >= '0001' "
+               "THEN CAST(substr(%1, 9, 2) AS integer) <= extract(day FROM make_date(CAST(substr(%1, 1, 4) "
+               "AS integer), CAST(substr(%1, 6, 2) AS integer), 1) + interval '1 month' - interval '1 day') "
+               "ELSE false END)")
+        .arg(column);
+}
+
+QString Dialect::integerOf(const QString& text) const {
+    // A cast of text that is no number fails on the server; only the leading digits are cast.
+    return QStringLiteral("coalesce(CAST(substring(%1 from '^\\s*([-+]?[0-9]{1,18})') AS bigint), 0)")
+        .arg(text);
+}
+
+QString Dialect::roundedInteger(const QString& number) const {
+    // round() of a double precision rounds halves to even; of a numeric, away from zero.
+    return QStringLiteral("CAST(round(CAST(%1 AS numeric)) AS bigint)").arg(number);
+}
+
 QString Dialect::beginRead() const {
     // The server's default (READ COMMITTED) lets each statement see what others committed in
     // between: an invoice read in several statements could mix two states.

@@ -15,6 +15,9 @@ public:
     QString caseFoldedIndexColumn(const QString& column) const override;
     QString positionOfBoundTextIn(const QString& column) const override;
     QString isIsoDate(const QString& column) const override;
+    QString isRealIsoDate(const QString& column) const override;
+    QString integerOf(const QString& text) const override;
+    QString roundedInteger(const QString& number) const override;
     QString beginRead() const override;
     QString beginWrite() const override;
     QString forUpdate() const override;

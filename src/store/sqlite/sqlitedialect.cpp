@@ -30,6 +30,20 @@ QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
 }
 
+QString Dialect::isRealIsoDate(const QString& column) const {
+    // The day SQLite finds for a text, written back as yyyy-MM-dd, is that text only for a real
+    // day written so (the 30th of February lands on the 2nd of March).
+    return QStringLiteral("(date(julianday(%1)) IS %1 AND %1 >= '0001')").arg(column);
+}
+
+QString Dialect::integerOf(const QString& text) const {
+    return QStringLiteral("CAST(%1 AS INTEGER)").arg(text);
+}
+
+QString Dialect::roundedInteger(const QString& number) const {
+    return QStringLiteral("CAST(round(%1) AS INTEGER)").arg(number);
+}
+
 QString Dialect::beginRead() const {
     // A deferred transaction reads one state of the file from its first read to its end.
     return QString();
