@@ -23,8 +23,8 @@ QString LineEntryDialog::goodsEntryText(const Goods& goods) {
 }
 
 LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumber, QWidget* parent)
-    : QDialog(parent), m_store(db), m_invoiceNumber(invoiceNumber), m_entries(new QStringListModel(this)),
-      m_name(new WholeEntryCombo) {
+    : QDialog(parent), m_store(db), m_catalogue(db), m_invoiceNumber(invoiceNumber),
+      m_entries(new QStringListModel(this)), m_name(new WholeEntryCombo) {
     setObjectName(QStringLiteral("开出商品信息添加"));
     setWindowTitle(QStringLiteral("开出商品信息添加"));
 
@@ -68,7 +68,8 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
         }
     });
 
-    const Result<QVector<Goods>> goods = GoodsStore(db).list();
+    // The list holds what it shows; the chosen record's prices and rate are read when it is chosen.
+    const Result<QVector<Goods>> goods = m_catalogue.choices();
     if (!goods) {
         showDatabaseError(this, goods.error());
         return;
@@ -91,7 +92,14 @@ void LineEntryDialog::showGoods(int index) {
         return;
     // 数量, 金额 and 税额 stay as they are; the catalogue's price without tax shows in 单价 until
     // the next derivation.
-    const Goods& g = m_goods.at(index);
+    const Result<std::optional<Goods>> chosen = m_catalogue.byId(m_goods.at(index).id);
+    if (!chosen) {
+        showDatabaseError(this, chosen.error());
+        return;
+    }
+    if (!chosen->has_value())
+        return; // removed from the catalogue since the list was read
+    const Goods& g = **chosen;
     m_fields.specModel->setText(g.specModel);
     m_fields.unit->setText(g.unit);
     m_fields.priceWithTax->setText(g.priceWithTax);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pricing/linefields.h"
+#include "store/goodsstore.h"
 #include "store/invoicestore.h"
 
 #include <QDialog>
@@ -29,9 +30,10 @@ private:
     void save();
 
     InvoiceStore m_store;
+    GoodsStore m_catalogue;
     QString m_invoiceNumber;
     qint64 m_storedLineId = 0;
-    QVector<Goods> m_goods;
+    QVector<Goods> m_goods; // ID, 商品名称 and 规格型号 of each entry
     QStringListModel* m_entries;
     QComboBox* m_name;
     QLineEdit* m_invoiceField;

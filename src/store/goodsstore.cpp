@@ -80,6 +80,20 @@ Result<QVector<Goods>> GoodsStore::list() const {
     return sql::rows(q, goodsFrom);
 }
 
+Result<QVector<Goods>> GoodsStore::choices() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ID, 商品名称, 规格型号 FROM 商品信息 ORDER BY ID"));
+        !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& row) {
+        Goods g;
+        g.id = row.value(0).toLongLong();
+        g.name = sql::text(row.value(1));
+        g.specModel = sql::text(row.value(2));
+        return g;
+    });
+}
+
 Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(

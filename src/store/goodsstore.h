@@ -21,6 +21,9 @@ public:
 
     // In order of entry (ID ascending).
     Result<QVector<Goods>> list() const;
+    // Every record's ID, 商品名称 and 规格型号 in order of entry, the rest left empty: what a choice
+    // of goods lists, read without the columns it does not show.
+    Result<QVector<Goods>> choices() const;
     Result<std::optional<Goods>> byId(qint64 id) const;
     // How many goods the filter lets through, and `limit` of them from `offset` on, in `order`
     // (nullopt: order of entry).
