@@ -151,9 +151,8 @@ int main(int argc, char* argv[]) {
         r.folder = folder;
         r.programVersion = QStringLiteral("bench");
         r.time = QDateTime::currentDateTime();
-        const BackupOutcome o = backup::make(**db, r);
-        if (!o.ok())
-            qFatal("backup failed: %s", qPrintable(o.error));
+        if (const Status made = backup::make(**db, r); !made)
+            qFatal("backup failed: %s", qPrintable(made.error()));
     };
     QString last;
     const auto checkedBackup = [&] {
@@ -196,10 +195,7 @@ int main(int argc, char* argv[]) {
         bareBackup(path, QDir(fresh()).filePath(QStringLiteral("DataBase.mdb")));
     });
     report("checked backup vs bare backup API", ours, bareApi);
-    const Timing check = timed(rounds, [&] {
-        snapshot::Inspection inspection;
-        snapshot::inspect(path, &inspection);
-    });
+    const Timing check = timed(rounds, [&] { snapshot::inspect(path); });
     report("its check vs bare backup API", check, bareApi);
 
     // A restore checks the backup (its database and every file against the manifest), keeps a
@@ -215,10 +211,10 @@ int main(int argc, char* argv[]) {
             r.folder = source;
             r.programVersion = QStringLiteral("bench");
             r.time = QDateTime::currentDateTime();
-            const BackupOutcome o = restore::run(**db, r);
-            if (!o.ok())
-                qFatal("restore failed: %s", qPrintable(o.error));
-            QDir(o.safetyCopy).removeRecursively();
+            QString safetyCopy;
+            if (const Status restored = restore::run(**db, r, &safetyCopy); !restored)
+                qFatal("restore failed: %s", qPrintable(restored.error()));
+            QDir(safetyCopy).removeRecursively();
         },
         [&] {
             const QString copy = QDir(source).filePath(QStringLiteral("DataBase.mdb"));

@@ -30,17 +30,6 @@ int fail(int status, const QString& message) {
     return status;
 }
 
-int statusOf(const BackupOutcome& outcome) {
-    switch (outcome.problem) {
-    case BackupProblem::None:
-        return 0;
-    case BackupProblem::Refused:
-        return 2;
-    default:
-        return 3;
-    }
-}
-
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -71,9 +60,9 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
     auto db = Database::open(ConnectionDescription::sqliteFile(databasePath));
     if (!db)
         return fail(2, db.error());
-    const BackupOutcome outcome = backup::make(**db, jobOn(dataFolder, target, programVersion));
-    if (!outcome.ok())
-        return fail(statusOf(outcome), QStringLiteral("备份失败：") + outcome.error);
+    // Whatever stops a backup, it could not be written.
+    if (Status made = backup::make(**db, jobOn(dataFolder, target, programVersion)); !made)
+        return fail(3, QStringLiteral("备份失败：") + made.error());
     out() << QStringLiteral("文件备份成功，存储路径为：") << native(target) << Qt::endl;
     return 0;
 }
@@ -89,13 +78,14 @@ int runRestore(const QString& dataFolder, const QString& source, const QString& 
         ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
     if (!db)
         return fail(3, db.error());
-    const BackupOutcome outcome = restore::run(**db, jobOn(dataFolder, source, programVersion));
-    if (!outcome.ok()) {
-        const QString kept =
-            outcome.safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
-        return fail(statusOf(outcome), QStringLiteral("数据恢复失败：") + outcome.error + kept);
+    QString safetyCopy;
+    if (Status restored = restore::run(**db, jobOn(dataFolder, source, programVersion), &safetyCopy);
+        !restored) {
+        const QString kept = safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
+        return fail(restore::isRefusal(restored) ? 2 : 3,
+                    QStringLiteral("数据恢复失败：") + restored.error() + kept);
     }
-    out() << QStringLiteral("数据恢复成功。恢复前的数据已保存在：") << native(outcome.safetyCopy) << Qt::endl;
+    out() << QStringLiteral("数据恢复成功。恢复前的数据已保存在：") << native(safetyCopy) << Qt::endl;
     return 0;
 }
 

@@ -96,14 +96,14 @@ void finishInterruptedRestore(const Database& db, const QString& dataFolder, con
         job.folder = copy;
         job.programVersion = programVersion;
         job.time = QDateTime::currentDateTime();
-        const BackupOutcome outcome = restore::run(db, job);
-        if (outcome.ok())
+        QString interrupted;
+        if (Status restored = restore::run(db, job, &interrupted); restored)
             showInfo(parent, QStringLiteral("已恢复为恢复前的数据。\n中断时的数据已另存在：") +
-                                 QDir::toNativeSeparators(outcome.safetyCopy));
+                                 QDir::toNativeSeparators(interrupted));
         else
             refuse(parent, QStringLiteral("无法恢复为恢复前的数据：%1\n恢复前的数据仍保存在“%2”，"
                                           "可在“数据备份”窗口中从该文件夹恢复。")
-                               .arg(outcome.error, shown));
+                               .arg(restored.error(), shown));
     }
     backupfolder::removeLeftovers(dataFolder);
 }

@@ -101,9 +101,8 @@ Settings settings(const QString& dataFolder) {
     return s;
 }
 
-std::optional<BackupOutcome> runIfDue(const Database& live, const QString& dataFolder,
-                                      const QString& programVersion, const QDateTime& now,
-                                      int busyTimeoutMs) {
+std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, const QString& programVersion,
+                               const QDateTime& now, int busyTimeoutMs) {
     const Settings s = settings(dataFolder);
     const QDir folder = autoFolder(dataFolder);
     if (s.intervalDays == 0 || !isDue(datedFolders(folder), now.date(), s.intervalDays))
@@ -115,13 +114,13 @@ std::optional<BackupOutcome> runIfDue(const Database& live, const QString& dataF
     request.programVersion = programVersion;
     request.time = now;
     request.busyTimeoutMs = busyTimeoutMs;
-    const BackupOutcome outcome = backup::make(live, request);
+    const Status outcome = backup::make(live, request);
     rotate(folder, s.keep, now.date());
     if (outcome.ok()) {
         log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(request.folder));
         QFile::remove(folder.filePath(kUnreportedFile));
     } else {
-        const QString message = QStringLiteral("自动备份失败：") + outcome.error;
+        const QString message = QStringLiteral("自动备份失败：") + outcome.error();
         QDir().mkpath(folder.path());
         log(folder, now, message);
         QFile unreported(folder.filePath(kUnreportedFile));

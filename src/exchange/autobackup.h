@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/backupjob.h"
+#include "base/result.h"
 #include "store/database.h"
 
 #include <QDateTime>
@@ -20,13 +20,12 @@ struct Settings {
 // the operator finds them there.
 Settings settings(const QString& dataFolder);
 
-// Makes the backup when it is due, then removes the oldest beyond `keep` and any left unfinished.
-// Nothing when not due. A failure is written to 自动备份/自动备份.log and kept to be shown once at
-// the next start; it never stops the caller. A writer holding the database is waited for at most
+// Makes the backup when it is due and gives how it went, then removes the oldest beyond `keep` and any left
+// unfinished. Nothing when not due. A failure is written to 自动备份/自动备份.log and kept to be shown once
+// at the next start; it never stops the caller. A writer holding the database is waited for at most
 // `busyTimeoutMs`, so closing never hangs.
-std::optional<BackupOutcome> runIfDue(const Database& live, const QString& dataFolder,
-                                      const QString& programVersion, const QDateTime& now,
-                                      int busyTimeoutMs = 2000);
+std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, const QString& programVersion,
+                               const QDateTime& now, int busyTimeoutMs = 2000);
 
 // The message of an automatic backup that failed and has not been shown yet; it is forgotten once
 // taken. Empty text when there is none.

@@ -29,8 +29,16 @@ QString megabytes(qint64 bytes) {
     return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / (1 << 20), 'f', 1));
 }
 
-BackupOutcome writeFailed(QString text) {
-    return BackupOutcome::failure(BackupProblem::WriteFailed, std::move(text));
+Status writeFailed(QString text) {
+    return Status::failure(ErrorKind::Io, std::move(text));
+}
+
+Status refused(QString text) {
+    return Status::failure(ErrorKind::Refused, std::move(text));
+}
+
+Status copyFailed(QString why) {
+    return Status::failure(ErrorKind::Damaged, QStringLiteral("数据库副本校验未通过：") + why);
 }
 
 // The absolute path with symbolic links resolved, also for a path that does not exist yet (its
@@ -85,44 +93,38 @@ Status writeManifest(const QString& path, const BackupManifest& manifest) {
 
 // Copies the database as one snapshot into `temporary`, checks the copy against the live counts and
 // gives its fingerprint. The copy is hashed while SQLite checks it: both read it from the system's
-// cache right after it was written.
-BackupOutcome copyDatabase(const Database& live, const BackupJob& r, const QString& temporary,
-                           qint64 databaseBytes, int* schemaVersion, filecopy::Fingerprint* fingerprint) {
+// cache right after it was written. A stop asked for midway is worded by the caller.
+Status copyDatabase(const Database& live, const BackupJob& r, const QString& temporary, qint64 databaseBytes,
+                    int* schemaVersion, filecopy::Fingerprint* fingerprint) {
+    if (r.progress && !r.progress(datafolder::kDatabaseFile, 0, databaseBytes))
+        return refused(QStringLiteral("备份已取消。"));
     snapshot::TableCounts liveCounts;
     const auto pages = [&](qint64 done, qint64 all) {
         return !r.progress ||
                r.progress(datafolder::kDatabaseFile, all ? databaseBytes * done / all : 0, databaseBytes);
     };
-    const snapshot::Outcome copied =
-        snapshot::copy(live.path(), temporary, r.busyTimeoutMs, &liveCounts, pages);
-    if (!copied.ok()) {
-        switch (copied.problem) {
-        case snapshot::Problem::Busy:
-            return BackupOutcome::failure(BackupProblem::Busy, copied.error);
-        case snapshot::Problem::Cancelled:
-            return BackupOutcome::failure(BackupProblem::Cancelled, copied.error);
-        default:
-            return writeFailed(copied.error);
-        }
-    }
+    if (Status copied = snapshot::copy(live.path(), temporary, r.busyTimeoutMs, &liveCounts, pages); !copied)
+        return copied;
     std::future<Result<filecopy::Fingerprint>> print =
         std::async(std::launch::async, [temporary] { return filecopy::fingerprint(temporary); });
-    snapshot::Inspection check;
-    const snapshot::Outcome inspected = snapshot::inspect(temporary, &check);
+    const auto checking = [&](qint64, qint64) {
+        return !r.progress || r.progress(datafolder::kDatabaseFile, databaseBytes, databaseBytes);
+    };
+    const Result<snapshot::Inspection> check = snapshot::inspect(temporary, checking);
     const Result<filecopy::Fingerprint> hashed = print.get();
-    if (!inspected.ok())
-        return writeFailed(QStringLiteral("数据库副本校验未通过：%1").arg(inspected.error));
-    if (check.counts != liveCounts)
-        return writeFailed(QStringLiteral("数据库副本校验未通过：副本的记录数与当前数据不一致。"));
+    if (!check)
+        return copyFailed(check.error());
+    if (check->counts != liveCounts)
+        return copyFailed(QStringLiteral("副本的记录数与当前数据不一致。"));
     if (!hashed)
         return writeFailed(hashed.error());
-    *schemaVersion = check.schemaVersion;
+    *schemaVersion = check->schemaVersion;
     *fingerprint = *hashed;
-    return BackupOutcome{};
+    return Status::success();
 }
 
 // Writes the whole backup into the empty folder `r.folder`.
-BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
+Status writeBackup(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
     const QDir target(r.folder);
     // The templates are small beside the database: its size decides whether the backup fits.
@@ -140,9 +142,8 @@ BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
     manifest.time = r.time;
     manifest.programVersion = r.programVersion;
     filecopy::Fingerprint print;
-    if (BackupOutcome copied =
-            copyDatabase(live, r, *temporary, databaseBytes, &manifest.schemaVersion, &print);
-        !copied.ok())
+    if (Status copied = copyDatabase(live, r, *temporary, databaseBytes, &manifest.schemaVersion, &print);
+        !copied)
         return copied;
     manifest.files.append({datafolder::kDatabaseFile, print});
 
@@ -161,7 +162,7 @@ BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
     qint64 done = QFileInfo(live.path()).size();
     for (const QString& file : files) {
         if (r.progress && !r.progress(file, done, total))
-            return BackupOutcome::failure(BackupProblem::Cancelled, QStringLiteral("备份已取消。"));
+            return refused(QStringLiteral("备份已取消。"));
         const QString to = target.filePath(file);
         if (!QDir().mkpath(QFileInfo(to).path()))
             return writeFailed(QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(to).path())));
@@ -179,7 +180,7 @@ BackupOutcome writeBackup(const Database& live, const BackupJob& r) {
         return writeFailed(s.error());
     if (r.progress)
         r.progress(backupfolder::kManifestFile, total, total);
-    return BackupOutcome{};
+    return Status::success();
 }
 
 // A new, empty folder beside `folder` that the backup is written into before it takes its name.
@@ -230,15 +231,15 @@ Status placeBackup(const QString& staging, const QString& folder) {
 
 } // namespace
 
-BackupOutcome make(const Database& live, const BackupJob& r) {
+Status make(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
     if (backupfolder::sameFolder(r.folder, r.dataFolder))
-        return writeFailed(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
+        return refused(QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
 
     if (isInside(r.folder, r.dataFolder) &&
         !isInside(r.folder, data.filePath(backupfolder::kAutoBackupFolder)) &&
         !isInside(r.folder, data.filePath(backupfolder::kSafetyCopyFolder)))
-        return writeFailed(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
+        return refused(QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
 
     // The folder is replaced as a whole: it may hold nothing but a backup.
     // A link to a folder is followed: the backup lands where it points.
@@ -251,12 +252,12 @@ BackupOutcome make(const Database& live, const BackupJob& r) {
     if (target.exists()) {
         const QStringList foreign = backupfolder::foreignEntries(folder);
         if (!foreign.isEmpty() && !backupfolder::holdsBackup(folder))
-            return writeFailed(
+            return refused(
                 QStringLiteral("文件夹“%1”中已有其他文件，请选择新的或空的文件夹。").arg(native(folder)));
         if (!foreign.isEmpty())
-            return writeFailed(QStringLiteral("文件夹“%1”中除备份外还有其他文件（%2），为免误删，"
-                                              "请选择新的或空的文件夹。")
-                                   .arg(native(folder), native(foreign.join(QStringLiteral("、")))));
+            return refused(QStringLiteral("文件夹“%1”中除备份外还有其他文件（%2），为免误删，"
+                                          "请选择新的或空的文件夹。")
+                               .arg(native(folder), native(foreign.join(QStringLiteral("、")))));
     }
 
     const QString parent = target.path();
@@ -268,15 +269,25 @@ BackupOutcome make(const Database& live, const BackupJob& r) {
     if (!staging)
         return writeFailed(staging.error());
 
+    // A stop asked for by the progress reads the same wherever it is heard.
+    bool stopped = false;
     BackupJob inStaging = r;
     inStaging.folder = *staging;
-    BackupOutcome outcome = writeBackup(live, inStaging);
+    if (r.progress) {
+        inStaging.progress = [&](const QString& item, qint64 done, qint64 total) {
+            stopped = stopped || !r.progress(item, done, total);
+            return !stopped;
+        };
+    }
+    Status outcome = writeBackup(live, inStaging);
     if (outcome.ok()) {
         if (Status s = placeBackup(*staging, folder); !s)
             outcome = writeFailed(s.error());
     }
     if (!outcome.ok())
         QDir(*staging).removeRecursively();
+    if (stopped)
+        return refused(QStringLiteral("备份已取消。"));
     return outcome;
 }
 

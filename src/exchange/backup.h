@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "exchange/backupjob.h"
 #include "store/database.h"
 
@@ -18,6 +19,10 @@ namespace backup {
 // each table equal to the live one) before it is named DataBase.mdb. A folder inside the data folder
 // is refused, but for the program's own 自动备份 and 恢复前数据, so that a backup never replaces a
 // live file nor lands inside a template folder it copies.
-BackupOutcome make(const Database& live, const BackupJob& job);
+//
+// Fails as Refused for a folder it must not write into and when `job.progress` stopped it ("备份已
+// 取消。"), Busy when another program kept the database locked, Damaged when the copy fails its
+// checks, Io when a file cannot be written.
+Status make(const Database& live, const BackupJob& job);
 
 } // namespace backup

@@ -3,21 +3,39 @@
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
+#include "store/database.h"
 #include "ui/dialogs.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMutex>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <memory>
 
 namespace {
 
 const QString kChooserTitle = QStringLiteral("浏览系统文件夹");
 constexpr int kSteps = 1000;
+// How often the progress window takes the working thread's figures.
+constexpr int kShowEveryMs = 50;
+
+// What the working thread tells the window, and the window's 取消.
+struct Progress {
+    QMutex lock;
+    QString item;
+    qint64 done = 0;
+    qint64 total = 0;
+    std::atomic<bool> cancelled{false};
+};
 
 void showCritical(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint, text);
@@ -84,29 +102,77 @@ void BackupDialog::chooseRestoreSource() {
         m_findAddress->setText(QDir::toNativeSeparators(chosen));
 }
 
-BackupOutcome BackupDialog::runShowingProgress(const QString& folder, const QString& verb, bool cancellable,
-                                               const Work& work) {
-    QProgressDialog progress(verb + QStringLiteral("…"), cancellable ? QStringLiteral("取消") : QString(), 0,
-                             kSteps, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+void BackupDialog::reject() {
+    if (!m_working)
+        QDialog::reject();
+}
+
+Status BackupDialog::runShowingProgress(const QString& folder, const QString& verb, const Work& work,
+                                        bool* cancelled) {
+    m_working = true;
+    Progress shared;
     BackupJob job;
     job.dataFolder = m_dataFolder;
     job.folder = folder;
     job.programVersion = m_programVersion;
     job.time = QDateTime::currentDateTime();
-    job.progress = [&progress, verb](const QString& item, qint64 done, qint64 total) {
-        progress.setLabelText(verb + QStringLiteral("：") + QDir::toNativeSeparators(item));
-        progress.setValue(total > 0 ? int(done * kSteps / total) : 0);
-        return !progress.wasCanceled();
+    job.progress = [&shared, observer = m_stepObserver](const QString& item, qint64 done, qint64 total) {
+        if (observer)
+            observer(item);
+        QMutexLocker locked(&shared.lock);
+        shared.item = item;
+        shared.done = done;
+        shared.total = total;
+        return !shared.cancelled.load();
     };
-    const BackupOutcome outcome = work(m_db, job);
+    // The window's connection belongs to this thread: the work opens its own on the same database.
+    Status outcome = Status::success();
+    const ConnectionDescription database = m_db.description();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        Result<std::shared_ptr<Database>> db = Database::open(database);
+        outcome = db ? work(**db, job) : db.status();
+    }));
+
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+
+    QProgressDialog progress(verb + QStringLiteral("…"), QStringLiteral("取消"), 0, kSteps, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&shared] { shared.cancelled = true; });
+    progress.setValue(0);
+    QTimer show;
+    connect(&show, &QTimer::timeout, &progress, [&] {
+        if (progress.wasCanceled())
+            return;
+        QString item;
+        int value = 0;
+        {
+            QMutexLocker locked(&shared.lock);
+            item = shared.item;
+            value = shared.total > 0 ? int(shared.done * kSteps / shared.total) : 0;
+        }
+        if (!item.isEmpty())
+            progress.setLabelText(verb + QStringLiteral("：") + QDir::toNativeSeparators(item));
+        progress.setValue(qBound(0, value, kSteps - 1)); // the window closes when the work ends
+    });
+    show.start(kShowEveryMs);
+    waiting.exec();
+    worker->wait();
+    show.stop();
     progress.reset();
+    m_working = false;
+    *cancelled = shared.cancelled.load();
     return outcome;
 }
 
 void BackupDialog::makeBackup() {
+    if (m_working)
+        return;
     const QString target = m_copyAddress->text().trimmed();
     if (target.isEmpty()) {
         showInfo(this, QStringLiteral("请选择要保存到的文件夹！"));
@@ -118,7 +184,8 @@ void BackupDialog::makeBackup() {
         showCritical(this, QStringLiteral("“%1”是一个文件，请选择文件夹。").arg(target));
         return;
     }
-    if (!info.exists()) {
+    const bool created = !info.exists();
+    if (created) {
         showInfo(this, QStringLiteral("文件夹不存在，自动创建文件夹！"));
         if (!QDir().mkpath(target)) {
             showCritical(this, QStringLiteral("无法创建文件夹“%1”，请检查路径和权限。").arg(target));
@@ -129,17 +196,24 @@ void BackupDialog::makeBackup() {
         return;
     }
 
-    const BackupOutcome outcome = runShowingProgress(target, QStringLiteral("正在备份"), true, backup::make);
+    bool cancelled = false;
+    const Status outcome = runShowingProgress(
+        target, QStringLiteral("正在备份"),
+        [](const Database& db, const BackupJob& job) { return backup::make(db, job); }, &cancelled);
 
+    if (!outcome.ok() && created)
+        QDir().rmdir(target); // made for this backup and left empty: nothing of it stays
     if (outcome.ok())
         showInfo(this, QStringLiteral("文件备份成功，存储路径为：") + target);
-    else if (outcome.problem == BackupProblem::Cancelled)
+    else if (cancelled && outcome.is(ErrorKind::Refused))
         showInfo(this, QStringLiteral("备份已取消。"));
     else
-        showCritical(this, QStringLiteral("备份失败：%1\n当前数据未作任何改动。").arg(outcome.error));
+        showCritical(this, QStringLiteral("备份失败：%1\n当前数据未作任何改动。").arg(outcome.error()));
 }
 
 void BackupDialog::restoreBackup() {
+    if (m_working)
+        return;
     const QString source = m_findAddress->text().trimmed();
     if (source.isEmpty()) {
         showInfo(this, QStringLiteral("请选择您备份数据所在的文件夹！"));
@@ -147,20 +221,29 @@ void BackupDialog::restoreBackup() {
         return;
     }
 
-    // No cancel: once the safety copy is taken the restore runs to its end or is undone.
-    const BackupOutcome outcome = runShowingProgress(source, QStringLiteral("正在恢复"), false, restore::run);
+    // 取消 is heard until the database is replaced; after that the restore runs to its end (only
+    // the template files are left) or is undone.
+    bool cancelled = false;
+    QString safetyCopy;
+    const Status outcome = runShowingProgress(
+        source, QStringLiteral("正在恢复"),
+        [&safetyCopy](const Database& db, const BackupJob& job) {
+            return restore::run(db, job, &safetyCopy);
+        },
+        &cancelled);
 
     if (outcome.ok()) {
         m_restored = true;
         showInfo(this, QStringLiteral("数据恢复成功，请重启软件！\n恢复前的数据已保存在：") +
-                           QDir::toNativeSeparators(outcome.safetyCopy));
+                           QDir::toNativeSeparators(safetyCopy));
         return;
     }
     // A restore that got past its safety copy and failed has been undone; its text says how.
-    const QString kept =
-        outcome.safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
-    if (outcome.problem == BackupProblem::Refused)
-        showInfo(this, outcome.error == restore::kIncomplete ? outcome.error : outcome.error + kept);
+    const QString kept = safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
+    if (cancelled && outcome.is(ErrorKind::Refused))
+        showInfo(this, QStringLiteral("恢复已取消。") + kept);
+    else if (restore::isRefusal(outcome))
+        showInfo(this, outcome.error() == restore::kIncomplete ? outcome.error() : outcome.error() + kept);
     else
-        showCritical(this, QStringLiteral("有错误发生，数据恢复失败！\n") + outcome.error + kept);
+        showCritical(this, QStringLiteral("有错误发生，数据恢复失败！\n") + outcome.error() + kept);
 }

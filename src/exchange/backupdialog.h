@@ -1,15 +1,18 @@
 #pragma once
 
+#include "base/result.h"
 #include "exchange/backupjob.h"
 
 #include <QDialog>
+#include <functional>
 
 class Database;
 class QLineEdit;
 
 // 数据模板备份: backs the data up into a folder the operator chooses and restores it from one,
 // each with one button. CopyAddress / Command1 "<<" / Command2 "一键备份数据" in Frame1,
-// FindAddress / Command3 "<<" / Command4 "一键恢复数据" in Frame2.
+// FindAddress / Command3 "<<" / Command4 "一键恢复数据" in Frame2. The work runs off the window's
+// thread, on a connection of its own, with a progress window and 取消.
 class BackupDialog : public QDialog {
     Q_OBJECT
 public:
@@ -18,20 +21,31 @@ public:
     // Whether a restore replaced the data while the window was open: the main window then reloads.
     bool restored() const { return m_restored; }
 
+    // Called on the working thread with the item at hand at every step of a backup or a restore,
+    // before the step is shown; a test holds the work there.
+    void setStepObserver(std::function<void(const QString& item)> observer) {
+        m_stepObserver = std::move(observer);
+    }
+
+    // Closing is held back while a backup or a restore runs.
+    void reject() override;
+
 private:
     void chooseBackupTarget();
     void chooseRestoreSource();
     void makeBackup();
     void restoreBackup();
-    using Work = std::function<BackupOutcome(const Database&, const BackupJob&)>;
-    // Runs `work` on `folder` with a progress window that shows `verb` and the file at hand.
-    BackupOutcome runShowingProgress(const QString& folder, const QString& verb, bool cancellable,
-                                     const Work& work);
+    using Work = std::function<Status(const Database&, const BackupJob&)>;
+    // Runs `work` on `folder` on a thread of its own with a progress window that shows `verb` and
+    // the file at hand; `*cancelled` tells whether the operator pressed 取消.
+    Status runShowingProgress(const QString& folder, const QString& verb, const Work& work, bool* cancelled);
 
     const Database& m_db;
     QString m_dataFolder;
     QString m_programVersion;
     bool m_restored = false;
+    bool m_working = false;
+    std::function<void(const QString&)> m_stepObserver;
 
     QLineEdit* m_copyAddress;
     QLineEdit* m_findAddress;

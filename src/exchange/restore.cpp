@@ -23,9 +23,15 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-BackupOutcome refused(QString text) {
-    return BackupOutcome::failure(BackupProblem::Refused, std::move(text));
+Status refused(QString text) {
+    return Status::failure(ErrorKind::Refused, std::move(text));
 }
+
+Status damaged(QString text) {
+    return Status::failure(ErrorKind::Damaged, std::move(text));
+}
+
+const QString kStopped = QStringLiteral("恢复已取消。");
 
 // A file of the backup (`from`, relative to the backup folder) and where it goes (`to`, relative to
 // the data folder).
@@ -56,15 +62,14 @@ QString linkOnTheWay(const QString& folder, const QString& relative) {
 }
 
 Status linked(const QString& relative) {
-    return Status::failure(
-        QStringLiteral("备份中的“%1”是链接，不是备份的文件，无法导入！").arg(native(relative)));
+    return refused(QStringLiteral("备份中的“%1”是链接，不是备份的文件，无法导入！").arg(native(relative)));
 }
 
 // A backup of the old shape: DataBase.mdb with the templates at its root, which go into the default
 // template folder.
 Result<QVector<Placement>> legacyFiles(const QString& source) {
     if (hasTemplateFolders(source))
-        return Status::failure(kUnfinished);
+        return damaged(kUnfinished);
     QVector<Placement> files;
     for (const QString& name : backupfolder::legacyTemplateFiles()) {
         const QFileInfo info(QDir(source).filePath(name));
@@ -87,17 +92,17 @@ Result<QVector<Placement>> filesToRestore(const QString& source) {
     if (QFileInfo(manifestPath).isSymLink())
         return linked(backupfolder::kManifestFile);
     if (file.size() > BackupManifest::kMaxSize || !file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("无法读取备份说明文件“%1”。").arg(native(manifestPath)));
+        return damaged(QStringLiteral("无法读取备份说明文件“%1”。").arg(native(manifestPath)));
     Result<BackupManifest> manifest = BackupManifest::fromJson(file.read(BackupManifest::kMaxSize));
     if (!manifest)
-        return manifest.status();
+        return damaged(manifest.error());
     if (!manifest->find(datafolder::kDatabaseFile))
-        return Status::failure(QStringLiteral("备份说明中没有数据库文件，无法导入！"));
+        return damaged(QStringLiteral("备份说明中没有数据库文件，无法导入！"));
     // What a manifest may name is decided here, not by the manifest: it is refused whole when it
     // names anything a restore must not write.
     for (const BackupManifest::File& f : manifest->files) {
         if (!backupfolder::isRestorable(f.path))
-            return Status::failure(QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(f.path));
+            return refused(QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(f.path));
     }
     QVector<Placement> files;
     for (const BackupManifest::File& f : manifest->files) {
@@ -105,14 +110,13 @@ Result<QVector<Placement>> filesToRestore(const QString& source) {
             return linked(link);
         const QFileInfo info(dir.filePath(f.path));
         if (!info.isFile())
-            return Status::failure(
-                QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.path)));
+            return damaged(QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.path)));
         Result<filecopy::Fingerprint> print = filecopy::fingerprint(info.filePath());
         if (!print)
-            return print.status();
+            return damaged(print.error());
         if (print->size != f.print.size || print->sha256 != f.print.sha256)
-            return Status::failure(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
-                                       .arg(native(f.path)));
+            return damaged(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
+                               .arg(native(f.path)));
         if (f.path != datafolder::kDatabaseFile)
             files.append({f.path, f.path});
     }
@@ -136,58 +140,69 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QVecto
     return Status::success();
 }
 
-// Replaces the open database's content by the backup's, in one transaction: on failure nothing
-// has changed.
-BackupOutcome replaceDatabase(const Database& live, const BackupJob& r) {
-    if (r.progress)
-        r.progress(datafolder::kDatabaseFile, 0, 1);
-    const snapshot::Outcome replaced =
-        snapshot::replaceContent(live, QDir(r.folder).filePath(datafolder::kDatabaseFile), r.busyTimeoutMs);
-    if (replaced.ok())
-        return BackupOutcome{};
-    return BackupOutcome::failure(replaced.problem == snapshot::Problem::Busy ? BackupProblem::Busy
-                                                                              : BackupProblem::WriteFailed,
-                                  replaced.error);
+// Replaces the open database's content by the backup's, in one transaction: on failure or a stop
+// nothing has changed.
+Status replaceDatabase(const Database& live, const BackupJob& r) {
+    const QString source = QDir(r.folder).filePath(datafolder::kDatabaseFile);
+    const qint64 bytes = QFileInfo(source).size();
+    if (r.progress && !r.progress(datafolder::kDatabaseFile, 0, bytes))
+        return refused(kStopped);
+    const auto pages = [&](qint64 done, qint64 all) {
+        return !r.progress || r.progress(datafolder::kDatabaseFile, all ? bytes * done / all : 0, bytes);
+    };
+    const Status replaced = snapshot::replaceContent(live, source, r.busyTimeoutMs, pages);
+    if (replaced.ok() || replaced.is(ErrorKind::Busy))
+        return replaced;
+    if (replaced.is(ErrorKind::Refused))
+        return refused(kStopped);
+    return Status::failure(ErrorKind::Io, replaced.error());
 }
 
 // What follows the database: bringing an older schema forward, the check of the row counts, the
-// files.
-BackupOutcome completeRestore(const Database& live, const BackupJob& r,
-                              const snapshot::Inspection& inspection, const QVector<Placement>& files) {
+// files. Runs to its end: the data has changed already.
+Status completeRestore(const Database& live, const BackupJob& r, const snapshot::Inspection& inspection,
+                       const QVector<Placement>& files) {
     if (inspection.schemaVersion < schema::kVersion) {
         if (Status s = sqlite::migrateSchema(live.connection(), inspection.schemaVersion); !s)
-            return BackupOutcome::failure(BackupProblem::WriteFailed,
-                                          QStringLiteral("无法升级恢复的数据库：") + s.error());
+            return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + s.error());
     } else {
         auto counts = snapshot::tableCounts(live);
         if (!counts || *counts != inspection.counts)
-            return BackupOutcome::failure(BackupProblem::WriteFailed,
-                                          QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
+            return Status::failure(ErrorKind::Io, QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
     }
     if (Status s = writeFiles(r.folder, r.dataFolder, files, r.progress); !s)
-        return BackupOutcome::failure(BackupProblem::WriteFailed, s.error());
-    return BackupOutcome{};
+        return Status::failure(ErrorKind::Io, s.error());
+    return Status::success();
 }
 
-// Checks the backup; on success `inspection` and `files` say what it holds.
-BackupOutcome check(const BackupJob& r, snapshot::Inspection* inspection, QVector<Placement>* files) {
+// Checks the backup; gives what its database holds, and in `files` the other files it holds.
+Result<snapshot::Inspection> check(const BackupJob& r, QVector<Placement>* files) {
     if (backupfolder::sameFolder(r.folder, r.dataFolder))
         return refused(QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。"));
     const QString database = QDir(r.folder).filePath(datafolder::kDatabaseFile);
     if (QFileInfo(database).isSymLink())
-        return refused(linked(datafolder::kDatabaseFile).error());
+        return linked(datafolder::kDatabaseFile);
     if (!QFileInfo(database).isFile())
-        return refused(kIncomplete);
-    if (r.progress)
-        r.progress(QStringLiteral("检查备份"), 0, 1);
+        return Status::failure(ErrorKind::NotFound, kIncomplete);
+    const auto checking = [&](qint64, qint64) {
+        return !r.progress || r.progress(QStringLiteral("检查备份"), 0, 1);
+    };
+    if (!checking(0, 0))
+        return refused(kStopped);
     Result<QVector<Placement>> listed = filesToRestore(r.folder);
     if (!listed)
-        return refused(listed.error());
-    const snapshot::Outcome inspected = snapshot::inspect(database, inspection);
-    if (!inspected.ok())
-        return refused(inspected.error);
+        return listed.status();
+    if (!checking(0, 0))
+        return refused(kStopped);
+    Result<snapshot::Inspection> inspected = snapshot::inspect(database, checking);
+    if (!inspected) {
+        if (!checking(0, 0))
+            return refused(kStopped);
+        // A backup that cannot be read is as good as damaged: nothing can be taken from it.
+        return inspected.is(ErrorKind::Refused) ? inspected : damaged(inspected.error());
+    }
     *files = *listed;
-    return BackupOutcome{};
+    return inspected;
 }
 
 // The mark of a restore under way: the name of its safety copy.
@@ -259,33 +274,60 @@ QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     return parent.filePath(name);
 }
 
-BackupOutcome run(const Database& live, const BackupJob& r) {
-    snapshot::Inspection inspection;
+Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
+    // Once stopped, every later question is answered the same, wherever the work hears it.
+    bool stopped = false;
+    BackupJob r = job;
+    if (job.progress) {
+        r.progress = [&](const QString& item, qint64 done, qint64 total) {
+            stopped = stopped || !job.progress(item, done, total);
+            return !stopped;
+        };
+    }
     QVector<Placement> files;
-    if (BackupOutcome checked = check(r, &inspection, &files); !checked.ok())
-        return checked;
+    const Result<snapshot::Inspection> inspection = check(r, &files);
+    if (!inspection)
+        return inspection.status();
 
+    const QDir data(r.dataFolder);
+    const bool hadSafetyFolder = data.exists(backupfolder::kSafetyCopyFolder);
+    const auto forgetSafetyCopy = [&](const QString& folder) {
+        QDir(folder).removeRecursively();
+        if (!hadSafetyFolder)
+            data.rmdir(backupfolder::kSafetyCopyFolder); // only when nothing else is in it
+    };
     BackupJob keep = r;
     keep.folder = safetyCopyFolder(r.dataFolder, r.time);
-    if (BackupOutcome kept = backup::make(live, keep); !kept.ok()) {
-        QDir(keep.folder).removeRecursively();
-        kept.error = QStringLiteral("无法保存恢复前的数据：") + kept.error;
-        return kept;
+    if (r.progress) {
+        keep.progress = [&](const QString& item, qint64 done, qint64 total) {
+            return r.progress(backupfolder::kSafetyCopyFolder + QLatin1Char('/') + item, done, total);
+        };
+    }
+    if (Status kept = backup::make(live, keep); !kept) {
+        forgetSafetyCopy(keep.folder);
+        if (stopped)
+            return refused(kStopped);
+        // Whatever kept the data from being saved, the backup was not refused: a failure to write.
+        return Status::failure(kept.is(ErrorKind::Busy) ? ErrorKind::Busy : ErrorKind::Io,
+                               QStringLiteral("无法保存恢复前的数据：") + kept.error());
     }
 
     // From here on the data is changed: should the restore be cut short, the next start finds the
     // mark and offers to put the safety copy back.
     if (Status s = markUnderWay(r.dataFolder, keep.folder); !s) {
-        QDir(keep.folder).removeRecursively();
-        return BackupOutcome::failure(BackupProblem::WriteFailed, s.error());
+        forgetSafetyCopy(keep.folder);
+        return Status::failure(ErrorKind::Io, s.error());
     }
-    if (BackupOutcome replaced = replaceDatabase(live, r); !replaced.ok()) {
-        QDir(keep.folder).removeRecursively(); // nothing has changed, nothing to keep
+    if (Status replaced = replaceDatabase(live, r); !replaced) {
         forgetInterrupted(r.dataFolder);
+        forgetSafetyCopy(keep.folder); // nothing has changed, nothing to keep
         return replaced;
     }
-    BackupOutcome done = completeRestore(live, r, inspection, files);
-    done.safetyCopy = keep.folder;
+    if (safetyCopy)
+        *safetyCopy = keep.folder;
+    // The database is replaced: the rest runs to its end whatever the progress answers.
+    r.progress = job.progress;
+    Status done = completeRestore(live, r, *inspection, files);
     if (done.ok()) {
         forgetInterrupted(r.dataFolder);
         removeOldSafetyCopies(r.dataFolder, keep.folder);
@@ -295,17 +337,20 @@ BackupOutcome run(const Database& live, const BackupJob& r) {
     // Put the data as it was back from the safety copy, which is a checked backup itself.
     BackupJob undo = r;
     undo.folder = keep.folder;
-    snapshot::Inspection kept;
+    undo.progress = {};
     QVector<Placement> keptFiles;
-    const bool undone = check(undo, &kept, &keptFiles).ok() && replaceDatabase(live, undo).ok() &&
-                        completeRestore(live, undo, kept, keptFiles).ok();
+    const Result<snapshot::Inspection> kept = check(undo, &keptFiles);
+    const bool undone =
+        kept.ok() && replaceDatabase(live, undo).ok() && completeRestore(live, undo, *kept, keptFiles).ok();
     if (undone)
         forgetInterrupted(r.dataFolder);
     removeOldSafetyCopies(r.dataFolder, keep.folder);
-    done.error +=
-        undone ? QStringLiteral("\n已恢复为恢复前的数据。")
-               : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.folder));
-    return done;
+    return Status::failure(
+        ErrorKind::Io,
+        done.error() +
+            (undone
+                 ? QStringLiteral("\n已恢复为恢复前的数据。")
+                 : QStringLiteral("\n恢复前的数据保存在“%1”，可从该文件夹恢复。").arg(native(keep.folder))));
 }
 
 } // namespace restore

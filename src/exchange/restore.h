@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "exchange/backupjob.h"
 #include "store/database.h"
 
@@ -21,11 +22,23 @@ inline const QString kUnfinished =
 // must match the manifest, which may name only files backupfolder::isRestorable() accepts; no file
 // or folder on the way may be a link. A folder without a manifest is taken as a backup of the old
 // shape: refused when it holds template folders (a backup that stopped before its end), else its
-// database and the templates at its root, which go into the default template folder. Then the current data is
-// kept as a backup in 恢复前数据/yyyyMMdd-HHmmss/ (outcome.safetyCopy); the open database's content is
-// replaced in one transaction; the other files are written in place. Should a later step fail, the safety
-// copy is put back.
-BackupOutcome run(const Database& live, const BackupJob& job);
+// database and the templates at its root, which go into the default template folder. Then the
+// current data is kept as a backup in 恢复前数据/yyyyMMdd-HHmmss/ (`*safetyCopy`); the open
+// database's content is replaced in one transaction; the other files are written in place. Should a
+// later step fail, the safety copy is put back.
+//
+// `job.progress` may stop the restore until the database is replaced; then nothing has changed and
+// it fails as Refused ("恢复已取消。"). `*safetyCopy` is set once the data began to change, also
+// when the restore then failed and was undone (its message says so), and is left empty otherwise.
+Status run(const Database& live, const BackupJob& job, QString* safetyCopy = nullptr);
+
+// Whether a failed restore refused the backup, or was stopped, before anything changed: the backup
+// is not there (NotFound), damaged, unreadable or incomplete (Damaged), or not one a restore takes
+// (Refused). Any other failure is one of writing.
+inline bool isRefusal(const Status& outcome) {
+    return outcome.is(ErrorKind::NotFound) || outcome.is(ErrorKind::Damaged) ||
+           outcome.is(ErrorKind::Refused);
+}
 
 // The folder a restore at `time` keeps the current data in; a suffix keeps it new.
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time);

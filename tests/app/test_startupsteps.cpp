@@ -42,14 +42,14 @@ int restoreChild(const QString& dataFolder, const QString& source) {
     r.folder = source;
     r.time = QDateTime::currentDateTime();
     bool replacing = false;
-    r.progress = [&replacing](const QString& item, qint64, qint64 total) {
-        if (replacing) {
+    r.progress = [&replacing](const QString& item, qint64, qint64) {
+        if (replacing && item != datafolder::kDatabaseFile) {
             std::printf("cut\n");
             std::fflush(stdout);
             for (;;)
                 QThread::sleep(1);
         }
-        replacing = item == datafolder::kDatabaseFile && total == 1;
+        replacing = item == datafolder::kDatabaseFile;
         return true;
     };
     return restore::run(**db, r).ok() ? 0 : 1;

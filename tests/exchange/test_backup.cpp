@@ -18,11 +18,13 @@
 
 using namespace backupfixture;
 
+Q_DECLARE_METATYPE(ErrorKind)
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 30, 5));
 
-BackupOutcome makeBackup(const Home& home, const QString& target, int busyTimeoutMs = 5000) {
+Status makeBackup(const Home& home, const QString& target, int busyTimeoutMs = 5000) {
     BackupJob r;
     r.dataFolder = home.path();
     r.folder = target;
@@ -32,13 +34,15 @@ BackupOutcome makeBackup(const Home& home, const QString& target, int busyTimeou
     return backup::make(*home.db, r);
 }
 
-BackupOutcome restoreFrom(const Home& home, const QString& source) {
+Status restoreFrom(const Home& home, const QString& source, QString* safetyCopy = nullptr,
+                   BackupProgress progress = {}) {
     BackupJob r;
     r.dataFolder = home.path();
     r.folder = source;
     r.programVersion = QStringLiteral("1.0");
     r.time = kNow;
-    return restore::run(*home.db, r);
+    r.progress = std::move(progress);
+    return restore::run(*home.db, r, safetyCopy);
 }
 
 // Runs `sql` on a connection of its own to `path`; the connection stays open until destroyed.
@@ -109,7 +113,7 @@ bool integrityOk(const QString& databasePath) {
 }
 
 // The work of a child process: `work` on the database of `dataFolder` with `folder` and `progress`.
-using Work = BackupOutcome (*)(const Database&, const BackupJob&);
+using Work = std::function<Status(const Database&, const BackupJob&)>;
 int runChild(Work work, const QString& dataFolder, const QString& folder, BackupProgress progress) {
     auto db = Database::open(
         ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
@@ -140,11 +144,13 @@ int backupChild(const QString& dataFolder, const QString& target, const QString&
 // The child process of the interrupted restore: restores `source` into `dataFolder` and says on
 // stdout what it is doing, so the parent knows when to kill it.
 int restoreChild(const QString& dataFolder, const QString& source) {
-    return runChild(restore::run, dataFolder, source, [](const QString& item, qint64 done, qint64 total) {
-        std::printf("%s %lld %lld\n", qPrintable(item), done, total);
-        std::fflush(stdout);
-        return true;
-    });
+    return runChild([](const Database& db, const BackupJob& job) { return restore::run(db, job); },
+                    dataFolder, source,
+                    [](const QString& item, qint64 done, qint64 total) {
+                        std::printf("%s %lld %lld\n", qPrintable(item), done, total);
+                        std::fflush(stdout);
+                        return true;
+                    });
 }
 
 } // namespace
@@ -160,8 +166,8 @@ private slots:
         writeFile(home.path(QStringLiteral("默认模板/旧版/84.grf")), "older");
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("Cdata"));
-        const BackupOutcome outcome = makeBackup(home, target);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        const Status outcome = makeBackup(home, target);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
 
         const QStringList expected = {QStringLiteral("DataBase.mdb"),
                                       QStringLiteral("默认模板/108.grf"),
@@ -205,15 +211,16 @@ private slots:
         OtherConnection writer(home.db->path());
         QCOMPARE(writer.exec("BEGIN IMMEDIATE; INSERT INTO 购货单位(G_名称) VALUES('未提交')"), SQLITE_OK);
         QTemporaryDir out;
-        BackupOutcome outcome = makeBackup(home, out.filePath(QStringLiteral("a")), 200);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        Status outcome = makeBackup(home, out.filePath(QStringLiteral("a")), 200);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QCOMPARE(tableDump(out.filePath(QStringLiteral("a/DataBase.mdb"))), before);
 
         QCOMPARE(writer.exec("COMMIT; BEGIN EXCLUSIVE; INSERT INTO 购货单位(G_名称) VALUES('独占')"),
                  SQLITE_OK);
         outcome = makeBackup(home, out.filePath(QStringLiteral("b")), 200);
-        QCOMPARE(outcome.problem, BackupProblem::Busy);
-        QCOMPARE(outcome.error, QStringLiteral("数据库正被其他程序写入，等待0.2秒后仍未结束，请稍后再试。"));
+        QCOMPARE(outcome.kind(), ErrorKind::Busy);
+        QCOMPARE(outcome.error(),
+                 QStringLiteral("数据库正被其他程序写入，等待0.2秒后仍未结束，请稍后再试。"));
         QCOMPARE(QDir(out.filePath(QStringLiteral("b"))).entryList(QDir::Files), QStringList());
         writer.exec("ROLLBACK");
     }
@@ -221,10 +228,10 @@ private slots:
     void backupRefusesTheDataFolderItself() {
         Home home;
         const auto before = folderHashes(home.path());
-        const BackupOutcome outcome = makeBackup(home, home.path());
-        QCOMPARE(outcome.problem, BackupProblem::WriteFailed);
-        QCOMPARE(outcome.error, QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
-        QCOMPARE(makeBackup(home, home.path(QStringLiteral("默认模板/备份"))).error,
+        const Status outcome = makeBackup(home, home.path());
+        QCOMPARE(outcome.kind(), ErrorKind::Refused);
+        QCOMPARE(outcome.error(), QStringLiteral("不能备份到数据文件夹本身，请选择其他文件夹。"));
+        QCOMPARE(makeBackup(home, home.path(QStringLiteral("默认模板/备份"))).error(),
                  QStringLiteral("不能备份到数据文件夹之中，请选择其他文件夹。"));
         QCOMPARE(folderHashes(home.path()), before);
     }
@@ -251,7 +258,9 @@ private slots:
         r.folder = target;
         r.time = kNow;
         r.progress = stoppingAt(QStringLiteral("默认模板/84.grf"));
-        QCOMPARE(backup::make(*home.db, r).problem, BackupProblem::Cancelled);
+        const Status stopped = backup::make(*home.db, r);
+        QCOMPARE(stopped.kind(), ErrorKind::Refused);
+        QCOMPARE(stopped.error(), QStringLiteral("备份已取消。"));
         QCOMPARE(folderHashes(out.path()), before);
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  overwrite ? QStringList{QStringLiteral("Cdata")} : QStringList());
@@ -287,12 +296,12 @@ private slots:
         const QStringList left = QDir(out.path()).entryList({QStringLiteral("Cdata.part-*")}, QDir::Dirs);
         QCOMPARE(left.size(), 1);
         const auto changed = tableDump(home.db->path());
-        const BackupOutcome leftover = restoreFrom(home, out.filePath(left.first()));
-        QCOMPARE(leftover.problem, BackupProblem::Refused);
-        QCOMPARE(leftover.error, restore::kIncomplete);
+        const Status leftover = restoreFrom(home, out.filePath(left.first()));
+        QCOMPARE(leftover.kind(), ErrorKind::NotFound);
+        QCOMPARE(leftover.error(), restore::kIncomplete);
         QCOMPARE(tableDump(home.db->path()), changed);
-        const BackupOutcome restored = restoreFrom(home, target);
-        QVERIFY2(restored.ok(), qPrintable(restored.error));
+        const Status restored = restoreFrom(home, target);
+        QVERIFY2(restored.ok(), qPrintable(restored.error()));
         QCOMPARE(tableDump(home.db->path()), formerData);
     }
 
@@ -311,8 +320,8 @@ private slots:
             writeFile(QDir(old).filePath(name), "old " + name.toUtf8());
         addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
 
-        const BackupOutcome outcome = restoreFrom(home, old);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        const Status outcome = restoreFrom(home, old);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QCOMPARE(tableDump(home.db->path()), backedUp);
         for (const QString& name : backupfolder::legacyTemplateFiles())
             QCOMPARE(readFile(home.path(QStringLiteral("默认模板/") + name)), "old " + name.toUtf8());
@@ -333,8 +342,9 @@ private slots:
         QFile::remove(home.path(kSecondFolder + QStringLiteral("/84.grf")));
         const auto changed = tableDump(home.db->path());
 
-        const BackupOutcome outcome = restoreFrom(home, backupFolder);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QString safetyCopy;
+        const Status outcome = restoreFrom(home, backupFolder, &safetyCopy);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QCOMPARE(tableDump(home.db->path()), backedUp);
         QCOMPARE(readFile(home.path(QStringLiteral("默认模板/84.grf"))), template84);
         QVERIFY(QFileInfo::exists(home.path(kSecondFolder + QStringLiteral("/84.grf"))));
@@ -343,14 +353,15 @@ private slots:
         QVERIFY(!InvoiceStore(*home.db).byNumber(QStringLiteral("00000003")).value().has_value());
 
         // The data as it was is kept, as a backup that can be restored in turn.
-        QCOMPARE(outcome.safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005")));
-        QCOMPARE(tableDump(QDir(outcome.safetyCopy).filePath(datafolder::kDatabaseFile)), changed);
-        QCOMPARE(readFile(QDir(outcome.safetyCopy).filePath(QStringLiteral("默认模板/84.grf"))),
+        QCOMPARE(safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005")));
+        QCOMPARE(tableDump(QDir(safetyCopy).filePath(datafolder::kDatabaseFile)), changed);
+        QCOMPARE(readFile(QDir(safetyCopy).filePath(QStringLiteral("默认模板/84.grf"))),
                  QByteArray("changed"));
-        const BackupOutcome undo = restoreFrom(home, outcome.safetyCopy);
-        QVERIFY2(undo.ok(), qPrintable(undo.error));
+        QString secondCopy;
+        const Status undo = restoreFrom(home, safetyCopy, &secondCopy);
+        QVERIFY2(undo.ok(), qPrintable(undo.error()));
         QCOMPARE(tableDump(home.db->path()), changed);
-        QCOMPARE(undo.safetyCopy, home.path(QStringLiteral("恢复前数据/20261213-143005-2")));
+        QCOMPARE(secondCopy, home.path(QStringLiteral("恢复前数据/20261213-143005-2")));
     }
 
     // A backup made before the printer calibrations existed restores, and is brought forward: the
@@ -363,8 +374,8 @@ private slots:
         editBackupDatabase(folder, "DROP TABLE 打印机校准; PRAGMA user_version = 1");
         addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
 
-        const BackupOutcome outcome = restoreFrom(home, folder);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QVERIFY(!InvoiceStore(*home.db).byNumber(QStringLiteral("00000003")).value().has_value());
         QVERIFY(InvoiceStore(*home.db).byNumber(QStringLiteral("00000001")).value().has_value());
         QSqlQuery version(home.db->connection());
@@ -377,39 +388,49 @@ private slots:
 
     void restoreRefusesAndChangesNothing_data() {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<ErrorKind>("kind");
         QTest::addColumn<QString>("message"); // %1: the backup's database, %2: the backup folder
-        QTest::newRow("no database") << "missing" << restore::kIncomplete;
-        QTest::newRow("foreign sqlite file") << "foreign" << QStringLiteral("“%1”不是本软件的数据库。");
-        QTest::newRow("not a database") << "garbage" << QStringLiteral("“%1”不是本软件的数据库。");
-        QTest::newRow("truncated") << "truncated" << QStringLiteral("无法读取数据库“%1”：数据库文件已损坏");
-        QTest::newRow("corrupt page") << "corrupt" << QStringLiteral("数据库“%1”已损坏");
+        const ErrorKind refused = ErrorKind::Refused;
+        const ErrorKind damaged = ErrorKind::Damaged;
+        QTest::newRow("no database") << "missing" << ErrorKind::NotFound << restore::kIncomplete;
+        QTest::newRow("foreign sqlite file")
+            << "foreign" << refused << QStringLiteral("“%1”不是本软件的数据库。");
+        QTest::newRow("not a database") << "garbage" << refused << QStringLiteral("“%1”不是本软件的数据库。");
+        QTest::newRow("truncated") << "truncated" << damaged
+                                   << QStringLiteral("无法读取数据库“%1”：数据库文件已损坏");
+        QTest::newRow("corrupt page") << "corrupt" << damaged << QStringLiteral("数据库“%1”已损坏");
         QTest::newRow("newer schema")
-            << "newer" << QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。");
+            << "newer" << refused << QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。");
         QTest::newRow("file changed after backup")
-            << "template changed"
+            << "template changed" << damaged
             << QStringLiteral("备份文件“默认模板/84.grf”与备份说明不符（已被改动或损坏），无法导入！");
         QTest::newRow("file missing from backup")
-            << "template missing" << QStringLiteral("备份文件不完整，缺少“默认模板/84.grf”，无法导入！");
+            << "template missing" << damaged
+            << QStringLiteral("备份文件不完整，缺少“默认模板/84.grf”，无法导入！");
         QTest::newRow("manifest path outside")
-            << "manifest path" << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+            << "manifest path" << damaged
+            << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
         QTest::newRow("ours without tables")
-            << "no tables" << QStringLiteral("数据库“%1”缺少数据表“主信息”，不是完整的本软件数据库。");
+            << "no tables" << refused
+            << QStringLiteral("数据库“%1”缺少数据表“主信息”，不是完整的本软件数据库。");
         QTest::newRow("ours without a column")
-            << "no column"
+            << "no column" << refused
             << QStringLiteral("数据库“%1”缺少数据表“开出商品明细”的列“金额”，不是完整的本软件数据库。");
-        QTest::newRow("template folders without manifest") << "unfinished" << restore::kUnfinished;
+        QTest::newRow("template folders without manifest") << "unfinished" << damaged << restore::kUnfinished;
         for (const char* listed :
              {"run.sh", "hemlun.lock", "Hemlun软件帮助.html", "She/down-arrow.svg", "默认模板/说明.txt"})
             QTest::addRow("manifest lists %s", listed)
-                << QStringLiteral("list:") + QString::fromUtf8(listed)
+                << QStringLiteral("list:") + QString::fromUtf8(listed) << refused
                 << QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(QString::fromUtf8(listed));
         QTest::newRow("linked template folder")
-            << "linked folder" << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
+            << "linked folder" << refused
+            << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
         QTest::newRow("the data folder itself")
-            << "data folder" << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
+            << "data folder" << refused << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
     }
     void restoreRefusesAndChangesNothing() {
         QFETCH(QString, damage);
+        QFETCH(ErrorKind, kind);
         QFETCH(QString, message);
         Home home;
         QTemporaryDir out;
@@ -472,11 +493,12 @@ private slots:
         }
 
         const auto before = folderHashes(home.path());
-        const BackupOutcome outcome = restoreFrom(home, folder);
-        QCOMPARE(outcome.problem, BackupProblem::Refused);
+        const Status outcome = restoreFrom(home, folder);
+        QCOMPARE(outcome.kind(), kind);
+        QVERIFY(restore::isRefusal(outcome));
         const QString expected =
             message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(database)) : message;
-        QVERIFY2(outcome.error.startsWith(expected), qPrintable(outcome.error));
+        QVERIFY2(outcome.error().startsWith(expected), qPrintable(outcome.error()));
         QCOMPARE(folderHashes(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
     }
@@ -508,7 +530,7 @@ private slots:
         bool replacing = false;
         while (!replacing && child.waitForReadyRead(20000)) {
             while (child.canReadLine())
-                replacing = replacing || child.readLine().startsWith("DataBase.mdb 0 1");
+                replacing = replacing || child.readLine().startsWith("DataBase.mdb 0 ");
         }
         QVERIFY(replacing);
         child.kill();
@@ -532,11 +554,58 @@ private slots:
         QFile::remove(home.path(kSecondFolder + QStringLiteral("/84.grf")));
         QVERIFY(QDir(home.path()).mkpath(kSecondFolder + QStringLiteral("/84.grf")));
 
-        const BackupOutcome outcome = restoreFrom(home, folder);
-        QCOMPARE(outcome.problem, BackupProblem::WriteFailed);
-        QVERIFY2(outcome.error.endsWith(QStringLiteral("\n已恢复为恢复前的数据。")),
-                 qPrintable(outcome.error));
+        const Status outcome = restoreFrom(home, folder);
+        QCOMPARE(outcome.kind(), ErrorKind::Io);
+        QVERIFY2(outcome.error().endsWith(QStringLiteral("\n已恢复为恢复前的数据。")),
+                 qPrintable(outcome.error()));
         QCOMPARE(tableDump(home.db->path()), changed);
+    }
+
+    // A restore stopped while it checks, while it keeps the current data, or midway through
+    // replacing the database leaves the data folder as it was: same files, same bytes, no safety
+    // copy, no mark of a restore under way.
+    void aStoppedRestoreChangesNothing_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("midway"); // only once some of the item is done
+        QTest::newRow("checking") << QStringLiteral("检查备份") << false;
+        QTest::newRow("keeping the current database") << QStringLiteral("恢复前数据/DataBase.mdb") << false;
+        QTest::newRow("keeping the current templates")
+            << QStringLiteral("恢复前数据/默认模板/84.grf") << false;
+        QTest::newRow("replacing the database") << QStringLiteral("DataBase.mdb") << true;
+    }
+    void aStoppedRestoreChangesNothing() {
+        QFETCH(QString, item);
+        QFETCH(bool, midway);
+        Home home;
+        if (midway) {
+            OtherConnection c(home.db->path()); // enough pages that replacing them takes several steps
+            QCOMPARE(
+                c.exec(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<150000) "
+                    "INSERT INTO 开出商品明细(发票号,商品名称,金额) SELECT '00000001', '商品'||i, i FROM n"),
+                SQLITE_OK);
+        }
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        const auto before = folderHashes(home.path());
+
+        bool stopped = false;
+        QString safetyCopy;
+        const Status outcome =
+            restoreFrom(home, folder, &safetyCopy, [&](const QString& current, qint64 done, qint64) {
+                stopped = stopped || (current == item && (!midway || done > 0));
+                return !stopped;
+            });
+        QVERIFY(stopped);
+        QCOMPARE(outcome.kind(), ErrorKind::Refused);
+        QCOMPARE(outcome.error(), QStringLiteral("恢复已取消。"));
+        QCOMPARE(safetyCopy, QString());
+        QCOMPARE(folderHashes(home.path()), before);
+        QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+        QCOMPARE(restore::interruptedSafetyCopy(home.path()), QString());
+        QVERIFY(InvoiceStore(*home.db).byNumber(QStringLiteral("00000003")).value().has_value());
     }
 
     // Each restore keeps the newest ten safety copies, its own among them.
@@ -552,8 +621,8 @@ private slots:
                       "{}");
         QVERIFY(safety.mkpath(QStringLiteral("我的文件")));
 
-        const BackupOutcome outcome = restoreFrom(home, folder);
-        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QCOMPARE(safety.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"20261104-100000", "20261105-100000", "20261106-100000", "20261107-100000",
                               "20261108-100000", "20261109-100000", "20261110-100000", "20261111-100000",
@@ -574,10 +643,10 @@ private slots:
         writeFile(autoFolder.filePath(QStringLiteral("20271213/备份说明.json")), "{}");
         QVERIFY(autoFolder.mkpath(QStringLiteral("我的文件")));
 
-        std::optional<BackupOutcome> outcome =
+        std::optional<Status> outcome =
             autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow);
         QVERIFY(outcome.has_value());
-        QVERIFY2(outcome->ok(), qPrintable(outcome->error));
+        QVERIFY2(outcome->ok(), qPrintable(outcome->error()));
         QCOMPARE(autoFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"20261207", "20261208", "20261209", "20261210", "20261211", "20261212",
                               "20261213", "20271213", "我的文件"}));
@@ -601,9 +670,9 @@ private slots:
         QStringList made;
         for (int day = 0; day < 9; ++day) {
             const QDateTime when = kNow.addDays(day);
-            if (std::optional<BackupOutcome> o =
+            if (std::optional<Status> o =
                     autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), when)) {
-                QVERIFY2(o->ok(), qPrintable(o->error));
+                QVERIFY2(o->ok(), qPrintable(o->error()));
                 made << when.toString(QStringLiteral("yyyyMMdd"));
             }
         }
@@ -616,7 +685,7 @@ private slots:
         Home home;
         writeFile(home.path(backupfolder::kAutoBackupFolder + QStringLiteral("/20261213")),
                   "a file in the way");
-        std::optional<BackupOutcome> outcome =
+        std::optional<Status> outcome =
             autobackup::runIfDue(*home.db, home.path(), QStringLiteral("1.0"), kNow);
         QVERIFY(outcome && !outcome->ok());
         const QString shown = autobackup::takeUnreportedFailure(home.path());

@@ -1,10 +1,14 @@
 #include "../support/windowtest.h"
 #include "backupfixture.h"
+#include "exchange/backup.h"
 #include "exchange/backupdialog.h"
 #include "exchange/backupfolder.h"
 #include "ui/scripteddialogs.h"
 
 #include <QGroupBox>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <atomic>
 
 using namespace backupfixture;
 using windowtest::click;
@@ -29,6 +33,16 @@ QStringList prompts(const ScriptedDialogs& dialogs) {
     }
     return all;
 }
+
+// Counts the paint events of the widget it watches.
+struct PaintCounter : QObject {
+    std::atomic<int> paints{0};
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -132,6 +146,94 @@ private slots:
         QCOMPARE(folderHashes(target) == first, !overwrite);
         QCOMPARE(tableDump(QDir(target).filePath(datafolder::kDatabaseFile)) == tableDump(home.db->path()),
                  overwrite);
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // The work runs off the window's thread: held at a step, the window still paints and shows
+    // its progress, and 取消 stops the work with the data and the target as they were.
+    void cancelStopsTheWorkAndChangesNothing_data() {
+        QTest::addColumn<bool>("restoring");
+        QTest::addColumn<QString>("heldAt");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("backup") << false << QStringLiteral("默认模板/84.grf")
+                                << QStringList{"i|软件提示|文件夹不存在，自动创建文件夹！",
+                                               "i|软件提示|备份已取消。"};
+        QTest::newRow("restore while keeping the current data")
+            << true << QStringLiteral("恢复前数据/默认模板/84.grf")
+            << QStringList{"i|软件提示|恢复已取消。\n当前数据未作任何改动。"};
+        QTest::newRow("restore before replacing the database")
+            << true << QStringLiteral("DataBase.mdb")
+            << QStringList{"i|软件提示|恢复已取消。\n当前数据未作任何改动。"};
+    }
+    void cancelStopsTheWorkAndChangesNothing() {
+        QFETCH(bool, restoring);
+        QFETCH(QString, heldAt);
+        QFETCH(QStringList, expected);
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        if (restoring) {
+            BackupJob job;
+            job.dataFolder = home.path();
+            job.folder = folder;
+            QVERIFY(backup::make(*home.db, job).ok());
+            addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        }
+        const auto before = folderHashes(home.path());
+        const auto outBefore = folderHashes(out.path());
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        window.show();
+        PaintCounter painted;
+        window.installEventFilter(&painted);
+        ScriptedDialogs dialogs;
+
+        QSemaphore reached;
+        QSemaphore proceed;
+        std::atomic<bool> held{false};
+        window.setStepObserver([&](const QString& item) {
+            if (item == heldAt && !held.exchange(true)) {
+                reached.release();
+                proceed.acquire();
+            }
+        });
+        bool cancelled = false;
+        QTimer watch; // runs in the window's own event loop while the work is under way
+        connect(&watch, &QTimer::timeout, &window, [&] {
+            if (!reached.tryAcquire())
+                return;
+            watch.stop();
+            struct Resume {
+                QSemaphore& s;
+                ~Resume() { s.release(); }
+            } resume{proceed}; // whatever fails here, the work goes on
+            painted.paints = 0;
+            window.update();
+            QTRY_VERIFY(painted.paints > 0);
+            auto* progress = window.findChild<QProgressDialog*>();
+            QVERIFY(progress);
+            QTRY_VERIFY(progress->isVisible());
+            QVERIFY2(progress->labelText().startsWith(restoring ? QStringLiteral("正在恢复")
+                                                                : QStringLiteral("正在备份")),
+                     qPrintable(progress->labelText()));
+            auto* cancel = progress->findChild<QPushButton*>();
+            QVERIFY(cancel);
+            QCOMPARE(cancel->text(), QStringLiteral("取消"));
+            cancel->click();
+            cancelled = true;
+        });
+        watch.start(10);
+        field(&window, restoring ? QStringLiteral("FindAddress") : QStringLiteral("CopyAddress"))
+            ->setText(native(folder));
+        click(&window, restoring ? QStringLiteral("Command4") : QStringLiteral("Command2"));
+
+        QVERIFY(cancelled);
+        QCOMPARE(prompts(dialogs), expected);
+        QCOMPARE(folderHashes(home.path()), before);
+        QCOMPARE(folderHashes(out.path()), outBefore);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 restoring ? QStringList{QStringLiteral("Cdata")} : QStringList());
+        QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+        QVERIFY(!window.restored());
         QCOMPARE(dialogs.finish(), QString());
     }
 

@@ -4,16 +4,23 @@
 #include "store/sqlite/schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <optional>
 #include <sqlite3.h>
 
 namespace snapshot {
 namespace {
 
-// Pages copied per backup step: 16 MB with the usual 4 KB pages, so progress moves often enough.
-constexpr int kPagesPerStep = 4096;
+// Pages copied per backup step: 4 MB with the usual 4 KB pages, so progress moves and a stop is
+// heard often enough.
+constexpr int kPagesPerStep = 1024;
+// While a lock is waited for, the caller is asked this often whether to go on.
+constexpr int kBusyPollMs = 20;
+// SQLite virtual machine steps between two questions whether a check is still wanted.
+constexpr int kStepsPerQuestion = 200000;
 // Qt's SQLite driver waits this long for a lock unless told otherwise; put back after a restore.
 constexpr int kQtBusyTimeoutMs = 5000;
 
@@ -41,6 +48,72 @@ sqlite3* handleOf(const Database& db) {
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Waits for a lock as sqlite3_busy_timeout() would, but asks the caller between short sleeps, so
+// that a stop is heard while another program holds the file.
+class LockWait {
+public:
+    LockWait(sqlite3* db, int timeoutMs, const Progress& progress)
+        : m_db(db), m_timeoutMs(timeoutMs), m_progress(progress) {
+        sqlite3_busy_handler(m_db, &LockWait::onBusy, this);
+    }
+    ~LockWait() { sqlite3_busy_handler(m_db, nullptr, nullptr); }
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int onBusy(void* self, int count) {
+        auto* w = static_cast<LockWait*>(self);
+        if (count == 0)
+            w->m_waiting.start();
+        const qint64 left = w->m_timeoutMs - w->m_waiting.elapsed();
+        if (left <= 0)
+            return 0;
+        if (w->m_progress && !w->m_progress(0, 0)) {
+            w->m_stopped = true;
+            return 0;
+        }
+        sqlite3_sleep(int(qMin<qint64>(left, kBusyPollMs)));
+        return 1;
+    }
+
+    sqlite3* m_db;
+    int m_timeoutMs;
+    const Progress& m_progress;
+    QElapsedTimer m_waiting;
+    bool m_stopped = false;
+};
+
+// Interrupts a long statement, such as the integrity check, once the caller no longer wants it.
+class StopWhenUnwanted {
+public:
+    StopWhenUnwanted(sqlite3* db, const Progress& progress) : m_db(db), m_progress(progress) {
+        if (m_progress)
+            sqlite3_progress_handler(m_db, kStepsPerQuestion, &StopWhenUnwanted::ask, this);
+    }
+    ~StopWhenUnwanted() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    StopWhenUnwanted(const StopWhenUnwanted&) = delete;
+    StopWhenUnwanted& operator=(const StopWhenUnwanted&) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int ask(void* self) {
+        auto* s = static_cast<StopWhenUnwanted*>(self);
+        s->m_stopped = s->m_stopped || !s->m_progress(0, 0);
+        return s->m_stopped ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    const Progress& m_progress;
+    bool m_stopped = false;
+};
+
+Status stopped() {
+    return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
 }
 
 bool isBusy(int rc) {
@@ -151,29 +224,34 @@ int readCounts(sqlite3* db, TableCounts* counts) {
 
 } // namespace
 
-Outcome copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
-             const Progress& progress) {
+Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
+            const Progress& progress) {
     Connection source(sourcePath, SQLITE_OPEN_READONLY);
+    const auto unreadable = [&](int rc) {
+        const int code = rc & 0xff;
+        return Status::failure(code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? ErrorKind::Damaged
+                                                                               : ErrorKind::Io,
+                               QStringLiteral("无法读取数据库“%1”：%2")
+                                   .arg(nativePath(sourcePath), reasonOf(source.handle(), rc)));
+    };
     if (!source.isOpen())
-        return Outcome::failure(Problem::Unreadable,
-                                QStringLiteral("无法读取数据库“%1”：%2")
-                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), SQLITE_CANTOPEN)));
-    sqlite3_busy_timeout(source.handle(), busyTimeoutMs);
+        return unreadable(SQLITE_CANTOPEN);
+    LockWait waitForSource(source.handle(), busyTimeoutMs, progress);
     // One read transaction over the counts and every backup step: the copy is one snapshot, and a
     // writer elsewhere waits for it instead of restarting it.
     sqlite3_exec(source.handle(), "BEGIN", nullptr, nullptr, nullptr);
     if (int rc = readCounts(source.handle(), counts); rc != SQLITE_OK) {
+        if (waitForSource.stopped())
+            return stopped();
         if (isBusy(rc))
-            return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
-        return Outcome::failure(Problem::Unreadable,
-                                QStringLiteral("无法读取数据库“%1”：%2")
-                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), rc)));
+            return Status::failure(ErrorKind::Busy, busyText(busyTimeoutMs));
+        return unreadable(rc);
     }
 
     Connection target(targetPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const auto unwritable = [&](int rc) {
-        return Outcome::failure(
-            Problem::TargetUnwritable,
+        return Status::failure(
+            ErrorKind::Io,
             QStringLiteral("无法写入“%1”：%2").arg(nativePath(targetPath), reasonOf(target.handle(), rc)));
     };
     if (!target.isOpen())
@@ -186,110 +264,133 @@ Outcome copy(const QString& sourcePath, const QString& targetPath, int busyTimeo
         const qint64 total = sqlite3_backup_pagecount(backup);
         if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
             sqlite3_backup_finish(backup);
-            return Outcome::failure(Problem::Cancelled, QStringLiteral("备份已取消。"));
+            return stopped();
         }
     }
     sqlite3_backup_finish(backup);
     sqlite3_exec(source.handle(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
         if (isBusy(rc))
-            return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
+            return Status::failure(ErrorKind::Busy, busyText(busyTimeoutMs));
         const int code = rc & 0xff;
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-            return Outcome::failure(
-                Problem::Unreadable,
+            return Status::failure(
+                ErrorKind::Damaged,
                 QStringLiteral("无法读取数据库“%1”：%2").arg(nativePath(sourcePath), reasonOf(nullptr, rc)));
         return unwritable(rc);
     }
-    return Outcome{};
+    return Status::success();
 }
 
-Outcome inspect(const QString& path, Inspection* result) {
+Result<Inspection> inspect(const QString& path, const Progress& progress) {
     const QString name = nativePath(path);
     if (!QFileInfo(path).isFile())
-        return Outcome::failure(Problem::Unreadable, QStringLiteral("找不到数据库文件“%1”。").arg(name));
+        return Status::failure(ErrorKind::NotFound, QStringLiteral("找不到数据库文件“%1”。").arg(name));
     Connection db(path, SQLITE_OPEN_READONLY);
+    std::optional<StopWhenUnwanted> unwanted;
     const auto damaged = [&](int rc) {
-        if ((rc & 0xff) == SQLITE_NOTADB)
-            return Outcome::failure(Problem::NotOurs, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
-        return Outcome::failure(
-            Problem::Unreadable,
-            QStringLiteral("无法读取数据库“%1”：%2").arg(name, reasonOf(db.handle(), rc)));
+        if (unwanted && unwanted->stopped())
+            return stopped();
+        const int code = rc & 0xff;
+        if (code == SQLITE_NOTADB)
+            return Status::failure(ErrorKind::Refused, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
+        return Status::failure(code == SQLITE_CORRUPT ? ErrorKind::Damaged : ErrorKind::Io,
+                               QStringLiteral("无法读取数据库“%1”：%2").arg(name, reasonOf(db.handle(), rc)));
     };
     if (!db.isOpen())
         return damaged(SQLITE_CANTOPEN);
     // The integrity check walks every table and index; a cache larger than the default 2 MB spares
     // it reading the same pages from the system again and again.
     sqlite3_exec(db.handle(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    unwanted.emplace(db.handle(), progress);
 
     QVariant appId;
     if (int rc = firstValue(db.handle(), "PRAGMA application_id", &appId); rc != SQLITE_OK)
         return damaged(rc);
     if (appId.toLongLong() != sqlite::kApplicationId)
-        return Outcome::failure(Problem::NotOurs, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
+        return Status::failure(ErrorKind::Refused, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
     QVariant version;
     if (int rc = firstValue(db.handle(), "PRAGMA user_version", &version); rc != SQLITE_OK)
         return damaged(rc);
     if (version.toInt() > schema::kVersion)
-        return Outcome::failure(
-            Problem::NotOurs,
+        return Status::failure(
+            ErrorKind::Refused,
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再恢复。").arg(name));
 
     if (!schema::isKnownVersion(version.toInt()))
-        return Outcome::failure(Problem::NotOurs,
-                                QStringLiteral("数据库“%1”的结构版本（%2）无法识别，不是完整的本软件数据库。")
-                                    .arg(name)
-                                    .arg(version.toInt()));
+        return Status::failure(ErrorKind::Refused,
+                               QStringLiteral("数据库“%1”的结构版本（%2）无法识别，不是完整的本软件数据库。")
+                                   .arg(name)
+                                   .arg(version.toInt()));
 
     QVariant verdict;
     if (int rc = firstValue(db.handle(), "PRAGMA integrity_check(1)", &verdict); rc != SQLITE_OK)
         return damaged(rc);
     if (verdict.toString() != QLatin1String("ok"))
-        return Outcome::failure(Problem::Unreadable,
-                                QStringLiteral("数据库“%1”已损坏（%2）。").arg(name, verdict.toString()));
+        return Status::failure(ErrorKind::Damaged,
+                               QStringLiteral("数据库“%1”已损坏（%2）。").arg(name, verdict.toString()));
     int failed = SQLITE_OK;
     const auto columnsOf = [&](const QString& table) { return tableColumns(db.handle(), table, &failed); };
     Result<QString> missing = schema::missingPart(version.toInt(), columnsOf);
     if (!missing)
         return damaged(failed);
     if (!missing->isEmpty())
-        return Outcome::failure(
-            Problem::NotOurs,
+        return Status::failure(
+            ErrorKind::Refused,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库。").arg(name, *missing));
-    result->schemaVersion = version.toInt();
-    if (int rc = readCounts(db.handle(), &result->counts); rc != SQLITE_OK)
+    Inspection result;
+    result.schemaVersion = version.toInt();
+    if (int rc = readCounts(db.handle(), &result.counts); rc != SQLITE_OK)
         return damaged(rc);
-    return Outcome{};
+    return result;
 }
 
-Outcome replaceContent(const Database& live, const QString& sourcePath, int busyTimeoutMs) {
+Status replaceContent(const Database& live, const QString& sourcePath, int busyTimeoutMs,
+                      const Progress& progress) {
     sqlite3* target = handleOf(live);
     if (!target)
-        return Outcome::failure(Problem::TargetUnwritable, QStringLiteral("数据库未打开。"));
+        return Status::failure(ErrorKind::Io, QStringLiteral("数据库未打开。"));
     Connection source(sourcePath, SQLITE_OPEN_READONLY);
     if (!source.isOpen())
-        return Outcome::failure(Problem::Unreadable,
-                                QStringLiteral("无法读取数据库“%1”：%2")
-                                    .arg(nativePath(sourcePath), reasonOf(source.handle(), SQLITE_CANTOPEN)));
+        return Status::failure(ErrorKind::Io,
+                               QStringLiteral("无法读取数据库“%1”：%2")
+                                   .arg(nativePath(sourcePath), reasonOf(source.handle(), SQLITE_CANTOPEN)));
 
-    sqlite3_busy_timeout(target, busyTimeoutMs);
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.handle(), "main");
-    int rc = backup ? SQLITE_OK : sqlite3_errcode(target);
-    if (backup) {
-        // One step: the whole content goes in as one write transaction of the live connection, and
-        // nothing else runs on that connection while it is half replaced.
-        rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
+    int rc = SQLITE_OK;
+    bool stoppedHere = false;
+    bool started = false;
+    {
+        LockWait waitForOthers(target, busyTimeoutMs, progress);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.handle(), "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            started = true;
+            // The steps all run in one write transaction of the live connection, which holds its
+            // lock from the first step to the last: other connections never see a mix, and a stop
+            // or a crash midway rolls back to the old content.
+            while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK) {
+                const qint64 total = sqlite3_backup_pagecount(backup);
+                if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
+                    stoppedHere = true;
+                    break;
+                }
+            }
+            sqlite3_backup_finish(backup);
+        }
+        stoppedHere = stoppedHere || waitForOthers.stopped();
     }
     sqlite3_busy_timeout(target, kQtBusyTimeoutMs);
+    if (stoppedHere)
+        return stopped();
     if (rc == SQLITE_DONE)
-        return Outcome{};
+        return Status::success();
     if (isBusy(rc))
-        return Outcome::failure(Problem::Busy, busyText(busyTimeoutMs));
-    if (!backup) // the connection still has a statement running
-        return Outcome::failure(Problem::Busy, QStringLiteral("数据库正在使用中，请关闭其他窗口后再试。"));
-    return Outcome::failure(
-        Problem::TargetUnwritable,
+        return Status::failure(ErrorKind::Busy, busyText(busyTimeoutMs));
+    if (!started) // the connection still has a statement running
+        return Status::failure(ErrorKind::Busy, QStringLiteral("数据库正在使用中，请关闭其他窗口后再试。"));
+    return Status::failure(
+        ErrorKind::Io,
         QStringLiteral("无法写入数据库“%1”：%2").arg(nativePath(live.path()), reasonOf(target, rc)));
 }
 

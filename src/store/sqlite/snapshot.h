@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "store/database.h"
 
 #include <QString>
@@ -9,6 +10,11 @@
 // Whole-file work on a database through SQLite's online backup: a consistent copy of a database
 // that is in use, the checks that a file is a sound database of ours, and replacing the content of
 // the open database in one transaction.
+//
+// Failures are of the kind: Busy (another connection kept the file locked longer than the wait
+// allowed), Damaged (the source is damaged or not a database), Refused (an SQLite file that is not
+// one of our databases, or from a newer program; or stopped by the caller), NotFound (no such file),
+// Io (a file cannot be opened, read or written).
 namespace snapshot {
 
 struct TableRows {
@@ -18,32 +24,16 @@ struct TableRows {
 };
 using TableCounts = QVector<TableRows>;
 
-// Why a step failed, so that callers can word the message and choose an exit status.
-enum class Problem {
-    None,
-    Busy,             // another connection kept the file locked longer than the wait allowed
-    Unreadable,       // the source cannot be opened or read, or is damaged
-    NotOurs,          // an SQLite file that is not one of our databases, or from a newer program
-    TargetUnwritable, // the target cannot be created or written
-    Cancelled,        // the progress callback asked to stop
-};
-
-struct Outcome {
-    Problem problem = Problem::None;
-    QString error; // for the operator, in Chinese
-    bool ok() const { return problem == Problem::None; }
-    static Outcome failure(Problem p, QString text) { return Outcome{p, std::move(text)}; }
-};
-
-// Told the pages done and the pages in all between steps; returning false cancels.
+// Told the pages done and the pages in all between steps (both 0 while waiting for a lock);
+// returning false stops the work, which then fails as Refused.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Writes a consistent copy of the database file `sourcePath` into `targetPath` (an empty or new
 // file), all of it read in one read transaction. A writer holding the file is waited for at most
-// `busyTimeoutMs`; then the copy gives up with Problem::Busy. `counts` receives the row count of
-// every table, read in the same transaction as the copy.
-Outcome copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
-             const Progress& progress = {});
+// `busyTimeoutMs`; then the copy gives up as Busy. `counts` receives the row count of every
+// table, read in the same transaction as the copy.
+Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
+            const Progress& progress = {});
 
 struct Inspection {
     int schemaVersion = 0;
@@ -52,14 +42,16 @@ struct Inspection {
 
 // Opens `path` read-only and checks that it is a sound database of ours: our application id, a
 // schema version this program knows (not newer than its own), PRAGMA integrity_check, and every
-// table of that version with its columns. Never writes the file.
-Outcome inspect(const QString& path, Inspection* result);
+// table of that version with its columns. Never writes the file. `progress`, asked now and then
+// with (0, 0), stops the check when it returns false.
+Result<Inspection> inspect(const QString& path, const Progress& progress = {});
 
 // Replaces the whole content of the open database `live` by that of the file `sourcePath`, in one
-// write transaction of `live`: a crash midway leaves the old content whole. Locks held by other
-// connections are waited for at most `busyTimeoutMs`. Fails while a statement of `live` is still
-// reading.
-Outcome replaceContent(const Database& live, const QString& sourcePath, int busyTimeoutMs);
+// write transaction of `live`: a crash or a stop midway leaves the old content whole. Locks held by
+// other connections are waited for at most `busyTimeoutMs`. Fails while a statement of `live` is
+// still reading.
+Status replaceContent(const Database& live, const QString& sourcePath, int busyTimeoutMs,
+                      const Progress& progress = {});
 
 // The row count of every table of the open database, by table name.
 Result<TableCounts> tableCounts(const Database& db);
