@@ -164,21 +164,23 @@ private slots:
         // Only templates and pictures of a template folder are part of a backup.
         writeFile(home.path(QStringLiteral("默认模板/说明.txt")), "notes");
         writeFile(home.path(QStringLiteral("默认模板/旧版/84.grf")), "older");
+        // A picture of several read chunks and a piece, so hashing goes across their borders.
+        QByteArray picture;
+        for (int i = 0; picture.size() < 3 * 1024 * 1024 + 17; ++i)
+            picture += QByteArray::number(i) + ' ';
+        writeFile(home.path(QStringLiteral("默认模板/底图.png")), picture);
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("Cdata"));
         const Status outcome = makeBackup(home, target);
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
 
-        const QStringList expected = {QStringLiteral("DataBase.mdb"),
-                                      QStringLiteral("默认模板/108.grf"),
-                                      QStringLiteral("默认模板/108t.grf"),
-                                      QStringLiteral("默认模板/84.grf"),
-                                      QStringLiteral("默认模板/84t.grf"),
-                                      QStringLiteral("默认模板/B_GuangZhou.grf"),
-                                      kSecondFolder + QStringLiteral("/84.grf"),
-                                      QStringLiteral("She/skinh.she"),
-                                      QStringLiteral("hemlun.ini"),
-                                      QStringLiteral("备份说明.json")};
+        const QStringList expected = {
+            QStringLiteral("DataBase.mdb"),      QStringLiteral("默认模板/108.grf"),
+            QStringLiteral("默认模板/108t.grf"), QStringLiteral("默认模板/84.grf"),
+            QStringLiteral("默认模板/84t.grf"),  QStringLiteral("默认模板/B_GuangZhou.grf"),
+            QStringLiteral("默认模板/底图.png"), kSecondFolder + QStringLiteral("/84.grf"),
+            QStringLiteral("She/skinh.she"),     QStringLiteral("hemlun.ini"),
+            QStringLiteral("备份说明.json")};
         QStringList written = folderHashes(target).keys();
         QStringList sortedExpected = expected;
         written.sort();
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(written, sortedExpected); // no temporary copy left behind
 
         QCOMPARE(tableDump(QDir(target).filePath(datafolder::kDatabaseFile)), tableDump(home.db->path()));
-        for (const QString& file : expected.mid(1, 8))
+        for (const QString& file : expected.mid(1, 9))
             QCOMPARE(readFile(QDir(target).filePath(file)), readFile(home.path(file)));
 
         auto manifest =
@@ -201,6 +203,19 @@ private slots:
             QCOMPARE(f.print.sha256, hashes.value(f.path));
             QCOMPARE(f.print.size, QFileInfo(QDir(target).filePath(f.path)).size());
         }
+        // The manifest's hashes are those sha256sum gives, so a backup can be checked by hand.
+        QProcess sum;
+        sum.setWorkingDirectory(target);
+        QStringList listed;
+        for (const BackupManifest::File& f : manifest->files)
+            listed << f.path;
+        sum.start(QStringLiteral("sha256sum"), listed);
+        QVERIFY(sum.waitForFinished(20000));
+        QStringList expectedSums;
+        for (const BackupManifest::File& f : manifest->files)
+            expectedSums << QString::fromLatin1(f.print.sha256) + QStringLiteral("  ") + f.path;
+        QCOMPARE(QString::fromUtf8(sum.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')),
+                 expectedSums);
     }
 
     // A writer that has begun but not committed is no obstacle and its rows are not in the copy;
@@ -223,6 +238,45 @@ private slots:
                  QStringLiteral("数据库正被其他程序写入，等待0.2秒后仍未结束，请稍后再试。"));
         QCOMPARE(QDir(out.filePath(QStringLiteral("b"))).entryList(QDir::Files), QStringList());
         writer.exec("ROLLBACK");
+    }
+
+    // A database that reads but does not check out (a goods line's invoice number changed behind
+    // its index) gives no backup: its copy is refused and nothing is left.
+    void aDamagedCopyIsRefused() {
+        Home home;
+        qint64 pageSize = 0;
+        qint64 root = 0;
+        {
+            OtherConnection c(home.db->path());
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(c.db,
+                               "SELECT (SELECT page_size FROM pragma_page_size), rootpage FROM sqlite_master "
+                               "WHERE name = '开出商品明细'",
+                               -1, &stmt, nullptr);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+            pageSize = sqlite3_column_int64(stmt, 0);
+            root = sqlite3_column_int64(stmt, 1);
+            sqlite3_finalize(stmt);
+        }
+        {
+            QFile file(home.db->path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((root - 1) * pageSize));
+            QByteArray page = file.read(pageSize);
+            const qsizetype at = page.indexOf("00000002");
+            QVERIFY(at > 0);
+            page[at + 7] = '9';
+            QVERIFY(file.seek((root - 1) * pageSize));
+            QCOMPARE(file.write(page), pageSize);
+        }
+        QTemporaryDir out;
+        const Status made = makeBackup(home, out.filePath(QStringLiteral("Cdata")));
+        QCOMPARE(made.kind(), ErrorKind::Damaged);
+        QVERIFY2(made.error().startsWith(QStringLiteral("数据库副本校验未通过：数据库“")) &&
+                     made.error().contains(QStringLiteral("已损坏")),
+                 qPrintable(made.error()));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void backupRefusesTheDataFolderItself() {
