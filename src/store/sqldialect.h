@@ -22,6 +22,9 @@ public:
     virtual QString caseFoldedIndexColumn(const QString& column) const = 0;
     // The position (from 1; 0 when absent) of the bound text inside `column`.
     virtual QString positionOfBoundTextIn(const QString& column) const = 0;
+    // `expression` as a value the engine does not look up through an index, so a statement keeps the
+    // order its plan reads rows in (the row key's) whatever range the bound values ask for.
+    virtual QString unindexed(const QString& expression) const = 0;
     // A condition that holds where `column` is written as a date yyyy-MM-dd (four, two and two
     // digits; whether the day exists is not asked).
     virtual QString isIsoDate(const QString& column) const = 0;
@@ -46,6 +49,16 @@ public:
     // engine's write transaction already keeps them.
     virtual QString forUpdate() const = 0;
 };
+
+// A money column in whole cents, half a cent away from zero. The factor lifts an amount such as
+// 1.005, which a double holds as 1.00499999…, onto the half it was typed as; it is far too small to
+// move any amount of two decimals. Sums of cents and the index of lines by rate use this very text,
+// so an engine that keeps the expression in the index reads it from there.
+QString amountInCents(const SqlDialect& dialect, const QString& column);
+
+// The column list of an index as `dialect` writes it: its columns, then the cents it holds.
+QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase,
+                     const QStringList& cents);
 
 // The dialect of the engine behind `db`.
 const SqlDialect& dialectOf(const QSqlDatabase& db);

@@ -5,12 +5,9 @@
 
 namespace {
 
-// A line's amount in whole cents, half a cent away from zero. The factor lifts an amount such as
-// 1.005, which a double holds as 1.00499999…, onto the half it was typed as; it is far too small
-// to move any amount of two decimals.
+// The sum of a money column in whole cents, each line rounded to the cent first.
 QString cents(const SqlDialect& dialect, const QString& column) {
-    return QStringLiteral("sum(%1)").arg(
-        dialect.roundedInteger(column + QStringLiteral(" * 100.0000000000001")));
+    return QStringLiteral("sum(%1)").arg(amountInCents(dialect, column));
 }
 
 QString sumsColumns(const SqlDialect& dialect) {
@@ -22,18 +19,21 @@ QString sumsColumns(const SqlDialect& dialect) {
 const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号");
 
 // The WHERE clause over 主信息 h. A date range or a period needs a date that reads as yyyy-MM-dd,
-// which is how every readable date is stored.
-QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, bool datedOnly,
+// which is how every readable date is stored. `keyOrder` keeps the range from choosing the date's
+// index, so the invoices are read in key order, which summing each invoice's lines needs.
+QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, bool datedOnly, bool keyOrder,
                     QVariantList* values) {
     QStringList parts;
     if (datedOnly || filter.from || filter.to)
         parts << dialect.isIsoDate(QStringLiteral("h.开票日期"));
+    const QString date =
+        keyOrder ? dialect.unindexed(QStringLiteral("h.开票日期")) : QStringLiteral("h.开票日期");
     if (filter.from) {
-        parts << QStringLiteral("h.开票日期 >= ?");
+        parts << date + QStringLiteral(" >= ?");
         *values << filter.from->toString(Qt::ISODate);
     }
     if (filter.to) {
-        parts << QStringLiteral("h.开票日期 <= ?");
+        parts << date + QStringLiteral(" <= ?");
         *values << filter.to->toString(Qt::ISODate);
     }
     if (!filter.seller.isEmpty()) {
@@ -58,9 +58,9 @@ QString periodKey(StatsPeriod period, const QString& date) {
     return QStringLiteral("substr(%1, 1, 4) || '年'").arg(date);
 }
 
-// The goods lines summed per invoice first, as `inv`: SQLite walks the invoices in key order and
-// reads each one's lines through their index, so no sort of every line is needed; the groupings
-// then sort one row per invoice. `columns` adds what the grouping needs of the invoice.
+// The goods lines summed per invoice first: the invoices are walked in key order and each one's
+// lines read through an index, so no sort of every line is needed; the grouping then sorts one row
+// per invoice. `columns` adds what the grouping needs of the invoice.
 QString perInvoice(const SqlDialect& dialect, const QString& columns, const QString& where) {
     return QStringLiteral("SELECT h.ID AS id, h.发票号 AS number, ") + columns +
            QStringLiteral(", count(*) AS n, ") + cents(dialect, QStringLiteral("l.金额")) +
@@ -83,25 +83,19 @@ StatsSums sumsFrom(const sql::Query& q, int first) {
 
 QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter,
                                       StatsPeriod period, QVariantList* values) {
-    // An invoice whose lines all have one rate (or none at all) adds its sums to that rate; the
-    // few with lines at several rates are summed line by line. The last column counts the invoices
-    // of the whole table, an invoice at two rates once.
-    const QString oneRate = QStringLiteral("low IS NOT DISTINCT FROM high AND rated IN (0, n)");
-    return QStringLiteral("WITH inv AS (") +
-           perInvoice(dialect,
-                      QStringLiteral("h.开票日期 AS day, min(l.税率) AS low, max(l.税率) AS high, "
-                                     "count(l.税率) AS rated"),
-                      whereClause(dialect, filter, true, values)) +
-           QStringLiteral(") SELECT period, rate, sum(invoices), sum(n), sum(net), sum(tax), sum(total), "
-                          "(SELECT count(DISTINCT number) FROM inv) FROM (SELECT ") +
-           periodKey(period, QStringLiteral("day")) +
-           QStringLiteral(
-               " AS period, low AS rate, count(DISTINCT number) AS invoices, sum(n) AS n, sum(net) AS "
-               "net, sum(tax) AS tax, sum(total) AS total FROM inv WHERE ") +
-           oneRate + QStringLiteral(" GROUP BY 1, 2 UNION ALL SELECT ") +
-           periodKey(period, QStringLiteral("h.开票日期")) + QStringLiteral(", l.税率, ") +
-           sumsColumns(dialect) + kLines + QStringLiteral(" WHERE h.ID IN (SELECT id FROM inv WHERE NOT (") +
-           oneRate + QStringLiteral(")) GROUP BY 1, 2) AS grouped GROUP BY 1, 2 ORDER BY 1, 2");
+    // Each invoice's lines summed per rate first, as `inv`: the invoices are walked in key order
+    // and each one's lines read in rate order from the index of lines by rate, so no sort of every
+    // line is needed; the periods then group one row per invoice and rate. The last column counts
+    // the invoices of the whole table, an invoice at two rates once.
+    return QStringLiteral(
+               "WITH inv AS (SELECT h.发票号 AS number, h.开票日期 AS day, l.税率 AS rate, count(*) AS n, ") +
+           cents(dialect, QStringLiteral("l.金额")) + QStringLiteral(" AS net, ") +
+           cents(dialect, QStringLiteral("l.税额")) + QStringLiteral(" AS tax, ") +
+           cents(dialect, QStringLiteral("l.含税总额")) + QStringLiteral(" AS total") + kLines +
+           whereClause(dialect, filter, true, true, values) +
+           QStringLiteral(" GROUP BY h.ID, l.税率) SELECT ") + periodKey(period, QStringLiteral("day")) +
+           QStringLiteral(", rate, count(DISTINCT number), sum(n), sum(net), sum(tax), sum(total), "
+                          "(SELECT count(DISTINCT number) FROM inv) FROM inv GROUP BY 1, 2 ORDER BY 1, 2");
 }
 
 QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
@@ -109,7 +103,7 @@ QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilte
     return QStringLiteral("SELECT b.G_名称, count(DISTINCT x.number), sum(x.n), sum(x.net), sum(x.tax), "
                           "sum(x.total) FROM (") +
            perInvoice(dialect, QStringLiteral("h.购货ID AS buyer"),
-                      whereClause(dialect, filter, false, values)) +
+                      whereClause(dialect, filter, false, true, values)) +
            QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") +
            dialect.integerOf(QStringLiteral("x.buyer")) + QStringLiteral(" GROUP BY 1 ORDER BY 6 DESC, 1");
 }
@@ -146,7 +140,7 @@ Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) 
     QVariantList values;
     const SqlDialect& dialect = dialectOf(m_db);
     const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns(dialect) +
-                              kLines + whereClause(dialect, filter, false, &values) +
+                              kLines + whereClause(dialect, filter, false, false, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)

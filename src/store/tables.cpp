@@ -34,6 +34,16 @@ QString Table::list(bool withKey) const {
     return names(withKey).join(QLatin1Char(','));
 }
 
+// The lines of an invoice by rate with their amounts in cents: the statistics sum each invoice's
+// lines per rate from this index alone, in rate order, without reading a line's row.
+Index linesByRate() {
+    return {QStringLiteral("开出商品明细_税率金额"),
+            QStringLiteral("发票号, 税率"),
+            false,
+            false,
+            {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("含税总额")}};
+}
+
 const Table& invoiceHeaders() {
     static const Table t{QStringLiteral("主信息"),
                          {key(), text("发票号"), text("校验码"), text("开票日期", Role::Date),
@@ -61,7 +71,7 @@ const Table& invoiceLines() {
                           text("数量", Role::Quantity), number("单价"), number("含税单价"),
                           number("金额", Role::Money), number("税率"), number("税额", Role::Money),
                           number("含税总额", Role::Money)},
-                         {index("开出商品明细_发票号", "发票号")}};
+                         {index("开出商品明细_发票号", "发票号"), linesByRate()}};
     return t;
 }
 

@@ -29,9 +29,10 @@ struct Column {
 
 struct Index {
     QString name;
-    QString column;
+    QString column; // a column, or several separated by commas
     bool unique = false;
     bool ignoresCase = false; // serves comparisons without regard to letter case
+    QStringList cents = {};   // money columns whose cents (amountInCents in sqldialect.h) follow the columns
 };
 
 struct Table {

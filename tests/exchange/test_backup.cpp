@@ -529,7 +529,8 @@ private slots:
             }
             refreshManifest(folder);
         } else if (damage == QLatin1String("no column")) {
-            editBackupDatabase(folder, "ALTER TABLE 开出商品明细 DROP COLUMN 金额");
+            editBackupDatabase(folder,
+                               "DROP INDEX 开出商品明细_税率金额; ALTER TABLE 开出商品明细 DROP COLUMN 金额");
         } else if (damage == QLatin1String("unfinished")) {
             QFile::remove(QDir(folder).filePath(backupfolder::kManifestFile));
         } else if (damage == QLatin1String("newer")) {

@@ -84,8 +84,25 @@ private slots:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlQuery q((*db)->connection());
         QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
-        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
         QCOMPARE(q.exec(QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')")), !unique);
+    }
+
+    // A file of schema 4 gains the index the statistics sum from.
+    void linesByRateIndexIsAdded() {
+        const QString path = m_dir.filePath(QStringLiteral("schema4.mdb"));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("DROP INDEX 开出商品明细_税率金额"),
+                      QStringLiteral("PRAGMA user_version = 4")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM "
+                                  "sqlite_master WHERE type = 'index' AND name = '开出商品明细_税率金额'")) &&
+            q.next());
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
+        QCOMPARE(q.value(1).toInt(), 1);
     }
 
     void refusedFilesAreLeftUntouched_data() {

@@ -27,6 +27,10 @@ QString Dialect::positionOfBoundTextIn(const QString& column) const {
     return QStringLiteral("strpos(%1, ?)").arg(column);
 }
 
+QString Dialect::unindexed(const QString& expression) const {
+    return expression; // the planner takes no such hint; it weighs the range by its statistics
+}
+
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'");
 }

@@ -52,8 +52,7 @@ Status createTable(QSqlDatabase db, const tables::Table& table) {
         !s)
         return s;
     for (const tables::Index& index : table.indexes) {
-        const QString column =
-            index.ignoresCase ? dialect().caseFoldedIndexColumn(index.column) : index.column;
+        const QString column = indexColumns(dialect(), index.column, index.ignoresCase, index.cents);
         if (Status s = run(db, QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
                                    .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name,
                                         table.name, column));

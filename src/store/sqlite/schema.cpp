@@ -38,7 +38,7 @@ QString columnDefinition(const tables::Column& column) {
 QString indexStatement(const tables::Table& table, const tables::Index& index) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
-             index.ignoresCase ? dialect().caseFoldedIndexColumn(index.column) : index.column);
+             indexColumns(dialect(), index.column, index.ignoresCase, index.cents));
 }
 
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
@@ -87,6 +87,17 @@ Status makeNumbersUnique(QSqlDatabase db) {
     if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 主信息_发票号")); !s)
         return s;
     return run(db, indexStatement(tables::invoiceHeaders(), tables::invoiceHeaders().indexes.first()));
+}
+
+// Version 5: one of the table's described indexes, added to a file that lacks it.
+Status addIndex(QSqlDatabase db, const tables::Table& table, const QString& name) {
+    for (const tables::Index& index : table.indexes) {
+        // A file made like an older one may have it already.
+        if (index.name == name)
+            return run(db, indexStatement(table, index)
+                               .replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")));
+    }
+    return Status::failure(QStringLiteral("索引“%1”未定义").arg(name));
 }
 
 // The table with its indexes.
@@ -149,6 +160,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (fromVersion < 4) {
         if (Status s = makeNumbersUnique(db); !s)
+            return s;
+    }
+    if (fromVersion < 5) {
+        if (Status s = addIndex(db, tables::invoiceLines(), QStringLiteral("开出商品明细_税率金额")); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

@@ -26,6 +26,10 @@ QString Dialect::positionOfBoundTextIn(const QString& column) const {
     return QStringLiteral("instr(%1, ?)").arg(column);
 }
 
+QString Dialect::unindexed(const QString& expression) const {
+    return QStringLiteral("+") + expression; // a unary plus hides the column from the planner
+}
+
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
 }
