@@ -185,8 +185,8 @@ void PrintOptionsDialog::addFolder() {
     if (!answer || answer->isEmpty())
         return;
     const QString name = *answer;
-    if (const QString problem = templatefolders::nameProblem(name); !problem.isEmpty()) {
-        showInfo(this, problem);
+    if (Status named = templatefolders::checkName(name); !named) {
+        showInfo(this, named.error());
         return;
     }
     if (m_folders->findText(name) >= 0) {
@@ -216,8 +216,8 @@ void PrintOptionsDialog::deleteFolder() {
         return;
     }
     // A name stored before names were checked could point outside the data folder: never trash it.
-    if (!templatefolders::nameProblem(name).isEmpty()) {
-        showInfo(this, templatefolders::nameProblem(name));
+    if (Status named = templatefolders::checkName(name); !named) {
+        showInfo(this, named.error());
         return;
     }
     // Moving to the trash asks first, as the desktop's own delete does; No leaves folder and list alone.

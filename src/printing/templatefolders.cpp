@@ -17,24 +17,26 @@ bool isInside(const QString& path, const QString& folder) {
 
 } // namespace
 
-QString nameProblem(const QString& name) {
+Status checkName(const QString& name) {
+    const auto refused = [](const QString& why) { return Status::failure(ErrorKind::Refused, why); };
     if (name.trimmed() != name)
-        return QStringLiteral("文件夹名前后不能有空格！");
+        return refused(QStringLiteral("文件夹名前后不能有空格！"));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("文件夹名不能是“.”或“..”！");
+        return refused(QStringLiteral("文件夹名不能是“.”或“..”！"));
     // Characters that no desktop file system accepts in a name, and control characters.
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : name) {
         if (forbidden.contains(c) || c.unicode() < 0x20)
-            return QStringLiteral("文件夹名不能包含字符 / \\ : * ? \" < > | ！");
+            return refused(QStringLiteral("文件夹名不能包含字符 / \\ : * ? \" < > | ！"));
     }
-    return QString();
+    return Status::success();
 }
 
 Result<QString> folderPath(const QString& dataFolder, const QString& name) {
     const QString folderName = name.isEmpty() ? schema::kDefaultTemplateFolder : name;
-    if (const QString problem = nameProblem(folderName); !problem.isEmpty())
-        return Status::failure(QStringLiteral("模板文件夹“%1”不能使用：%2").arg(folderName, problem));
+    if (Status named = checkName(folderName); !named)
+        return Status::failure(named.kind(),
+                               QStringLiteral("模板文件夹“%1”不能使用：%2").arg(folderName, named.error()));
     const QString path = QDir(dataFolder).filePath(folderName);
     if (Status s = printing::refuseLink(path, QStringLiteral("模板文件夹")); !s)
         return s;

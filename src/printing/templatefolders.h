@@ -8,14 +8,14 @@
 // template files the print jobs open by fixed names (printing::templateFiles()).
 namespace templatefolders {
 
-// Why `name` cannot be a template folder name (a path separator, "." or "..", a character not
-// allowed in file names, blanks at either end); empty text when it can.
-QString nameProblem(const QString& name);
+// Whether `name` can be a template folder name: refused, with the reason for the operator, for a
+// path separator, "." or "..", a character not allowed in file names, blanks at either end.
+Status checkName(const QString& name);
 
 // The one place a template folder's path is formed, for names typed by the operator and names
 // read from the database alike: `dataFolder/name`, where an empty name (no folder chosen) is the
-// default folder 默认模板. Refused, with a message naming the folder: a name that nameProblem
-// rejects (an absolute path, "..", a separator), a folder that is a link (printing::refuseLink, the
+// default folder 默认模板. Refused, with a message naming the folder: a name that checkName
+// refuses (an absolute path, "..", a separator), a folder that is a link (printing::refuseLink, the
 // rule its template files follow too), and a folder whose real
 // location lies outside the data folder. A folder that does not exist yet is no fault here.
 Result<QString> folderPath(const QString& dataFolder, const QString& name);
