@@ -20,18 +20,22 @@ void refuse(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint, text);
 }
 
-// Why nothing could be saved in the database at `path`, or empty text when it can be written.
-QString writeProblem(const QString& path) {
+// Whether the database at `path` can be written; refused, saying why nothing could be saved, when not.
+Status checkWritable(const QString& path) {
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
     if (file.exists() && !file.isWritable())
-        return QStringLiteral("数据库“%1”是只读文件，无法保存任何修改。请检查文件的权限后再启动本软件。")
-            .arg(QDir::toNativeSeparators(path));
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("数据库“%1”是只读文件，无法保存任何修改。请检查文件的权限后再启动本软件。")
+                .arg(QDir::toNativeSeparators(path)));
     if (!QFileInfo(folder).isWritable())
-        return QStringLiteral(
-                   "数据库所在的文件夹“%1”是只读的，无法保存任何修改。请检查文件夹的权限后再启动本软件。")
-            .arg(QDir::toNativeSeparators(folder));
-    return QString();
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral(
+                "数据库所在的文件夹“%1”是只读的，无法保存任何修改。请检查文件夹的权限后再启动本软件。")
+                .arg(QDir::toNativeSeparators(folder)));
+    return Status::success();
 }
 
 // An older file may store one 发票号 on several invoices: it still opens, and the operator learns
@@ -53,8 +57,8 @@ void warnRepeatedNumbers(const Database& db, QWidget* parent) {
 } // namespace
 
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
-    if (const QString problem = writeProblem(path); !problem.isEmpty()) {
-        refuse(parent, problem + QStringLiteral("文件未作任何改动。"));
+    if (Status writable = checkWritable(path); !writable) {
+        refuse(parent, writable.error() + QStringLiteral("文件未作任何改动。"));
         return nullptr;
     }
     Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(path));

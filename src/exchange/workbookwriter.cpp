@@ -25,11 +25,12 @@ struct WorkbookWriter::Private {
 
     // Only a new file or a regular one is replaced: never a folder, a device, or a link that could
     // lead to a file of the program's own.
-    QString targetProblem() const {
+    Status checkTarget() const {
         const QFileInfo info(target);
         if (info.isSymLink() || (info.exists() && !info.isFile()))
-            return QStringLiteral("“%1”不是普通文件，未写入。").arg(QDir::toNativeSeparators(target));
-        return QString();
+            return Status::failure(
+                QStringLiteral("“%1”不是普通文件，未写入。").arg(QDir::toNativeSeparators(target)));
+        return Status::success();
     }
 
     QString tempFile() const { return tempDir->filePath(QStringLiteral("workbook.xlsx")); }
@@ -78,8 +79,8 @@ WorkbookWriter::~WorkbookWriter() {
 }
 
 Status WorkbookWriter::open() {
-    if (const QString problem = d->targetProblem(); !problem.isEmpty())
-        return Status::failure(problem);
+    if (Status s = d->checkTarget(); !s)
+        return s;
     d->tempDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("hemlun-xlsx-XXXXXX")));
     if (!d->tempDir->isValid())
         return Status::failure(QStringLiteral("无法建立临时文件夹：%1").arg(d->tempDir->errorString()));
@@ -136,8 +137,8 @@ Status WorkbookWriter::commit() {
     if (!d->error.isEmpty())
         return Status::failure(d->error);
 
-    if (const QString problem = d->targetProblem(); !problem.isEmpty())
-        return Status::failure(problem);
+    if (Status s = d->checkTarget(); !s)
+        return s;
     // The finished workbook replaces the target in one step; a failure leaves the target as it was.
     QFile finished(d->tempFile());
     if (!finished.open(QIODevice::ReadOnly))
