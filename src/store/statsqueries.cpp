@@ -58,15 +58,16 @@ QString periodKey(StatsPeriod period, const QString& date) {
     return QStringLiteral("substr(%1, 1, 4) || '年'").arg(date);
 }
 
-// The goods lines summed per invoice first: the invoices are walked in key order and each one's
-// lines read through an index, so no sort of every line is needed; the grouping then sorts one row
-// per invoice. `columns` adds what the grouping needs of the invoice.
+// The goods lines summed per invoice and rate first: the invoices are walked in key order and each
+// one's lines read in rate order from the index of lines by rate, so no sort of every line is
+// needed; the grouping then sorts a row or so per invoice. `columns` adds what the grouping needs
+// of the invoice.
 QString perInvoice(const SqlDialect& dialect, const QString& columns, const QString& where) {
     return QStringLiteral("SELECT h.ID AS id, h.发票号 AS number, ") + columns +
            QStringLiteral(", count(*) AS n, ") + cents(dialect, QStringLiteral("l.金额")) +
            QStringLiteral(" AS net, ") + cents(dialect, QStringLiteral("l.税额")) +
            QStringLiteral(" AS tax, ") + cents(dialect, QStringLiteral("l.含税总额")) +
-           QStringLiteral(" AS total") + kLines + where + QStringLiteral(" GROUP BY h.ID");
+           QStringLiteral(" AS total") + kLines + where + QStringLiteral(" GROUP BY h.ID, l.税率");
 }
 
 StatsSums sumsFrom(const sql::Query& q, int first) {
