@@ -3,6 +3,7 @@
 // sort by buyer name, the sums under the list and the export of every invoice to a workbook, each
 // beside the same statements run bare on SQLite.
 // The export also reports the process's peak memory, which the workbook writer keeps flat.
+#include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
 
@@ -47,6 +48,19 @@ const char* const kBareSums =
     "sum(CAST(round(总税额 * 100) AS INTEGER)), sum(CAST(round(总金额 * 100) AS INTEGER)) "
     "FROM 主信息";
 const char* const kBareLines = "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID";
+
+// The list's pages with the names of their parties, read by key: each page after the last number
+// and ID of the one before.
+#define BARE_LIST_COLUMNS                                                                                                                    \
+    "SELECT "                                                                                                                                \
+    "ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核," \
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = "                       \
+    "CAST(主信息.销货ID AS INTEGER)), (SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = "                                      \
+    "CAST(主信息.购货ID AS INTEGER)), 发票号 FROM 主信息 "
+const char* const kBareFirstListPage = BARE_LIST_COLUMNS "ORDER BY 发票号 DESC, ID DESC LIMIT ?1";
+const char* const kBareNextListPage = BARE_LIST_COLUMNS
+    "WHERE 发票号 <= ?1 AND (发票号 < ?1 OR ID < ?2) ORDER BY 发票号 DESC, ID DESC LIMIT ?3";
+constexpr int kListValueColumn = 20;
 
 // The month March 2026: the generator spreads its invoices over twelve months.
 const char* const kBareMonthCount =
@@ -167,6 +181,26 @@ int main(int argc, char* argv[]) {
                readAll(bare, kBareSums);
                readAll(bare, kBareLines, newest);
            }));
+
+    {
+        // Every invoice passed on the way down the list, against the same pages read by key, bare.
+        const double before = bench::residentMegabytes();
+        double after = 0;
+        report("browser scrolled to the end",
+               millisPerOp(3,
+                           [&](int) {
+                               IssuedInvoiceBrowser w(database, BrowserSetup());
+                               paint(w);
+                               bench::scrollToTheEnd(w.findChild<QTreeView*>(QStringLiteral("ListView1")));
+                               after = qMax(after, bench::residentMegabytes());
+                           }),
+               millisPerOp(3, [&](int) {
+                   readAll(bare, kBareCount);
+                   bench::readAllByKey(bare, kBareFirstListPage, kBareNextListPage, kListValueColumn, 0, 256);
+               }));
+        std::printf("  memory %.1f MB before opening, at most %.1f MB at the end of the list\n", before,
+                    after);
+    }
 
     {
         IssuedInvoiceBrowser w(database, BrowserSetup());

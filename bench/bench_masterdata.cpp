@@ -1,7 +1,9 @@
 // Times opening the windows that list a whole table: the line entry window with its goods choice
 // (5,000 goods) and the buyer, seller and goods lists, each beside the whole table read bare on
 // SQLite. The lists read their rows in pages as they scroll, so opening one costs a count and one
-// page; "scrolled to the end" reads every page, the work the whole table costs the list.
+// page; "scrolled to the end" passes every row and reads every page, the work the whole table costs
+// the list, beside the same pages read by key bare.
+#include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
 
@@ -92,16 +94,21 @@ int main(int argc, char* argv[]) {
                        }),
            millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 商品信息 ORDER BY ID"); }));
 
+    // Every buyer's row passed on the way down, against every page read by key, bare.
     report("buyer list scrolled to the end",
            millisPerOp(10,
                        [&](int) {
                            BuyerListDialog w(*db.value());
                            w.show();
-                           w.list()->scrollToBottom(); // reads only the pages shown on the way
-                           w.grab();
+                           bench::scrollToTheEnd(w.list());
                            w.close();
                        }),
-           millisPerOp(10, [&](int) { readAll(bare, "SELECT * FROM 购货单位 ORDER BY ID"); }));
+           millisPerOp(10, [&](int) {
+               readAll(bare, "SELECT count(*) FROM 购货单位");
+               bench::readAllByKey(bare, "SELECT *, ID FROM 购货单位 ORDER BY ID LIMIT ?1",
+                                   "SELECT *, ID FROM 购货单位 WHERE ID > ?2 ORDER BY ID LIMIT ?3", 0, 0,
+                                   256);
+           }));
 
     sqlite3_close(bare);
     return 0;

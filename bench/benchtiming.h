@@ -44,6 +44,48 @@ inline qsizetype readAll(sqlite3* db, const char* sql, const QByteArray& text = 
     return sink;
 }
 
+// Every row of a list read page by page as a list that seeks does: `first` reads the first `limit`
+// rows; `next` reads the `limit` rows after the row whose sort value and ID are bound to its ?1 and
+// ?2 (the value in column `valueColumn`, the ID in column `idColumn` of each row), each value read
+// into a QString as in readAll. Returns the rows read.
+inline qsizetype readAllByKey(sqlite3* db, const char* first, const char* next, int valueColumn, int idColumn,
+                              int limit) {
+    sqlite3_stmt* firstPage = nullptr;
+    sqlite3_stmt* nextPage = nullptr;
+    sqlite3_prepare_v2(db, first, -1, &firstPage, nullptr);
+    sqlite3_prepare_v2(db, next, -1, &nextPage, nullptr);
+    sqlite3_bind_int(firstPage, 1, limit);
+    sqlite3_bind_int(nextPage, 3, limit);
+    qsizetype rows = 0;
+    qsizetype sink = 0;
+    sqlite3_stmt* page = firstPage;
+    for (;;) {
+        int read = 0;
+        QByteArray lastValue;
+        sqlite3_int64 lastId = 0;
+        while (sqlite3_step(page) == SQLITE_ROW) {
+            ++read;
+            for (int c = 0; c < sqlite3_column_count(page); ++c) {
+                const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(page, c));
+                sink += QString::fromUtf8(value, sqlite3_column_bytes(page, c)).size();
+            }
+            lastValue = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(page, valueColumn)),
+                                   sqlite3_column_bytes(page, valueColumn));
+            lastId = sqlite3_column_int64(page, idColumn);
+        }
+        rows += read;
+        sqlite3_reset(page);
+        if (read < limit)
+            break;
+        page = nextPage;
+        sqlite3_bind_text(nextPage, 1, lastValue.constData(), int(lastValue.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(nextPage, 2, lastId);
+    }
+    sqlite3_finalize(firstPage);
+    sqlite3_finalize(nextPage);
+    return sink > 0 ? rows : 0;
+}
+
 // CPU milliseconds the process spends on one run of `ours` and of `bare`: the two run in turn, after
 // one run each that warms the caches, so that a busy machine slows both alike; medians of `rounds`.
 inline std::pair<double, double> cpuMillisSideBySide(int rounds, const std::function<void()>& ours,

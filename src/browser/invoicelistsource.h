@@ -11,8 +11,12 @@ public:
     void setFilter(InvoiceFilter filter) { m_filter = std::move(filter); }
 
     Result<qint64> count() const override { return m_query.count(m_filter); }
-    Result<QVector<InvoiceListRow>> rows(const InvoiceOrder& order, qint64 offset, int limit) const override {
-        return m_query.listPage(m_filter, order, offset, limit);
+    Result<QVector<SeekRow<InvoiceListRow>>> rows(const InvoiceOrder& order, const ListSeek& seek,
+                                                  int limit) const override {
+        return m_query.listPage(m_filter, order, seek, limit);
+    }
+    Result<QVector<ListSeek>> seekPoints(const InvoiceOrder& order, int every) const override {
+        return m_query.seekPoints(m_filter, order, every);
     }
 
 private:

@@ -12,11 +12,12 @@ class TrimmedGoods : public StoreSource<GoodsStore, Goods> {
 public:
     using StoreSource::StoreSource;
 
-    Result<QVector<Goods>> rows(const std::optional<ListOrder<Column>>& order, qint64 offset,
-                                int limit) const override {
-        Result<QVector<Goods>> page = StoreSource::rows(order, offset, limit);
+    // The sort values stay as stored: the next page seeks from them.
+    Result<QVector<SeekRow<Goods>>> rows(const Order& order, const ListSeek& seek, int limit) const override {
+        Result<QVector<SeekRow<Goods>>> page = StoreSource::rows(order, seek, limit);
         if (page) {
-            for (Goods& g : page.value()) {
+            for (SeekRow<Goods>& row : page.value()) {
+                Goods& g = row.record;
                 for (QString* text :
                      {&g.name, &g.specModel, &g.unit, &g.priceWithTax, &g.priceNet, &g.taxRate})
                     *text = text->trimmed();

@@ -6,6 +6,7 @@
 
 namespace {
 const QString kColumns = tables::goods().list();
+const int kColumnCount = int(tables::goods().names().size());
 
 Goods goodsFrom(const sql::Query& q) {
     Goods g;
@@ -52,22 +53,33 @@ Result<qint64> GoodsStore::count(const Filter& filter) const {
     return count->toLongLong();
 }
 
-Result<QVector<Goods>> GoodsStore::page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
-                                        qint64 offset, int limit) const {
+Result<QVector<SeekRow<Goods>>> GoodsStore::page(const Filter& filter,
+                                                 const std::optional<ListOrder<Column>>& order,
+                                                 const ListSeek& seek, int limit) const {
     QVariantList values;
     const QString condition =
         paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
-    values += paging::windowValues(offset, limit);
-    sql::Query q(m_db);
-    if (Status s =
-            sql::exec(q,
-                      QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息") + condition +
-                          paging::orderAndWindow(columnName(order ? order->column : Column::Id),
-                                                 order ? order->direction : Qt::AscendingOrder),
-                      values);
-        !s)
-        return s;
-    return sql::rows(q, goodsFrom);
+    const QString key = columnName(order ? order->column : Column::Id);
+    return paging::readPage(m_db,
+                            QStringLiteral("SELECT ") + kColumns + QStringLiteral(", ") + key +
+                                QStringLiteral(" FROM 商品信息"),
+                            condition, values, key, order ? order->direction : Qt::AscendingOrder, seek,
+                            limit, [](const sql::Query& r) {
+                                return SeekRow<Goods>{goodsFrom(r), r.value(kColumnCount)};
+                            });
+}
+
+Result<QVector<ListSeek>>
+GoodsStore::seekPoints(const Filter& filter, const std::optional<ListOrder<Column>>& order, int every) const {
+    QVariantList values;
+    const QString condition =
+        paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
+    const QString key = columnName(order ? order->column : Column::Id);
+    return paging::seekPoints(m_db,
+                              QStringLiteral("SELECT ") + key + QStringLiteral(", ID FROM 商品信息") +
+                                  condition +
+                                  paging::listOrder(key, order ? order->direction : Qt::AscendingOrder),
+                              values, every);
 }
 
 Result<QVector<Goods>> GoodsStore::list() const {

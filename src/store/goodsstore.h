@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/listorder.h"
+#include "base/listseek.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -25,11 +26,14 @@ public:
     // of goods lists, read without the columns it does not show.
     Result<QVector<Goods>> choices() const;
     Result<std::optional<Goods>> byId(qint64 id) const;
-    // How many goods the filter lets through, and `limit` of them from `offset` on, in `order`
-    // (nullopt: order of entry).
+    // How many goods the filter lets through, and `limit` of them from `seek` on, in `order`
+    // (nullopt: order of entry), each with its sort value; and a place to seek from for every `every`
+    // of them (see paging::seekPoints).
     Result<qint64> count(const Filter& filter) const;
-    Result<QVector<Goods>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
-                                qint64 offset, int limit) const;
+    Result<QVector<SeekRow<Goods>>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                         const ListSeek& seek, int limit) const;
+    Result<QVector<ListSeek>> seekPoints(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                         int every) const;
     Result<qint64> insert(const Goods& goods);
     Status update(const Goods& goods);
     Status remove(qint64 id);

@@ -1,6 +1,7 @@
 #include "store/invoicequery.h"
 
 #include "store/invoicerows.h"
+#include "store/paging.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
@@ -87,16 +88,18 @@ QString sortKeyOf(const InvoiceOrder& order, const SqlDialect& dialect) {
     return key ? dialect.integerOf(name) : name;
 }
 
-QString directionOf(const InvoiceOrder& order) {
-    const bool descending = order ? order->direction == Qt::DescendingOrder : true;
-    return descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+Qt::SortOrder sortOrderOf(const InvoiceOrder& order) {
+    return order ? order->direction : Qt::DescendingOrder;
 }
 
-// The ORDER BY clause.
+QString directionOf(const InvoiceOrder& order) {
+    return sortOrderOf(order) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+}
+
+// The ORDER BY clause: the same order the list pages in (nulls first ascending, last descending, on
+// every engine).
 QString orderClause(const InvoiceOrder& order, const SqlDialect& dialect) {
-    const QString direction = directionOf(order);
-    return QStringLiteral(" ORDER BY ") + sortKeyOf(order, dialect) + direction + QStringLiteral(", ID") +
-           direction;
+    return paging::listOrder(sortKeyOf(order, dialect), sortOrderOf(order));
 }
 
 QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDialect& dialect,
@@ -171,26 +174,36 @@ Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, c
     return sql::rows(q, invoicerows::headerFrom);
 }
 
-Result<QVector<InvoiceListRow>> InvoiceQuery::listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
-                                                       qint64 offset, int limit) const {
+Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFilter& filter,
+                                                                const InvoiceOrder& order,
+                                                                const ListSeek& seek, int limit) const {
     const SqlDialect& dialect = dialectOf(m_db);
-    Condition c = conditionOf(filter, dialect);
-    c.values << limit << offset;
-    sql::Query q(m_db);
-    const QString names =
-        QStringLiteral(", ") + sellerName(dialect) + QStringLiteral(", ") + buyerName(dialect);
-    if (Status s = sql::exec(q, selectHeaders(c, order, dialect, names) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                             c.values);
-        !s)
-        return s;
-    return sql::rows(q, [](const sql::Query& row) {
-        InvoiceListRow r;
-        r.header = invoicerows::headerFrom(row);
-        r.id = r.header.id;
-        r.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
-        r.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
-        return r;
-    });
+    const Condition c = conditionOf(filter, dialect);
+    const QString key = sortKeyOf(order, dialect);
+    // The names, then the sort value, from which the next page seeks.
+    const QString select = QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(", ") +
+                           sellerName(dialect) + QStringLiteral(", ") + buyerName(dialect) +
+                           QStringLiteral(", ") + key + QStringLiteral(" FROM 主信息");
+    return paging::readPage(
+        m_db, select, c.clause, c.values, key, sortOrderOf(order), seek, limit, [](const sql::Query& row) {
+            SeekRow<InvoiceListRow> r;
+            r.record.header = invoicerows::headerFrom(row);
+            r.record.id = r.record.header.id;
+            r.record.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
+            r.record.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
+            r.value = row.value(invoicerows::kHeaderColumnCount + 2);
+            return r;
+        });
+}
+
+Result<QVector<ListSeek>> InvoiceQuery::seekPoints(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                                   int every) const {
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
+    return paging::seekPoints(m_db,
+                              QStringLiteral("SELECT ") + sortKeyOf(order, dialect) +
+                                  QStringLiteral(", ID FROM 主信息") + c.clause + orderClause(order, dialect),
+                              c.values, every);
 }
 
 Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& order,

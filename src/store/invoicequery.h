@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/listorder.h"
+#include "base/listseek.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -91,9 +92,15 @@ public:
     // entry (ID) in the same direction, so pages never overlap or skip a row.
     Result<QVector<InvoiceHeader>> page(const InvoiceFilter& filter, const InvoiceOrder& order, qint64 offset,
                                         int limit) const;
-    // The same rows with the names of their seller and buyer, for the list on screen.
-    Result<QVector<InvoiceListRow>> listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
-                                             qint64 offset, int limit) const;
+    // At most `limit` invoices from `seek` on, with the names of their seller and buyer, for the list
+    // on screen; each row carries its sort value, from which the next page seeks. Every sort order
+    // pages this way, the names' included.
+    Result<QVector<SeekRow<InvoiceListRow>>> listPage(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                                      const ListSeek& seek, int limit) const;
+    // A place to seek from for every `every` listed invoices (see paging::seekPoints): reads only the
+    // sort value and the ID of each.
+    Result<QVector<ListSeek>> seekPoints(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                         int every) const;
     // Hands every listed invoice to `visit` in order, reading one row at a time; `visit` returns
     // false to stop early.
     Status forEach(const InvoiceFilter& filter, const InvoiceOrder& order,

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "base/listorder.h"
+#include "base/listseek.h"
+#include "base/result.h"
+#include "store/sqlquery.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
+#include <algorithm>
 #include <optional>
+#include <type_traits>
 
-// The statement tail that the stores' page() reads share.
+// The statement pieces that the stores' paged reads share.
 namespace paging {
 
 // " ORDER BY <column> ASC|DESC, ID ASC|DESC LIMIT ? OFFSET ?". `column` must come from the store's
@@ -20,5 +27,60 @@ QVariantList windowValues(qint64 offset, int limit);
 // " WHERE <column> LIKE ? ESCAPE '\'" with "%text%" (LIKE's own wildcards in `text` escaped) added
 // to `values`; nothing when `text` is empty.
 QString containsCondition(const QString& column, const QString& text, QVariantList* values);
+
+// Reading a page by seeking from a row (see base/listseek.h). `sortKey` is the sorted column or
+// expression, from the store's own table, never text from outside; rows with equal values follow
+// their ID in the same direction, so a page that seeks from a row neither skips nor repeats one.
+// Nulls stand first in ascending order and last in descending order, as SQLite sorts them.
+//
+// The rows past a row are those with an equal value and a key further on, then those with a value
+// further on; the nulls, which no comparison reaches, are a part of their own. Each part is one
+// condition that an index on the sorted column reads as a range, so a page costs the same at any
+// depth: a page is read part by part until it is full.
+struct SeekPart {
+    QString condition; // empty: every row
+    QVariantList values;
+};
+QVector<SeekPart> seekParts(const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek);
+
+// " ORDER BY … LIMIT ?" for a page: read backward for ListSeek::backward().
+QString pageOrder(const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek);
+
+// A page of at most `limit` rows: `select` ("SELECT … FROM …") with the filter's own `where`
+// (" WHERE …" or empty) and its `values`, each row made by `read`, in the list's order.
+template <typename Read>
+auto readPage(const QSqlDatabase& db, const QString& select, const QString& where, const QVariantList& values,
+              const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek, int limit, Read read)
+    -> Result<QVector<std::invoke_result_t<Read, const sql::Query&>>> {
+    QVector<std::invoke_result_t<Read, const sql::Query&>> page;
+    for (const SeekPart& part : seekParts(sortKey, direction, seek)) {
+        if (page.size() >= limit)
+            break;
+        QString statement = select + where;
+        if (!part.condition.isEmpty())
+            statement +=
+                (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + part.condition;
+        const QVariantList bound = values + part.values + QVariantList{qlonglong(limit - page.size())};
+        sql::Query q(db);
+        if (Status s = sql::exec(q, statement + pageOrder(sortKey, direction, seek), bound); !s)
+            return s;
+        auto rows = sql::rows(q, read);
+        if (!rows)
+            return rows.status();
+        page += rows.value();
+    }
+    if (seek.backward())
+        std::reverse(page.begin(), page.end());
+    return page;
+}
+
+// " ORDER BY <sortKey> ASC|DESC, ID ASC|DESC": the list's whole order, as readPage pages it.
+QString listOrder(const QString& sortKey, Qt::SortOrder direction);
+
+// Places to seek from, one per `every` rows: element k seeks after the row at position
+// (k + 1) * every - 1, so that the page starting at (k + 1) * every is read at once. `keys` selects
+// the sort value and the ID of every listed row, in the list's order; only the two are read.
+Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,
+                                     int every);
 
 } // namespace paging

@@ -66,23 +66,36 @@ Result<qint64> PartyStore::count(const Filter& filter) const {
     return count->toLongLong();
 }
 
-Result<QVector<Party>> PartyStore::page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
-                                        qint64 offset, int limit) const {
+Result<QVector<SeekRow<Party>>> PartyStore::page(const Filter& filter,
+                                                 const std::optional<ListOrder<Column>>& order,
+                                                 const ListSeek& seek, int limit) const {
     const std::optional<QString> column = columnName(order ? order->column : Column::Id);
     if (!column)
         return Status::failure(QStringLiteral("购货单位没有这一列，无法按它排序"));
     QVariantList values;
     const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
-    values += paging::windowValues(offset, limit);
-    sql::Query q(m_db);
-    if (Status s =
-            sql::exec(q,
-                      QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + table() + condition +
-                          paging::orderAndWindow(*column, order ? order->direction : Qt::AscendingOrder),
-                      values);
-        !s)
-        return s;
-    return sql::rows(q, [this](const sql::Query& r) { return partyFrom(r); });
+    const int valueColumn = int(tableOf(m_kind).names().size()); // after the party's own columns
+    return paging::readPage(m_db,
+                            QStringLiteral("SELECT ") + columns() + QStringLiteral(", ") + *column +
+                                QStringLiteral(" FROM ") + table(),
+                            condition, values, *column, order ? order->direction : Qt::AscendingOrder, seek,
+                            limit, [this, valueColumn](const sql::Query& r) {
+                                return SeekRow<Party>{partyFrom(r), r.value(valueColumn)};
+                            });
+}
+
+Result<QVector<ListSeek>>
+PartyStore::seekPoints(const Filter& filter, const std::optional<ListOrder<Column>>& order, int every) const {
+    const std::optional<QString> column = columnName(order ? order->column : Column::Id);
+    if (!column)
+        return Status::failure(QStringLiteral("购货单位没有这一列，无法按它排序"));
+    QVariantList values;
+    const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
+    return paging::seekPoints(m_db,
+                              QStringLiteral("SELECT ") + *column + QStringLiteral(", ID FROM ") + table() +
+                                  condition +
+                                  paging::listOrder(*column, order ? order->direction : Qt::AscendingOrder),
+                              values, every);
 }
 
 Party PartyStore::partyFrom(const sql::Query& q) const {

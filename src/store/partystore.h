@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/listorder.h"
+#include "base/listseek.h"
 #include "store/database.h"
 #include "store/records.h"
 
@@ -38,11 +39,14 @@ public:
     // The first party (in order of entry) with exactly this name.
     Result<std::optional<Party>> byName(const QString& name) const;
     Result<std::optional<Party>> byId(qint64 id) const;
-    // How many parties the filter lets through, and `limit` of them from `offset` on, in `order`
-    // (nullopt: order of entry).
+    // How many parties the filter lets through, and `limit` of them from `seek` on, in `order`
+    // (nullopt: order of entry), each with its sort value; and a place to seek from for every
+    // `every` of them (see paging::seekPoints).
     Result<qint64> count(const Filter& filter) const;
-    Result<QVector<Party>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
-                                qint64 offset, int limit) const;
+    Result<QVector<SeekRow<Party>>> page(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                         const ListSeek& seek, int limit) const;
+    Result<QVector<ListSeek>> seekPoints(const Filter& filter, const std::optional<ListOrder<Column>>& order,
+                                         int every) const;
     // Returns the new ID.
     Result<qint64> insert(const Party& party);
     Status update(const Party& party);

@@ -1,13 +1,14 @@
 #pragma once
 
-// A table model for lists of database rows that may be long (a hundred thousand invoices): it counts
-// the rows with one query and reads them in pages as the view scrolls, sorts by a header click in
-// SQL, and keeps each row as a typed record whose key is its `id` member, never text read back from
-// a cell.
+// A table model for lists of database rows that may be long (a million invoices): it counts the
+// rows with one query and reads them in pages as the view scrolls, sorts by a header click in SQL,
+// and keeps each row as a typed record whose key is its `id` member, never text read back from a
+// cell.
 //
 // How a list uses it:
-//   1. The store offers count(filter) and page(filter, order, offset, limit), every value bound,
-//      with an enum of the columns it can sort by (see PartyStore, GoodsStore).
+//   1. The store offers count(filter), page(filter, order, seek, limit) and seekPoints(filter,
+//      order, every), every value bound, with an enum of the columns it can sort by (see PartyStore,
+//      GoodsStore).
 //   2. A PagedSource<Record, Column> adapts the store and holds the filter (see
 //      ui/storesource.h, the adapter over any such store).
 //   3. The window describes its columns (header, text of a record, the store's column to sort by)
@@ -20,7 +21,11 @@
 //   4. A new filter: set it on the source, then reload().
 //
 // The model counts every row at once and reads a row's page only when the view shows it (or the
-// window asks for its record), so End and the scroll bar reach the last row at once.
+// window asks for its record), so End and the scroll bar reach the last row at once. A page is read
+// by seeking from a row next to it (after the page before, before the page after), from the end of
+// the list, or, for a jump far from every page held, from a place to seek from that one read of the
+// list's sort values and keys gives; never by counting rows from the top. Only the pages near the
+// last one read are held, so memory stays flat however far the list is scrolled.
 //
 // Rows read from the store show their texts with blanks trimmed (showStoredTrimmed), but keep the
 // record as stored. Rows the window adds or changes while it is open (append, replace) show their
@@ -28,12 +33,15 @@
 // empties the list and emits readFailed: a list never looks complete when it is not.
 
 #include "base/listorder.h"
+#include "base/listseek.h"
 #include "base/result.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -45,11 +53,14 @@
 // source: change it, then reload the model.
 template <typename Record, typename Column> class PagedSource {
 public:
+    using Order = std::optional<ListOrder<Column>>;
     virtual ~PagedSource() = default;
     virtual Result<qint64> count() const = 0;
-    // At most `limit` records from position `offset` of the order.
-    virtual Result<QVector<Record>> rows(const std::optional<ListOrder<Column>>& order, qint64 offset,
-                                         int limit) const = 0;
+    // At most `limit` records from `seek` on, in the list's order, each with its sort value.
+    virtual Result<QVector<SeekRow<Record>>> rows(const Order& order, const ListSeek& seek,
+                                                  int limit) const = 0;
+    // A place to seek from for every `every` records of the list (see paging::seekPoints).
+    virtual Result<QVector<ListSeek>> seekPoints(const Order& order, int every) const = 0;
 };
 
 // One column of a paged list.
@@ -87,6 +98,8 @@ public:
 
     // Rows read per page: a few screens' worth, so that showing a screen costs one short query.
     static constexpr int kDefaultPageSize = 256;
+    // Pages held at once: the screen, a few pages either side of it and a selection's ends.
+    static constexpr int kHeldPages = 8;
 
     PagedTableModel(std::unique_ptr<Source> source, Columns columns, QObject* parent = nullptr)
         : PagedTableModelBase(parent), m_source(std::move(source)), m_columns(std::move(columns)) {}
@@ -109,8 +122,7 @@ public:
     void append(Record record) {
         const int at = int(m_slots.size());
         beginInsertRows(QModelIndex(), at, at);
-        m_keys.insert(record.id);
-        m_slots.push_back(std::make_unique<Row>(Row{std::move(record), true}));
+        m_slots.push_back(std::make_unique<Row>(Row{std::move(record), QVariant(), true}));
         ++m_added;
         m_inStoreOrder = false; // the store holds it somewhere in its order, not necessarily last
         endInsertRows();
@@ -118,8 +130,7 @@ public:
 
     // The window has changed the row's record in the store: shown as typed, in place.
     void replace(int row, Record record) {
-        m_keys.insert(record.id);
-        m_slots[row] = std::make_unique<Row>(Row{std::move(record), true});
+        m_slots[row] = std::make_unique<Row>(Row{std::move(record), QVariant(), true});
         m_inStoreOrder = false; // the change may have moved the record in the store's order
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
@@ -144,12 +155,11 @@ public:
 
     void removeAt(int row) override {
         beginRemoveRows(QModelIndex(), row, row);
-        if (const Row* gone = m_slots.at(row).get())
-            m_keys.remove(gone->record.id);
         if (row >= int(m_slots.size()) - m_added)
             --m_added;
         // A stored row went from the store as from the list: the rows after it move up in both.
         m_slots.erase(m_slots.begin() + row);
+        m_seekPoints.reset(); // they name the rows at positions that have moved
         endRemoveRows();
     }
 
@@ -201,12 +211,14 @@ public:
 private:
     struct Row {
         Record record;
+        QVariant value; // in the sorted column, to seek from; stored rows only
         bool asTyped = false;
     };
 
     void clearRows() {
         m_slots.clear();
-        m_keys.clear();
+        m_held.clear();
+        m_seekPoints.reset();
         m_added = 0;
         m_inStoreOrder = true;
         m_failed = false;
@@ -214,7 +226,7 @@ private:
     }
 
     // Reads the row unless it is shown already. While the list is in the store's order a row's
-    // position is its offset in the store, and its page is read. Once the window has added or
+    // position is its place in the store's order, and its page is read. Once the window has added or
     // changed a record, positions in the store no longer match the list's, so the rows not yet read
     // are read all at once in the store's order, passing over records already shown: no row is
     // skipped and none shows twice.
@@ -240,47 +252,101 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Whence the page [first, end) of the stored rows is read: after the row before it, before the
+    // row after it, from the start or the end of the list, or from a place to seek from.
+    Result<ListSeek> seekFor(qint64 first, qint64 end, qint64 stored) {
+        if (first == 0)
+            return ListSeek::start();
+        if (const Row* before = m_slots[size_t(first - 1)].get())
+            return ListSeek::after(before->value, before->record.id);
+        if (end == stored)
+            return ListSeek::end();
+        if (const Row* after = m_slots[size_t(end)].get())
+            return ListSeek::before(after->value, after->record.id);
+        if (!m_seekPoints) {
+            Result<QVector<ListSeek>> points = m_source->seekPoints(m_order, m_pageSize);
+            if (!points)
+                return points.status();
+            m_seekPoints = std::move(*points);
+        }
+        // Point k seeks after the last row of page k, so page p starts after point p - 1; a list
+        // grown shorter since it was counted has fewer points, and its missing rows show empty.
+        const qint64 point = first / m_pageSize - 1;
+        return point < m_seekPoints->size() ? m_seekPoints->at(point) : ListSeek::end();
+    }
+
     Status readPage(qint64 page) {
         const qint64 first = page * m_pageSize;
         const qint64 stored = qint64(m_slots.size()) - m_added;
         if (first >= stored)
             return Status::success();
-        Result<QVector<Record>> rows = m_source->rows(m_order, first, m_pageSize);
+        const qint64 end = qMin(stored, first + m_pageSize);
+        Result<ListSeek> seek = seekFor(first, end, stored);
+        if (!seek)
+            return seek.status();
+        Result<QVector<SeekRow<Record>>> rows = m_source->rows(m_order, *seek, int(end - first));
         if (!rows)
             return rows.status();
-        const qint64 end = qMin(stored, first + m_pageSize);
+        // A page read backward ends at the page's end; one read forward starts at its start.
+        const qint64 from = seek->backward() ? end - rows->size() : first;
         for (qint64 at = first; at < end; ++at) {
-            const qint64 i = at - first;
-            fill(at, i < rows->size() ? std::optional<Record>(std::move((*rows)[i])) : std::nullopt);
+            const qint64 i = at - from;
+            fill(at, i >= 0 && i < rows->size() ? std::optional<SeekRow<Record>>(std::move((*rows)[i]))
+                                                : std::nullopt);
         }
+        hold(page);
         return Status::success();
+    }
+
+    // Keeps the pages nearest to `page` and lets the others go; they are read again when shown.
+    // Rows the window added or changed are never let go, nor any row once the list has left the
+    // store's order.
+    void hold(qint64 page) {
+        m_held.removeAll(page);
+        m_held.append(page);
+        if (!m_inStoreOrder)
+            return;
+        while (m_held.size() > kHeldPages) {
+            const auto farthest = std::max_element(m_held.begin(), m_held.end(), [page](qint64 a, qint64 b) {
+                return qAbs(a - page) < qAbs(b - page);
+            });
+            const qint64 stored = qint64(m_slots.size()) - m_added;
+            for (qint64 at = *farthest * m_pageSize; at < qMin(stored, (*farthest + 1) * m_pageSize); ++at)
+                m_slots[size_t(at)].reset();
+            m_held.erase(farthest);
+        }
     }
 
     Status readRest() {
         const qint64 stored = qint64(m_slots.size()) - m_added;
-        Result<QVector<Record>> rows = m_source->rows(m_order, 0, std::numeric_limits<int>::max());
+        Result<QVector<SeekRow<Record>>> rows =
+            m_source->rows(m_order, ListSeek::start(), std::numeric_limits<int>::max());
         if (!rows)
             return rows.status();
+        QSet<qint64> shown;
+        for (const std::unique_ptr<Row>& slot : m_slots)
+            if (slot)
+                shown.insert(slot->record.id);
         auto next = rows->begin();
         for (qint64 at = 0; at < stored; ++at) {
             if (m_slots[size_t(at)])
                 continue;
-            while (next != rows->end() && m_keys.contains(next->id))
+            while (next != rows->end() && shown.contains(next->record.id))
                 ++next;
-            fill(at, next != rows->end() ? std::optional<Record>(std::move(*next++)) : std::nullopt);
+            fill(at, next != rows->end() ? std::optional<SeekRow<Record>>(std::move(*next++)) : std::nullopt);
         }
         return Status::success();
     }
 
     // A slot the store had no record for any more (changed elsewhere) shows empty.
-    void fill(qint64 at, std::optional<Record> record) {
+    void fill(qint64 at, std::optional<SeekRow<Record>> row) {
         std::unique_ptr<Row>& slot = m_slots[size_t(at)];
         if (slot)
             return;
         slot = std::make_unique<Row>();
-        if (record) {
-            m_keys.insert(record->id);
-            slot->record = std::move(*record);
+        if (row) {
+            slot->record = std::move(row->record);
+            slot->value = std::move(row->value);
         }
     }
 
@@ -291,11 +357,12 @@ private:
     bool m_showStoredTrimmed = true;
 
     // One slot per row: the stored rows in the store's order, then the rows added in this window.
-    // Empty until the row is read.
+    // Empty until the row is read, and again once its page is let go.
     std::vector<std::unique_ptr<Row>> m_slots;
-    QSet<qint64> m_keys; // keys of every row read or added
+    QVector<qint64> m_held;                        // the pages read and held, the latest last
+    std::optional<QVector<ListSeek>> m_seekPoints; // read at the first jump far from every page held
     int m_added = 0;
-    bool m_inStoreOrder = true; // a row's position is its offset in the store's order
+    bool m_inStoreOrder = true; // a row's position is its place in the store's order
     bool m_failed = false;      // a read failed; the list is about to be emptied
     int m_generation = 0;       // counts the times the rows were dropped
 };

@@ -4,6 +4,7 @@
 #include "store/importstore.h"
 #include "store/invoicequery.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -85,12 +86,39 @@ class TestInvoiceQuery : public QObject {
 
     QTemporaryDir m_dir;
     std::shared_ptr<Database> m_db;
+    QTemporaryDir m_seekDir;
+    std::shared_ptr<Database> m_seekDb; // values that repeat or are missing, for paging
 
 private slots:
     void initTestCase() {
         m_db = Database::open(testDatabase(m_dir, QStringLiteral("DataBase.mdb"))).value();
         QVERIFY(m_db);
         invoicefixture::fill(*m_db);
+
+        // The fixture and seven invoices whose values repeat or are missing: nulls in every column
+        // that may hold one, equal amounts and dates, keys naming no party.
+        m_seekDb = Database::open(testDatabase(m_seekDir, QStringLiteral("DataBase.mdb"))).value();
+        QVERIFY(m_seekDb);
+        invoicefixture::fill(*m_seekDb);
+        QSqlQuery q(m_seekDb->connection());
+        QVERIFY2(q.exec(QStringLiteral(
+                     "INSERT INTO 主信息(发票号, 校验码, 开票日期, 地区代码, 不含税总额, 总税额, 总金额, "
+                     "销货ID, 购货ID, "
+                     "版本号, X_收款人, X_复核, X_开票人, X_备注1, X_备注2, X_备注3, X_备注4) VALUES "
+                     "('00000020', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, NULL),"
+                     "('00000021', '1', '2026-02-01', '4400', 1, 1, 1, '1', '1', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000022', NULL, NULL, NULL, NULL, NULL, NULL, '9', '9', NULL, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, NULL),"
+                     "('00000023', '1', '2026-02-01', '4400', 1, 1, 1, '1', '1', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000024', '', '', '', 0, 0, 0, '', '', '', '', '', '', '', '', '', ''),"
+                     "('00000025', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, NULL),"
+                     "('00000026', '1', '2026-02-01', '4400', 1, 1, 1, '2', '2', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲')")),
+                 qPrintable(q.lastError().text()));
     }
 
     void conditions_data() {
@@ -250,6 +278,77 @@ private slots:
         QCOMPARE(paged, numbers(query.page(InvoiceFilter(), order, 0, 100).value()));
     }
 
+    // Every order the list offers pages by seeking, whether the sorted values repeat or are null
+    // (dates, remarks, amounts and names left empty, keys that name nobody): pages of two read forward
+    // from the start, backward from the end, and from the places to seek from give the rows of the
+    // whole ordered list, each once.
+    void seekingPagesNeitherSkipsNorRepeats_data() {
+        QTest::addColumn<InvoiceOrder>("order");
+        QTest::newRow("own order (number descending)") << InvoiceOrder();
+        for (int c = 0; c < kInvoiceListColumnCount; ++c) {
+            const QString name = InvoiceQuery::columnNames().at(c).left(12);
+            QTest::addRow("%d %s ascending", c, qPrintable(name)) << by(InvoiceColumn(c), Qt::AscendingOrder);
+            QTest::addRow("%d %s descending", c, qPrintable(name))
+                << by(InvoiceColumn(c), Qt::DescendingOrder);
+        }
+    }
+    void seekingPagesNeitherSkipsNorRepeats() {
+        QFETCH(InvoiceOrder, order);
+        const InvoiceQuery query(*m_seekDb);
+        const QStringList whole = numbers(query.page(InvoiceFilter(), order, 0, 100).value());
+        QCOMPARE(whole.size(), 12);
+        const auto numbersOf = [](const QVector<SeekRow<InvoiceListRow>>& rows) {
+            QStringList out;
+            for (const SeekRow<InvoiceListRow>& r : rows)
+                out << r.record.header.number;
+            return out;
+        };
+        const int size = 2;
+
+        QStringList forward;
+        for (ListSeek seek = ListSeek::start();;) {
+            const QVector<SeekRow<InvoiceListRow>> page =
+                query.listPage(InvoiceFilter(), order, seek, size).value();
+            forward += numbersOf(page);
+            if (page.size() < size)
+                break;
+            seek = ListSeek::after(page.last().value, page.last().record.id);
+        }
+        QCOMPARE(forward, whole);
+
+        QStringList backward;
+        for (ListSeek seek = ListSeek::end();;) {
+            const QVector<SeekRow<InvoiceListRow>> page =
+                query.listPage(InvoiceFilter(), order, seek, size).value();
+            backward = numbersOf(page) + backward;
+            if (page.size() < size)
+                break;
+            seek = ListSeek::before(page.first().value, page.first().record.id);
+        }
+        QCOMPARE(backward, whole);
+
+        const QVector<ListSeek> points = query.seekPoints(InvoiceFilter(), order, size).value();
+        QCOMPARE(points.size(), whole.size() / size);
+        QStringList fromPoints =
+            numbersOf(query.listPage(InvoiceFilter(), order, ListSeek::start(), size).value());
+        for (const ListSeek& point : points)
+            fromPoints += numbersOf(query.listPage(InvoiceFilter(), order, point, size).value());
+        QCOMPARE(fromPoints, whole);
+
+        // Under a condition, the seek is one more condition.
+        const QStringList lent = numbers(query.page(byTotal(1, std::nullopt), order, 0, 100).value());
+        QStringList filtered;
+        for (ListSeek seek = ListSeek::start();;) {
+            const QVector<SeekRow<InvoiceListRow>> page =
+                query.listPage(byTotal(1, std::nullopt), order, seek, 1).value();
+            if (page.isEmpty())
+                break;
+            filtered += numbersOf(page);
+            seek = ListSeek::after(page.last().value, page.last().record.id);
+        }
+        QCOMPARE(filtered, lent);
+    }
+
     void headersReadWhole() {
         const auto rows = InvoiceQuery(*m_db).page(byNumber("00000003"), InvoiceOrder(), 0, 1).value();
         QCOMPARE(rows.size(), 1);
@@ -269,10 +368,11 @@ private slots:
         QSqlQuery q(db->connection());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 销货ID, 购货ID) VALUES "
                                       "('00000020', '', '1a'), ('00000021', ' 2', '99')")));
-        const auto rows = InvoiceQuery(*db).listPage(InvoiceFilter(), InvoiceOrder(), 0, 100);
+        const auto rows = InvoiceQuery(*db).listPage(InvoiceFilter(), InvoiceOrder(), ListSeek::start(), 100);
         QVERIFY2(rows.ok(), qPrintable(rows.error()));
         QStringList named;
-        for (const InvoiceListRow& r : *rows) {
+        for (const SeekRow<InvoiceListRow>& seekRow : *rows) {
+            const InvoiceListRow& r = seekRow.record;
             QCOMPARE(r.id, r.header.id);
             named << r.header.number + QLatin1Char(' ') + r.sellerName + QLatin1Char('/') + r.buyerName;
         }

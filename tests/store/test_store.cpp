@@ -413,39 +413,44 @@ private slots:
             p.drawer = name;
             ids << sellers.insert(p).value();
         }
-        const auto idsOf = [](const Result<QVector<Party>>& page) {
+        const auto idsOf = [](const Result<QVector<SeekRow<Party>>>& page) {
             QVector<qint64> out;
-            for (const Party& p : page.value())
-                out << p.id;
+            for (const SeekRow<Party>& row : page.value())
+                out << row.record.id;
             return out;
         };
         QCOMPARE(sellers.count({}).value(), 5);
-        QCOMPARE(idsOf(sellers.page({}, std::nullopt, 0, 2)), (QVector<qint64>{ids[0], ids[1]}));
-        QCOMPARE(idsOf(sellers.page({}, std::nullopt, 4, 10)), (QVector<qint64>{ids[4]}));
+        QCOMPARE(idsOf(sellers.page({}, std::nullopt, ListSeek::start(), 2)),
+                 (QVector<qint64>{ids[0], ids[1]}));
+        QCOMPARE(idsOf(sellers.page({}, std::nullopt, ListSeek::end(), 1)), (QVector<qint64>{ids[4]}));
         // Equal names keep the order of entry in the same direction, so pages never overlap.
         const ListOrder<PartyStore::Column> byDrawerDown{PartyStore::Column::Drawer, Qt::DescendingOrder};
-        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, 0, 10)),
+        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, ListSeek::start(), 10)),
                  (QVector<qint64>{ids[1], ids[3], ids[0], ids[4], ids[2]}));
-        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, 1, 2)), (QVector<qint64>{ids[3], ids[0]}));
+        QCOMPARE(idsOf(sellers.page({}, byDrawerDown, ListSeek::after(QStringLiteral("甲"), ids[1]), 2)),
+                 (QVector<qint64>{ids[3], ids[0]}));
 
         // The filter text is a bound value, its wildcards taken literally.
         QCOMPARE(sellers.count({QStringLiteral("50%")}).value(), 1);
-        QCOMPARE(idsOf(sellers.page({QStringLiteral("%_")}, std::nullopt, 0, 10)), (QVector<qint64>{ids[2]}));
+        QCOMPARE(idsOf(sellers.page({QStringLiteral("%_")}, std::nullopt, ListSeek::start(), 10)),
+                 (QVector<qint64>{ids[2]}));
         QCOMPARE(sellers.count({QStringLiteral("O'Brien")}).value(), 2);
 
         // A buyer has no drawer to sort by.
-        QVERIFY(!PartyStore(*m_db, PartyStore::Kind::Buyer).page({}, byDrawerDown, 0, 10).ok());
+        QVERIFY(
+            !PartyStore(*m_db, PartyStore::Kind::Buyer).page({}, byDrawerDown, ListSeek::start(), 10).ok());
     }
 
     void goodsPagesSortNumberColumnsAsNumbers() {
         GoodsStore goods(*m_db);
         for (const char* price : {"1000", "117", "9.5"})
             QVERIFY(goods.insert({0, QStringLiteral("椅"), {}, {}, QString::fromLatin1(price), {}, {}}).ok());
-        const QVector<Goods> page =
-            goods.page({}, {{GoodsStore::Column::PriceWithTax, Qt::AscendingOrder}}, 0, 10).value();
+        const QVector<SeekRow<Goods>> page =
+            goods.page({}, {{GoodsStore::Column::PriceWithTax, Qt::AscendingOrder}}, ListSeek::start(), 10)
+                .value();
         QStringList prices;
-        for (const Goods& g : page)
-            prices << g.priceWithTax;
+        for (const SeekRow<Goods>& row : page)
+            prices << row.record.priceWithTax;
         QCOMPARE(prices, (QStringList{QStringLiteral("9.5"), QStringLiteral("117"), QStringLiteral("1000")}));
         QCOMPARE(goods.count({QStringLiteral("椅")}).value(), 3);
         QCOMPARE(goods.count({QStringLiteral("桌")}).value(), 0);

@@ -20,25 +20,72 @@ enum class ItemColumn { Id, Name };
 class MemorySource : public PagedSource<Item, ItemColumn> {
 public:
     QVector<Item> items;
-    mutable QVector<std::optional<ListOrder<ItemColumn>>> asked; // the order of every page read
+    mutable QVector<Order> asked;            // the order of every page read
+    mutable QVector<ListSeek::From> seekers; // whence every page was read
+    mutable int pointReads = 0;              // reads of the places to seek from
     std::optional<QString> failPagesWith;
 
     Result<qint64> count() const override { return qint64(items.size()); }
 
-    Result<QVector<Item>> rows(const std::optional<ListOrder<ItemColumn>>& order, qint64 offset,
-                               int limit) const override {
+    Result<QVector<SeekRow<Item>>> rows(const Order& order, const ListSeek& seek, int limit) const override {
         asked.append(order);
+        seekers.append(seek.from);
         if (failPagesWith)
             return Status::failure(*failPagesWith);
-        QVector<Item> sorted = items;
-        const bool byName = order && order->column == ItemColumn::Name;
+        const QVector<Item> list = sorted(order);
+        // The row sought from, rebuilt from its value and key: it may have left the store since.
+        Item from{seek.id, seek.value.toString()};
+        qsizetype first = 0;
+        qsizetype end = list.size();
+        switch (seek.from) {
+        case ListSeek::From::Start:
+            break;
+        case ListSeek::From::After:
+            first = std::find_if(list.begin(), list.end(),
+                                 [&](const Item& i) { return precedes(order, from, i); }) -
+                    list.begin();
+            break;
+        case ListSeek::From::Before:
+            end = std::find_if(list.begin(), list.end(),
+                               [&](const Item& i) { return !precedes(order, i, from); }) -
+                  list.begin();
+            break;
+        case ListSeek::From::End:
+            break;
+        }
+        if (seek.backward())
+            first = qMax<qsizetype>(0, end - limit);
+        QVector<SeekRow<Item>> page;
+        for (qsizetype i = first; i < end && page.size() < limit; ++i)
+            page.append({list[i], valueOf(order, list[i])});
+        return page;
+    }
+
+    Result<QVector<ListSeek>> seekPoints(const Order& order, int every) const override {
+        ++pointReads;
+        const QVector<Item> list = sorted(order);
+        QVector<ListSeek> points;
+        for (qsizetype i = every - 1; i < list.size(); i += every)
+            points << ListSeek::after(valueOf(order, list[i]), list[i].id);
+        return points;
+    }
+
+private:
+    static bool byName(const Order& order) { return order && order->column == ItemColumn::Name; }
+    static QVariant valueOf(const Order& order, const Item& i) {
+        return byName(order) ? QVariant(i.name) : QVariant(i.id);
+    }
+    static bool precedes(const Order& order, const Item& a, const Item& b) {
         const bool descending = order && order->direction == Qt::DescendingOrder;
-        std::sort(sorted.begin(), sorted.end(), [&](const Item& a, const Item& b) {
-            const bool less = byName && a.name != b.name ? a.name < b.name : a.id < b.id;
-            const bool greater = byName && a.name != b.name ? a.name > b.name : a.id > b.id;
-            return descending ? greater : less;
-        });
-        return sorted.mid(offset, limit);
+        if (byName(order) && a.name != b.name)
+            return descending ? a.name > b.name : a.name < b.name;
+        return descending ? a.id > b.id : a.id < b.id;
+    }
+    QVector<Item> sorted(const Order& order) const {
+        QVector<Item> list = items;
+        std::sort(list.begin(), list.end(),
+                  [&](const Item& a, const Item& b) { return precedes(order, a, b); });
+        return list;
     }
 };
 
@@ -94,6 +141,68 @@ private slots:
         QCOMPARE(keys(model), expected);
         QCOMPARE(store.asked.size(), 4);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    }
+
+    // Each page is read from a row next to it, from the end, or from a place to seek from, never by
+    // counting rows from the top; what it shows is the store's order all the same.
+    void pagesAreReadBySeeking_data() {
+        using From = ListSeek::From;
+        QTest::addColumn<QVector<int>>("visits"); // rows shown, in turn
+        QTest::addColumn<QVector<ListSeek::From>>("seekers");
+        QTest::addColumn<int>("pointReads");
+        // 35 rows, pages of 5: the first page is read at the start.
+        QTest::newRow("down the list")
+            << QVector<int>{0, 5, 12, 17} << QVector<From>{From::Start, From::After, From::After, From::After}
+            << 0;
+        QTest::newRow("End, then up")
+            << QVector<int>{34, 29, 24} << QVector<From>{From::Start, From::End, From::Before, From::Before}
+            << 0;
+        QTest::newRow("jumps into the middle")
+            << QVector<int>{17, 27, 22} << QVector<From>{From::Start, From::After, From::After, From::After}
+            << 1;
+    }
+    void pagesAreReadBySeeking() {
+        QFETCH(QVector<int>, visits);
+        QFETCH(QVector<ListSeek::From>, seekers);
+        QFETCH(int, pointReads);
+        for (const bool descending : {false, true}) {
+            auto owned = sourceOf(35);
+            MemorySource& store = *owned;
+            owned->items[20].name = owned->items[21].name = owned->items[22].name; // equal names
+            Model model(std::move(owned), columns());
+            model.setPageSize(5);
+            model.sort(1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            QVector<qint64> expected;
+            const QVector<SeekRow<Item>> all = store.rows(model.order(), ListSeek::start(), 100).value();
+            for (const SeekRow<Item>& row : all)
+                expected << row.record.id;
+            store.seekers.clear();
+            store.seekers << ListSeek::From::Start;
+            for (int row : visits)
+                QCOMPARE(model.keyAt(row), expected.at(row));
+            QCOMPARE(store.seekers, seekers);
+            QCOMPARE(store.pointReads, pointReads);
+            QCOMPARE(keys(model), expected);
+        }
+    }
+
+    // Scrolling through a long list holds only the pages near the screen: a page scrolled away from is
+    // read again when it is shown again.
+    void pagesFarFromTheScreenAreLetGo() {
+        auto owned = sourceOf(200);
+        MemorySource& store = *owned;
+        Model model(std::move(owned), columns());
+        model.setPageSize(5);
+        QVERIFY(model.reload().ok());
+        for (int row = 0; row < 200; ++row)
+            QCOMPARE(model.keyAt(row), row + 1);
+        const qsizetype reads = store.asked.size();
+        QCOMPARE(reads, 40);
+        QCOMPARE(model.index(199, 1).data().toString(), QStringLiteral("name 200")); // still held
+        QCOMPARE(store.asked.size(), reads);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("name 001"));
+        QCOMPARE(store.asked.size(), reads + 1);
+        QCOMPARE(store.seekers.last(), ListSeek::From::Start);
     }
 
     // Whatever the window changes between two pages, every record of the store shows exactly once.
