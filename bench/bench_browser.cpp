@@ -129,7 +129,12 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const BenchSizes sizes;
+    // A second argument sets the number of invoices (1000000: the browser at a million invoices);
+    // then only the opening is timed, since it is what must not grow with the list.
+    BenchSizes sizes;
+    if (argc > 2)
+        sizes.invoices = QByteArray(argv[2]).toInt();
+    const bool openingOnly = sizes.invoices != BenchSizes().invoices;
     const std::unique_ptr<BenchDatabase> bench = openBenchDatabase(argc, argv, sizes);
     if (!bench)
         return 1;
@@ -140,6 +145,25 @@ int main(int argc, char* argv[]) {
     std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
                 sizes.invoices * sizes.linesPerInvoice);
     const QByteArray newest = benchInvoiceNumber(sizes.invoices).toUtf8();
+
+    // The first screen: the first page and the lines of its first invoice; the count and the sums
+    // follow apart, and are timed in "sums of every invoice".
+    const auto openTheBrowser = [&] {
+        report("open the browser, first screen",
+               millisPerOp(10,
+                           [&](int) {
+                               IssuedInvoiceBrowser w(database, BrowserSetup());
+                               paint(w);
+                           }),
+               millisPerOp(10, [&](int) {
+                   readAll(bare, kBareFirstPage);
+                   readAll(bare, kBareLines, newest);
+               }));
+    };
+    if (openingOnly) {
+        openTheBrowser();
+        return 0;
+    }
 
     // The export first, so that the peak memory it reaches is its own: every invoice and line,
     // written once (it takes seconds), beside reading the same rows bare, the least any export does.
@@ -169,18 +193,7 @@ int main(int argc, char* argv[]) {
                 outcome->invoices, outcome->lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
                 after / 1024.0);
 
-    report("open the browser, first screen",
-           millisPerOp(10,
-                       [&](int) {
-                           IssuedInvoiceBrowser w(database, BrowserSetup());
-                           paint(w);
-                       }),
-           millisPerOp(10, [&](int) {
-               readAll(bare, kBareCount);
-               readAll(bare, kBareFirstPage);
-               readAll(bare, kBareSums);
-               readAll(bare, kBareLines, newest);
-           }));
+    openTheBrowser();
 
     {
         // Every invoice passed on the way down the list, against the same pages read by key, bare.

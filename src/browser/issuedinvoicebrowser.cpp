@@ -7,6 +7,7 @@
 #include "browser/listsummary.h"
 #include "exchange/invoiceexport.h"
 #include "store/invoicestore.h"
+#include "store/querystop.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
@@ -19,9 +20,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -80,7 +81,12 @@ IssuedInvoiceBrowser::IssuedInvoiceBrowser(const Database& db, BrowserSetup setu
     resize(1180, 700);
 }
 
-IssuedInvoiceBrowser::~IssuedInvoiceBrowser() = default;
+IssuedInvoiceBrowser::~IssuedInvoiceBrowser() {
+    // Sums still coming are of no use any more: the worker stops at once and closes its connection.
+    m_summing.disconnect(this);
+    if (m_summingStop)
+        m_summingStop->stop();
+}
 
 void IssuedInvoiceBrowser::buildControls() {
     m_search = new InvoiceSearchBox(m_setup.today);
@@ -155,7 +161,7 @@ void IssuedInvoiceBrowser::buildControls() {
     layout->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("*初始数据请勿删除")));
 
     connect(m_search, &InvoiceSearchBox::queryWanted, this, &IssuedInvoiceBrowser::runQuery);
-    connect(query, &QPushButton::clicked, this, [this] { runQuery(); });
+    connect(query, &QPushButton::clicked, this, &IssuedInvoiceBrowser::runQuery);
     connect(remove, &QPushButton::clicked, this, &IssuedInvoiceBrowser::deleteSelected);
     connect(m_import, &QPushButton::clicked, this, &IssuedInvoiceBrowser::importInvoices);
     connect(exportButton, &QPushButton::clicked, this, &IssuedInvoiceBrowser::exportInvoices);
@@ -206,33 +212,67 @@ InvoiceFilter IssuedInvoiceBrowser::filter() const {
     return m_search->filter();
 }
 
-void IssuedInvoiceBrowser::runQuery(bool whileTyping) {
+void IssuedInvoiceBrowser::runQuery() {
     m_filter = filter();
     m_source->setFilter(m_filter);
-    listInvoices(whileTyping);
+    listInvoices();
 }
 
-// Reads the list anew under the conditions of the last query: its count, first page and sums.
-void IssuedInvoiceBrowser::listInvoices(bool whileTyping) {
+// Reads the list anew under the conditions of the last query: its first page at once, its count
+// and sums apart, shown when they come, so the first rows come as fast from a million invoices as
+// from a few.
+void IssuedInvoiceBrowser::listInvoices() {
     const int reading = ++m_readings;
-    if (Status s = m_model->reload(); !s)
+    m_summed = false;
+    m_summary->clear();
+    if (Status s = m_model->reloadCountingApart(); !s) {
         showDatabaseError(this, s.error());
-    if (!whileTyping) {
-        showSums();
         return;
     }
-    // The sums read every listed row: the list is painted first (its paint requests are already
-    // queued), then the sums, unless another key has read the list anew meanwhile.
-    QTimer::singleShot(0, this, [this, reading] {
-        if (reading == m_readings)
-            showSums();
-    });
+    sumApart(reading);
 }
 
-void IssuedInvoiceBrowser::showSums() {
-    const Result<InvoiceListSums> sums = InvoiceQuery(m_db).sums(m_filter);
-    m_sums = sums ? *sums : InvoiceListSums();
-    m_summary->setText(sums ? listsummary::text(*sums) : QString());
+namespace {
+
+// On a worker thread, over a connection of its own (a connection belongs to the thread that opened
+// it). A stop ends the statement at once; what it returns then is dropped.
+Result<InvoiceListSums> sumsApart(const ConnectionDescription& where, const InvoiceFilter& filter,
+                                  const std::shared_ptr<QueryStop>& stop) {
+    if (stop->stopped())
+        return Status::failure(QStringLiteral("已取消"));
+    Result<std::shared_ptr<Database>> db = Database::open(where);
+    if (!db)
+        return db.status();
+    stop->watch(db.value()->connection());
+    Result<InvoiceListSums> sums = InvoiceQuery(*db.value()).sums(filter);
+    stop->release();
+    return sums;
+}
+
+} // namespace
+
+void IssuedInvoiceBrowser::sumApart(int reading) {
+    // A newer list replaces the one still being summed, which stops at once.
+    if (m_summingStop)
+        m_summingStop->stop();
+    m_summingStop = std::make_shared<QueryStop>();
+    m_summing.disconnect(this);
+    connect(&m_summing, &QFutureWatcher<Result<InvoiceListSums>>::finished, this, [this, reading] {
+        if (reading == m_readings)
+            showSums(m_summing.result());
+    });
+    m_summing.setFuture(QtConcurrent::run(sumsApart, m_db.description(), m_filter, m_summingStop));
+}
+
+void IssuedInvoiceBrowser::showSums(const Result<InvoiceListSums>& sums) {
+    if (!sums) {
+        showDatabaseError(this, sums.error());
+        return;
+    }
+    m_sums = *sums;
+    m_summed = true;
+    m_model->setCount(sums->count); // the scroll bar now reaches the last invoice
+    m_summary->setText(listsummary::text(*sums));
     showSelectionSums();
 }
 
@@ -255,7 +295,7 @@ void IssuedInvoiceBrowser::showSelectionSums() {
         return;
     }
     InvoiceListSums sums;
-    if (rows.size() == m_model->rowCount()) {
+    if (m_summed && rows.size() == m_model->rowCount()) {
         sums = m_sums; // every row: the sums the database gave, without reading every row
     } else {
         for (int row : rows)

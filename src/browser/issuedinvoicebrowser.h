@@ -4,14 +4,17 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
 class InvoiceListSource;
 class InvoiceSearchBox;
 class QLabel;
+class QueryStop;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
@@ -61,10 +64,10 @@ private:
     void buildControls();
     void restoreColumns();
     void saveColumns() const;
-    // `whileTyping`: the sums follow once the list is on screen, so the list keeps up with the keys.
-    void runQuery(bool whileTyping = false);
-    void listInvoices(bool whileTyping = false);
-    void showSums();
+    void runQuery();
+    void listInvoices();
+    void sumApart(int reading);
+    void showSums(const Result<InvoiceListSums>& sums);
     void showSelectionSums();
     void copySelectedRows();
     QVector<int> selectedRows() const;
@@ -91,7 +94,12 @@ private:
     QTreeView* m_lines = nullptr;
     InvoiceFilter m_filter; // the conditions of the last query
     InvoiceListSums m_sums; // the sums of the listed invoices
+    bool m_summed = false;  // m_sums are those of the list shown
     int m_readings = 0;     // the times the list was read: late sums of an older list are dropped
+    // The count and sums of the list, read apart on a connection of their own; stopped when the list
+    // is read anew or the window closes.
+    QFutureWatcher<Result<InvoiceListSums>> m_summing;
+    std::shared_ptr<QueryStop> m_summingStop;
     InvoiceListSource* m_source = nullptr; // owned by the model
     PagedTableModel<InvoiceListRow, InvoiceColumn>* m_model = nullptr;
     QStandardItemModel* m_lineModel = nullptr;

@@ -77,6 +77,14 @@ class PagedTableModelBase : public QAbstractTableModel {
 public:
     // Counts the rows again and reads the first page; on failure the list is empty.
     virtual Status reload() = 0;
+    // Reads the first page at once and leaves the count to the caller (a count that reads a whole
+    // long list is better run apart): until setCount(), the list holds the rows read so far and reads
+    // more as the view reaches its end. A first page that is not full is the whole list.
+    virtual Status reloadCountingApart() = 0;
+    // The count of the list read by the last reload, taken apart: every row counts from now on.
+    virtual void setCount(qint64 rows) = 0;
+    // Whether the list counts every row (false while a count taken apart is still to come).
+    virtual bool counted() const = 0;
     // The rows the source held at the last reload, give or take the rows added and removed since.
     virtual qint64 totalCount() const = 0;
     virtual qint64 keyAt(int row) const = 0;
@@ -138,6 +146,7 @@ public:
     Status reload() override {
         beginResetModel();
         clearRows();
+        m_countsApart = false;
         Result<qint64> counted = m_source->count();
         Status result = counted.status();
         if (result) {
@@ -148,6 +157,65 @@ public:
             clearRows();
         endResetModel();
         return result;
+    }
+
+    Status reloadCountingApart() override {
+        beginResetModel();
+        clearRows();
+        m_countsApart = true;
+        Result<QVector<SeekRow<Record>>> first = m_source->rows(m_order, ListSeek::start(), m_pageSize);
+        Status result = first.status();
+        if (result) {
+            m_counted = first->size() < m_pageSize;
+            appendRead(std::move(first.value()));
+        } else {
+            clearRows();
+        }
+        endResetModel();
+        return result;
+    }
+
+    void setCount(qint64 rows) override {
+        if (m_counted)
+            return;
+        m_counted = true;
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        if (rows > stored) {
+            beginInsertRows(QModelIndex(), int(stored), int(rows - 1));
+            std::vector<std::unique_ptr<Row>> unread(size_t(rows - stored));
+            m_slots.insert(m_slots.begin() + stored, std::make_move_iterator(unread.begin()),
+                           std::make_move_iterator(unread.end()));
+            endInsertRows();
+        }
+        // Fewer than read: the list changed in between; the rows read stay, each a real record.
+    }
+
+    bool counted() const override { return m_counted; }
+
+    // While the count is still to come, the view asks for more at the end of the rows read.
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && !m_counted && !m_failed && m_inStoreOrder;
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!canFetchMore(parent))
+            return;
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        const Row* last = stored > 0 ? m_slots[size_t(stored - 1)].get() : nullptr;
+        Result<QVector<SeekRow<Record>>> more = m_source->rows(
+            m_order, last ? ListSeek::after(last->value, last->record.id) : ListSeek::start(), m_pageSize);
+        if (!more) {
+            m_failed = true;
+            emit readFailed(more.error());
+            return;
+        }
+        if (more->size() < m_pageSize)
+            m_counted = true; // the end of the list is reached: every row is read
+        if (more->isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), int(stored), int(stored + more->size() - 1));
+        appendRead(std::move(more.value()));
+        endInsertRows();
+        hold((stored + more->size() - 1) / m_pageSize);
     }
 
     qint64 totalCount() const override { return qint64(m_slots.size()); }
@@ -204,8 +272,15 @@ public:
         if (wanted == m_order)
             return;
         m_order = wanted;
-        if (Status s = reload(); !s)
+        // Another order lists the same rows: a count taken apart still holds, or is still to come.
+        const std::optional<qint64> total =
+            m_countsApart && m_counted ? std::optional<qint64>(totalCount()) : std::nullopt;
+        if (Status s = m_countsApart ? reloadCountingApart() : reload(); !s) {
             emit readFailed(s.error());
+            return;
+        }
+        if (total)
+            setCount(*total);
     }
 
 private:
@@ -215,7 +290,19 @@ private:
         bool asTyped = false;
     };
 
+    // Rows read in order after the stored rows read so far (before the rows the window added).
+    void appendRead(QVector<SeekRow<Record>> rows) {
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        std::vector<std::unique_ptr<Row>> read;
+        read.reserve(size_t(rows.size()));
+        for (SeekRow<Record>& row : rows)
+            read.push_back(std::make_unique<Row>(Row{std::move(row.record), std::move(row.value), false}));
+        m_slots.insert(m_slots.begin() + stored, std::make_move_iterator(read.begin()),
+                       std::make_move_iterator(read.end()));
+    }
+
     void clearRows() {
+        m_counted = true;
         m_slots.clear();
         m_held.clear();
         m_seekPoints.reset();
@@ -259,7 +346,7 @@ private:
             return ListSeek::start();
         if (const Row* before = m_slots[size_t(first - 1)].get())
             return ListSeek::after(before->value, before->record.id);
-        if (end == stored)
+        if (end == stored && m_counted) // not counted yet, the rows read so far end elsewhere
             return ListSeek::end();
         if (const Row* after = m_slots[size_t(end)].get())
             return ListSeek::before(after->value, after->record.id);
@@ -364,5 +451,7 @@ private:
     int m_added = 0;
     bool m_inStoreOrder = true; // a row's position is its place in the store's order
     bool m_failed = false;      // a read failed; the list is about to be emptied
+    bool m_counted = true;      // false: the rows read so far, with a count taken apart to come
+    bool m_countsApart = false; // the last reload left the count to the caller
     int m_generation = 0;       // counts the times the rows were dropped
 };

@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000001")); // the same place in the list
         QCOMPARE(column(lines(&w)), QStringList()); // that row's lines, not the deleted ones
         QCOMPARE(w.deletedNumbers(), QStringList{"00000002"});
-        QVERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共4张发票")));
+        QTRY_VERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共4张发票")));
     }
 
     void deleteNoKeepsEverything() {
@@ -584,10 +584,16 @@ private slots:
         }
         QVERIFY(connection.commit());
         IssuedInvoiceBrowser w(*db, BrowserSetup());
+        QTreeView* list = invoices(&w);
+        // The first rows at once (the view may ask for a page more), the count as soon as it is taken
+        // apart; then every row counts.
+        QVERIFY(list->model()->rowCount() >= 256 && list->model()->rowCount() < 700);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("00000700"));
+        QCOMPARE(control<QLabel>(&w, "Label6")->text(), QString());
         w.resize(900, 600);
         w.show();
-        QTreeView* list = invoices(&w);
-        QCOMPARE(list->model()->rowCount(), 700);
+        QTRY_COMPARE(list->model()->rowCount(), 700);
+        QVERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共700张发票")));
         if (how == u"scroll bar") {
             list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
             const QModelIndex last = list->model()->index(699, 0);
@@ -610,8 +616,8 @@ private slots:
         click(&w, "Command1");
         QCOMPARE(column(invoices(&w)), QStringList());
         QCOMPARE(column(lines(&w)), QStringList());
-        QCOMPARE(control<QLabel>(&w, "Label6")->text(),
-                 QStringLiteral("共0张发票　　不含税总额：0.00　　总税额：0.00　　总金额：0.00"));
+        QTRY_COMPARE(control<QLabel>(&w, "Label6")->text(),
+                     QStringLiteral("共0张发票　　不含税总额：0.00　　总税额：0.00　　总金额：0.00"));
         click(&w, "Command1"); // nothing selected: nothing asked
     }
 
@@ -648,15 +654,15 @@ private slots:
     void sumsCoverTheWholeList() {
         IssuedInvoiceBrowser w(*m_db, BrowserSetup());
         QLabel* summary = control<QLabel>(&w, "Label6");
-        QCOMPARE(summary->text(),
-                 QStringLiteral("共5张发票　　不含税总额：123456791012.64　　总税额：20987654472.13"
-                                "　　总金额：144444445484.77"));
+        QTRY_COMPARE(summary->text(),
+                     QStringLiteral("共5张发票　　不含税总额：123456791012.64　　总税额：20987654472.13"
+                                    "　　总金额：144444445484.77"));
         control<QCheckBox>(&w, "Check2")->click();
         control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 1, 1));
         control<QDateEdit>(&w, "OverTime")->setDate(QDate(2026, 2, 1));
         click(&w, "Command2");
-        QCOMPARE(summary->text(),
-                 QStringLiteral("共2张发票　　不含税总额：0.30　　总税额：0.03　　总金额：0.33"));
+        QTRY_COMPARE(summary->text(),
+                     QStringLiteral("共2张发票　　不含税总额：0.30　　总税额：0.03　　总金额：0.33"));
     }
 
     void centsText_data() {
