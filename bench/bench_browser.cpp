@@ -117,6 +117,13 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
+// The count and sums of the list are read apart; they have come when the line under the list shows.
+void waitUntilCounted(QWidget& window) {
+    const auto* sums = window.findChild<QLabel*>(QStringLiteral("Label6"));
+    if (!waitUntil([sums] { return !sums->text().isEmpty(); }))
+        std::printf("  (no count within %d ms)\n", kPatienceMs);
+}
+
 long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -204,6 +211,7 @@ int main(int argc, char* argv[]) {
                            [&](int) {
                                IssuedInvoiceBrowser w(database, BrowserSetup());
                                paint(w);
+                               waitUntilCounted(w); // until then the list holds only the rows read
                                bench::scrollToTheEnd(w.findChild<QTreeView*>(QStringLiteral("ListView1")));
                                after = qMax(after, bench::residentMegabytes());
                            }),
@@ -284,6 +292,7 @@ int main(int argc, char* argv[]) {
     {
         IssuedInvoiceBrowser w(database, BrowserSetup());
         paint(w);
+        waitUntilCounted(w); // a sort keeps the count the list was given
         QHeaderView* header = w.findChild<QTreeView*>(QStringLiteral("ListView1"))->header();
         report("sort by buyer name (window)",
                millisPerOp(10,
