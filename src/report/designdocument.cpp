@@ -494,8 +494,8 @@ Status DesignDocument::pasteJson(const QByteArray& json) {
         after.items.append(item);
         pasted << item.name;
     }
-    if (const QString fault = checkTemplate(after); !fault.isEmpty())
-        return Status::failure(QStringLiteral("无法粘贴：%1").arg(fault));
+    if (Status s = checkTemplate(after); !s)
+        return Status::failure(s.kind(), QStringLiteral("无法粘贴：%1").arg(s.error()));
     m_undo.push(new StructureCommand(this, m_template.items, after.items, pasted, QStringLiteral("粘贴")));
     return Status::success();
 }

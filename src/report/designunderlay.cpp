@@ -93,10 +93,10 @@ Result<Underlay> underlayFromFile(const QString& path, const QSizeF& pageMm) {
                         ? QSizeF(pixels) * (kMmPerInch / dpi)
                         : QSizeF(pageMm.width(), pageMm.width() * pixels.height() / pixels.width());
     underlay.rectMm = QRectF(QPointF(0, 0), QSizeF(tenth(sizeMm.width()), tenth(sizeMm.height())));
-    if (const QString problem =
-            rasterProblem(underlay.imageData, underlay.format == QLatin1String("png") ? "PNG" : "JPEG");
-        !problem.isEmpty())
-        return refuse(problem);
+    if (Status s =
+            checkRasterPicture(underlay.imageData, underlay.format == QLatin1String("png") ? "PNG" : "JPEG");
+        !s)
+        return refuse(s.error());
     return underlay;
 }
 

@@ -18,6 +18,8 @@ struct Node {
     QString useRef;
 };
 
+QString rasterFault(const QByteArray& bytes, const char* format);
+
 // data:image/png;base64,… and the like: the only address an SVG image may carry.
 QString dataImageProblem(const QString& value) {
     static const QRegularExpression dataImage(QStringLiteral("^data:image/(png|jpeg|jpg|gif);base64,(.*)$"),
@@ -28,9 +30,9 @@ QString dataImageProblem(const QString& value) {
         return QStringLiteral("SVG 图片引用了外部文件或网址，模板中的图片只能是嵌入的数据");
     const QByteArray bytes = QByteArray::fromBase64(m.captured(2).toLatin1());
     const QString format = m.captured(1).toLower();
-    return rasterProblem(bytes, format == QLatin1String("gif")   ? "GIF"
-                                : format == QLatin1String("png") ? "PNG"
-                                                                 : "JPEG");
+    return rasterFault(bytes, format == QLatin1String("gif")   ? "GIF"
+                              : format == QLatin1String("png") ? "PNG"
+                                                               : "JPEG");
 }
 
 // url(…) in a style or presentation attribute may only name something in the same picture.
@@ -45,9 +47,8 @@ bool hasOutsideUrl(const QString& text) {
     return text.contains(QLatin1String("@import"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-QString rasterProblem(const QByteArray& bytes, const char* format) {
+// Why the bytes cannot be a picture; empty text when they may.
+QString rasterFault(const QByteArray& bytes, const char* format) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -63,7 +64,8 @@ QString rasterProblem(const QByteArray& bytes, const char* format) {
     return {};
 }
 
-QString svgProblem(const QByteArray& svg) {
+// Why the SVG cannot be a picture; empty text when it may.
+QString svgFault(const QByteArray& svg) {
     QXmlStreamReader xml(svg);
     QVector<Node> nodes;
     QVector<int> open;        // the elements enclosing the current one
@@ -160,6 +162,20 @@ QString svgProblem(const QByteArray& svg) {
     if (total > kMaxSvgElements)
         return tooMany;
     return {};
+}
+
+Status refusedUnlessEmpty(QString fault) {
+    return fault.isEmpty() ? Status::success() : Status::failure(ErrorKind::Refused, std::move(fault));
+}
+
+} // namespace
+
+Status checkSvgPicture(const QByteArray& svg) {
+    return refusedUnlessEmpty(svgFault(svg));
+}
+
+Status checkRasterPicture(const QByteArray& bytes, const char* format) {
+    return refusedUnlessEmpty(rasterFault(bytes, format));
 }
 
 } // namespace report

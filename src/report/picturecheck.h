@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,14 +18,15 @@ inline constexpr int kMaxSvgDepth = 64;
 // has about 6.5 million; at this bound decoding and painting stay well under a second.
 inline constexpr qint64 kMaxPicturePixels = 8 * 1000 * 1000;
 
-// Why the SVG text cannot be a template picture: an entity declaration, a reference to a file or an
-// address (href, xlink:href or url() other than "#id" within the picture, or an embedded PNG, JPEG
-// or GIF as a data: address), a <use> that refers to itself, more than kMaxSvgElements elements
-// once every <use> is expanded, an embedded image too large. Empty text when it may.
-QString svgProblem(const QByteArray& svg);
+// Whether the SVG text may be a template picture; refused, with the reason, for an entity
+// declaration, a reference to a file or an address (href, xlink:href or url() other than "#id"
+// within the picture, or an embedded PNG, JPEG or GIF as a data: address), a <use> that refers to
+// itself, more than kMaxSvgElements elements once every <use> is expanded, an embedded image too
+// large.
+Status checkSvgPicture(const QByteArray& svg);
 
-// Why encoded raster image bytes cannot be a template picture (not readable as `format`, more
-// than kMaxPicturePixels); empty text when they may.
-QString rasterProblem(const QByteArray& bytes, const char* format);
+// Whether encoded raster image bytes may be a template picture; refused, with the reason, when not
+// readable as `format` or larger than kMaxPicturePixels.
+Status checkRasterPicture(const QByteArray& bytes, const char* format);
 
 } // namespace report

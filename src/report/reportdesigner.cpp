@@ -558,16 +558,16 @@ void ReportDesigner::addPicture() {
     item.pictureData = bytes;
     QSizeF natural;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        if (const QString problem = svgProblem(bytes); !problem.isEmpty())
-            return refuse(problem);
+        if (Status s = checkSvgPicture(bytes); !s)
+            return refuse(s.error());
         QSvgRenderer svg(bytes);
         if (!svg.isValid())
             return refuse(QStringLiteral("SVG 图片无法解析"));
         item.pictureFormat = QStringLiteral("svg");
         natural = svg.viewBoxF().size();
     } else {
-        if (const QString problem = rasterProblem(bytes, "PNG"); !problem.isEmpty())
-            return refuse(problem);
+        if (Status s = checkRasterPicture(bytes, "PNG"); !s)
+            return refuse(s.error());
         QImage image;
         if (!image.loadFromData(bytes, "PNG"))
             return refuse(QStringLiteral("PNG 图片无法解析"));

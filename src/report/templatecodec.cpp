@@ -497,14 +497,14 @@ QString checkItem(const ReportItem& item, const QSizeF& page) {
     if (item.kind == ItemKind::Picture) {
         if (item.pictureFormat == QLatin1String("svg")) {
             // The bounds first: parsing for the renderer is what a hostile picture would make slow.
-            if (const QString problem = svgProblem(item.pictureData); !problem.isEmpty())
-                return problem;
+            if (Status s = checkSvgPicture(item.pictureData); !s)
+                return s.error();
             QSvgRenderer svg(item.pictureData);
             if (!svg.isValid())
                 return QStringLiteral("SVG 图片无法解析");
         } else if (item.pictureFormat == QLatin1String("png")) {
-            if (const QString problem = rasterProblem(item.pictureData, "PNG"); !problem.isEmpty())
-                return problem;
+            if (Status s = checkRasterPicture(item.pictureData, "PNG"); !s)
+                return s.error();
             QImage image;
             if (!image.loadFromData(item.pictureData, "PNG"))
                 return QStringLiteral("PNG 图片无法解析");
@@ -563,14 +563,13 @@ QString checkUnderlay(const Underlay& u, const QSizeF& page) {
                                                              : nullptr;
     if (!format)
         return QStringLiteral("图片格式应为 png 或 jpeg");
-    if (const QString problem = rasterProblem(u.imageData, format); !problem.isEmpty())
-        return problem;
+    if (Status s = checkRasterPicture(u.imageData, format); !s)
+        return s.error();
     return {};
 }
 
-} // namespace
-
-QString checkTemplate(const ReportTemplate& tpl) {
+// The first fault of the template, or empty text when sound.
+QString templateFault(const ReportTemplate& tpl) {
     if (!inRange(tpl.pageSizeMm.width(), 10, 5000) || !inRange(tpl.pageSizeMm.height(), 10, 5000))
         return QStringLiteral("页面大小应在 10 到 5000 毫米之间");
     if (tpl.title.size() > kMaxTextLength)
@@ -599,6 +598,14 @@ QString checkTemplate(const ReportTemplate& tpl) {
     if (tpl.detail)
         return checkDetail(*tpl.detail, tpl.pageSizeMm);
     return {};
+}
+
+} // namespace
+
+Status checkTemplate(const ReportTemplate& tpl) {
+    if (QString fault = templateFault(tpl); !fault.isEmpty())
+        return Status::failure(ErrorKind::Refused, std::move(fault));
+    return Status::success();
 }
 
 QByteArray templateToJson(const ReportTemplate& tpl) {
@@ -684,8 +691,8 @@ Result<ReportTemplate> templateFromJson(const QByteArray& json) {
     }
     if (in.failed())
         return Status::failure(error);
-    if (const QString fault = checkTemplate(tpl); !fault.isEmpty())
-        return Status::failure(fault);
+    if (Status s = checkTemplate(tpl); !s)
+        return s;
     return tpl;
 }
 

@@ -39,7 +39,8 @@ QByteArray templateToJson(const ReportTemplate& tpl);
 // concerned, or the bound exceeded.
 Result<ReportTemplate> templateFromJson(const QByteArray& json);
 
-// The faults of a template held in memory (the same rules the reader applies), or "" when sound.
-QString checkTemplate(const ReportTemplate& tpl);
+// Whether a template held in memory keeps the rules the reader applies; refused with the first
+// fault, in a short Chinese reason naming the item concerned, when not.
+Status checkTemplate(const ReportTemplate& tpl);
 
 } // namespace report

@@ -40,9 +40,8 @@ Result<ReportTemplate> readTemplateFile(const QString& path) {
 
 Status writeTemplateFile(const QString& path, const ReportTemplate& tpl) {
     const QString shown = QDir::toNativeSeparators(path);
-    const QString fault = checkTemplate(tpl);
-    if (!fault.isEmpty())
-        return Status::failure(QStringLiteral("模板有误，未保存：%1\n%2").arg(shown, fault));
+    if (Status s = checkTemplate(tpl); !s)
+        return Status::failure(s.kind(), QStringLiteral("模板有误，未保存：%1\n%2").arg(shown, s.error()));
     // Written where a link leads, and never renamed over a device or a pipe.
     Result<outputfile::Target> target = outputfile::check(path, {});
     if (!target)

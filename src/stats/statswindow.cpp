@@ -40,7 +40,7 @@ const QDate kNoDate(1900, 1, 1);
 // that opened it. `stop` ends the work early; what it returns then is dropped.
 Result<StatsTable> computeApart(const ConnectionDescription& where, StatsGrouping grouping,
                                 const StatsFilter& filter, const std::shared_ptr<QueryStop>& stop) {
-    const Status stopped = Status::failure(QStringLiteral("统计已取消。"));
+    const Status stopped = Status::failure(ErrorKind::Refused, QStringLiteral("统计已取消。"));
     if (stop->stopped())
         return stopped;
     Result<std::shared_ptr<Database>> db = Database::open(where);

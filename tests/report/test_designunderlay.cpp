@@ -87,7 +87,7 @@ private slots:
                      std::abs(scan->rectMm.height() - sizeMm.height()) <= 0.1,
                  qPrintable(QStringLiteral("%1×%2").arg(scan->rectMm.width()).arg(scan->rectMm.height())));
         QVERIFY(scan->imageData.size() <= kMaxUnderlayBytes);
-        QCOMPARE(rasterProblem(scan->imageData, kept == QLatin1String("png") ? "PNG" : "JPEG"), QString());
+        QVERIFY(checkRasterPicture(scan->imageData, kept == QLatin1String("png") ? "PNG" : "JPEG").ok());
     }
 
     void otherFilesAreRefused() {

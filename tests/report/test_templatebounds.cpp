@@ -195,8 +195,10 @@ private slots:
     }
 
     void rasterPixels() {
-        QCOMPARE(rasterProblem(pngOf(2800, 2800), "PNG"), QString());
-        const QString problem = rasterProblem(pngOf(5000, 4000), "PNG");
+        QVERIFY(checkRasterPicture(pngOf(2800, 2800), "PNG").ok());
+        const Status refused = checkRasterPicture(pngOf(5000, 4000), "PNG");
+        QVERIFY(refused.is(ErrorKind::Refused));
+        const QString problem = refused.error();
         QVERIFY2(problem.contains(QStringLiteral("5000 × 4000")) &&
                      problem.contains(QString::number(kMaxPicturePixels / 10000)),
                  qPrintable(problem));
