@@ -1,5 +1,7 @@
 // Times the store's lookups on a large database beside the same statements run bare on SQLite,
-// so the ratio shows how close the store stays to the engine's own speed.
+// so the ratio shows how close the store stays to the engine's own speed; with HEMLUN_BENCH_PG, the
+// same on a PostgreSQL server beside libpq (bench_store_server.cpp).
+#include "bench_store_server.h"
 #include "generator.h"
 
 #include "store/database.h"
@@ -133,5 +135,6 @@ int main(int argc, char* argv[]) {
            microsPerOp(20, [&](int) { sellerList.run(); }));
 
     sqlite3_close(bare);
-    return 0;
+    db.value().reset();
+    return benchOnServer(path, sizes, picks);
 }

@@ -62,6 +62,10 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
     return database;
 }
 
+bool Database::wantsPassword(const Status& failure) {
+    return postgresql::wantsPassword(failure);
+}
+
 Result<int> Database::schemaVersion() const {
     switch (m_description.backend) {
     case ConnectionDescription::Backend::Sqlite:

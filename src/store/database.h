@@ -33,6 +33,9 @@ public:
     const ConnectionDescription& description() const { return m_description; }
     // The database file of the embedded engine.
     const QString& path() const { return m_description.file; }
+    // Whether an open failed only for want of a password the server asks for (none given, none in
+    // libpq's password file): the caller may ask the operator and open again with it.
+    static bool wantsPassword(const Status& failure);
     // Whether this open made the database.
     bool created() const { return m_created; }
     // The schema version stamped in the database.

@@ -30,6 +30,11 @@ public:
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                          const QString& initial = QString()) = 0;
+    // An input box whose text is not shown as typed (a password); nullopt when cancelled. Tests
+    // answer it as an input box.
+    virtual std::optional<QString> secretInput(QWidget* parent, const QString& title, const QString& prompt) {
+        return input(parent, title, prompt);
+    }
     // File and folder choosers; an empty text when cancelled.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter) = 0;

@@ -72,6 +72,15 @@ std::optional<QString> RealDialogs::input(QWidget* parent, const QString& title,
     return text;
 }
 
+std::optional<QString> RealDialogs::secretInput(QWidget* parent, const QString& title,
+                                                const QString& prompt) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 QString RealDialogs::openFile(QWidget* parent, const QString& caption, const QString& dir,
                               const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);

@@ -9,6 +9,7 @@ public:
     bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
                   Default defaultAnswer) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> secretInput(QWidget* parent, const QString& title, const QString& prompt) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& dir,

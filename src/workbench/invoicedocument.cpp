@@ -211,6 +211,26 @@ InvoiceDocument::SaveOutcome InvoiceDocument::save() {
     return m_addingNew ? insert() : update();
 }
 
+namespace {
+
+// The first number after `number`, counted as the proposal for a new invoice counts, that no stored
+// invoice holds; empty when `number` is no number or none is free close by.
+QString nextFreeNumber(const InvoiceStore& store, const QString& number) {
+    constexpr int kTries = 1000;
+    QString next = proposeNextInvoiceNumber(number);
+    for (int i = 0; i < kTries && !next.isEmpty(); ++i) {
+        Result<bool> taken = store.exists(next);
+        if (!taken)
+            return QString();
+        if (!*taken)
+            return next;
+        next = proposeNextInvoiceNumber(next);
+    }
+    return QString();
+}
+
+} // namespace
+
 InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
     using Kind = SaveOutcome::Kind;
     // Blanks around a number would hide the invoice from the search, which trims what it is given.
@@ -239,8 +259,16 @@ InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
     if (*taken)
         return {Kind::Refused, QStringLiteral("发票号不能重复，请重新输入发票号！"), Focus::Number};
     Result<qint64> id = store.insert(headerToSave(), m_invoice.cipher);
-    if (id.is(ErrorKind::Conflict)) // stored by another workstation since the check above
-        return {Kind::Refused, QStringLiteral("发票号不能重复，请重新输入发票号！"), Focus::Number};
+    if (id.is(ErrorKind::Conflict)) {
+        // Stored by another workstation since the check above: the form offers the next number
+        // no invoice holds, for the operator to save again or change.
+        const QString taken = h.number;
+        if (const QString next = nextFreeNumber(store, taken); !next.isEmpty()) {
+            h.number = next;
+            emit changed(Part::Header);
+        }
+        return {Kind::Refused, QStringLiteral("发票号%1已被其他工作站使用").arg(taken), Focus::Number};
+    }
     if (!id)
         return {Kind::DatabaseError, id.error() + QStringLiteral("\n发票未保存。")};
     m_addingNew = false;
