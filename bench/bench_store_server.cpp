@@ -9,7 +9,7 @@
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
-#include "store/postgresql/copy.h"
+#include "store/postgres/copy.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>

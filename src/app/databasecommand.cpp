@@ -3,7 +3,7 @@
 #include "app/databasesettings.h"
 #include "base/datafoldernames.h"
 #include "store/database.h"
-#include "store/postgresql/copy.h"
+#include "store/postgres/copy.h"
 
 #include <QDir>
 #include <QTextStream>

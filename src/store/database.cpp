@@ -1,7 +1,7 @@
 #include "store/database.h"
 
-#include "store/postgresql/opening.h"
-#include "store/postgresql/schema.h"
+#include "store/postgres/opening.h"
+#include "store/postgres/schema.h"
 #include "store/sqlite/opening.h"
 
 #include <QAtomicInt>

@@ -1,6 +1,6 @@
 #include "store/sqldialect.h"
 
-#include "store/postgresql/postgresqldialect.h"
+#include "store/postgres/postgresqldialect.h"
 #include "store/sqlite/sqlitedialect.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
-#include "store/postgresql/statements.h"
+#include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"

@@ -1,7 +1,7 @@
 #include "store/sqlite/statements.h"
 
 #include "base/numbertext.h"
-#include "store/postgresql/statements.h"
+#include "store/postgres/statements.h"
 #include "store/sqlquery.h"
 
 #include <QSqlDriver>

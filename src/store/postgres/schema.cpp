@@ -1,6 +1,6 @@
-#include "store/postgresql/schema.h"
+#include "store/postgres/schema.h"
 
-#include "store/postgresql/postgresqldialect.h"
+#include "store/postgres/postgresqldialect.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"

@@ -1,4 +1,4 @@
-#include "store/postgresql/statements.h"
+#include "store/postgres/statements.h"
 
 #include <QLocale>
 #include <QSqlDriver>

@@ -1,4 +1,4 @@
-#include "store/postgresql/postgresqldialect.h"
+#include "store/postgres/postgresqldialect.h"
 
 namespace postgresql {
 

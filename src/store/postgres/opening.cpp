@@ -1,7 +1,7 @@
-#include "store/postgresql/opening.h"
+#include "store/postgres/opening.h"
 
-#include "store/postgresql/schema.h"
-#include "store/postgresql/statements.h"
+#include "store/postgres/schema.h"
+#include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlite/statements.h"
 

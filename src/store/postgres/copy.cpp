@@ -1,8 +1,8 @@
-#include "store/postgresql/copy.h"
+#include "store/postgres/copy.h"
 
 #include "store/database.h"
 #include "store/invoicestore.h"
-#include "store/postgresql/schema.h"
+#include "store/postgres/schema.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
