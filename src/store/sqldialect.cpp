@@ -2,6 +2,7 @@
 
 #include "store/postgres/postgresqldialect.h"
 #include "store/sqlite/sqlitedialect.h"
+#include "store/tables.h"
 
 #include <QStringList>
 
@@ -13,6 +14,25 @@ const SqlDialect& dialectOf(const QSqlDatabase& db) {
 
 QString amountInCents(const SqlDialect& dialect, const QString& column) {
     return dialect.roundedInteger(column + QStringLiteral(" * 100.0000000000001"));
+}
+
+QString columnDefinition(const SqlDialect& dialect, const tables::Column& column) {
+    QString definition;
+    switch (column.type) {
+    case tables::Type::Key:
+        return dialect.keyColumn(column.name);
+    case tables::Type::Text:
+        definition = column.name + QLatin1Char(' ') + dialect.textType();
+        break;
+    case tables::Type::Number:
+        definition = column.name + QLatin1Char(' ') + dialect.numberType();
+        break;
+    }
+    if (column.primaryKey)
+        definition += QStringLiteral(" PRIMARY KEY NOT NULL");
+    if (!column.defaultValue.isEmpty())
+        definition += QStringLiteral(" NOT NULL DEFAULT ") + column.defaultValue;
+    return definition;
 }
 
 QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase,

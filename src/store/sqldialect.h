@@ -3,6 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace tables {
+struct Column;
+}
+
 // The SQL that differs between the engines the store runs on. Statements written outside an
 // engine's folder ask the connection's dialect for these pieces; everything else they say in
 // plain SQL that every engine reads alike.
@@ -55,6 +59,9 @@ public:
 // move any amount of two decimals. Sums of cents and the index of lines by rate use this very text,
 // so an engine that keeps the expression in the index reads it from there.
 QString amountInCents(const SqlDialect& dialect, const QString& column);
+
+// The definition of `column` in a CREATE TABLE as `dialect` writes it: name, type, key, default.
+QString columnDefinition(const SqlDialect& dialect, const tables::Column& column);
 
 // The column list of an index as `dialect` writes it: its columns, then the cents it holds.
 QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase,

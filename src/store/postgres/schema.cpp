@@ -15,25 +15,6 @@ namespace {
 // and its presence marks the database as ours.
 const QString kVersionTable = QStringLiteral("hemlun_schema");
 
-QString columnDefinition(const tables::Column& column) {
-    QString definition;
-    switch (column.type) {
-    case tables::Type::Key:
-        return dialect().keyColumn(column.name);
-    case tables::Type::Text:
-        definition = column.name + QLatin1Char(' ') + dialect().textType();
-        break;
-    case tables::Type::Number:
-        definition = column.name + QLatin1Char(' ') + dialect().numberType();
-        break;
-    }
-    if (column.primaryKey)
-        definition += QStringLiteral(" PRIMARY KEY NOT NULL");
-    if (!column.defaultValue.isEmpty())
-        definition += QStringLiteral(" NOT NULL DEFAULT ") + column.defaultValue;
-    return definition;
-}
-
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
     sql::Query query(db);
     return sql::exec(query, statement, values);
@@ -42,7 +23,7 @@ Status run(QSqlDatabase db, const QString& statement, const QVariantList& values
 Status createTable(QSqlDatabase db, const tables::Table& table) {
     QStringList columns;
     for (const tables::Column& column : table.columns)
-        columns << columnDefinition(column);
+        columns << columnDefinition(dialect(), column);
     // A table without a key still lists its rows in the order they were entered, as the embedded
     // engine's implicit rowid does.
     if (!table.hasKey())

@@ -16,25 +16,6 @@ using schema::kDefaultPrintOptions;
 using schema::kDefaultTemplateFolder;
 using schema::kVersion;
 
-QString columnDefinition(const tables::Column& column) {
-    QString definition;
-    switch (column.type) {
-    case tables::Type::Key:
-        return dialect().keyColumn(column.name);
-    case tables::Type::Text:
-        definition = column.name + QLatin1Char(' ') + dialect().textType();
-        break;
-    case tables::Type::Number:
-        definition = column.name + QLatin1Char(' ') + dialect().numberType();
-        break;
-    }
-    if (column.primaryKey)
-        definition += QStringLiteral(" PRIMARY KEY NOT NULL");
-    if (!column.defaultValue.isEmpty())
-        definition += QStringLiteral(" NOT NULL DEFAULT ") + column.defaultValue;
-    return definition;
-}
-
 QString indexStatement(const tables::Table& table, const tables::Index& index) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
@@ -104,7 +85,7 @@ Status addIndex(QSqlDatabase db, const tables::Table& table, const QString& name
 Status createTable(QSqlDatabase db, const tables::Table& table) {
     QStringList columns;
     for (const tables::Column& column : table.columns)
-        columns << columnDefinition(column);
+        columns << columnDefinition(dialect(), column);
     if (Status s = run(
             db, QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", "))));
         !s)
