@@ -135,6 +135,6 @@ int main(int argc, char* argv[]) {
            microsPerOp(20, [&](int) { sellerList.run(); }));
 
     sqlite3_close(bare);
-    db.value().reset();
+    // The stores above hold the SQLite connection until main ends, so it stays open meanwhile.
     return benchOnServer(path, sizes, picks);
 }

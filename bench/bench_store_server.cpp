@@ -12,6 +12,7 @@
 #include "store/postgres/copy.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
@@ -83,12 +84,14 @@ ConnectionDescription describe(const QByteArray& conninfo) {
 }
 
 // Four workstations, each its own connection, save `perStation` invoices at once; every tenth
-// number is also saved by the next workstation, so a tenth of the saves must be refused.
+// number is saved by two workstations at the same moment, so one save in twenty must be refused.
+// The numbers carry the run's start, so the bench can run again on the database it filled.
 void concurrentSaves(const ConnectionDescription& d, int perStation) {
     constexpr int kStations = 4;
     QAtomicInt stored;
     QAtomicInt refused;
     QAtomicInt failed;
+    const QString run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
     QElapsedTimer t;
     t.start();
     std::vector<std::thread> stations;
@@ -101,10 +104,10 @@ void concurrentSaves(const ConnectionDescription& d, int perStation) {
             }
             InvoiceStore invoices(**db);
             for (int i = 0; i < perStation; ++i) {
-                // Every tenth number belongs to the previous workstation's range as well.
-                const int owner = (i % 10 == 0) ? (s + kStations - 1) % kStations : s;
+                // Every tenth number is shared by the workstations 0 and 1, and by 2 and 3.
+                const int owner = (i % 10 == 0) ? s - s % 2 : s;
                 InvoiceHeader h;
-                h.number = QStringLiteral("W%1-%2").arg(owner).arg(i, 6, 10, QLatin1Char('0'));
+                h.number = QStringLiteral("W%1-%2-%3").arg(run).arg(owner).arg(i, 6, 10, QLatin1Char('0'));
                 h.date = QStringLiteral("2026-05-09");
                 h.totalNet = h.totalTax = h.total = QStringLiteral("0");
                 const Result<qint64> r = invoices.insert(h, CipherArea{});
@@ -124,6 +127,34 @@ void concurrentSaves(const ConnectionDescription& d, int perStation) {
                 "failed otherwise\n",
                 kStations, perStation, stored.loadRelaxed() / seconds, stored.loadRelaxed(),
                 refused.loadRelaxed(), failed.loadRelaxed());
+}
+
+// The store's lookups beside the same statements bare. The stores hold the connection, so they
+// live only inside this function and the database can be closed after it.
+void lookups(const Database& db, PGconn* bare, const QVector<int>& picks) {
+    InvoiceStore invoices(db);
+    PartyStore buyers(db, PartyStore::Kind::Buyer);
+    auto number = [&](int i) { return benchInvoiceNumber(picks[i % picks.size()]); };
+    auto key = [&](int i) { return QByteArray::number(picks[i % picks.size()]); };
+
+    Bare latest(bare, "latest", "SELECT * FROM 主信息 ORDER BY 发票号 DESC LIMIT 1");
+    report("latest invoice", microsPerOp(2000, [&](int) { invoices.latest(); }),
+           microsPerOp(2000, [&](int) { latest.run(); }));
+    Bare byNumber(bare, "bynumber", "SELECT * FROM 主信息 WHERE 发票号 = $1 ORDER BY ID LIMIT 1");
+    report("invoice by number", microsPerOp(2000, [&](int i) { invoices.byNumber(number(i)); }),
+           microsPerOp(2000, [&](int i) { byNumber.run(number(i).toUtf8()); }));
+    Bare previous(bare, "previous", "SELECT * FROM 主信息 WHERE ID < $1 ORDER BY ID DESC LIMIT 1");
+    report("previous invoice", microsPerOp(2000, [&](int i) { invoices.previous(picks[i % picks.size()]); }),
+           microsPerOp(2000, [&](int i) { previous.run(key(i)); }));
+    Bare lines(bare, "lines", "SELECT * FROM 开出商品明细 WHERE 发票号 = $1 ORDER BY ID");
+    report("lines of one invoice", microsPerOp(2000, [&](int i) { invoices.lines(number(i)); }),
+           microsPerOp(2000, [&](int i) { lines.run(number(i).toUtf8()); }));
+    Bare sums(bare, "sums", "SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = $1");
+    report("line sums", microsPerOp(2000, [&](int i) { invoices.lineSums(number(i)); }),
+           microsPerOp(2000, [&](int i) { sums.run(number(i).toUtf8()); }));
+    Bare buyerList(bare, "buyers", "SELECT * FROM 购货单位 ORDER BY ID DESC");
+    report("buyer list (10,000)", microsPerOp(20, [&](int) { buyers.list(PartyStore::Order::NewestFirst); }),
+           microsPerOp(20, [&](int) { buyerList.run(); }));
 }
 
 } // namespace
@@ -157,29 +188,7 @@ int benchOnServer(const QString& sqlitePath, const BenchSizes& sizes, const QVec
         return 1;
     }
     std::printf("server database: %s\n", qPrintable(d.where()));
-    InvoiceStore invoices(**db);
-    PartyStore buyers(**db, PartyStore::Kind::Buyer);
-    auto number = [&](int i) { return benchInvoiceNumber(picks[i % picks.size()]); };
-    auto key = [&](int i) { return QByteArray::number(picks[i % picks.size()]); };
-
-    Bare latest(bare, "latest", "SELECT * FROM 主信息 ORDER BY 发票号 DESC LIMIT 1");
-    report("latest invoice", microsPerOp(2000, [&](int) { invoices.latest(); }),
-           microsPerOp(2000, [&](int) { latest.run(); }));
-    Bare byNumber(bare, "bynumber", "SELECT * FROM 主信息 WHERE 发票号 = $1 ORDER BY ID LIMIT 1");
-    report("invoice by number", microsPerOp(2000, [&](int i) { invoices.byNumber(number(i)); }),
-           microsPerOp(2000, [&](int i) { byNumber.run(number(i).toUtf8()); }));
-    Bare previous(bare, "previous", "SELECT * FROM 主信息 WHERE ID < $1 ORDER BY ID DESC LIMIT 1");
-    report("previous invoice", microsPerOp(2000, [&](int i) { invoices.previous(picks[i % picks.size()]); }),
-           microsPerOp(2000, [&](int i) { previous.run(key(i)); }));
-    Bare lines(bare, "lines", "SELECT * FROM 开出商品明细 WHERE 发票号 = $1 ORDER BY ID");
-    report("lines of one invoice", microsPerOp(2000, [&](int i) { invoices.lines(number(i)); }),
-           microsPerOp(2000, [&](int i) { lines.run(number(i).toUtf8()); }));
-    Bare sums(bare, "sums", "SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = $1");
-    report("line sums", microsPerOp(2000, [&](int i) { invoices.lineSums(number(i)); }),
-           microsPerOp(2000, [&](int i) { sums.run(number(i).toUtf8()); }));
-    Bare buyerList(bare, "buyers", "SELECT * FROM 购货单位 ORDER BY ID DESC");
-    report("buyer list (10,000)", microsPerOp(20, [&](int) { buyers.list(PartyStore::Order::NewestFirst); }),
-           microsPerOp(20, [&](int) { buyerList.run(); }));
+    lookups(**db, bare, picks);
     PQfinish(bare);
     db.value().reset();
     Q_UNUSED(sizes);
