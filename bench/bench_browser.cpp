@@ -23,8 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -93,6 +95,27 @@ const char* const kBareBuyerNamePage =
     "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = "
     "CAST(主信息.购货ID AS INTEGER)) AS n FROM 主信息 ORDER BY n ASC, ID ASC LIMIT 256 OFFSET 0";
 
+// Every row of a statement into a plain item model, each value as the text a cell shows; `text`,
+// when given, is bound to the statement's one parameter, else `limit` is.
+void fillBare(sqlite3* db, const char* sql, QStandardItemModel& model, const QByteArray& text, int limit) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (!text.isNull())
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int(stmt, 1, limit);
+    model.setColumnCount(sqlite3_column_count(stmt));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            row << new QStandardItem(QString::fromUtf8(value, sqlite3_column_bytes(stmt, c)));
+        }
+        model.appendRow(row);
+    }
+    sqlite3_finalize(stmt);
+}
+
 void paint(QWidget& window) {
     window.show();
     QCoreApplication::processEvents();
@@ -156,16 +179,37 @@ int main(int argc, char* argv[]) {
     // The first screen: the first page and the lines of its first invoice; the count and the sums
     // follow apart, and are timed in "sums of every invoice".
     const auto openTheBrowser = [&] {
-        report("open the browser, first screen",
-               millisPerOp(10,
-                           [&](int) {
-                               IssuedInvoiceBrowser w(database, BrowserSetup());
-                               paint(w);
-                           }),
-               millisPerOp(10, [&](int) {
-                   readAll(bare, kBareFirstPage);
-                   readAll(bare, kBareLines, newest);
-               }));
+        // The window's own thread only: the count and the sums it starts on a worker are timed in
+        // "sums of every invoice".
+        bench::reportCpu("open the browser, first screen",
+                         bench::cpuMillisSideBySide(
+                             10,
+                             [&] {
+                                 IssuedInvoiceBrowser w(database, BrowserSetup());
+                                 paint(w);
+                             },
+                             [&] {
+                                 // The least a Qt window showing the same first screen does: the first page
+                                 // of the list with its parties' names and the lines of its first invoice,
+                                 // read bare into Qt's own item models, shown in two plain tree views and
+                                 // painted.
+                                 QWidget w;
+                                 auto* layout = new QVBoxLayout(&w);
+                                 QStandardItemModel list;
+                                 QStandardItemModel lines;
+                                 fillBare(bare, kBareFirstListPage, list, QByteArray(), 256);
+                                 fillBare(bare, kBareLines, lines, newest, 0);
+                                 for (QStandardItemModel* model : {&list, &lines}) {
+                                     auto* view = new QTreeView(&w);
+                                     view->setRootIsDecorated(false);
+                                     view->setModel(model);
+                                     layout->addWidget(view);
+                                 }
+                                 w.resize(1180, 700);
+                                 paint(w);
+                             },
+                             CLOCK_THREAD_CPUTIME_ID),
+                         "plain Qt view");
     };
     if (openingOnly) {
         openTheBrowser();

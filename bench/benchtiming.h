@@ -86,13 +86,15 @@ inline qsizetype readAllByKey(sqlite3* db, const char* first, const char* next, 
     return sink > 0 ? rows : 0;
 }
 
-// CPU milliseconds the process spends on one run of `ours` and of `bare`: the two run in turn, after
-// one run each that warms the caches, so that a busy machine slows both alike; medians of `rounds`.
+// CPU milliseconds the process (or, with CLOCK_THREAD_CPUTIME_ID, the calling thread alone) spends on
+// one run of `ours` and of `bare`: the two run in turn, after one run each that warms the caches, so
+// that a busy machine slows both alike; medians of `rounds`.
 inline std::pair<double, double> cpuMillisSideBySide(int rounds, const std::function<void()>& ours,
-                                                     const std::function<void()>& bare) {
-    const auto cpuMillis = [] {
+                                                     const std::function<void()>& bare,
+                                                     clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
+    const auto cpuMillis = [clock] {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     };
     const auto timed = [&](const std::function<void()>& op) {
