@@ -192,13 +192,16 @@ public:
 
     bool counted() const override { return m_counted; }
 
-    // While the count is still to come, the view asks for more at the end of the rows read.
+    // While the count is still to come, more rows are read once the view has shown one near the end
+    // of the rows read. A tree view asks for more whenever it lays out, before it shows anything: on
+    // an order without an index, each needless read is a scan of the whole table.
     bool canFetchMore(const QModelIndex& parent) const override {
-        return !parent.isValid() && !m_counted && !m_failed && m_inStoreOrder;
+        return !parent.isValid() && !m_counted && !m_failed && m_inStoreOrder && m_endInSight;
     }
     void fetchMore(const QModelIndex& parent) override {
         if (!canFetchMore(parent))
             return;
+        m_endInSight = false;
         const qint64 stored = qint64(m_slots.size()) - m_added;
         const Row* last = stored > 0 ? m_slots[size_t(stored - 1)].get() : nullptr;
         Result<QVector<SeekRow<Record>>> more = m_source->rows(
@@ -246,6 +249,7 @@ public:
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
         ensureRead(index.row());
+        noteShown(index.row());
         const Row* row = m_slots.at(index.row()).get();
         if (!row)
             return {};
@@ -301,8 +305,28 @@ private:
                        std::make_move_iterator(read.end()));
     }
 
+    // The view shows `row`: near the end of the rows read while the count is still to come, the next
+    // page is read as soon as the view is done, whether or not the view asks for it then.
+    void noteShown(int row) const {
+        if (m_counted || m_endInSight || m_failed || !m_inStoreOrder)
+            return;
+        const qint64 stored = qint64(m_slots.size()) - m_added;
+        if (row < stored - qMax(1, m_pageSize / 4))
+            return;
+        auto* self = const_cast<PagedTableModel*>(this);
+        self->m_endInSight = true;
+        QMetaObject::invokeMethod(
+            self,
+            [self, generation = m_generation] {
+                if (generation == self->m_generation)
+                    self->fetchMore(QModelIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
     void clearRows() {
         m_counted = true;
+        m_endInSight = false;
         m_slots.clear();
         m_held.clear();
         m_seekPoints.reset();
@@ -453,5 +477,6 @@ private:
     bool m_failed = false;      // a read failed; the list is about to be emptied
     bool m_counted = true;      // false: the rows read so far, with a count taken apart to come
     bool m_countsApart = false; // the last reload left the count to the caller
+    bool m_endInSight = false;  // uncounted: the view has shown a row near the end of those read
     int m_generation = 0;       // counts the times the rows were dropped
 };

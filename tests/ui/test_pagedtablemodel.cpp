@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <numeric>
 
@@ -291,6 +292,38 @@ private slots:
         QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral(" 乙 "));
     }
 
+    // A list whose count comes apart reads one page to show its first screen, and one after a sort,
+    // though a tree view asks for more each time it lays out; the next page is read once the view
+    // shows a row near the end of those read.
+    void anUncountedListReadsMoreOnlyNearItsEnd() {
+        auto owned = sourceOf(100);
+        MemorySource& store = *owned;
+        Model model(std::move(owned), columns());
+        model.setPageSize(20);
+        QVERIFY(model.reloadCountingApart().ok());
+        QTreeView view;
+        view.setUniformRowHeights(true); // as every list window has it
+        view.setModel(&model);
+        view.resize(300, 150);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(50);
+        QCOMPARE(store.asked.size(), 1);
+        QCOMPARE(model.rowCount(), 20);
+
+        view.sortByColumn(1, Qt::DescendingOrder);
+        QTest::qWait(50);
+        QCOMPARE(store.asked.size(), 2);
+        QCOMPARE(model.keyAt(0), 100);
+
+        view.scrollToBottom();
+        QTRY_COMPARE(model.rowCount(), 40);
+        QCOMPARE(model.keyAt(39), 61);
+        view.scrollToBottom();
+        QTRY_COMPARE(model.rowCount(), 60);
+        QCOMPARE(store.asked.size(), 4);
+    }
+
     void aPageThatCannotBeReadEmptiesTheList() {
         auto owned = sourceOf(30);
         MemorySource& store = *owned;
@@ -312,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPagedTableModel)
+QTEST_MAIN(TestPagedTableModel)
 #include "test_pagedtablemodel.moc"
