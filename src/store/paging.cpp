@@ -4,19 +4,6 @@
 
 namespace paging {
 
-QString orderAndWindow(const QString& column, Qt::SortOrder direction) {
-    const QLatin1String dir =
-        direction == Qt::DescendingOrder ? QLatin1String(" DESC") : QLatin1String(" ASC");
-    QString tail = QStringLiteral(" ORDER BY ") + column + dir;
-    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-        tail += QStringLiteral(", ID") + dir;
-    return tail + QStringLiteral(" LIMIT ? OFFSET ?");
-}
-
-QVariantList windowValues(qint64 offset, int limit) {
-    return {qlonglong(qMax(0, limit)), qlonglong(qMax<qint64>(0, offset))};
-}
-
 QString containsCondition(const QString& column, const QString& text, QVariantList* values) {
     if (text.isEmpty())
         return QString();
