@@ -1,5 +1,6 @@
 #include "app/backupcommand.h"
 
+#include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
 #include "exchange/backup.h"
@@ -43,10 +44,26 @@ BackupJob jobOn(const QString& dataFolder, const QString& folder, const QString&
     return job;
 }
 
+// The database hemlun.ini names: the data folder's file, or the server's.
+Result<std::shared_ptr<Database>> openConfigured(const QString& dataFolder) {
+    Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    if (!where)
+        return where.status();
+    if (where->backend == ConnectionDescription::Backend::Sqlite)
+        return Database::open(
+            ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
+    return Database::open(*where, Database::Creation::Never);
+}
+
+bool onServer(const QString& dataFolder) {
+    const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    return where && where->backend == ConnectionDescription::Backend::Postgresql;
+}
+
 int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
               const QString& programVersion) {
     const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!QFileInfo::exists(databasePath))
+    if (!onServer(dataFolder) && !QFileInfo::exists(databasePath))
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库，无可备份。").arg(native(dataFolder)));
     if (backupfolder::holdsBackup(target) && !overwrite)
         return fail(3, QStringLiteral("该文件夹已有备份：%1\n要覆盖请加 --overwrite。").arg(native(target)));
@@ -57,7 +74,7 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
         if (Status claimed = claimForCommand(targetLock); !claimed)
             return fail(2, claimed.error());
     }
-    auto db = Database::open(ConnectionDescription::sqliteFile(databasePath));
+    auto db = openConfigured(dataFolder);
     if (!db)
         return fail(2, db.error());
     // Whatever stops a backup, it could not be written.
@@ -74,8 +91,7 @@ int runRestore(const QString& dataFolder, const QString& source, const QString& 
     // A new data folder takes a backup too: seeded first, it gets an empty database to restore into.
     if (Status s = datafolder::seed(dataFolder); !s)
         return fail(3, s.error());
-    auto db = Database::open(
-        ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
+    auto db = openConfigured(dataFolder);
     if (!db)
         return fail(3, db.error());
     QString safetyCopy;

@@ -162,8 +162,8 @@ int main(int argc, char* argv[]) {
 
     const int status = app.exec();
     // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.
-    // It copies the local database file; a server database is backed up on the server.
-    if (loggedIn && database.description().backend == ConnectionDescription::Backend::Sqlite)
+    // A server database is backed up as a file like the local one, from one snapshot of the server.
+    if (loggedIn)
         autobackup::runIfDue(database, home, apptitles::kReleaseText, QDateTime::currentDateTime());
     return status;
 }

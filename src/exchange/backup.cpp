@@ -4,8 +4,10 @@
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
+#include "store/postgres/snapshot.h"
 #include "store/printsettingsstore.h"
 #include "store/sqlite/snapshot.h"
+#include "store/tables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <future>
@@ -91,6 +94,54 @@ Status writeManifest(const QString& path, const BackupManifest& manifest) {
                                .arg(native(path), filecopy::reason(errno, file.errorString())));
 }
 
+bool onServer(const Database& db) {
+    return db.description().backend == ConnectionDescription::Backend::Postgresql;
+}
+
+// The rows of the invoice database's own tables, leaving out those an engine keeps for itself.
+snapshot::TableCounts ownTables(const snapshot::TableCounts& counts) {
+    snapshot::TableCounts own;
+    for (const snapshot::TableRows& t : counts) {
+        if (std::any_of(tables::all().cbegin(), tables::all().cend(),
+                        [&](const tables::Table* table) { return table->name == t.table; }))
+            own.append(t);
+    }
+    std::sort(own.begin(), own.end(),
+              [](const snapshot::TableRows& a, const snapshot::TableRows& b) { return a.table < b.table; });
+    return own;
+}
+
+// How many bytes the copy of the database takes about.
+Result<qint64> databaseSize(const Database& live) {
+    if (onServer(live))
+        return postgresql::tableBytes(live);
+    return QFileInfo(live.path()).size();
+}
+
+// Writes one snapshot of the database into the file `temporary` (made empty beforehand) and gives
+// the row count of each table, read in the same transaction. The embedded file is copied page by
+// page; a server's content is written into a new database file of the embedded engine, so that
+// the backup restores on either.
+Status writeSnapshot(const Database& live, const BackupJob& r, const QString& temporary, qint64 databaseBytes,
+                     snapshot::TableCounts* liveCounts) {
+    const auto share = [&](qint64 done, qint64 all) {
+        return !r.progress ||
+               r.progress(datafolder::kDatabaseFile, all ? databaseBytes * done / all : 0, databaseBytes);
+    };
+    if (!onServer(live))
+        return snapshot::copy(live.path(), temporary, r.busyTimeoutMs, liveCounts, share);
+    // The engine makes the file itself, beside the name, and gives it the name when complete.
+    QFile::remove(temporary);
+    postgresql::RowCounts rows;
+    if (Status s = postgresql::writeSnapshot(live, temporary, &rows, share); !s)
+        return s;
+    liveCounts->clear();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        liveCounts->append(snapshot::TableRows{it.key(), it.value()});
+    *liveCounts = ownTables(*liveCounts);
+    return Status::success();
+}
+
 // Copies the database as one snapshot into `temporary`, checks the copy against the live counts and
 // gives its fingerprint. The copy is hashed while SQLite checks it: both read it from the system's
 // cache right after it was written. A stop asked for midway is worded by the caller.
@@ -99,11 +150,7 @@ Status copyDatabase(const Database& live, const BackupJob& r, const QString& tem
     if (r.progress && !r.progress(datafolder::kDatabaseFile, 0, databaseBytes))
         return refused(QStringLiteral("备份已取消。"));
     snapshot::TableCounts liveCounts;
-    const auto pages = [&](qint64 done, qint64 all) {
-        return !r.progress ||
-               r.progress(datafolder::kDatabaseFile, all ? databaseBytes * done / all : 0, databaseBytes);
-    };
-    if (Status copied = snapshot::copy(live.path(), temporary, r.busyTimeoutMs, &liveCounts, pages); !copied)
+    if (Status copied = writeSnapshot(live, r, temporary, databaseBytes, &liveCounts); !copied)
         return copied;
     std::future<Result<filecopy::Fingerprint>> print =
         std::async(std::launch::async, [temporary] { return filecopy::fingerprint(temporary); });
@@ -114,7 +161,8 @@ Status copyDatabase(const Database& live, const BackupJob& r, const QString& tem
     const Result<filecopy::Fingerprint> hashed = print.get();
     if (!check)
         return copyFailed(check.error());
-    if (check->counts != liveCounts)
+    const snapshot::TableCounts copyCounts = onServer(live) ? ownTables(check->counts) : check->counts;
+    if (copyCounts != liveCounts)
         return copyFailed(QStringLiteral("副本的记录数与当前数据不一致。"));
     if (!hashed)
         return writeFailed(hashed.error());
@@ -128,7 +176,10 @@ Status writeBackup(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
     const QDir target(r.folder);
     // The templates are small beside the database: its size decides whether the backup fits.
-    const qint64 databaseBytes = QFileInfo(live.path()).size();
+    const Result<qint64> size = databaseSize(live);
+    if (!size)
+        return writeFailed(QStringLiteral("数据库错误：") + size.error());
+    const qint64 databaseBytes = *size;
     const QStorageInfo storage(r.folder);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < databaseBytes)
         return writeFailed(
@@ -155,11 +206,11 @@ Status writeBackup(const Database& live, const BackupJob& r) {
     for (const TemplateFolder& f : *folders)
         folderNames << f.name;
     const QStringList files = backupfolder::dataFiles(r.dataFolder, folderNames);
-    qint64 total = QFileInfo(live.path()).size();
+    qint64 total = print.size;
     for (const QString& file : files)
         total += QFileInfo(data.filePath(file)).size();
 
-    qint64 done = QFileInfo(live.path()).size();
+    qint64 done = print.size;
     for (const QString& file : files) {
         if (r.progress && !r.progress(file, done, total))
             return refused(QStringLiteral("备份已取消。"));

@@ -5,6 +5,7 @@
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
+#include "store/postgres/snapshot.h"
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/snapshot.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace restore {
@@ -140,21 +142,49 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QVecto
     return Status::success();
 }
 
+bool onServer(const Database& db) {
+    return db.description().backend == ConnectionDescription::Backend::Postgresql;
+}
+
+// Replaces the server's content by the backup's database `file`, at schema version `version`, in
+// one transaction. An older backup is brought forward in a copy first: the backup is never written.
+Status replaceOnServer(const Database& live, const QString& file, int version, int busyTimeoutMs,
+                       const postgresql::Progress& progress) {
+    QTemporaryDir scratch;
+    QString readFrom = file;
+    if (version < schema::kVersion) {
+        if (!scratch.isValid())
+            return Status::failure(ErrorKind::Io,
+                                   QStringLiteral("无法创建临时文件夹：") + scratch.errorString());
+        readFrom = scratch.filePath(datafolder::kDatabaseFile);
+        if (auto copied = filecopy::copy(file, readFrom); !copied)
+            return Status::failure(ErrorKind::Io, copied.error());
+    }
+    Result<std::shared_ptr<Database>> source =
+        Database::open(ConnectionDescription::sqliteFile(readFrom), Database::Creation::Never);
+    if (!source)
+        return Status::failure(ErrorKind::Io, source.error());
+    return postgresql::replaceContent(live, **source, busyTimeoutMs, progress);
+}
+
 // Replaces the open database's content by the backup's, in one transaction: on failure or a stop
-// nothing has changed.
-Status replaceDatabase(const Database& live, const BackupJob& r) {
+// nothing has changed. `stopped` tells whether the progress asked to stop.
+Status replaceDatabase(const Database& live, const BackupJob& r, int version, const bool& stopped) {
     const QString source = QDir(r.folder).filePath(datafolder::kDatabaseFile);
     const qint64 bytes = QFileInfo(source).size();
     if (r.progress && !r.progress(datafolder::kDatabaseFile, 0, bytes))
         return refused(kStopped);
-    const auto pages = [&](qint64 done, qint64 all) {
+    const auto share = [&](qint64 done, qint64 all) {
         return !r.progress || r.progress(datafolder::kDatabaseFile, all ? bytes * done / all : 0, bytes);
     };
-    const Status replaced = snapshot::replaceContent(live, source, r.busyTimeoutMs, pages);
+    const Status replaced = onServer(live) ? replaceOnServer(live, source, version, r.busyTimeoutMs, share)
+                                           : snapshot::replaceContent(live, source, r.busyTimeoutMs, share);
     if (replaced.ok() || replaced.is(ErrorKind::Busy))
         return replaced;
-    if (replaced.is(ErrorKind::Refused))
+    if (replaced.is(ErrorKind::Refused) && (stopped || !onServer(live)))
         return refused(kStopped);
+    if (replaced.is(ErrorKind::Refused))
+        return replaced;
     return Status::failure(ErrorKind::Io, replaced.error());
 }
 
@@ -162,7 +192,9 @@ Status replaceDatabase(const Database& live, const BackupJob& r) {
 // files. Runs to its end: the data has changed already.
 Status completeRestore(const Database& live, const BackupJob& r, const snapshot::Inspection& inspection,
                        const QVector<Placement>& files) {
-    if (inspection.schemaVersion < schema::kVersion) {
+    if (onServer(live)) {
+        // Brought forward and checked against the backup before the server committed it.
+    } else if (inspection.schemaVersion < schema::kVersion) {
         if (Status s = sqlite::migrateSchema(live.connection(), inspection.schemaVersion); !s)
             return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + s.error());
     } else {
@@ -318,7 +350,7 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
         forgetSafetyCopy(keep.folder);
         return Status::failure(ErrorKind::Io, s.error());
     }
-    if (Status replaced = replaceDatabase(live, r); !replaced) {
+    if (Status replaced = replaceDatabase(live, r, inspection->schemaVersion, stopped); !replaced) {
         forgetInterrupted(r.dataFolder);
         forgetSafetyCopy(keep.folder); // nothing has changed, nothing to keep
         return replaced;
@@ -340,8 +372,9 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
     undo.progress = {};
     QVector<Placement> keptFiles;
     const Result<snapshot::Inspection> kept = check(undo, &keptFiles);
-    const bool undone =
-        kept.ok() && replaceDatabase(live, undo).ok() && completeRestore(live, undo, *kept, keptFiles).ok();
+    const bool never = false;
+    const bool undone = kept.ok() && replaceDatabase(live, undo, kept->schemaVersion, never).ok() &&
+                        completeRestore(live, undo, *kept, keptFiles).ok();
     if (undone)
         forgetInterrupted(r.dataFolder);
     removeOldSafetyCopies(r.dataFolder, keep.folder);

@@ -23,12 +23,12 @@ struct Run {
     QString err;
 };
 
-Run run(const QString& home, const QStringList& arguments) {
+Run runProgram(const QString& home, const QStringList& arguments) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(HEMLUN_PROGRAM), QStringList{"--home", home, "database"} + arguments);
+    program.start(QStringLiteral(HEMLUN_PROGRAM), QStringList{"--home", home} + arguments);
     Run r;
     if (!program.waitForFinished(60000)) {
         program.kill();
@@ -39,6 +39,10 @@ Run run(const QString& home, const QStringList& arguments) {
     r.out = QString::fromUtf8(program.readAllStandardOutput());
     r.err = QString::fromUtf8(program.readAllStandardError());
     return r;
+}
+
+Run run(const QString& home, const QStringList& arguments) {
+    return runProgram(home, QStringList{"database"} + arguments);
 }
 
 // A data folder whose hemlun.ini names the server database `d`.
@@ -228,6 +232,32 @@ private slots:
         QVERIFY2(r.err.startsWith(
                      QStringLiteral("目标数据库不是空的（数据表“主信息”中已有2行），未复制任何数据。")),
                  qPrintable(r.err));
+    }
+
+    // `hemlun backup` and `hemlun restore` work on the server the settings name.
+    void backupAndRestoreOnTheServer() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        QCOMPARE(run(home.path(), {"copy", "--from", sourceFolder(QStringLiteral("served"))}).status, 0);
+        const QString folder = m_dir.filePath(QStringLiteral("server backup"));
+
+        Run r = runProgram(home.path(), {"backup", folder});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out,
+                 QStringLiteral("文件备份成功，存储路径为：%1\n").arg(QDir::toNativeSeparators(folder)));
+        {
+            auto db = Database::open(d, Database::Creation::Never);
+            QVERIFY(InvoiceStore(**db).remove(QStringLiteral("00000002")).ok());
+        }
+        r = runProgram(home.path(), {"restore", folder});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("数据恢复成功。")), qPrintable(r.err));
+        auto db = Database::open(d, Database::Creation::Never);
+        QVERIFY(InvoiceStore(**db).byNumber(QStringLiteral("00000002")).value().has_value());
+        QVERIFY(!QFileInfo::exists(home.filePath("DataBase.mdb")));
     }
 
     // A value the server cannot take stops the copy: exit 3, and the database is empty again.

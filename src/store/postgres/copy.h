@@ -8,6 +8,10 @@
 
 class Database;
 
+namespace tables {
+struct Table;
+}
+
 namespace postgresql {
 
 // What a copy moved: rows per table, in the order of tables::all().
@@ -26,5 +30,9 @@ Result<Copied> copyInto(const Database& source, const Database& target);
 // The same into the server database `target` describes: set up first when empty, and emptied
 // again when the copy fails, so a failed copy leaves the database as it found it.
 Result<Copied> copyInto(const Database& source, const ConnectionDescription& target);
+
+// Moves the key sequence of `table` in the server database `target` past its largest key, so that
+// rows added later never meet a copied key. Nothing for a table without a key.
+Status moveKeySequence(const Database& target, const tables::Table& table);
 
 } // namespace postgresql

@@ -1,0 +1,151 @@
+#include "store/postgres/snapshot.h"
+
+#include "store/database.h"
+#include "store/invoicestore.h"
+#include "store/postgres/copy.h"
+#include "store/sqlquery.h"
+#include "store/tablecopy.h"
+#include "store/tables.h"
+#include "store/transaction.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace postgresql {
+namespace {
+
+Status run(const Database& db, const QString& statement) {
+    sql::Query q(db.connection());
+    return sql::exec(q, statement);
+}
+
+// Rows copied so far in all, for the caller's progress: `before` rows of earlier tables, `total` in
+// all.
+tablecopy::Progress rowsOf(const Progress& progress, const qint64& before, qint64 total) {
+    if (!progress)
+        return {};
+    return [&progress, &before, total](qint64 rows) { return progress(before + rows, total); };
+}
+
+} // namespace
+
+Status writeSnapshot(const Database& server, const QString& file, RowCounts* counts,
+                     const Progress& progress) {
+    // One snapshot of the server for the counts and every table: the copy shows one moment.
+    Transaction read(server.connection(), Transaction::Mode::Deferred);
+    if (!read.started())
+        return read.status();
+    counts->clear();
+    qint64 total = 0;
+    for (const tables::Table* table : tables::all()) {
+        Result<QVariant> rows =
+            sql::singleValue(server.connection(), QStringLiteral("SELECT count(*) FROM ") + table->name);
+        if (!rows)
+            return rows.status();
+        counts->insert(table->name, rows->toLongLong());
+        total += rows->toLongLong();
+    }
+    if (progress && !progress(0, total))
+        return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
+
+    Result<std::shared_ptr<Database>> copy =
+        Database::open(ConnectionDescription::sqliteFile(file), Database::Creation::IfMissing);
+    if (!copy)
+        return Status::failure(ErrorKind::Io, copy.error());
+    Transaction write((*copy)->connection(), Transaction::Mode::Write);
+    if (!write.started())
+        return Status::failure(ErrorKind::Io, write.error());
+    qint64 before = 0;
+    for (const tables::Table* table : tables::all()) {
+        // The new file's default rows make way for the server's.
+        if (Status s = run(**copy, QStringLiteral("DELETE FROM ") + table->name); !s)
+            return Status::failure(ErrorKind::Io, s.error());
+        Result<qint64> rows = tablecopy::copyRows(server, **copy, *table, rowsOf(progress, before, total));
+        if (!rows)
+            return rows.status();
+        before += *rows;
+    }
+    if (Status s = write.commit(); !s)
+        return Status::failure(ErrorKind::Io, s.error());
+    return read.commit();
+}
+
+Result<qint64> tableBytes(const Database& server) {
+    Result<QVariant> bytes = sql::singleValue(
+        server.connection(),
+        QStringLiteral("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0) FROM pg_class c "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema() AND c.relkind = 'r'"));
+    if (!bytes)
+        return bytes.status();
+    return bytes->toLongLong();
+}
+
+Status replaceContent(const Database& server, const Database& source, int busyTimeoutMs,
+                      const Progress& progress) {
+    Result<QStringList> repeated = InvoiceStore(source).repeatedNumbers();
+    if (!repeated)
+        return repeated.status();
+    if (!repeated->isEmpty())
+        return Status::failure(
+            ErrorKind::Refused,
+            QStringLiteral("要恢复的数据中有重复的发票号：%1。服务器数据库中的发票号不能重复，"
+                           "请先在单机上用“数据检查”更正发票号。")
+                .arg(repeated->mid(0, 10).join(QStringLiteral("、"))));
+    QVector<QVector<double>> expected;
+    qint64 total = 0;
+    for (const tables::Table* table : tables::all()) {
+        Result<QVector<double>> t = tablecopy::tally(source, *table);
+        if (!t)
+            return t.status();
+        expected << *t;
+        total += qint64(t->value(0));
+    }
+
+    Transaction tx(server.connection(), Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    // Other workstations' writes wait for the new content instead of mixing with it; reads go on.
+    QStringList names;
+    for (const tables::Table* table : tables::all())
+        names << table->name;
+    if (Status s = run(server, QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, busyTimeoutMs))); !s)
+        return s;
+    if (Status s =
+            run(server, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QLatin1Char(','))));
+        !s) {
+        if (s.is(ErrorKind::Busy))
+            return Status::failure(
+                ErrorKind::Busy, QStringLiteral("其他工作站正在写入数据库，等待%1秒后仍未结束，请稍后再试。")
+                                     .arg(QString::number(busyTimeoutMs / 1000.0, 'g', 3)));
+        return s;
+    }
+    if (Status s = run(server, QStringLiteral("SET LOCAL lock_timeout = 0")); !s)
+        return s;
+    const QVector<const tables::Table*>& all = tables::all();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (Status s = run(server, QStringLiteral("DELETE FROM ") + (*it)->name); !s)
+            return s;
+    }
+    qint64 before = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        const tables::Table& table = *all[i];
+        Result<qint64> rows = tablecopy::copyRows(source, server, table, rowsOf(progress, before, total));
+        if (!rows)
+            return rows.status();
+        before += *rows;
+        if (Status s = moveKeySequence(server, table); !s)
+            return s;
+        Result<QVector<double>> there = tablecopy::tally(server, table);
+        if (!there)
+            return there.status();
+        if (!tablecopy::sameTally(expected[i], *there))
+            return Status::failure(
+                QStringLiteral("核对不符：数据表“%1”的行数或金额合计与要恢复的数据不同。").arg(table.name));
+    }
+    if (progress && !progress(total, total))
+        return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
+    return tx.commit();
+}
+
+} // namespace postgresql

@@ -1,0 +1,107 @@
+#include "store/tablecopy.h"
+
+#include "store/database.h"
+#include "store/sqlquery.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+namespace tablecopy {
+namespace {
+
+// Rows read per page: large enough that a page costs little beside its rows, small enough that a
+// stop is heard soon and memory stays small.
+constexpr int kRowsPerPage = 5000;
+
+// The column rows are entered in order of: the key, or the engine's row number.
+QString orderColumn(const tables::Table& table) {
+    return table.hasKey() ? table.columns.first().name : QStringLiteral("rowid");
+}
+
+Status stopped() {
+    return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
+}
+
+} // namespace
+
+Result<qint64> copyRows(const Database& source, const Database& target, const tables::Table& table,
+                        const Progress& progress) {
+    const int width = int(table.columns.size());
+    QStringList marks;
+    for (int i = 0; i < width; ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                               .arg(table.name, table.list(), marks.join(QLatin1Char(',')));
+    const QString order = orderColumn(table);
+    // The order column is read last, whether or not it is one of the columns copied.
+    const QString page = QStringLiteral("SELECT %1,%2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT %4")
+                             .arg(table.list(), order, table.name)
+                             .arg(kRowsPerPage);
+    sql::Query write(target.connection());
+    qint64 copied = 0;
+    QVariant last = qlonglong(std::numeric_limits<qint64>::min());
+    QVariantList values;
+    for (bool more = true; more;) {
+        sql::Query read(source.connection());
+        if (Status s = sql::exec(read, page, {last}); !s)
+            return s;
+        int inPage = 0;
+        for (;;) {
+            const sql::Step step = read.next();
+            if (step == sql::Step::End)
+                break;
+            if (step == sql::Step::Failed)
+                return read.status();
+            values.clear();
+            for (int i = 0; i < width; ++i)
+                values << read.value(i);
+            last = read.value(width);
+            if (Status s = sql::exec(write, insert, values); !s)
+                return Status::failure(
+                    s.kind(),
+                    QStringLiteral("数据表“%1”第%2行：%3").arg(table.name).arg(copied + 1).arg(s.error()));
+            ++copied;
+            ++inPage;
+        }
+        more = inPage == kRowsPerPage;
+        if (progress && !progress(copied))
+            return stopped();
+    }
+    return copied;
+}
+
+Result<QVector<double>> tally(const Database& db, const tables::Table& table) {
+    QStringList parts{QStringLiteral("count(*)")};
+    for (const tables::Column& c : table.columns) {
+        if (c.role == tables::Role::Money)
+            parts << QStringLiteral("coalesce(sum(%1), 0)").arg(c.name);
+    }
+    sql::Query q(db.connection());
+    if (Status s =
+            sql::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QLatin1Char(',')), table.name));
+        !s)
+        return s;
+    Result<std::optional<QVector<double>>> row = sql::firstRow(q, [&](const sql::Query& r) {
+        QVector<double> values;
+        for (int i = 0; i < parts.size(); ++i)
+            values << r.value(i).toDouble();
+        return values;
+    });
+    if (!row)
+        return row.status();
+    return row->value_or(QVector<double>());
+}
+
+bool sameTally(const QVector<double>& a, const QVector<double>& b) {
+    if (a.size() != b.size() || a.value(0) != b.value(0))
+        return false;
+    // Sums of the same values in another order may differ in the last bits; a cent may not.
+    for (int i = 1; i < a.size(); ++i) {
+        if (std::fabs(a[i] - b[i]) >= 0.005)
+            return false;
+    }
+    return true;
+}
+
+} // namespace tablecopy

@@ -1,0 +1,209 @@
+// Backup and restore through the store, on the engine the tests run on (the embedded file, or the
+// test cluster with HEMLUN_TEST_PG): every row comes back exactly, a backup shows one moment, and a
+// restore that fails or is stopped leaves the data as it was.
+
+#include "../support/repeatednumbers.h"
+#include "../support/testdatabase.h"
+#include "backupfixture.h"
+#include "exchange/backup.h"
+#include "exchange/backupfolder.h"
+#include "exchange/restore.h"
+#include "store/schema.h"
+#include "store/sqlquery.h"
+#include "store/tables.h"
+
+#include <QSqlQuery>
+
+using namespace backupfixture;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 30, 5));
+
+// A seeded data folder whose database is on the engine under test.
+struct Workstation {
+    QTemporaryDir dir;
+    ConnectionDescription where;
+    std::shared_ptr<Database> db;
+
+    Workstation() {
+        if (!datafolder::seed(dir.path()))
+            qFatal("seed failed");
+        where = testDatabase(dir, datafolder::kDatabaseFile);
+        auto opened = Database::open(where);
+        if (!opened)
+            qFatal("open failed: %s", qPrintable(opened.error()));
+        db = *opened;
+    }
+    QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
+};
+
+BackupJob jobOn(const QString& dataFolder, const QString& folder, BackupProgress progress = {}) {
+    BackupJob job;
+    job.dataFolder = dataFolder;
+    job.folder = folder;
+    job.programVersion = QStringLiteral("1.0");
+    job.time = kNow;
+    job.progress = std::move(progress);
+    return job;
+}
+
+// Every row of every table of `db` in the order of entry, each column as text, keyed by table.
+QMap<QString, QStringList> rowsOf(const Database& db) {
+    QMap<QString, QStringList> all;
+    for (const tables::Table* table : tables::all()) {
+        const QString order = table->hasKey() ? table->columns.first().name : QStringLiteral("rowid");
+        sql::Query q(db.connection());
+        if (!sql::exec(
+                q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(table->list(), table->name, order)))
+            qFatal("cannot read %s", qPrintable(table->name));
+        QStringList rows;
+        while (q.next() == sql::Step::Row) {
+            QStringList cells;
+            for (int c = 0; c < table->columns.size(); ++c)
+                cells << sql::text(q.value(c));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        all.insert(table->name, rows);
+    }
+    return all;
+}
+
+QMap<QString, QStringList> rowsOfFile(const QString& path) {
+    auto db = Database::open(ConnectionDescription::sqliteFile(path), Database::Creation::Never);
+    if (!db)
+        qFatal("%s", qPrintable(db.error()));
+    return rowsOf(**db);
+}
+
+QStringList safetyCopies(const QString& dataFolder) {
+    return QDir(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestDatabaseBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupThenRestoreGivesBackEveryRow() {
+        Workstation here;
+        addInvoice(*here.db, QStringLiteral("00000001"), QStringLiteral("办公椅"));
+        addInvoice(*here.db, QStringLiteral("00000002"), QStringLiteral("书桌'\"引号"));
+        // A deleted row before a kept one: keys are kept, not renumbered.
+        QVERIFY(InvoiceStore(*here.db).remove(QStringLiteral("00000001")).ok());
+        addInvoice(*here.db, QStringLiteral("00000003"), QStringLiteral("文件柜"));
+        const QMap<QString, QStringList> before = rowsOf(*here.db);
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        QVERIFY2(backup::make(*here.db, jobOn(here.dir.path(), folder)).ok(), "backup failed");
+
+        // The backup's database is a file of the embedded engine at this program's version.
+        QCOMPARE(tableDump(QDir(folder).filePath(datafolder::kDatabaseFile)).value("user_version"),
+                 QStringList{QString::number(schema::kVersion)});
+        QCOMPARE(rowsOfFile(QDir(folder).filePath(datafolder::kDatabaseFile)), before);
+
+        addInvoice(*here.db, QStringLiteral("00000004"), QStringLiteral("台灯"));
+        QVERIFY(InvoiceStore(*here.db).remove(QStringLiteral("00000002")).ok());
+        QString safetyCopy;
+        const Status restored = restore::run(*here.db, jobOn(here.dir.path(), folder), &safetyCopy);
+        QVERIFY2(restored.ok(), qPrintable(restored.error()));
+        QCOMPARE(rowsOf(*here.db), before);
+        QVERIFY(rowsOfFile(QDir(safetyCopy).filePath(datafolder::kDatabaseFile))
+                    .value(tables::invoiceHeaders().name)
+                    .join(QString())
+                    .contains(QStringLiteral("00000004")));
+
+        // New rows take keys past the restored ones.
+        addInvoice(*here.db, QStringLiteral("00000005"), QStringLiteral("书架"));
+        const QStringList headers = rowsOf(*here.db).value(tables::invoiceHeaders().name);
+        QCOMPARE(headers.size(), 3);
+        QVERIFY(headers.last().section(QLatin1Char('|'), 0, 0).toLongLong() >
+                headers.at(1).section(QLatin1Char('|'), 0, 0).toLongLong());
+
+        // The same backup restores into a data folder on the embedded engine too.
+        Home other;
+        QVERIFY(restore::run(*other.db, jobOn(other.path(), folder)).ok());
+        QCOMPARE(rowsOf(*other.db), before);
+    }
+
+    void aWriteDuringTheBackupIsNotInIt() {
+        if (!testOnServer())
+            QSKIP("the embedded file keeps writers out while it is copied");
+        Workstation here;
+        addInvoice(*here.db, QStringLiteral("00000001"), QStringLiteral("办公椅"));
+        const QMap<QString, QStringList> before = rowsOf(*here.db);
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        auto other = Database::open(here.where);
+        QVERIFY(other.ok());
+        int calls = 0;
+        const auto writeMidway = [&](const QString& item, qint64, qint64) {
+            // The second word on the database comes after the copy began to read.
+            if (item == datafolder::kDatabaseFile && ++calls == 2) {
+                addInvoice(**other, QStringLiteral("00000002"), QStringLiteral("书桌"));
+                QSqlQuery q((*other)->connection());
+                q.exec(QStringLiteral("UPDATE 开出商品明细 SET 商品名称 = '改过的名称'"));
+            }
+            return true;
+        };
+        const Status made = backup::make(*here.db, jobOn(here.dir.path(), folder, writeMidway));
+        QVERIFY2(made.ok(), qPrintable(made.error()));
+        QVERIFY(calls >= 2);
+        QCOMPARE(rowsOfFile(QDir(folder).filePath(datafolder::kDatabaseFile)), before);
+        QVERIFY(rowsOf(*here.db) != before);
+    }
+
+    void aFailedRestoreChangesNothing_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped while the data is replaced") << "stop" << QStringLiteral("恢复已取消。");
+        QTest::newRow("a value the server cannot store")
+            << "text in a number column" << QStringLiteral("数据表“开出商品明细”第1行：");
+        QTest::newRow("a number stored twice")
+            << "number twice"
+            << QStringLiteral("要恢复的数据中有重复的发票号：00000007。服务器数据库中的发票号不能重复，"
+                              "请先在单机上用“数据检查”更正发票号。");
+    }
+
+    void aFailedRestoreChangesNothing() {
+        QFETCH(QString, spoil);
+        QFETCH(QString, message);
+        if (!testOnServer())
+            QSKIP("the embedded engine's restore has its own tests in test_backup");
+        // The backup, made on the embedded engine, holds what the server cannot take.
+        Home source;
+        addInvoice(*source.db, QStringLiteral("00000007"), QStringLiteral("打印机"));
+        QSqlQuery q(source.db->connection());
+        if (spoil == QLatin1String("text in a number column"))
+            QVERIFY(q.exec(QStringLiteral("UPDATE 开出商品明细 SET 单价 = '一百'")));
+        if (spoil == QLatin1String("number twice"))
+            storeAgain(*source.db, QStringLiteral("00000007"));
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        QVERIFY(backup::make(*source.db, jobOn(source.path(), folder)).ok());
+
+        Workstation here;
+        addInvoice(*here.db, QStringLiteral("00000001"), QStringLiteral("办公椅"));
+        const QMap<QString, QStringList> before = rowsOf(*here.db);
+        bool replacing = false;
+        const auto stopWhileReplacing = [&](const QString& item, qint64 done, qint64) {
+            // The safety copy is made first; its items are named inside its folder.
+            replacing = replacing || (item == datafolder::kDatabaseFile && done > 0);
+            return !(spoil == QLatin1String("stop") && replacing);
+        };
+        QString safetyCopy;
+        const Status restored =
+            restore::run(*here.db, jobOn(here.dir.path(), folder, stopWhileReplacing), &safetyCopy);
+        QVERIFY(!restored.ok());
+        QVERIFY2(restored.error().startsWith(message), qPrintable(restored.error()));
+        QCOMPARE(rowsOf(*here.db), before);
+        QVERIFY(safetyCopy.isEmpty());
+        QCOMPARE(safetyCopies(here.dir.path()), QStringList());
+        QVERIFY(restore::interruptedSafetyCopy(here.dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseBackup)
+#include "test_databasebackup.moc"
