@@ -1,24 +1,20 @@
 // Times the issued invoice browser on the large database (100,000 invoices, 1,000,000 lines):
 // opening it until the first screen is painted, a query over one month, part of a number typed, a
-// sort by buyer name, the sums under the list and the export of every invoice to a workbook, each
-// beside the same statements run bare on SQLite.
-// The export also reports the process's peak memory, which the workbook writer keeps flat.
+// sort by buyer name and the sums under the list, each beside the same statements run bare on
+// SQLite. The export of every invoice is timed by bench_export.
 #include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
 
 #include "browser/invoicesearchbox.h"
 #include "browser/issuedinvoicebrowser.h"
-#include "exchange/invoiceexport.h"
 #include "store/database.h"
 #include "store/invoicequery.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +24,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 using bench::millisPerOp;
 using bench::readAll;
@@ -147,12 +141,6 @@ void waitUntilCounted(QWidget& window) {
         std::printf("  (no count within %d ms)\n", kPatienceMs);
 }
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -170,7 +158,6 @@ int main(int argc, char* argv[]) {
         return 1;
     const Database& database = *bench->db;
     sqlite3* bare = bench->bare;
-    const QString& folder = bench->folder;
     const QString& path = bench->path;
     std::printf("database: %s (%d invoices, %d lines)\n", qPrintable(path), sizes.invoices,
                 sizes.invoices * sizes.linesPerInvoice);
@@ -215,34 +202,6 @@ int main(int argc, char* argv[]) {
         openTheBrowser();
         return 0;
     }
-
-    // The export first, so that the peak memory it reaches is its own: every invoice and line,
-    // written once (it takes seconds), beside reading the same rows bare, the least any export does.
-    const QString workbook = QDir(folder).filePath(QStringLiteral("bench-export.xlsx"));
-    // In CPU time: the machine may be busy, and the export's own work is what is compared.
-    const auto cpuMillis = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    };
-    const long before = peakKilobytes();
-    double start = cpuMillis();
-    const Result<invoiceexport::Written> outcome =
-        invoiceexport::write(database, InvoiceFilter(), InvoiceOrder(), workbook);
-    const double exportMs = cpuMillis() - start;
-    const long after = peakKilobytes();
-    start = cpuMillis();
-    readAll(bare, "SELECT * FROM 主信息 ORDER BY 发票号 DESC, ID DESC");
-    readAll(bare, "SELECT * FROM 开出商品明细 ORDER BY 发票号 DESC, ID");
-    const double bareMs = cpuMillis() - start;
-    if (!outcome) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.error()));
-        return 1;
-    }
-    bench::reportCpu("export every invoice to .xlsx", {exportMs, bareMs}, "bare SQLite");
-    std::printf("  %lld invoices, %lld lines, %.1f MB workbook; peak memory %.1f MB before, %.1f MB after\n",
-                outcome->invoices, outcome->lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
-                after / 1024.0);
 
     openTheBrowser();
 

@@ -13,6 +13,8 @@ private slots:
     void numericTest_data();
     void numericTest();
     void toNumberConverts();
+    void toNumberIsCorrectlyRounded_data();
+    void toNumberIsCorrectlyRounded();
     void numberText_data();
     void numberText();
     void fixedDecimals_data();
@@ -78,6 +80,37 @@ void TestNumberRules::toNumberConverts() {
     QVERIFY(!ok);
 }
 
+// Plain decimals take a short way; each value must be the one the general conversion gives, on both
+// sides of where the short way stops (15 significant digits, 22 decimals).
+void TestNumberRules::toNumberIsCorrectlyRounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("money") << QStringLiteral("1170.05") << 1170.05;
+    QTest::newRow("rate") << QStringLiteral("0.17") << 0.17;
+    QTest::newRow("leading zeros are not significant")
+        << QStringLiteral("000.000123456789012345") << 0.000123456789012345;
+    QTest::newRow("15 digits") << QStringLiteral("123456789.012345") << 123456789.012345;
+    QTest::newRow("16 digits") << QStringLiteral("1234567890.123456") << 1234567890.123456;
+    QTest::newRow("17 digits") << QStringLiteral("0.30000000000000004") << 0.30000000000000004;
+    QTest::newRow("beyond 2^53") << QStringLiteral("9007199254740993") << 9007199254740992.0;
+    QTest::newRow("22 decimals") << QStringLiteral("0.0000000000000000000001") << 1e-22;
+    QTest::newRow("23 decimals") << QStringLiteral("0.00000000000000000000001") << 1e-23;
+    QTest::newRow("trailing point") << QStringLiteral("-5.") << -5.0;
+    QTest::newRow("plus sign") << QStringLiteral("+.25") << 0.25;
+    QTest::newRow("blanks around") << QStringLiteral(" 7.5\t") << 7.5;
+}
+
+void TestNumberRules::toNumberIsCorrectlyRounded() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    bool ok = false;
+    const double converted = toNumber(text, &ok);
+    QVERIFY(ok);
+    QCOMPARE(converted, value);
+    QCOMPARE(std::signbit(toNumber(QStringLiteral("-0"))), std::signbit(QStringLiteral("-0").toDouble()));
+}
+
 void TestNumberRules::numberText_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -96,6 +129,10 @@ void TestNumberRules::numberText_data() {
     QTest::newRow("large, no exponent") << 1e20 << QStringLiteral("100000000000000000000");
     QTest::newRow("beyond 15 digits") << 123456789012345678.0 << QStringLiteral("123456789012346000");
     QTest::newRow("small, no exponent") << 1.5e-7 << QStringLiteral("0.00000015");
+    QTest::newRow("decimals with leading zeros") << 1000.0001 << QStringLiteral("1000.0001");
+    QTest::newRow("15 digits below 1") << 0.123456789012345 << QStringLiteral("0.123456789012345");
+    QTest::newRow("largest 15 digits") << 999999999999999.0 << QStringLiteral("999999999999999");
+    QTest::newRow("smallest 16 digits") << 1e15 << QStringLiteral("1000000000000000");
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QString();
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QString();
 }
