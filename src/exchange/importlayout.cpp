@@ -10,13 +10,13 @@ namespace {
 // blank where a value is to be empty.
 const QString kIdeographicSpace = QString(QChar(0x3000));
 
-// The sheet that fills `table`: its columns in stored order without the row key; numbers (a
+// The sheet that fills `table`: its columns in stored order without the row key and version; numbers (a
 // quantity included) must be numbers, 开票日期 a date, and 发票号 ties headers and lines together.
 SheetLayout sheetFor(const QString& sheetName, const tables::Table& table) {
     SheetLayout sheet{sheetName, table.names(false), {}, -1, -1};
     int position = 0;
     for (const tables::Column& column : table.columns) {
-        if (column.type == tables::Type::Key)
+        if (column.isBookkeeping())
             continue;
         if (column.type == tables::Type::Number || column.role == tables::Role::Quantity)
             sheet.numberColumns.insert(position);

@@ -52,12 +52,12 @@ double widthOf(const QString& name, Kind kind) {
     return kind == Kind::Money ? 16 : widths.value(name, 12);
 }
 
-// A sheet's columns: the table's stored columns but the row key, in stored order, so the import
-// (which reads the same description) takes each one back where it stands.
+// A sheet's columns: the table's stored columns but the row key and row version, in stored order,
+// so the import (which reads the same description) takes each one back where it stands.
 QList<WorkbookWriter::Column> columnsOf(const tables::Table& table) {
     QList<WorkbookWriter::Column> columns;
     for (const tables::Column& column : table.columns) {
-        if (column.type == tables::Type::Key)
+        if (column.isBookkeeping())
             continue;
         const Kind kind = kindOf(column);
         columns.append({column.name, kind, widthOf(column.name, kind)});

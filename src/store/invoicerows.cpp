@@ -27,6 +27,7 @@ InvoiceHeader headerFrom(const sql::Query& q) {
     h.drawer = at(13);
     for (int i = 0; i < 4; ++i)
         h.remarks[i] = at(14 + i);
+    h.rowVersion = q.value(18).toLongLong();
     return h;
 }
 

@@ -12,10 +12,10 @@ class Query;
 // record built from a row selected with them.
 namespace invoicerows {
 
-// ID and the columns of 主信息 in the order headerFrom reads them.
+// ID and the columns of 主信息 in the order headerFrom reads them, the row version last.
 extern const QString kHeaderColumns;
 // How many columns kHeaderColumns names; a SELECT may add its own after them.
-inline constexpr int kHeaderColumnCount = 18;
+inline constexpr int kHeaderColumnCount = 19;
 // ID and the columns of 开出商品明细 in the order lineFrom reads them.
 extern const QString kLineColumns;
 

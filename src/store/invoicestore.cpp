@@ -26,6 +26,9 @@ QVariantList cipherValues(const CipherArea& c) {
     return {c.lines[0], c.lines[1], c.lines[2], c.lines[3]};
 }
 
+// The row version of 主信息 as a condition: the invoice is still as it was read.
+const QString kAtVersion = QStringLiteral(" AND %1=?").arg(tables::kRowVersion);
+
 Status numberTaken(const QString& number) {
     return Status::failure(ErrorKind::Conflict, QStringLiteral("发票号“%1”已存在").arg(number));
 }
@@ -116,19 +119,24 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
 }
 
 Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& cipher) {
-    Transaction tx(m_db);
+    Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
     QVariantList values = headerValues(header);
-    values << header.number;
+    values << header.number << header.rowVersion;
     static const QString updateHeader =
-        tables::updateStatement(tables::invoiceHeaders(), QStringLiteral("发票号"));
+        tables::updateStatement(tables::invoiceHeaders(), QStringLiteral("发票号")) + kAtVersion;
     if (Status s = sql::exec(q, updateHeader, values); !s)
         return s;
     const int matched = q.numRowsAffected();
-    if (matched == 0)
-        return 0; // nothing to rewrite; the transaction rolls back untouched
+    if (matched == 0) {
+        // Nothing rewritten; the transaction rolls back untouched.
+        Status missed = missedVersion(header.number);
+        if (missed.is(ErrorKind::NotFound))
+            return 0;
+        return missed;
+    }
     QVariantList cipherRow = cipherValues(cipher);
     cipherRow << header.number;
     static const QString updateCipher =
@@ -152,13 +160,29 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     return matched;
 }
 
-Status InvoiceStore::remove(const QString& number) {
-    Transaction tx(m_db);
+Status InvoiceStore::missedVersion(const QString& number) const {
+    Result<bool> stored = exists(number);
+    if (!stored)
+        return stored.status();
+    if (!*stored)
+        return Status::failure(ErrorKind::NotFound, QStringLiteral("该发票已被其他工作站删除"));
+    return Status::failure(ErrorKind::Conflict, QStringLiteral("该发票已被其他工作站修改"));
+}
+
+Status InvoiceStore::remove(const QString& number, std::optional<qint64> rowVersion) {
+    Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    for (const QString& table :
-         {QStringLiteral("主信息"), QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
+    // The header first: when it is no longer at the version asked for, nothing else goes.
+    if (Status s = sql::exec(
+            q, QStringLiteral("DELETE FROM 主信息 WHERE 发票号 = ?") + (rowVersion ? kAtVersion : QString()),
+            rowVersion ? QVariantList{number, *rowVersion} : QVariantList{number});
+        !s)
+        return s;
+    if (rowVersion && q.numRowsAffected() == 0)
+        return missedVersion(number);
+    for (const QString& table : {QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
         if (Status s = sql::exec(
                 q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"), {number});
             !s)
@@ -222,9 +246,11 @@ Status InvoiceStore::writeTotals(const QString& number) {
     // The sums are stored unrounded, as numbers; the window formats them when it shows them.
     const double net = sums->any ? sums->net : 0.0;
     const double tax = sums->any ? sums->tax : 0.0;
-    if (Status s =
-            sql::exec(q, QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=? WHERE 发票号=?"),
-                      {sql::text(net), sql::text(tax), sql::text(net + tax), number});
+    if (Status s = sql::exec(
+            q,
+            QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=?,%1=%1+1 WHERE 发票号=?")
+                .arg(tables::kRowVersion),
+            {sql::text(net), sql::text(tax), sql::text(net + tax), number});
         !s)
         return s;
     // Lines whose invoice is not there would leave every header's totals as they were, unnoticed.

@@ -36,18 +36,22 @@ public:
     // Inserts header and cipher row together, checking in the same write transaction that no
     // invoice holds the number yet (ErrorKind::Conflict when one does); returns the new ID.
     Result<qint64> insert(const InvoiceHeader& header, const CipherArea& cipher);
-    // Rewrites header and cipher row of the invoice `header.number`; returns how many headers
-    // matched (0 when the number is not stored).
+    // Rewrites header and cipher row of the invoice `header.number`, read at `header.rowVersion`,
+    // and raises its row version by one; returns how many headers matched (0 when the number is not
+    // stored). An invoice changed since it was read at that version is left as it is:
+    // ErrorKind::Conflict, "该发票已被其他工作站修改".
     Result<int> update(const InvoiceHeader& header, const CipherArea& cipher);
     // Removes header, cipher row and lines of the invoice, so a later invoice that reuses the number
-    // never inherits old lines.
-    Status remove(const QString& number);
+    // never inherits old lines. With `rowVersion`, only the invoice still at that version:
+    // ErrorKind::Conflict when it changed since, ErrorKind::NotFound when it is gone.
+    Status remove(const QString& number, std::optional<qint64> rowVersion = std::nullopt);
 
     Result<std::optional<CipherArea>> cipher(const QString& number) const;
     // The invoice's lines in order of entry.
     Result<QVector<InvoiceLine>> lines(const QString& number) const;
     Result<LineSums> lineSums(const QString& number) const;
 
+    // Each change of a line rewrites its invoice's totals and raises the invoice's row version.
     // Adds a line and rewrites its invoice's totals; returns the line's new ID.
     Result<qint64> addLine(const InvoiceLine& line);
     // Rewrites the line with key `line.id` (its 发票号 is kept) and the totals of `invoiceNumber`.
@@ -57,6 +61,8 @@ public:
 
 private:
     Result<std::optional<InvoiceHeader>> headerWhere(const QString& tail, const QVariantList& values) const;
+    // Why no header matched `number` at an expected row version: changed, or gone.
+    Status missedVersion(const QString& number) const;
     Status writeTotals(const QString& number);
 
     QSqlDatabase m_db;

@@ -22,6 +22,7 @@ struct InvoiceHeader { // 主信息
     QString reviewer;               // X_复核
     QString drawer;                 // X_开票人
     std::array<QString, 4> remarks; // X_备注1 … X_备注4
+    qint64 rowVersion = 0;          // raised by every change of the invoice (tables::kRowVersion)
 };
 
 struct CipherArea { // 密码区

@@ -17,9 +17,9 @@ Result<QString> missingPart(int version, const ColumnReader& columnsOf) {
             return columns.status();
         if (columns->isEmpty())
             return QStringLiteral("数据表“%1”").arg(table->name);
-        for (const QString& column : table->names()) {
-            if (!columns->contains(column, Qt::CaseInsensitive))
-                return QStringLiteral("数据表“%1”的列“%2”").arg(table->name, column);
+        for (const tables::Column& column : table->columns) {
+            if (column.sinceVersion <= version && !columns->contains(column.name, Qt::CaseInsensitive))
+                return QStringLiteral("数据表“%1”的列“%2”").arg(table->name, column.name);
         }
     }
     return QString();

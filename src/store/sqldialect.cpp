@@ -27,6 +27,9 @@ QString columnDefinition(const SqlDialect& dialect, const tables::Column& column
     case tables::Type::Number:
         definition = column.name + QLatin1Char(' ') + dialect.numberType();
         break;
+    case tables::Type::RowVersion:
+        definition = column.name + QLatin1Char(' ') + dialect.integerType();
+        break;
     }
     if (column.primaryKey)
         definition += QStringLiteral(" PRIMARY KEY NOT NULL");

@@ -15,10 +15,11 @@ public:
     virtual ~SqlDialect() = default;
 
     // Column definitions of a table: an integer key that is never reused after a delete, so the
-    // order of entry stays the order of the key; text; a floating-point number.
+    // order of entry stays the order of the key; text; a floating-point number; a 64-bit integer.
     virtual QString keyColumn(const QString& name) const = 0;
     virtual QString textType() const = 0;
     virtual QString numberType() const = 0;
+    virtual QString integerType() const = 0;
 
     // `column` equal to the bound value without regard to letter case, and the index expression
     // that serves that comparison.

@@ -15,6 +15,9 @@ Column number(const char* name, Role role = Role::Plain) {
 Column numberWithDefault(const char* name, const char* value) {
     return {QString::fromUtf8(name), Type::Number, Role::Plain, false, QString::fromLatin1(value)};
 }
+Column rowVersion(int sinceVersion) {
+    return {kRowVersion, Type::RowVersion, Role::Plain, false, QStringLiteral("0"), sinceVersion};
+}
 Index index(const char* name, const char* column) {
     return {QString::fromUtf8(name), QString::fromUtf8(column)};
 }
@@ -24,7 +27,7 @@ Index index(const char* name, const char* column) {
 QStringList Table::names(bool withKey) const {
     QStringList all;
     for (const Column& c : columns) {
-        if (withKey || c.type != Type::Key)
+        if (withKey || !c.isBookkeeping())
             all << c.name;
     }
     return all;
@@ -50,7 +53,7 @@ const Table& invoiceHeaders() {
                           text("地区代码"), number("不含税总额", Role::Money), number("总税额", Role::Money),
                           number("总金额", Role::Money), text("销货ID"), text("购货ID"), text("版本号"),
                           text("X_收款人"), text("X_复核"), text("X_开票人"), text("X_备注1"),
-                          text("X_备注2"), text("X_备注3"), text("X_备注4")},
+                          text("X_备注2"), text("X_备注3"), text("X_备注4"), rowVersion(6)},
                          {{QStringLiteral("主信息_发票号"), QStringLiteral("发票号"), true},
                           index("主信息_开票日期", "开票日期"),
                           index("主信息_购货ID", "购货ID"),
@@ -150,6 +153,10 @@ QString updateStatement(const Table& table, const QString& where) {
     for (const QString& name : table.names(false)) {
         if (name != where)
             sets << name + QStringLiteral("=?");
+    }
+    for (const Column& c : table.columns) {
+        if (c.type == Type::RowVersion)
+            sets << QStringLiteral("%1=%1+1").arg(c.name);
     }
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table.name, sets.join(QLatin1Char(',')), where);
 }

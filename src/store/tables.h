@@ -14,6 +14,9 @@ enum class Type {
     Key,    // the integer row key, never reused after a delete
     Text,   // text, dates included (yyyy-MM-dd)
     Number, // a floating-point number
+    // An integer the store raises with every change of the row, so that a writer can tell whether
+    // the row is still the one it read. The database's own: never shown, imported or exported.
+    RowVersion,
 };
 
 // What a column means to a reader beyond its type.
@@ -25,6 +28,10 @@ struct Column {
     Role role = Role::Plain;
     bool primaryKey = false;   // a text key: one row per value, never empty
     QString defaultValue = {}; // when set, the column is NOT NULL with this default
+    int sinceVersion = 1;      // the schema version that added the column
+
+    // The row key and the row version: kept by the database for itself, not the operator's data.
+    bool isBookkeeping() const { return type == Type::Key || type == Type::RowVersion; }
 };
 
 struct Index {
@@ -42,13 +49,14 @@ struct Table {
     int sinceVersion = 1; // the schema version that added the table
 
     bool hasKey() const { return !columns.isEmpty() && columns.first().type == Type::Key; }
-    // The column names in stored order; withKey false leaves out the row key.
+    // The column names in stored order; withKey false leaves out the row key and the row version,
+    // keeping the columns of the operator's data.
     QStringList names(bool withKey = true) const;
     // The names joined by commas, as a SELECT or an INSERT lists them.
     QString list(bool withKey = true) const;
 };
 
-const Table& invoiceHeaders();  // 主信息
+const Table& invoiceHeaders();  // 主信息, ending with its row version (kRowVersion)
 const Table& cipherAreas();     // 密码区
 const Table& invoiceLines();    // 开出商品明细
 const Table& buyers();          // 购货单位
@@ -59,13 +67,16 @@ const Table& printOptions();    // 打印选项
 const Table& templateFolders(); // 模板路径
 const Table& calibrations();    // 打印机校准
 
+// The row version of 主信息: raised by every change of an invoice, its header or its lines.
+inline const QString kRowVersion = QStringLiteral("hemlun_row_version");
+
 // Every table, in the order a new database creates them.
 const QVector<const Table*>& all();
 
-// INSERT INTO table(every column but the key) VALUES(?,…).
+// INSERT INTO table(every column but the key and the row version) VALUES(?,…); a new row's version is 0.
 QString insertStatement(const Table& table);
-// UPDATE table SET each column but the key and `where`=? … WHERE `where`=?: the values go in stored
-// order, then the value of `where`.
+// UPDATE table SET each column but the key, the row version and `where`=? … WHERE `where`=?: the
+// values go in stored order, then the value of `where`. A row version is raised by one.
 QString updateStatement(const Table& table, const QString& where);
 
 } // namespace tables

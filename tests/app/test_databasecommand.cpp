@@ -219,6 +219,7 @@ private slots:
         const auto first = InvoiceStore(**db).byNumber(QStringLiteral("00000001")).value();
         QVERIFY(first.has_value());
         QCOMPARE(first->total, QStringLiteral("117.1"));
+        QCOMPARE(first->rowVersion, qint64(1)); // raised by the line added in the source
         PartyStore buyers(**db, PartyStore::Kind::Buyer);
         QCOMPARE(buyers.byId(first->buyerId.toLongLong()).value()->name, QStringLiteral("购货甲"));
         Party next;

@@ -65,8 +65,11 @@ inline void addInvoice(const Database& db, const InvoiceHeader& h, int lines = 0
         l.totalWithTax = QString::number(117 * i);
         QVERIFY(store.addLine(l).ok());
     }
-    if (lines > 0) // put the given totals back
-        QVERIFY(store.update(h, cipher).ok());
+    if (lines > 0) { // put the given totals back, over the invoice as the lines left it
+        InvoiceHeader back = h;
+        back.rowVersion = store.byNumber(h.number).value()->rowVersion;
+        QVERIFY(store.update(back, cipher).ok());
+    }
 }
 
 // Buyers 甲贸易有限公司 (1), 乙%科技 (2) and 丙_公司 (3), sellers 东方实业 (1) and 西部_商行 (2), and

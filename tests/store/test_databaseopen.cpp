@@ -105,6 +105,23 @@ private slots:
         QCOMPARE(q.value(1).toInt(), 1);
     }
 
+    // A file of schema 5 gains the row version of each invoice, 0 for those it stores.
+    void rowVersionIsAdded() {
+        const QString path = m_dir.filePath(QStringLiteral("schema5.mdb"));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN hemlun_row_version"),
+                      QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
+                      QStringLiteral("PRAGMA user_version = 5")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                      "hemlun_row_version FROM 主信息")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
+        QCOMPARE(q.value(1), QVariant(qint64(0)));
+    }
+
     void refusedFilesAreLeftUntouched_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // the whole message, or "…" + its end for SQLite's wording

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <thread>
 
 // What only a database server shows: opening a database that is empty, ours or another program's,
 // the statements' placeholders and values, and the failures a server reports (a lock held by
@@ -117,6 +118,35 @@ private slots:
         QCOMPARE(db.error(),
                  QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。数据库未作任何改动。")
                      .arg(d.where()));
+    }
+
+    // A database set up at schema 5 gains the row version when a workstation opens it; two opening
+    // it at once add it once.
+    void rowVersionIsAdded() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        runOn(d, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN hemlun_row_version"),
+                  QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
+                  QStringLiteral("UPDATE hemlun_schema SET version = 5")});
+        // Each workstation's connection belongs to its thread: what it found is kept as text.
+        QString found[2];
+        const auto open = [&](int i) {
+            auto db = Database::open(d);
+            found[i] = db ? QString::number((*db)->schemaVersion().value()) : db.error();
+        };
+        std::thread first(open, 0);
+        std::thread second(open, 1);
+        first.join();
+        second.join();
+        QCOMPARE(found[0], QString::number(schema::kVersion));
+        QCOMPARE(found[1], QString::number(schema::kVersion));
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE(
+            sql::singleValue((*db)->connection(), QStringLiteral("SELECT hemlun_row_version FROM 主信息"))
+                .value()
+                .toLongLong(),
+            qint64(0));
     }
 
     // Values come back typed as the embedded engine gives them; blank text in a number column

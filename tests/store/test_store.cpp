@@ -2,6 +2,7 @@
 #include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
+#include "store/importstore.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
@@ -217,6 +218,156 @@ private slots:
         }
         QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 10);
         QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 10);
+    }
+
+    // Another workstation changes the invoice, its header or its lines, or deletes it, after this
+    // one read it: this one's save and delete at the version it read are refused and write nothing.
+    void aChangeSinceTheReadIsRefused_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("updated"); // what update() answers when it is no refusal
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("header saved")
+            << QStringLiteral("header") << -1 << QStringLiteral("该发票已被其他工作站修改");
+        QTest::newRow("line added") << QStringLiteral("add line") << -1
+                                    << QStringLiteral("该发票已被其他工作站修改");
+        QTest::newRow("line changed")
+            << QStringLiteral("change line") << -1 << QStringLiteral("该发票已被其他工作站修改");
+        QTest::newRow("line deleted")
+            << QStringLiteral("delete line") << -1 << QStringLiteral("该发票已被其他工作站修改");
+        QTest::newRow("invoice deleted")
+            << QStringLiteral("delete") << 0 << QStringLiteral("该发票已被其他工作站删除");
+    }
+    void aChangeSinceTheReadIsRefused() {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, updated);
+        QFETCH(QString, refusal);
+        const QString n = QStringLiteral("00000001");
+        InvoiceStore mine(*m_db);
+        QVERIFY(mine.insert(header(n), cipher()).ok());
+        const qint64 lineId = mine.addLine(line(n, QStringLiteral("10"), QStringLiteral("1.7"))).value();
+        const InvoiceHeader read = mine.byNumber(n).value().value();
+
+        auto other = Database::open(m_db->description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        InvoiceStore theirs(**other);
+        InvoiceHeader theirHeader = theirs.byNumber(n).value().value();
+        InvoiceLine theirLine = theirs.lines(n).value().value(0);
+        theirHeader.remarks[0] = QStringLiteral("他们的");
+        theirLine.amount = QStringLiteral("20");
+        if (meanwhile == QLatin1String("header"))
+            QCOMPARE(theirs.update(theirHeader, cipher()).value(), 1);
+        else if (meanwhile == QLatin1String("add line"))
+            QVERIFY(theirs.addLine(line(n, QStringLiteral("5"), QStringLiteral("0.85"))).ok());
+        else if (meanwhile == QLatin1String("change line"))
+            QVERIFY(theirs.updateLine(theirLine, n).ok());
+        else if (meanwhile == QLatin1String("delete line"))
+            QVERIFY(theirs.deleteLine(lineId, n).ok());
+        else
+            QVERIFY(theirs.remove(n).ok());
+        const std::optional<InvoiceHeader> before = mine.byNumber(n).value();
+
+        InvoiceHeader mineChanged = read;
+        mineChanged.remarks[0] = QStringLiteral("我的");
+        const Result<int> saved = mine.update(mineChanged, cipher(QStringLiteral("x")));
+        if (updated >= 0) {
+            QCOMPARE(saved.value(), updated);
+        } else {
+            QVERIFY(saved.is(ErrorKind::Conflict));
+            QCOMPARE(saved.error(), refusal);
+        }
+        const Status removed = mine.remove(n, read.rowVersion);
+        QVERIFY(removed.is(updated >= 0 ? ErrorKind::NotFound : ErrorKind::Conflict));
+        QCOMPARE(removed.error(), refusal);
+        // Nothing of this workstation's was written over theirs.
+        const std::optional<InvoiceHeader> after = mine.byNumber(n).value();
+        QCOMPARE(after.has_value(), before.has_value());
+        if (after) {
+            QCOMPARE(after->remarks[0], before->remarks[0]);
+            QCOMPARE(after->rowVersion, before->rowVersion);
+            QCOMPARE(mine.cipher(n).value()->lines[3], cipher().lines[3]);
+        }
+    }
+
+    // Saves of one workstation follow each other at the versions they leave; each change raises
+    // the version by one.
+    void eachChangeRaisesTheRowVersion() {
+        const QString n = QStringLiteral("00000001");
+        InvoiceStore s(*m_db);
+        QVERIFY(s.insert(header(n), cipher()).ok());
+        InvoiceHeader h = s.byNumber(n).value().value();
+        QCOMPARE(h.rowVersion, qint64(0));
+        QCOMPARE(s.update(h, cipher()).value(), 1);
+        h.rowVersion += 1;
+        QCOMPARE(s.update(h, cipher()).value(), 1);
+        const qint64 lineId = s.addLine(line(n, QStringLiteral("1"), QStringLiteral("0.17"))).value();
+        QCOMPARE(s.byNumber(n).value()->rowVersion, qint64(3));
+        QVERIFY(s.deleteLine(lineId, n).ok());
+        QCOMPARE(s.byNumber(n).value()->rowVersion, qint64(4));
+        QVERIFY(s.remove(n, 4).ok());
+        QVERIFY(!s.exists(n).value());
+    }
+
+    // Two workstations save the invoice they both read at the same moment: one update lands, the
+    // other is refused; neither is lost without a word.
+    void oneOfTwoSimultaneousSavesIsRefused() {
+        const QString n = QStringLiteral("00000001");
+        QVERIFY(InvoiceStore(*m_db).insert(header(n), cipher()).ok());
+        const ConnectionDescription where = m_db->description();
+        for (int round = 0; round < 10; ++round) {
+            const InvoiceHeader read = InvoiceStore(*m_db).byNumber(n).value().value();
+            QSemaphore opened;
+            QSemaphore go;
+            Result<int> outcomes[2] = {0, 0};
+            const auto save = [&](int i) {
+                auto db = Database::open(where);
+                opened.release();
+                go.acquire();
+                InvoiceHeader h = read;
+                h.remarks[0] = QStringLiteral("工作站%1").arg(i);
+                outcomes[i] = db ? InvoiceStore(**db).update(h, cipher()) : Result<int>(db.status());
+            };
+            std::thread first(save, 0);
+            std::thread second(save, 1);
+            opened.acquire(2);
+            go.release(2);
+            first.join();
+            second.join();
+            const int saved = int(outcomes[0].ok()) + int(outcomes[1].ok());
+            QCOMPARE(saved, 1);
+            const Result<int>& refused = outcomes[0].ok() ? outcomes[1] : outcomes[0];
+            QVERIFY2(refused.is(ErrorKind::Conflict), qPrintable(refused.error()));
+            const InvoiceHeader now = InvoiceStore(*m_db).byNumber(n).value().value();
+            QCOMPARE(now.remarks[0], QStringLiteral("工作站%1").arg(outcomes[0].ok() ? 0 : 1));
+            QCOMPARE(now.rowVersion, read.rowVersion + 1);
+        }
+    }
+
+    // An import meets a number another workstation stores while the import runs (held in an open
+    // transaction until the import has started): it is refused in the program's words, with the
+    // number and the row, and writes nothing.
+    void anImportMeetingANumberStoredMeanwhileSaysSo() {
+        const ConnectionDescription where = m_db->description();
+        QSqlDatabase other = testSecondConnection(where, QStringLiteral("other workstation"));
+        QVERIFY(other.transaction());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000002')")));
+        Status imported;
+        std::thread import([&] {
+            auto db = Database::open(where);
+            imported = db ? ImportStore(**db).appendInvoices({header(QStringLiteral("00000001")),
+                                                              header(QStringLiteral("00000002")),
+                                                              header(QStringLiteral("00000003"))},
+                                                             {})
+                          : db.status();
+        });
+        QTest::qWait(500); // the import waits for the other workstation's row
+        QVERIFY(other.commit());
+        import.join();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other workstation"));
+        QVERIFY2(imported.is(ErrorKind::Conflict), qPrintable(imported.error()));
+        QCOMPARE(imported.error(), QStringLiteral("第 2 行：发票号“00000002”已存在，未导入任何发票"));
+        QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 1);
     }
 
     void insertIsAllOrNothing() {

@@ -103,8 +103,8 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
         return Status::failure(
             ErrorKind::Refused,
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(where) + kUnchanged);
-    // The server's schema starts at the current version; no older one was ever written there.
-    if (found->version != schema::kVersion)
+    // The server's schema started at kFirstVersion; no older one was ever written there.
+    if (found->version < kFirstVersion)
         return Status::failure(ErrorKind::Damaged,
                                QStringLiteral("数据库“%1”的结构版本（%2）无法识别，已拒绝打开。")
                                        .arg(where)
@@ -119,7 +119,10 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
             ErrorKind::Damaged,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库，已拒绝打开。").arg(where, *missing) +
                 kUnchanged);
-    opened.version = found->version;
+    if (Status s = migrateSchema(db, found->version); !s)
+        return Status::failure(s.kind(),
+                               QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
+    opened.version = schema::kVersion;
     return opened;
 }
 

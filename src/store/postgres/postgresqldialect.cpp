@@ -15,6 +15,10 @@ QString Dialect::numberType() const {
     return QStringLiteral("double precision");
 }
 
+QString Dialect::integerType() const {
+    return QStringLiteral("bigint");
+}
+
 QString Dialect::equalsIgnoringCase(const QString& column) const {
     return QStringLiteral("lower(%1) = lower(?)").arg(column);
 }

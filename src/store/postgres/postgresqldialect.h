@@ -11,6 +11,7 @@ public:
     QString keyColumn(const QString& name) const override;
     QString textType() const override;
     QString numberType() const override;
+    QString integerType() const override;
     QString equalsIgnoringCase(const QString& column) const override;
     QString caseFoldedIndexColumn(const QString& column) const override;
     QString positionOfBoundTextIn(const QString& column) const override;

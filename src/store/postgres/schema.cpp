@@ -101,6 +101,36 @@ Status dropSchema(QSqlDatabase db) {
     return tx.commit();
 }
 
+Status migrateSchema(QSqlDatabase db, int fromVersion) {
+    if (fromVersion >= schema::kVersion)
+        return Status::success();
+    Transaction tx(db, Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    // Two workstations started at once: the second waits here and then finds the work done.
+    if (Status s = run(db, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kVersionTable)); !s)
+        return s;
+    Result<QVariant> version =
+        sql::singleValue(db, QStringLiteral("SELECT max(version) FROM %1").arg(kVersionTable));
+    if (!version)
+        return version.status();
+    const int now = int(version->toLongLong());
+    if (now >= schema::kVersion)
+        return tx.commit();
+    if (now < 6) {
+        const tables::Column& column = tables::invoiceHeaders().columns.last();
+        if (Status s = run(db, QStringLiteral("ALTER TABLE 主信息 ADD COLUMN IF NOT EXISTS ") +
+                                   columnDefinition(dialect(), column));
+            !s)
+            return s;
+    }
+    if (Status s =
+            run(db, QStringLiteral("UPDATE %1 SET version = ?").arg(kVersionTable), {schema::kVersion});
+        !s)
+        return s;
+    return tx.commit();
+}
+
 Status createSchema(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())

@@ -25,6 +25,14 @@ Result<Found> inspect(QSqlDatabase db);
 // transaction.
 Status createSchema(QSqlDatabase db);
 
+// The oldest schema version ever written on a server; older ones are not known there.
+constexpr int kFirstVersion = 5;
+
+// Brings our schema at `fromVersion` (kFirstVersion or later) up to the current one, in one
+// transaction; a workstation that opened the database at the same time and migrated it first leaves
+// nothing to do.
+Status migrateSchema(QSqlDatabase db, int fromVersion);
+
 // Removes what createSchema made, in one transaction, leaving the database empty again: for a copy
 // into a new database that failed after the schema was set up for it.
 Status dropSchema(QSqlDatabase db);

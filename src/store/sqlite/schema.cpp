@@ -81,6 +81,25 @@ Status addIndex(QSqlDatabase db, const tables::Table& table, const QString& name
     return Status::failure(QStringLiteral("索引“%1”未定义").arg(name));
 }
 
+// Version 6: the row version of each invoice, 0 for the invoices already stored. A file made like a
+// newer one may have the column already.
+Status addRowVersion(QSqlDatabase db) {
+    sql::Query columns(db);
+    if (Status s = sql::exec(
+            columns,
+            QStringLiteral("SELECT 1 FROM pragma_table_info('主信息') WHERE name = ? COLLATE NOCASE"),
+            {tables::kRowVersion});
+        !s)
+        return s;
+    Result<bool> present = sql::hasRow(columns);
+    if (!present)
+        return present.status();
+    if (*present)
+        return Status::success();
+    const tables::Column& column = tables::invoiceHeaders().columns.last();
+    return run(db, QStringLiteral("ALTER TABLE 主信息 ADD COLUMN ") + columnDefinition(dialect(), column));
+}
+
 // The table with its indexes.
 Status createTable(QSqlDatabase db, const tables::Table& table) {
     QStringList columns;
@@ -145,6 +164,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (fromVersion < 5) {
         if (Status s = addIndex(db, tables::invoiceLines(), QStringLiteral("开出商品明细_税率金额")); !s)
+            return s;
+    }
+    if (fromVersion < 6) {
+        if (Status s = addRowVersion(db); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

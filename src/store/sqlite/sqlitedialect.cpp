@@ -14,6 +14,10 @@ QString Dialect::numberType() const {
     return QStringLiteral("REAL");
 }
 
+QString Dialect::integerType() const {
+    return QStringLiteral("INTEGER");
+}
+
 QString Dialect::equalsIgnoringCase(const QString& column) const {
     return column + QStringLiteral(" = ? COLLATE NOCASE");
 }
