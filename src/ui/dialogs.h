@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -27,6 +28,10 @@ public:
                           Default defaultAnswer) = 0;
     // 保存 / 不保存 / 取消 about unsaved changes; Enter saves, Escape cancels.
     virtual SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A choice among buttons captioned `buttons`, the last being the one that does nothing: Enter
+    // and Escape answer it. The index of the button pressed.
+    virtual int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                       const QStringList& buttons) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                          const QString& initial = QString()) = 0;

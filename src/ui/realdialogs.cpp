@@ -63,6 +63,22 @@ Dialogs::SaveChoice RealDialogs::saveQuestion(QWidget* parent, const QString& ti
     }
 }
 
+int RealDialogs::choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                        const QStringList& buttons) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (QPushButton* last = qobject_cast<QPushButton*>(added.value(added.size() - 1))) {
+        box.setDefaultButton(last);
+        box.setEscapeButton(last);
+    }
+    box.exec();
+    const int pressed = int(added.indexOf(box.clickedButton()));
+    return pressed < 0 ? int(buttons.size()) - 1 : pressed;
+}
+
 std::optional<QString> RealDialogs::input(QWidget* parent, const QString& title, const QString& prompt,
                                           const QString& initial) {
     bool ok = false;

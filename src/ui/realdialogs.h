@@ -9,6 +9,8 @@ public:
     bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
                   Default defaultAnswer) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) override;
+    int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+               const QStringList& buttons) override;
     std::optional<QString> secretInput(QWidget* parent, const QString& title, const QString& prompt) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;

@@ -9,6 +9,8 @@ QString kindName(ScriptedDialogs::Kind kind) {
         return QStringLiteral("question");
     case ScriptedDialogs::Kind::SaveQuestion:
         return QStringLiteral("save-question");
+    case ScriptedDialogs::Kind::Choice:
+        return QStringLiteral("choice");
     case ScriptedDialogs::Kind::Input:
         return QStringLiteral("input");
     case ScriptedDialogs::Kind::OpenFile:
@@ -44,6 +46,10 @@ void ScriptedDialogs::answerSaveQuestion(SaveChoice choice) {
     Answer answer{Kind::SaveQuestion, false, std::nullopt};
     answer.choice = choice;
     m_answers.push_back(answer);
+}
+
+void ScriptedDialogs::answerChoice(const QString& button) {
+    m_answers.push_back({Kind::Choice, false, button});
 }
 
 void ScriptedDialogs::answerInput(std::optional<QString> text) {
@@ -124,6 +130,21 @@ Dialogs::SaveChoice ScriptedDialogs::saveQuestion(QWidget*, const QString& title
     SaveChoice choice = SaveChoice::Cancel;
     take(Kind::SaveQuestion, text, nullptr, &choice);
     return choice;
+}
+
+int ScriptedDialogs::choose(QWidget*, Icon icon, const QString& title, const QString& text,
+                            const QStringList& buttons) {
+    m_shown.append({Kind::Choice, icon, title, text});
+    const int nothing = int(buttons.size()) - 1;
+    const std::optional<QString> button = take(Kind::Choice, text);
+    if (!button)
+        return nothing;
+    const int index = int(buttons.indexOf(*button));
+    if (index < 0) {
+        m_problems << QStringLiteral("no button %1 in choice: %2").arg(*button, text);
+        return nothing;
+    }
+    return index;
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,

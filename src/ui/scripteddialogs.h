@@ -11,7 +11,7 @@
 // check `finish()` at the end: every expected prompt was used and nothing unexpected was asked.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Message, Question, SaveQuestion, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Question, SaveQuestion, Choice, Input, OpenFile, SaveFile, Folder };
 
     struct Shown {
         Kind kind;
@@ -30,6 +30,8 @@ public:
     // reports it.
     void answerQuestion(bool yes, Default expectedDefault);
     void answerSaveQuestion(SaveChoice choice);
+    // The button captioned `button`; finish() reports a choice that offers no such button.
+    void answerChoice(const QString& button);
     void answerInput(std::optional<QString> text);
     void answerOpenFile(const QString& path);
     void answerSaveFile(const QString& path);
@@ -49,6 +51,8 @@ public:
     bool question(QWidget* parent, Icon icon, const QString& title, const QString& text,
                   Default defaultAnswer) override;
     SaveChoice saveQuestion(QWidget* parent, const QString& title, const QString& text) override;
+    int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+               const QStringList& buttons) override;
     std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& dir,

@@ -44,7 +44,25 @@ void InvoiceDocument::showNone(const QDate& today) {
     m_stored = InvoiceHeader();
 }
 
+namespace {
+
+// The same header but for its totals and row version.
+bool sameBeyondTotals(InvoiceHeader a, InvoiceHeader b) {
+    for (InvoiceHeader* h : {&a, &b}) {
+        h->totalNet = h->totalTax = h->total = QString();
+        h->rowVersion = 0;
+    }
+    return a.id == b.id && a.number == b.number && a.checkCode == b.checkCode && a.date == b.date &&
+           a.areaCode == b.areaCode && a.sellerId == b.sellerId && a.buyerId == b.buyerId &&
+           a.version == b.version && a.payee == b.payee && a.reviewer == b.reviewer && a.drawer == b.drawer &&
+           a.remarks == b.remarks;
+}
+
+} // namespace
+
 void InvoiceDocument::takeLinesAndTotals(const StoredInvoice& fresh) {
+    if (sameBeyondTotals(fresh.header, m_stored))
+        m_stored.rowVersion = fresh.header.rowVersion;
     InvoiceHeader& h = m_invoice.header;
     h.totalNet = printing::shownTotal(fresh.header.totalNet);
     h.totalTax = printing::shownTotal(fresh.header.totalTax);
@@ -75,6 +93,18 @@ void InvoiceDocument::startNew(const std::optional<InvoiceHeader>& lastEntered, 
     m_addingNew = true;
     m_changed = false;
     emit changed(kWhole);
+}
+
+void InvoiceDocument::keepAsNew(const std::optional<InvoiceHeader>& lastEntered) {
+    InvoiceHeader& h = m_invoice.header;
+    h.id = 0;
+    h.rowVersion = 0;
+    h.number = lastEntered ? proposeNextInvoiceNumber(lastEntered->number) : QString();
+    h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+    m_invoice.lines.clear();
+    m_addingNew = true;
+    m_changed = true;
+    emit changed(Part::Header | Part::Totals | Part::Lines);
 }
 
 QString* InvoiceDocument::textSlot(InvoiceText which) {
@@ -289,14 +319,19 @@ InvoiceDocument::SaveOutcome InvoiceDocument::update() {
     // The number is the invoice's key: changed here, the update would reach another invoice.
     if (number != m_stored.number)
         return {Kind::Refused, QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！")};
-    Result<int> matched = InvoiceStore(m_db).update(headerToSave(), m_invoice.cipher);
+    InvoiceHeader header = headerToSave();
+    header.rowVersion = m_stored.rowVersion;
+    Result<int> matched = InvoiceStore(m_db).update(header, m_invoice.cipher);
+    if (matched.is(ErrorKind::Conflict))
+        return {Kind::ChangedElsewhere, matched.error()};
     if (!matched)
         return {Kind::DatabaseError, matched.error() + QStringLiteral("\n修改未保存。")};
     if (*matched == 0)
         return {Kind::Refused, nothingSaved};
-    const qint64 id = m_stored.id;
-    m_stored = headerToSave();
-    m_stored.id = id;
+    header.id = m_stored.id;
+    header.rowVersion = m_stored.rowVersion + 1;
+    m_stored = header;
+    m_invoice.header.rowVersion = header.rowVersion;
     m_changed = false;
     return {Kind::Updated, QStringLiteral("修改发票数据成功！")};
 }

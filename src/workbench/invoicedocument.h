@@ -62,7 +62,8 @@ public:
     // What a save came to, and where the operator is to look when it was refused.
     enum class Focus { None, Number, AreaCode, Buyer, Seller, Date };
     struct SaveOutcome {
-        enum class Kind { Inserted, Updated, Refused, DatabaseError };
+        // ChangedElsewhere: the stored invoice changed since it was shown; nothing was written.
+        enum class Kind { Inserted, Updated, Refused, ChangedElsewhere, DatabaseError };
         Kind kind = Kind::Refused;
         QString message;
         Focus focus = Focus::None;
@@ -96,13 +97,17 @@ public:
     // Shows no invoice: the table is empty. The date is today's.
     void showNone(const QDate& today);
     // The stored invoice as other windows left it: its lines and totals anew, while what the
-    // operator typed into its header stays.
+    // operator typed into its header stays. Its row version is taken too unless its header
+    // changed beyond the totals: a save then still meets that change instead of hiding it.
     void takeLinesAndTotals(const StoredInvoice& fresh);
     // Starts a new invoice after `lastEntered` (none: the table is empty): its number proposed from
     // that one's, its area code kept, today's date, version 84, totals 0, no parties. The names the
     // lists show stay.
     void startNew(const std::optional<InvoiceHeader>& lastEntered, const QDate& today);
     void endNew() { m_addingNew = false; }
+    // What the operator typed becomes a new invoice being entered, numbered as a new invoice after
+    // `lastEntered`. The lines stay with the stored invoice: the new one has none yet, totals 0.
+    void keepAsNew(const std::optional<InvoiceHeader>& lastEntered);
 
     // What the operator typed. Area code, check code, remarks and people are changes to save.
     void setText(InvoiceText which, const QString& text);
@@ -121,7 +126,8 @@ public:
     void setPartyNames(const QString& buyer, const QString& seller);
 
     // Inserts a new invoice or updates the stored one, after the checks a save makes, in their
-    // order. A refusal changes nothing; the number of a new invoice is stored trimmed.
+    // order. A refusal changes nothing; the number of a new invoice is stored trimmed. An update
+    // writes only over the invoice as it was shown (its row version).
     SaveOutcome save();
 
     // The print data of the invoice as shown, saved or not.

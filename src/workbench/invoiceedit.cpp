@@ -76,6 +76,9 @@ void InvoiceForm::saveInvoice() {
         tell(outcome.message);
         focusOn(outcome.focus);
         return;
+    case Kind::ChangedElsewhere:
+        resolveChangedElsewhere(outcome.message);
+        return;
     case Kind::Inserted:
     case Kind::Updated:
         tell(outcome.message);
@@ -87,6 +90,31 @@ void InvoiceForm::saveInvoice() {
     }
 }
 
+// Another workstation saved the invoice since it was shown: nothing is written over theirs. The
+// operator sees theirs, or keeps what was typed as a new invoice; 取消 leaves the form as it is.
+void InvoiceForm::resolveChangedElsewhere(const QString& message) {
+    const QString reload = QStringLiteral("重新载入");
+    const QString keepAsNew = QStringLiteral("另存为新发票");
+    const int choice = Dialogs::current().choose(this, Dialogs::Icon::Warning, kAppTitle, message,
+                                                 {reload, keepAsNew, QStringLiteral("取消")});
+    if (choice == 0) {
+        if (!viewInvoice(m_document.stored().number))
+            viewLatest();
+        return;
+    }
+    if (choice != 1)
+        return;
+    Result<std::optional<InvoiceHeader>> last = InvoiceStore(m_db).lastEntered();
+    if (!last) {
+        showDatabaseError(this, last.error());
+        return;
+    }
+    m_document.keepAsNew(*last);
+    enableInvoiceButtons(false);
+    m_ui.cancelNew->show();
+    saveInvoice();
+}
+
 void InvoiceForm::deleteInvoice() {
     if (!m_document.hasStoredInvoice()) {
         tell(QStringLiteral("没有可删除的开票信息！"));
@@ -94,10 +122,33 @@ void InvoiceForm::deleteInvoice() {
     }
     if (!askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
         return;
-    // The invoice on screen is deleted, whatever has been typed into its number field since.
-    if (Status s = InvoiceStore(m_db).remove(m_document.stored().number); !s) {
-        showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
-        return;
+    // The invoice on screen is deleted, whatever has been typed into its number field since; when
+    // another workstation changed it since it was shown, only once the operator has agreed again.
+    const QString number = m_document.stored().number;
+    InvoiceStore store(m_db);
+    qint64 rowVersion = m_document.stored().rowVersion;
+    for (;;) {
+        const Status s = store.remove(number, rowVersion);
+        if (s.ok())
+            break;
+        if (s.is(ErrorKind::NotFound)) {
+            viewLatest();
+            tell(s.error());
+            return;
+        }
+        if (!s.is(ErrorKind::Conflict)) {
+            showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
+            return;
+        }
+        Result<std::optional<InvoiceHeader>> now = store.byNumber(number);
+        if (!now) {
+            showDatabaseError(this, now.error() + QStringLiteral("\n发票未删除。"));
+            return;
+        }
+        if (*now && !askDestructive(s.error() + QStringLiteral("，确定仍要删除此项开票信息吗？")))
+            return;
+        // Gone meanwhile: the next round says so.
+        rowVersion = *now ? (*now)->rowVersion : rowVersion;
     }
     viewLatest();
     tell(QStringLiteral("此开票信息删除成功！"));

@@ -107,6 +107,7 @@ private:
     void saveInvoice();
     void insertInvoice();
     void updateInvoice();
+    void resolveChangedElsewhere(const QString& message);
     void deleteInvoice();
     void enableInvoiceButtons(bool on);
     void focusOn(InvoiceDocument::Focus focus);

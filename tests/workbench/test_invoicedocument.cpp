@@ -105,6 +105,31 @@ private slots:
                  unsaved);
     }
 
+    // Lines and totals taken anew after another workstation saved the header too: the save still
+    // meets that change and writes nothing over it.
+    void aHeaderChangedElsewhereStaysInSightAfterTakingTheLines() {
+        const QString n = QStringLiteral("00000001");
+        InvoiceDocument document(*m_db);
+        document.show(invoiceread::byNumber(*m_db, n).value().value());
+        document.setText(InvoiceText::Remark1, QStringLiteral("我的"));
+        auto other = Database::open(m_db->description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        InvoiceHeader theirs = InvoiceStore(**other).byNumber(n).value().value();
+        theirs.remarks[0] = QStringLiteral("他们的");
+        QCOMPARE(InvoiceStore(**other).update(theirs, {}).value(), 1);
+        InvoiceLine line;
+        line.invoiceNumber = n;
+        line.amount = QStringLiteral("1");
+        QVERIFY(InvoiceStore(**other).addLine(line).ok());
+        document.takeLinesAndTotals(invoiceread::byNumber(*m_db, n).value().value());
+        QCOMPARE(document.invoice().lines.size(), 2);
+        const InvoiceDocument::SaveOutcome outcome = document.save();
+        QCOMPARE(outcome.kind, InvoiceDocument::SaveOutcome::Kind::ChangedElsewhere);
+        QCOMPARE(outcome.message, QStringLiteral("该发票已被其他工作站修改"));
+        QCOMPARE(InvoiceStore(*m_db).byNumber(n).value()->remarks[0], QStringLiteral("他们的"));
+        QVERIFY(document.isChanged());
+    }
+
     // Another workstation stores the number between the form's check and its insert (a trigger
     // plays that workstation here): the save is refused in its own words, and the form proposes
     // the next number no invoice holds.

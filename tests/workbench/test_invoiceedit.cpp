@@ -241,6 +241,126 @@ private slots:
         QVERIFY(w.form().isChanged());
     }
 
+    // Another workstation saved the shown invoice since it was shown (a second connection plays
+    // it): the save is refused, nothing is written over theirs, and the operator chooses.
+    void aSaveOverAnotherWorkstationsChangeAsksWhatToDo_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("shownNumber");
+        QTest::addColumn<QString>("shownRemark");
+        QTest::addColumn<bool>("changed");
+        const QString refused = QStringLiteral("该发票已被其他工作站修改");
+        QTest::newRow("show theirs") << QStringLiteral("重新载入") << QStringList{refused}
+                                     << QStringLiteral("00000001") << QStringLiteral("他们的") << false;
+        QTest::newRow("keep mine as a new invoice")
+            << QStringLiteral("另存为新发票") << QStringList{refused, QStringLiteral("发票信息添加成功！")}
+            << QStringLiteral("00000003") << QStringLiteral("我的") << false;
+        QTest::newRow("neither") << QStringLiteral("取消") << QStringList{refused}
+                                 << QStringLiteral("00000001") << QStringLiteral("我的") << true;
+    }
+    void aSaveOverAnotherWorkstationsChangeAsksWhatToDo() {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, shownNumber);
+        QFETCH(QString, shownRemark);
+        QFETCH(bool, changed);
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
+        f->addInvoice(QStringLiteral("00000001"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000002"), buyer, seller);
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
+        MainWindow& w = f->open();
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("我的"));
+
+        auto other = Database::open(f->db().description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        InvoiceHeader theirs = InvoiceStore(**other).byNumber(QStringLiteral("00000001")).value().value();
+        theirs.remarks[0] = QStringLiteral("他们的");
+        QCOMPARE(InvoiceStore(**other).update(theirs, WorkbenchFixture::cipher()).value(), 1);
+
+        f->dialogs().answerChoice(choice);
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), texts);
+        QCOMPARE(f->dialogs().shown().first().kind, ScriptedDialogs::Kind::Choice);
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->remarks[0], QStringLiteral("他们的"));
+        QCOMPARE(w.form().isChanged(), changed);
+        QCOMPARE(f->text(QStringLiteral("发票号")), shownNumber);
+        QCOMPARE(f->text(QStringLiteral("X_备注1")), shownRemark);
+        if (shownNumber == QLatin1String("00000003")) {
+            // What was typed is stored under the next number, without the other invoice's lines.
+            const std::optional<InvoiceHeader> kept = f->stored(shownNumber);
+            QVERIFY(kept.has_value());
+            QCOMPARE(kept->remarks[0], QStringLiteral("我的"));
+            QCOMPARE(kept->checkCode, WorkbenchFixture::header(shownNumber).checkCode);
+            QVERIFY(InvoiceStore(f->db()).lines(shownNumber).value().isEmpty());
+            QCOMPARE(w.form().shownNumber(), shownNumber);
+            QVERIFY(f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
+        }
+    }
+
+    // The form's own line windows raise the invoice's row version too: after one, the header typed
+    // before it is saved without a refusal.
+    void aLineChangedHereDoesNotRefuseTheSave() {
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        f->type(QStringLiteral("X_备注1"), QStringLiteral("我的"));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
+                   QStringLiteral("17"));
+        w.form().reload(); // as after a line window
+        f->click(QStringLiteral("保存发票"));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->remarks[0], QStringLiteral("我的"));
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->totalNet, QStringLiteral("100"));
+    }
+
+    // Deleting an invoice another workstation changed or deleted since it was shown: asked again,
+    // or told.
+    void deletingAnInvoiceChangedElsewhereAsksAgain_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("kept");
+        const QString sure = QStringLiteral("确定要删除此项开票信息吗？");
+        const QString changed = QStringLiteral("该发票已被其他工作站修改，确定仍要删除此项开票信息吗？");
+        QTest::newRow("changed, deleted all the same")
+            << QStringLiteral("line") << true
+            << QStringList{sure, changed, QStringLiteral("此开票信息删除成功！")} << false;
+        QTest::newRow("changed, kept")
+            << QStringLiteral("line") << false << QStringList{sure, changed} << true;
+        QTest::newRow("deleted") << QStringLiteral("delete") << false
+                                 << QStringList{sure, QStringLiteral("该发票已被其他工作站删除")} << false;
+    }
+    void deletingAnInvoiceChangedElsewhereAsksAgain() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, again);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, kept);
+        f->addInvoice(QStringLiteral("00000001"));
+        f->addInvoice(QStringLiteral("00000002"));
+        MainWindow& w = f->open();
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000002"));
+        auto other = Database::open(f->db().description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        InvoiceStore theirs(**other);
+        if (meanwhile == QLatin1String("line")) {
+            InvoiceLine l;
+            l.invoiceNumber = QStringLiteral("00000002");
+            l.amount = QStringLiteral("5");
+            QVERIFY(theirs.addLine(l).ok());
+        } else {
+            QVERIFY(theirs.remove(QStringLiteral("00000002")).ok());
+        }
+        f->dialogs().answerQuestion(true);
+        if (meanwhile == QLatin1String("line"))
+            f->dialogs().answerQuestion(again, Dialogs::Default::No);
+        f->click(QStringLiteral("删除发票"));
+        QCOMPARE(f->dialogs().texts(), texts);
+        QCOMPARE(f->stored(QStringLiteral("00000002")).has_value(), kept);
+        QCOMPARE(w.form().shownNumber(), kept ? QStringLiteral("00000002") : QStringLiteral("00000001"));
+    }
+
     void saveWithNoInvoiceShownSavesNothing() {
         f->open();
         f->addInvoice(QStringLiteral("00000001")); // stored since the window loaded
