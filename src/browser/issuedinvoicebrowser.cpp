@@ -426,12 +426,24 @@ void IssuedInvoiceBrowser::deleteSelected() {
     const std::optional<int> row = selectedRow();
     if (!row)
         return;
-    const QString number = m_model->record(*row).header.number;
-    if (!Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle,
-                                     QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed()),
-                                     Dialogs::Default::No))
+    const InvoiceHeader listed = m_model->record(*row).header;
+    const QString number = listed.number;
+    const auto ask = [this, &number](const QString& before) {
+        return Dialogs::current().question(
+            this, Dialogs::Icon::None, kAppTitle,
+            before + QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed()),
+            Dialogs::Default::No);
+    };
+    if (!ask(QString()))
         return; // the selection stays where it was
-    if (Status s = InvoiceStore(m_db).remove(number); !s) {
+    // The invoice as listed: one another workstation changed since goes only when asked again.
+    const Status s = InvoiceStore(m_db).removeShown(
+        number, listed.rowVersion, [&ask](const QString& why) { return ask(why + QStringLiteral("，")); });
+    if (s.is(ErrorKind::Refused))
+        return;
+    if (s.is(ErrorKind::NotFound)) {
+        Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, s.error());
+    } else if (!s) {
         showDatabaseError(this, s.error());
         return;
     }

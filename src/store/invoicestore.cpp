@@ -29,6 +29,12 @@ QVariantList cipherValues(const CipherArea& c) {
 // The row version of 主信息 as a condition: the invoice is still as it was read.
 const QString kAtVersion = QStringLiteral(" AND %1=?").arg(tables::kRowVersion);
 
+// A statement the database refused under a rule of its own (a constraint, a trigger), kept apart
+// from a row version left behind: that is the one Conflict an update or a delete reports.
+Status statementFailure(const Status& s) {
+    return s.is(ErrorKind::Conflict) ? Status::failure(s.error()) : s;
+}
+
 Status numberTaken(const QString& number) {
     return Status::failure(ErrorKind::Conflict, QStringLiteral("发票号“%1”已存在").arg(number));
 }
@@ -128,7 +134,7 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     static const QString updateHeader =
         tables::updateStatement(tables::invoiceHeaders(), QStringLiteral("发票号")) + kAtVersion;
     if (Status s = sql::exec(q, updateHeader, values); !s)
-        return s;
+        return statementFailure(s);
     const int matched = q.numRowsAffected();
     if (matched == 0) {
         // Nothing rewritten; the transaction rolls back untouched.
@@ -142,7 +148,7 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     static const QString updateCipher =
         tables::updateStatement(tables::cipherAreas(), QStringLiteral("发票号"));
     if (Status s = sql::exec(q, updateCipher, cipherRow); !s)
-        return s;
+        return statementFailure(s);
     if (q.numRowsAffected() == 0) {
         // A header without its cipher row (left by an older, non-transactional save): give it one.
         QVariantList row{header.number};
@@ -153,10 +159,10 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
                               "INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
                           row);
             !s)
-            return s;
+            return statementFailure(s);
     }
     if (Status s = tx.commit(); !s)
-        return s;
+        return statementFailure(s);
     return matched;
 }
 
@@ -179,16 +185,35 @@ Status InvoiceStore::remove(const QString& number, std::optional<qint64> rowVers
             q, QStringLiteral("DELETE FROM 主信息 WHERE 发票号 = ?") + (rowVersion ? kAtVersion : QString()),
             rowVersion ? QVariantList{number, *rowVersion} : QVariantList{number});
         !s)
-        return s;
+        return statementFailure(s);
     if (rowVersion && q.numRowsAffected() == 0)
         return missedVersion(number);
     for (const QString& table : {QStringLiteral("密码区"), QStringLiteral("开出商品明细")}) {
         if (Status s = sql::exec(
                 q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 发票号 = ?"), {number});
             !s)
-            return s;
+            return statementFailure(s);
     }
-    return tx.commit();
+    return statementFailure(tx.commit());
+}
+
+Status InvoiceStore::removeShown(const QString& number, qint64 rowVersion,
+                                 const std::function<bool(const QString& why)>& agreeAgain) {
+    for (;;) {
+        const Status removed = remove(number, rowVersion);
+        if (!removed.is(ErrorKind::Conflict))
+            return removed;
+        // Asked against the invoice as it is now: a change made while the question is open asks
+        // once more.
+        Result<std::optional<InvoiceHeader>> now = byNumber(number);
+        if (!now)
+            return now.status();
+        if (!*now)
+            continue; // gone meanwhile: the next round says so
+        if (!agreeAgain(removed.error()))
+            return Status::failure(ErrorKind::Refused, removed.error());
+        rowVersion = (*now)->rowVersion;
+    }
 }
 
 Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) const {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // The sums of an invoice's stored lines; `any` is false when it has none (SQL's sum() is Null).
@@ -45,6 +46,11 @@ public:
     // never inherits old lines. With `rowVersion`, only the invoice still at that version:
     // ErrorKind::Conflict when it changed since, ErrorKind::NotFound when it is gone.
     Status remove(const QString& number, std::optional<qint64> rowVersion = std::nullopt);
+    // Removes the invoice as it was shown, at `rowVersion`. When another workstation changed it
+    // since, `agreeAgain` is asked with why ("该发票已被其他工作站修改"); false keeps it
+    // (ErrorKind::Refused). ErrorKind::NotFound, "该发票已被其他工作站删除", when it is gone.
+    Status removeShown(const QString& number, qint64 rowVersion,
+                       const std::function<bool(const QString& why)>& agreeAgain);
 
     Result<std::optional<CipherArea>> cipher(const QString& number) const;
     // The invoice's lines in order of entry.

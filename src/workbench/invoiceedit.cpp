@@ -124,31 +124,21 @@ void InvoiceForm::deleteInvoice() {
         return;
     // The invoice on screen is deleted, whatever has been typed into its number field since; when
     // another workstation changed it since it was shown, only once the operator has agreed again.
-    const QString number = m_document.stored().number;
-    InvoiceStore store(m_db);
-    qint64 rowVersion = m_document.stored().rowVersion;
-    for (;;) {
-        const Status s = store.remove(number, rowVersion);
-        if (s.ok())
-            break;
-        if (s.is(ErrorKind::NotFound)) {
-            viewLatest();
-            tell(s.error());
-            return;
-        }
-        if (!s.is(ErrorKind::Conflict)) {
-            showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
-            return;
-        }
-        Result<std::optional<InvoiceHeader>> now = store.byNumber(number);
-        if (!now) {
-            showDatabaseError(this, now.error() + QStringLiteral("\n发票未删除。"));
-            return;
-        }
-        if (*now && !askDestructive(s.error() + QStringLiteral("，确定仍要删除此项开票信息吗？")))
-            return;
-        // Gone meanwhile: the next round says so.
-        rowVersion = *now ? (*now)->rowVersion : rowVersion;
+    const InvoiceHeader shown = m_document.stored();
+    const Status s =
+        InvoiceStore(m_db).removeShown(shown.number, shown.rowVersion, [this](const QString& why) {
+            return askDestructive(why + QStringLiteral("，确定仍要删除此项开票信息吗？"));
+        });
+    if (s.is(ErrorKind::Refused))
+        return;
+    if (s.is(ErrorKind::NotFound)) {
+        viewLatest();
+        tell(s.error());
+        return;
+    }
+    if (!s) {
+        showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
+        return;
     }
     viewLatest();
     tell(QStringLiteral("此开票信息删除成功！"));

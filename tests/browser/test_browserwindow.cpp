@@ -534,6 +534,48 @@ private slots:
         QVERIFY(w.deletedNumbers().isEmpty());
     }
 
+    // Another workstation changed or deleted the listed invoice since it was listed (a second
+    // connection plays it): asked again before it goes, or told.
+    void deletingAnInvoiceChangedElsewhereAsksAgain_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("kept");
+        const QString sure = QStringLiteral("确认删除第[00000002]条开票信息吗?");
+        const QString changed = QStringLiteral("该发票已被其他工作站修改，") + sure;
+        QTest::newRow("changed, deleted all the same")
+            << QStringLiteral("line") << true << QStringList{sure, changed} << false;
+        QTest::newRow("changed, kept")
+            << QStringLiteral("line") << false << QStringList{sure, changed} << true;
+        QTest::newRow("deleted") << QStringLiteral("delete") << false
+                                 << QStringList{sure, QStringLiteral("该发票已被其他工作站删除")} << false;
+    }
+    void deletingAnInvoiceChangedElsewhereAsksAgain() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, again);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, kept);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        clickRow(invoices(&w), 3); // 00000002
+        auto other = Database::open(m_db->description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        if (meanwhile == QLatin1String("line")) {
+            InvoiceLine l;
+            l.invoiceNumber = QStringLiteral("00000002");
+            QVERIFY(InvoiceStore(**other).addLine(l).ok());
+        } else {
+            QVERIFY(InvoiceStore(**other).remove(QStringLiteral("00000002")).ok());
+        }
+        m_dialogs->answerQuestion(true);
+        if (meanwhile == QLatin1String("line"))
+            m_dialogs->answerQuestion(again, Dialogs::Default::No);
+        click(&w, "Command1");
+        QCOMPARE(m_dialogs->texts(), texts);
+        QCOMPARE(rowsOf(*m_db, "主信息", "00000002"), kept ? 1 : 0);
+        QCOMPARE(w.deletedNumbers(), kept ? QStringList() : QStringList{"00000002"});
+        QCOMPARE(column(invoices(&w)).contains(QStringLiteral("00000002")), kept);
+    }
+
     // The operator's box itself: Enter on the delete question answers 否.
     void enterOnTheDeleteQuestionKeepsTheInvoice() {
         Dialogs::install(nullptr);

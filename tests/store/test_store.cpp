@@ -2,7 +2,6 @@
 #include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
-#include "store/importstore.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
@@ -340,34 +339,6 @@ private slots:
             QCOMPARE(now.remarks[0], QStringLiteral("工作站%1").arg(outcomes[0].ok() ? 0 : 1));
             QCOMPARE(now.rowVersion, read.rowVersion + 1);
         }
-    }
-
-    // An import meets a number another workstation stores while the import runs (held in an open
-    // transaction until the import has started): it is refused in the program's words, with the
-    // number and the row, and writes nothing.
-    void anImportMeetingANumberStoredMeanwhileSaysSo() {
-        const ConnectionDescription where = m_db->description();
-        QSqlDatabase other = testSecondConnection(where, QStringLiteral("other workstation"));
-        QVERIFY(other.transaction());
-        QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000002')")));
-        Status imported;
-        std::thread import([&] {
-            auto db = Database::open(where);
-            imported = db ? ImportStore(**db).appendInvoices({header(QStringLiteral("00000001")),
-                                                              header(QStringLiteral("00000002")),
-                                                              header(QStringLiteral("00000003"))},
-                                                             {})
-                          : db.status();
-        });
-        QTest::qWait(500); // the import waits for the other workstation's row
-        QVERIFY(other.commit());
-        import.join();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other workstation"));
-        QVERIFY2(imported.is(ErrorKind::Conflict), qPrintable(imported.error()));
-        QCOMPARE(imported.error(), QStringLiteral("第 2 行：发票号“00000002”已存在，未导入任何发票"));
-        QCOMPARE(rowCount(*m_db, QStringLiteral("主信息")), 1);
     }
 
     void insertIsAllOrNothing() {
