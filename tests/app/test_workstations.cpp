@@ -1,6 +1,7 @@
 // Two workstations (two processes, two data folders, one server database) save new invoices from
-// the same numbers, change the same invoice and import overlapping numbers at the same time: no
-// number is stored twice, no save is lost, and every refusal is said in the program's words.
+// the same numbers, change the same invoice and, while they do, import workbooks of overlapping
+// numbers with the program's import command: no number is stored twice, no save is lost, and every
+// refusal is said in the program's words.
 #include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,13 +22,13 @@ namespace {
 
 constexpr int kNew = 15;      // new invoices each workstation saves
 constexpr int kEdits = 15;    // saves of the one invoice each workstation lands
-constexpr int kImported = 30; // invoices of each workstation's import batch
+constexpr int kImported = 30; // invoices of each workstation's import workbook
 
 const QString kEdited = QStringLiteral("00000001");
 
 // The outcome lines of one workstation, by their first field.
 struct Lines {
-    QList<QStringList> news, edits, imports, others;
+    QList<QStringList> news, edits, others;
 };
 
 Lines sorted(const QByteArray& output) {
@@ -38,8 +40,6 @@ Lines sorted(const QByteArray& output) {
             lines.news << fields;
         else if (what == QLatin1String("edit"))
             lines.edits << fields;
-        else if (what == QLatin1String("import"))
-            lines.imports << fields;
         else if (what != QLatin1String("wait"))
             lines.others << fields;
     }
@@ -64,6 +64,36 @@ class TestWorkstations : public QObject {
         ini.setValue(QStringLiteral("database/name"), d.name);
         ini.setValue(QStringLiteral("database/user"), d.user);
         return folder;
+    }
+
+    // A workbook of `count` invoices from `from` on, written by the program's export from a data
+    // folder of its own, each invoice with `name` as its first remark.
+    QString workbook(const QString& name, const QString& from, int count) {
+        const QString source = m_dir.filePath(QStringLiteral("source-") + name);
+        QDir().mkpath(source);
+        {
+            auto db =
+                Database::open(ConnectionDescription::sqliteFile(QDir(source).filePath("DataBase.mdb")));
+            if (!db)
+                qFatal("%s", qPrintable(db.error()));
+            for (int i = 0; i < count; ++i) {
+                InvoiceHeader h;
+                h.number = QStringLiteral("%1").arg(from.toInt() + i, 8, 10, QLatin1Char('0'));
+                h.date = QStringLiteral("2026-05-09");
+                h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+                h.remarks[0] = name;
+                if (!InvoiceStore(**db).insert(h, {}))
+                    qFatal("insert %s", qPrintable(h.number));
+            }
+        }
+        const QString book = m_dir.filePath(name + QStringLiteral(".xlsx"));
+        QProcess exported;
+        exported.start(QStringLiteral(HEMLUN_PROGRAM),
+                       {QStringLiteral("--home"), source, QStringLiteral("export"),
+                        QStringLiteral("invoices"), QStringLiteral("--xlsx"), book});
+        if (!exported.waitForFinished(60000) || exported.exitCode() != 0)
+            qFatal("export: %s", exported.readAllStandardError().constData());
+        return book;
     }
 
 private slots:
@@ -94,22 +124,27 @@ private slots:
             QVERIFY(InvoiceStore(**db).insert(h, {}).ok());
         }
 
-        // Both save new invoices from 00001000 on; their import batches share 15 numbers.
+        // Both save new invoices from 00001000 on; their import workbooks share 15 numbers.
         const QStringList names = {QStringLiteral("A"), QStringLiteral("B")};
         const QStringList importFrom = {QStringLiteral("00003000"), QStringLiteral("00003015")};
+        const QStringList books = {workbook(names[0], importFrom[0], kImported),
+                                   workbook(names[1], importFrom[1], kImported)};
+        QString folders[2];
         std::unique_ptr<QProcess> stations[2];
         for (int i = 0; i < 2; ++i) {
+            folders[i] = folderFor(d, names[i]);
             stations[i] = std::make_unique<QProcess>();
             stations[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             stations[i]->start(QStringLiteral(HEMLUN_WORKSTATION),
-                               {folderFor(d, names[i]), names[i], QStringLiteral("00001000"),
-                                QString::number(kNew), kEdited, QString::number(kEdits), importFrom[i],
-                                QString::number(kImported)});
+                               {folders[i], names[i], QStringLiteral("00001000"), QString::number(kNew),
+                                kEdited, QString::number(kEdits)});
             QVERIFY2(stations[i]->waitForStarted(), qPrintable(stations[i]->errorString()));
         }
-        // Each step starts on both at once, when both are waiting for it.
+        // Each step starts on both at once, when both are waiting for it; the imports start with
+        // the edits, each in its workstation's data folder.
         QByteArray output[2];
-        for (int step = 0; step < 3; ++step) {
+        std::unique_ptr<QProcess> imports[2];
+        for (int step = 0; step < 2; ++step) {
             for (int i = 0; i < 2; ++i) {
                 QVERIFY2(QTest::qWaitFor(
                              [&] {
@@ -123,6 +158,12 @@ private slots:
             }
             for (auto& station : stations)
                 station->write("go\n");
+        }
+        for (int i = 0; i < 2; ++i) {
+            imports[i] = std::make_unique<QProcess>();
+            imports[i]->start(QStringLiteral(HEMLUN_PROGRAM),
+                              {QStringLiteral("--home"), folders[i], QStringLiteral("import"),
+                               QStringLiteral("invoices"), books[i]});
         }
         for (int i = 0; i < 2; ++i) {
             QVERIFY(stations[i]->waitForFinished(120000));
@@ -187,19 +228,27 @@ private slots:
         QCOMPARE(edited.rowVersion, qint64(2 * kEdits));
         QCOMPARE(edited.remarks[0], landed.last());
 
-        // The imports: exactly one batch went in whole; the other wrote nothing and named the
-        // first number the two share.
-        const QStringList a = lines[0].imports.value(0);
-        const QStringList b = lines[1].imports.value(0);
-        QCOMPARE(a.size(), 3);
-        QCOMPARE(b.size(), 3);
-        QVERIFY2((a.at(1) == QLatin1String("ok")) != (b.at(1) == QLatin1String("ok")),
-                 qPrintable(a.join(QLatin1Char(' ')) + QLatin1Char('/') + b.join(QLatin1Char(' '))));
-        const int winner = a.at(1) == QLatin1String("ok") ? 0 : 1;
-        const QString refusal = (winner == 0 ? b : a).at(2);
-        QCOMPARE(
-            refusal,
-            QStringLiteral("第 %1 行：发票号“00003015”已存在，未导入任何发票").arg(winner == 0 ? 1 : 16));
+        // The imports: exactly one workbook went in whole; the other wrote nothing and named a
+        // number the two share at its row in the workbook (the export lists the greatest first).
+        int status[2];
+        QString said[2];
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(imports[i]->waitForFinished(120000));
+            status[i] = imports[i]->exitCode();
+            said[i] = QString::fromUtf8(imports[i]->readAllStandardError());
+        }
+        QVERIFY2((status[0] == 0) != (status[1] == 0), qPrintable(said[0] + QLatin1Char('/') + said[1]));
+        const int winner = status[0] == 0 ? 0 : 1;
+        const int loser = 1 - winner;
+        QCOMPARE(status[loser], 2);
+        const QRegularExpressionMatch refused =
+            QRegularExpression(
+                QStringLiteral("工作表“主信息”第 (\\d+) 行：发票号“(\\d{8})”已存在，未导入任何发票"))
+                .match(said[loser]);
+        QVERIFY2(refused.hasMatch(), qPrintable(said[loser]));
+        const int number = refused.captured(2).toInt();
+        QVERIFY2(number >= 3015 && number < 3030, qPrintable(said[loser]));
+        QCOMPARE(refused.captured(1).toInt(), 2 + importFrom[loser].toInt() + kImported - 1 - number);
         QCOMPARE(sql::singleValue((**db).connection(),
                                   QStringLiteral("SELECT count(*) FROM 主信息 WHERE 发票号 LIKE '00003%'"))
                      .value()

@@ -3,17 +3,14 @@
 // time as the other workstation. Before each step it says "wait" and starts it when told "go" on
 // its standard input, so both start each step together:
 //   new     saves new invoices from one number on, taking the next number after each refusal;
-//   edit    changes the remark of one invoice again and again, reloading after each refusal;
-//   import  appends a batch of invoices whose numbers overlap the other workstation's batch.
+//   edit    changes the remark of one invoice again and again, reloading after each refusal.
 // Every outcome is one line on standard output, tab-separated, for the test to check:
 //   new <number> <inserted|refused> <message>
 //   edit <ok|refused> <row version after the save|message> <remark>
-//   import <ok|refused> <message>
 //
-// hemlun_workstation FOLDER NAME NEW-FROM NEW-COUNT EDIT-NUMBER EDIT-COUNT IMPORT-FROM IMPORT-COUNT
+// hemlun_workstation FOLDER NAME NEW-FROM NEW-COUNT EDIT-NUMBER EDIT-COUNT
 #include "app/databasesettings.h"
 #include "store/database.h"
-#include "store/importstore.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "workbench/invoicedocument.h"
@@ -29,10 +26,6 @@ QTextStream out(stdout);
 
 void say(const QStringList& fields) {
     out << fields.join(QLatin1Char('\t')) << Qt::endl;
-}
-
-QString numberAt(const QString& from, int offset) {
-    return QStringLiteral("%1").arg(from.toLongLong() + offset, from.size(), 10, QLatin1Char('0'));
 }
 
 using Kind = InvoiceDocument::SaveOutcome::Kind;
@@ -105,26 +98,12 @@ void editOne(const Database& db, const QString& name, const QString& number, int
     }
 }
 
-void importBatch(const Database& db, const QString& name, const QString& from, int count) {
-    QVector<InvoiceHeader> headers;
-    for (int i = 0; i < count; ++i) {
-        InvoiceHeader h;
-        h.number = numberAt(from, i);
-        h.date = QStringLiteral("2026-05-09");
-        h.totalNet = h.totalTax = h.total = QStringLiteral("0");
-        h.remarks[0] = name;
-        headers << h;
-    }
-    const Status s = ImportStore(db).appendInvoices(headers, {});
-    say({QStringLiteral("import"), s ? QStringLiteral("ok") : QStringLiteral("refused"), s.error()});
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 9) {
+    if (args.size() != 7) {
         say({QStringLiteral("usage")});
         return 1;
     }
@@ -150,8 +129,5 @@ int main(int argc, char** argv) {
     if (!together())
         return 1;
     editOne(**db, name, args.at(5), args.at(6).toInt());
-    if (!together())
-        return 1;
-    importBatch(**db, name, args.at(7), args.at(8).toInt());
     return 0;
 }
