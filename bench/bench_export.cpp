@@ -94,7 +94,8 @@ MemorySheet readIntoMemory(sqlite3* db, const char* sql, const QList<WorkbookWri
 }
 
 // The two sheets written by libxlsxwriter alone, as the export sets them up: constant memory in a
-// temporary folder, headings in bold, money with two decimals, dates as dates.
+// temporary folder with a large write buffer, headings in bold, money with two decimals, dates as
+// dates.
 void writeFromMemory(const std::vector<MemorySheet>& sheets, const QString& path) {
     QTemporaryDir temp;
     const QByteArray tempDir = QFile::encodeName(temp.path());
@@ -110,6 +111,7 @@ void writeFromMemory(const std::vector<MemorySheet>& sheets, const QString& path
     lxw_format* date = workbook_add_format(workbook);
     format_set_num_format(date, "yyyy-mm-dd");
     const QString names[] = {invoiceexport::kHeaderSheet, invoiceexport::kLineSheet};
+    std::vector<std::vector<char>> buffers;
     for (size_t s = 0; s < sheets.size(); ++s) {
         const MemorySheet& sheet = sheets[s];
         lxw_worksheet* ws = workbook_add_worksheet(workbook, names[s].toUtf8().constData());
@@ -119,6 +121,8 @@ void writeFromMemory(const std::vector<MemorySheet>& sheets, const QString& path
             worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].heading.toUtf8().constData(), bold);
         }
         worksheet_freeze_panes(ws, 1, 0);
+        buffers.emplace_back(1 << 20);
+        std::setvbuf(ws->optimize_tmpfile, buffers.back().data(), _IOFBF, buffers.back().size());
         for (size_t i = 0; i < sheet.cells.size(); ++i) {
             const MemorySheet::Cell& cell = sheet.cells[i];
             const auto row = lxw_row_t(1 + i / width);

@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
 #include <xlsxwriter.h>
+
+namespace {
+constexpr size_t kTemporaryFileBuffer = 1 << 20;
+} // namespace
 
 struct WorkbookWriter::Private {
     QString target;
@@ -21,7 +27,8 @@ struct WorkbookWriter::Private {
         lxw_row_t nextRow = 1; // row 0 holds the headings
     };
     QVector<Sheet> sheets;
-    QString error; // the first failure, reported by commit()
+    std::vector<std::unique_ptr<char[]>> buffers; // of the sheets' temporary files, freed after closing
+    QString error;                                // the first failure, reported by commit()
 
     // Only a new file or a regular one is replaced: never a folder, a device, or a link that could
     // lead to a file of the program's own.
@@ -117,6 +124,12 @@ int WorkbookWriter::addSheet(const QString& name, const QList<Column>& columns) 
         d->check(worksheet_write_string(sheet, 0, lxw_col_t(i), heading.constData(), d->heading));
     }
     worksheet_freeze_panes(sheet, 1, 0);
+    // Rows go to the sheet's temporary file in large writes rather than stdio's default 4 KB, which
+    // for a million rows costs a hundred thousand system calls. Nothing has been written to it yet.
+    if (sheet->optimize_tmpfile) {
+        d->buffers.push_back(std::make_unique<char[]>(kTemporaryFileBuffer));
+        std::setvbuf(sheet->optimize_tmpfile, d->buffers.back().get(), _IOFBF, kTemporaryFileBuffer);
+    }
     d->sheets.append({sheet, columns});
     return int(d->sheets.size() - 1);
 }

@@ -6,6 +6,7 @@
 #include "report/textpainter.h"
 
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -39,6 +40,24 @@ QPen linePen(const QColor& color, double widthPx) {
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+// How many artworks splitOnce keeps: a program prints from a handful of templates.
+constexpr int kKeptArtworks = 8;
+
+// An SVG picture split into shapes and captions once for the whole program: every printed or
+// previewed document has a renderer of its own, and would otherwise parse the same artwork again.
+SplitArtwork splitOnce(const QByteArray& svg) {
+    static QMutex mutex;
+    static QHash<QByteArray, SplitArtwork> split;
+    QMutexLocker lock(&mutex);
+    auto it = split.constFind(svg);
+    if (it == split.constEnd()) {
+        if (split.size() >= kKeptArtworks)
+            split.clear();
+        it = split.insert(svg, splitArtworkCaptions(svgWithPaperFaces(svg)));
+    }
+    return *it;
 }
 
 } // namespace
@@ -126,7 +145,7 @@ void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const
     if (item.pictureFormat == QLatin1String("svg")) {
         std::shared_ptr<Artwork>& artwork = m_artworks[item.name];
         if (!artwork) {
-            SplitArtwork split = splitArtworkCaptions(svgWithPaperFaces(item.pictureData));
+            SplitArtwork split = splitOnce(item.pictureData);
             artwork = std::make_shared<Artwork>();
             artwork->shapes.load(split.shapes);
             artwork->viewBox = split.viewBox;
