@@ -158,6 +158,9 @@ private slots:
             }
             for (auto& station : stations)
                 station->write("go\n");
+            // Written now: waiting on one process serves no other's pipes.
+            for (auto& station : stations)
+                QVERIFY(station->waitForBytesWritten(10000));
         }
         for (int i = 0; i < 2; ++i) {
             imports[i] = std::make_unique<QProcess>();

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -84,6 +85,8 @@ void editOne(const Database& db, const QString& name, const QString& number, int
         }
         document.show(**shown);
         const QString remark = QStringLiteral("%1-%2").arg(name).arg(done);
+        // The clerk types for a moment: the other workstation saves in between often enough.
+        QThread::msleep(20);
         document.setText(InvoiceText::Remark1, remark);
         const InvoiceDocument::SaveOutcome outcome = document.save();
         if (outcome.kind == Kind::Updated) {
