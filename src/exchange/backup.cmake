@@ -6,6 +6,8 @@ add_library(hemlun_exchange_backup STATIC
   backupmanifest.h backupmanifest.cpp
   backup.h backup.cpp
   restore.h restore.cpp
+  sourcedatabase.h sourcedatabase.cpp
+  servermigration.h servermigration.cpp
   autobackup.h autobackup.cpp)
 target_include_directories(hemlun_exchange_backup PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # SHA-256 of the backup's files at the speed of the processor's SHA instructions.

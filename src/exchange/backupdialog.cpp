@@ -1,8 +1,10 @@
 #include "exchange/backupdialog.h"
 
+#include "base/datafoldernames.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
+#include "exchange/servermigration.h"
 #include "store/database.h"
 #include "ui/dialogs.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QProgressDialog>
@@ -41,9 +44,11 @@ void showCritical(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint, text);
 }
 
-// One half of the window: a group with the path field, its "<<" chooser and the action button.
+// One part of the window: a group with an optional hint, the path field, its "<<" chooser and the
+// action button.
 QGroupBox* half(QWidget* parent, const QString& frame, const QString& title, QLineEdit* field,
-                const QString& chooser, const QString& action, const QString& actionText) {
+                const QString& chooser, const QString& action, const QString& actionText,
+                QLabel* hint = nullptr) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(frame);
     auto* choose = new QPushButton(QStringLiteral("<<"), box);
@@ -53,18 +58,27 @@ QGroupBox* half(QWidget* parent, const QString& frame, const QString& title, QLi
     run->setObjectName(action);
     run->setAutoDefault(false);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(field, 0, 0);
-    grid->addWidget(choose, 0, 1);
-    grid->addWidget(run, 1, 0, 1, 2, Qt::AlignRight);
+    const int top = hint ? 1 : 0;
+    if (hint)
+        grid->addWidget(hint, 0, 0, 1, 2);
+    grid->addWidget(field, top, 0);
+    grid->addWidget(choose, top, 1);
+    grid->addWidget(run, top + 1, 0, 1, 2, Qt::AlignRight);
     return box;
 }
+
+bool onServer(const Database& db) {
+    return db.description().backend == ConnectionDescription::Backend::Postgresql;
+}
+
+const QString kUnchangedServer = QStringLiteral("\n服务器数据库未作任何改动。");
 
 } // namespace
 
 BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString programVersion, QWidget* parent)
     : QDialog(parent), m_db(db), m_dataFolder(std::move(dataFolder)),
       m_programVersion(std::move(programVersion)), m_copyAddress(new QLineEdit(this)),
-      m_findAddress(new QLineEdit(this)) {
+      m_findAddress(new QLineEdit(this)), m_migrateAddress(new QLineEdit(this)) {
     setObjectName(QStringLiteral("数据模板备份"));
     setWindowTitle(QStringLiteral("数据模板备份"));
     m_copyAddress->setObjectName(QStringLiteral("CopyAddress"));
@@ -78,6 +92,31 @@ BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString progr
     layout->addWidget(half(this, QStringLiteral("Frame2"), QStringLiteral("数据模板恢复"), m_findAddress,
                            QStringLiteral("Command3"), QStringLiteral("Command4"),
                            QStringLiteral("一键恢复数据")));
+    m_migrateAddress->setObjectName(QStringLiteral("MigrateAddress"));
+    auto* hint = new QLabel(this);
+    hint->setObjectName(QStringLiteral("MigrateHint"));
+    hint->setWordWrap(true);
+    auto* migration = half(this, QStringLiteral("Frame3"), QStringLiteral("迁移到服务器数据库"),
+                           m_migrateAddress, QStringLiteral("Command5"), QStringLiteral("Command6"),
+                           QStringLiteral("迁移到服务器数据库"), hint);
+    layout->addWidget(migration);
+    if (onServer(m_db)) {
+        hint->setText(QStringLiteral("把数据文件夹中的 DataBase.mdb 复制到服务器数据库（%1）。服务器数据库中"
+                                     "须尚无发票、单位和商品等数据。")
+                          .arg(m_db.description().where()));
+        // Most often the data this workstation kept before it used the server.
+        if (QFileInfo(QDir(m_dataFolder).filePath(datafolder::kDatabaseFile)).isFile())
+            m_migrateAddress->setText(QDir::toNativeSeparators(m_dataFolder));
+    } else {
+        hint->setText(
+            QStringLiteral("当前使用的是本机数据库文件，尚未设置服务器数据库。要迁移，请先在数据文件夹的 "
+                           "hemlun.ini 中设置 [database] 一节（backend=postgresql 及服务器的地址、"
+                           "数据库名和用户名，见说明文件中的“多台电脑共用一个数据库”），"
+                           "然后重新启动本软件。"));
+        m_migrateAddress->setEnabled(false);
+        findChild<QPushButton*>(QStringLiteral("Command5"))->setEnabled(false);
+        findChild<QPushButton*>(QStringLiteral("Command6"))->setEnabled(false);
+    }
 
     connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &BackupDialog::chooseBackupTarget);
@@ -87,6 +126,10 @@ BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString progr
             &BackupDialog::chooseRestoreSource);
     connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
             &BackupDialog::restoreBackup);
+    connect(findChild<QPushButton*>(QStringLiteral("Command5")), &QPushButton::clicked, this,
+            &BackupDialog::chooseMigrationSource);
+    connect(findChild<QPushButton*>(QStringLiteral("Command6")), &QPushButton::clicked, this,
+            &BackupDialog::migrateToServer);
 }
 
 void BackupDialog::chooseBackupTarget() {
@@ -100,6 +143,12 @@ void BackupDialog::chooseRestoreSource() {
     const QString chosen = Dialogs::current().chooseFolder(this, kChooserTitle, QString());
     if (!chosen.isEmpty())
         m_findAddress->setText(QDir::toNativeSeparators(chosen));
+}
+
+void BackupDialog::chooseMigrationSource() {
+    const QString chosen = Dialogs::current().chooseFolder(this, kChooserTitle, QString());
+    if (!chosen.isEmpty())
+        m_migrateAddress->setText(QDir::toNativeSeparators(chosen));
 }
 
 void BackupDialog::reject() {
@@ -246,4 +295,41 @@ void BackupDialog::restoreBackup() {
         showInfo(this, outcome.error() == restore::kIncomplete ? outcome.error() : outcome.error() + kept);
     else
         showCritical(this, QStringLiteral("有错误发生，数据恢复失败！\n") + outcome.error() + kept);
+}
+
+void BackupDialog::migrateToServer() {
+    if (m_working)
+        return;
+    const QString source = m_migrateAddress->text().trimmed();
+    if (source.isEmpty()) {
+        showInfo(this, QStringLiteral("请选择要迁移的数据所在的文件夹！"));
+        m_migrateAddress->setFocus();
+        return;
+    }
+    const QString server = m_db.description().where();
+    if (!askYesNo(this,
+                  QStringLiteral("将把“%1”中的数据库复制到服务器数据库（%2）。\n"
+                                 "服务器上现有的账户将由该数据库中的账户代替。是否继续？")
+                      .arg(source, server),
+                  Dialogs::Default::Yes))
+        return;
+
+    bool cancelled = false;
+    const Status outcome = runShowingProgress(
+        source, QStringLiteral("正在迁移"),
+        [](const Database& db, const BackupJob& job) { return servermigration::run(db, job).status(); },
+        &cancelled);
+
+    if (outcome.ok()) {
+        m_restored = true;
+        showInfo(this, QStringLiteral("迁移完成：已将“%1”中的数据复制到服务器数据库（%2），"
+                                      "行数和金额合计核对无误。\n请重启软件。")
+                           .arg(source, server));
+    } else if (cancelled && outcome.is(ErrorKind::Refused)) {
+        showInfo(this, QStringLiteral("迁移已取消。") + kUnchangedServer);
+    } else if (servermigration::isRefusal(outcome)) {
+        showInfo(this, outcome.error() + kUnchangedServer);
+    } else {
+        showCritical(this, QStringLiteral("迁移失败：") + outcome.error() + kUnchangedServer);
+    }
 }

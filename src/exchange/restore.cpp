@@ -5,6 +5,7 @@
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
+#include "exchange/sourcedatabase.h"
 #include "store/postgres/snapshot.h"
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <algorithm>
 
 namespace restore {
@@ -147,24 +147,13 @@ bool onServer(const Database& db) {
 }
 
 // Replaces the server's content by the backup's database `file`, at schema version `version`, in
-// one transaction. An older backup is brought forward in a copy first: the backup is never written.
+// one transaction.
 Status replaceOnServer(const Database& live, const QString& file, int version, int busyTimeoutMs,
                        const postgresql::Progress& progress) {
-    QTemporaryDir scratch;
-    QString readFrom = file;
-    if (version < schema::kVersion) {
-        if (!scratch.isValid())
-            return Status::failure(ErrorKind::Io,
-                                   QStringLiteral("无法创建临时文件夹：") + scratch.errorString());
-        readFrom = scratch.filePath(datafolder::kDatabaseFile);
-        if (auto copied = filecopy::copy(file, readFrom); !copied)
-            return Status::failure(ErrorKind::Io, copied.error());
-    }
-    Result<std::shared_ptr<Database>> source =
-        Database::open(ConnectionDescription::sqliteFile(readFrom), Database::Creation::Never);
+    Result<std::shared_ptr<SourceDatabase>> source = openSource(file, version);
     if (!source)
-        return Status::failure(ErrorKind::Io, source.error());
-    return postgresql::replaceContent(live, **source, busyTimeoutMs, progress);
+        return source.status();
+    return postgresql::replaceContent(live, *(*source)->db, busyTimeoutMs, progress);
 }
 
 // Replaces the open database's content by the backup's, in one transaction: on failure or a stop

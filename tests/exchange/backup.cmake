@@ -3,3 +3,5 @@ hemlun_add_test(test_backupdialog SOURCES test_backupdialog.cpp backupfixture.h 
 hemlun_add_test(test_backupcommand SOURCES test_backupcommand.cpp backupfixture.h LIBS hemlun_app_backup)
 hemlun_add_test(test_databasebackup SOURCES test_databasebackup.cpp backupfixture.h LIBS hemlun_exchange_backup hemlun_app_core)
 hemlun_add_pg_test(test_databasebackup)
+hemlun_add_test(test_migrationentry SOURCES test_migrationentry.cpp backupfixture.h LIBS hemlun_exchange_backup_ui hemlun_app_core)
+hemlun_add_pg_test(test_migrationentry)

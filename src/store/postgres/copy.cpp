@@ -18,6 +18,11 @@ bool holdsDefaultsOnly(const tables::Table& table) {
     return &table == &tables::printOptions() || &table == &tables::templateFolders();
 }
 
+// The accounts: a server the window has started on holds the first account made there.
+bool isAccounts(const tables::Table& table) {
+    return &table == &tables::users();
+}
+
 } // namespace
 
 Status moveKeySequence(const Database& target, const tables::Table& table) {
@@ -33,7 +38,7 @@ Status moveKeySequence(const Database& target, const tables::Table& table) {
                      {table.name, key});
 }
 
-Result<Copied> copyInto(const Database& source, const Database& target) {
+Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress) {
     Result<QStringList> repeated = InvoiceStore(source).repeatedNumbers();
     if (!repeated)
         return repeated.status();
@@ -42,12 +47,21 @@ Result<Copied> copyInto(const Database& source, const Database& target) {
             ErrorKind::Refused,
             QStringLiteral("源数据库中有重复的发票号：%1。请先用“数据检查”更正发票号，再复制。")
                 .arg(repeated->mid(0, 10).join(QStringLiteral("、"))));
+    QVector<QVector<double>> expected;
+    qint64 total = 0;
+    for (const tables::Table* table : tables::all()) {
+        Result<QVector<double>> t = tablecopy::tally(source, *table);
+        if (!t)
+            return t.status();
+        expected << *t;
+        total += qint64(t->value(0));
+    }
 
     Transaction tx(target.connection(), Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
     for (const tables::Table* table : tables::all()) {
-        if (holdsDefaultsOnly(*table))
+        if (holdsDefaultsOnly(*table) || isAccounts(*table))
             continue;
         Result<QVector<double>> there = tablecopy::tally(target, *table);
         if (!there)
@@ -60,39 +74,47 @@ Result<Copied> copyInto(const Database& source, const Database& target) {
                     .arg(qint64(there->value(0))));
     }
     Copied copied;
-    for (const tables::Table* table : tables::all()) {
-        if (holdsDefaultsOnly(*table)) {
+    qint64 before = 0;
+    const QVector<const tables::Table*>& all = tables::all();
+    for (int i = 0; i < all.size(); ++i) {
+        const tables::Table& table = *all[i];
+        // Accounts made on the server at its first start give way to the source's, if it has any.
+        if (isAccounts(table) && expected[i].value(0) == 0) {
+            copied.rows.append({table.name, 0});
+            continue;
+        }
+        if (holdsDefaultsOnly(table) || isAccounts(table)) {
             sql::Query clear(target.connection());
-            if (Status s = sql::exec(clear, QStringLiteral("DELETE FROM ") + table->name); !s)
+            if (Status s = sql::exec(clear, QStringLiteral("DELETE FROM ") + table.name); !s)
                 return s;
         }
-        Result<qint64> rows = tablecopy::copyRows(source, target, *table);
+        const auto rowsSoFar = [&](qint64 rows) { return !progress || progress(before + rows, total); };
+        Result<qint64> rows = tablecopy::copyRows(source, target, table, rowsSoFar);
         if (!rows)
             return rows.status();
-        if (Status s = moveKeySequence(target, *table); !s)
+        before += *rows;
+        if (Status s = moveKeySequence(target, table); !s)
             return s;
-        Result<QVector<double>> from = tablecopy::tally(source, *table);
-        if (!from)
-            return from.status();
-        Result<QVector<double>> to = tablecopy::tally(target, *table);
+        Result<QVector<double>> to = tablecopy::tally(target, table);
         if (!to)
             return to.status();
-        if (!tablecopy::sameTally(*from, *to))
+        if (!tablecopy::sameTally(expected[i], *to))
             return Status::failure(
                 QStringLiteral("复制后核对不符：数据表“%1”的行数或金额合计与源数据库不同，未复制任何数据。")
-                    .arg(table->name));
-        copied.rows.append({table->name, *rows});
+                    .arg(table.name));
+        copied.rows.append({table.name, *rows});
     }
     if (Status s = tx.commit(); !s)
         return s;
     return copied;
 }
 
-Result<Copied> copyInto(const Database& source, const ConnectionDescription& target) {
+Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
+                        const Progress& progress) {
     auto db = Database::open(target, Database::Creation::IfMissing);
     if (!db)
         return db.status();
-    Result<Copied> copied = copyInto(source, **db);
+    Result<Copied> copied = copyInto(source, **db, progress);
     if (!copied && (*db)->created()) {
         if (Status s = dropSchema((*db)->connection()); !s)
             return Status::failure(copied.kind(),

@@ -5,6 +5,7 @@
 
 #include <QPair>
 #include <QVector>
+#include <functional>
 
 class Database;
 
@@ -14,22 +15,28 @@ struct Table;
 
 namespace postgresql {
 
+// Told the rows done and the rows in all; returning false stops the work, which then fails as
+// ErrorKind::Refused with nothing changed on the server.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 // What a copy moved: rows per table, in the order of tables::all().
 struct Copied {
     QVector<QPair<QString, qint64>> rows;
 };
 
 // Copies every table of `source` (any engine) into `target`, a database on the server that holds
-// our schema and nothing else yet (only the default print options and template folder, which the
-// source's replace). Keys are kept and the key sequences moved past them. All in one transaction,
-// checked before the commit: the same rows per table and the same sum of each money column.
-// Refused (nothing written) when the target already holds data or the source repeats an invoice
-// number, which the server's unique index cannot take.
-Result<Copied> copyInto(const Database& source, const Database& target);
+// our schema and nothing else yet: only the default print options and template folder, and the
+// accounts made at the window's first start there, which the source's replace (the accounts only
+// when the source has any). Keys are kept and the key sequences moved past them. All in one
+// transaction, checked before the commit: the same rows per table and the same sum of each money
+// column. Refused (nothing written) when the target already holds data, the source repeats an
+// invoice number (the server's unique index cannot take it) or `progress` stopped the copy.
+Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress = {});
 
 // The same into the server database `target` describes: set up first when empty, and emptied
 // again when the copy fails, so a failed copy leaves the database as it found it.
-Result<Copied> copyInto(const Database& source, const ConnectionDescription& target);
+Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
+                        const Progress& progress = {});
 
 // Moves the key sequence of `table` in the server database `target` past its largest key, so that
 // rows added later never meet a copied key. Nothing for a table without a key.

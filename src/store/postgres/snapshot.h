@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/postgres/copy.h"
 
 #include <QMap>
 #include <QString>
@@ -11,10 +12,6 @@ class Database;
 // Whole-database work on the server for backups: a consistent copy of its content as an SQLite
 // database file, and replacing its content by that of another database in one transaction.
 namespace postgresql {
-
-// Told the rows done and the rows in all; returning false stops the work, which then fails as
-// ErrorKind::Refused with nothing changed on the server.
-using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Rows per table, by table name.
 using RowCounts = QMap<QString, qint64>;
