@@ -8,6 +8,8 @@
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
+#include "store/sqlquery.h"
+#include "store/tables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -120,6 +122,28 @@ inline QMap<QString, QStringList> tableDump(const QString& path) {
     }
     QSqlDatabase::removeDatabase(name);
     return dump;
+}
+
+// Every row of every table of `db`, on either engine, in the order of entry, each column as text,
+// keyed by table.
+inline QMap<QString, QStringList> rowsOf(const Database& db) {
+    QMap<QString, QStringList> all;
+    for (const tables::Table* table : tables::all()) {
+        const QString order = table->hasKey() ? table->columns.first().name : QStringLiteral("rowid");
+        sql::Query q(db.connection());
+        if (!sql::exec(
+                q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(table->list(), table->name, order)))
+            qFatal("cannot read %s", qPrintable(table->name));
+        QStringList rows;
+        while (q.next() == sql::Step::Row) {
+            QStringList cells;
+            for (int c = 0; c < table->columns.size(); ++c)
+                cells << sql::text(q.value(c));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        all.insert(table->name, rows);
+    }
+    return all;
 }
 
 inline QByteArray readFile(const QString& path) {

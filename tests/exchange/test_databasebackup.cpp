@@ -9,8 +9,6 @@
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
 #include "store/schema.h"
-#include "store/sqlquery.h"
-#include "store/tables.h"
 
 #include <QSqlQuery>
 
@@ -46,27 +44,6 @@ BackupJob jobOn(const QString& dataFolder, const QString& folder, BackupProgress
     job.time = kNow;
     job.progress = std::move(progress);
     return job;
-}
-
-// Every row of every table of `db` in the order of entry, each column as text, keyed by table.
-QMap<QString, QStringList> rowsOf(const Database& db) {
-    QMap<QString, QStringList> all;
-    for (const tables::Table* table : tables::all()) {
-        const QString order = table->hasKey() ? table->columns.first().name : QStringLiteral("rowid");
-        sql::Query q(db.connection());
-        if (!sql::exec(
-                q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(table->list(), table->name, order)))
-            qFatal("cannot read %s", qPrintable(table->name));
-        QStringList rows;
-        while (q.next() == sql::Step::Row) {
-            QStringList cells;
-            for (int c = 0; c < table->columns.size(); ++c)
-                cells << sql::text(q.value(c));
-            rows << cells.join(QLatin1Char('|'));
-        }
-        all.insert(table->name, rows);
-    }
-    return all;
 }
 
 QMap<QString, QStringList> rowsOfFile(const QString& path) {

@@ -5,8 +5,6 @@
 #include "../support/windowtest.h"
 #include "backupfixture.h"
 #include "exchange/backupdialog.h"
-#include "store/sqlquery.h"
-#include "store/tables.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
 
@@ -23,27 +21,6 @@ namespace {
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-// Every row of every table in the order of entry, each column as text, keyed by table.
-QMap<QString, QStringList> rowsOf(const Database& db) {
-    QMap<QString, QStringList> all;
-    for (const tables::Table* table : tables::all()) {
-        const QString order = table->hasKey() ? table->columns.first().name : QStringLiteral("rowid");
-        sql::Query q(db.connection());
-        if (!sql::exec(
-                q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(table->list(), table->name, order)))
-            qFatal("cannot read %s", qPrintable(table->name));
-        QStringList rows;
-        while (q.next() == sql::Step::Row) {
-            QStringList cells;
-            for (int c = 0; c < table->columns.size(); ++c)
-                cells << sql::text(q.value(c));
-            rows << cells.join(QLatin1Char('|'));
-        }
-        all.insert(table->name, rows);
-    }
-    return all;
 }
 
 // A server database as the window's first start leaves it: the schema and one account.
