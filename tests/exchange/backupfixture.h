@@ -4,6 +4,9 @@
 // and databases exactly.
 
 #include "app/datafolder.h"
+#include "exchange/backupfolder.h"
+#include "exchange/backupmanifest.h"
+#include "exchange/filecopy.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
@@ -158,6 +161,20 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
     f.write(bytes);
+}
+
+// Makes the manifest of the backup in `folder` match its database again, so that the database itself
+// is what a restore looks at.
+inline void refreshManifest(const QString& folder) {
+    const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+    auto read = BackupManifest::fromJson(readFile(path));
+    QVERIFY(read.ok());
+    BackupManifest manifest = read.value();
+    for (BackupManifest::File& f : manifest.files) {
+        if (f.path == datafolder::kDatabaseFile)
+            f.print = filecopy::fingerprint(QDir(folder).filePath(f.path)).value();
+    }
+    writeFile(path, manifest.toJson());
 }
 
 } // namespace backupfixture

@@ -53,20 +53,6 @@ struct OtherConnection {
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-// Makes the manifest of the backup in `folder` match its database again, so that the database itself
-// is what a restore looks at.
-void refreshManifest(const QString& folder) {
-    const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
-    auto read = BackupManifest::fromJson(readFile(path));
-    QVERIFY(read.ok());
-    BackupManifest manifest = read.value();
-    for (BackupManifest::File& f : manifest.files) {
-        if (f.path == datafolder::kDatabaseFile)
-            f.print = filecopy::fingerprint(QDir(folder).filePath(f.path)).value();
-    }
-    writeFile(path, manifest.toJson());
-}
-
 // Adds `relative` with `bytes` to the backup in `folder` and lists it in its manifest.
 void addToBackup(const QString& folder, const QString& relative, const QByteArray& bytes) {
     writeFile(QDir(folder).filePath(relative), bytes);

@@ -105,6 +105,31 @@ private slots:
         QCOMPARE(rowsOf(*other.db), before);
     }
 
+    // An older backup is brought forward without its files changing: the backup stays as it was.
+    void anOlderBackupRestoresAndStaysAsItWas() {
+        Home source;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        QVERIFY(backup::make(*source.db, jobOn(source.path(), folder)).ok());
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            old.setDatabaseName(QDir(folder).filePath(datafolder::kDatabaseFile));
+            QVERIFY(old.open());
+            // Made like a file of the first schema version: no calibrations yet.
+            QVERIFY(QSqlQuery(old).exec(QStringLiteral("DROP TABLE 打印机校准")));
+            QVERIFY(QSqlQuery(old).exec(QStringLiteral("PRAGMA user_version = 1")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        refreshManifest(folder);
+        const QMap<QString, QByteArray> files = folderHashes(folder);
+
+        Workstation here;
+        const Status restored = restore::run(*here.db, jobOn(here.dir.path(), folder));
+        QVERIFY2(restored.ok(), qPrintable(restored.error()));
+        QCOMPARE(folderHashes(folder), files);
+        QCOMPARE(rowsOf(*here.db).value(tables::invoiceHeaders().name).size(), 2);
+    }
+
     void aWriteDuringTheBackupIsNotInIt() {
         if (!testOnServer())
             QSKIP("the embedded file keeps writers out while it is copied");
