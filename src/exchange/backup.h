@@ -16,7 +16,8 @@ namespace backup {
 // aside ("<name>.old-N") and removed only once the new one has its name. A folder that holds anything
 // else than a backup is refused, so that replacing it never deletes the operator's files. The
 // database is copied under a temporary name and checked (integrity, application id, row count of
-// each table equal to the live one) before it is named DataBase.mdb. A folder inside the data folder
+// each table equal to the live one) before it is named DataBase.mdb; a server database is written
+// there as a file of the embedded engine, read in one snapshot of the server. A folder inside the data folder
 // is refused, but for the program's own 自动备份 and 恢复前数据, so that a backup never replaces a
 // live file nor lands inside a template folder it copies.
 //
