@@ -4,6 +4,7 @@
 // an image rendered once. Pass a folder to keep the PDFs (for looking at them); otherwise they go
 // to a temporary one.
 #include "benchtiming.h"
+#include "generator.h"
 
 #include "printing/listfill.h"
 #include "printing/printjobs.h"
@@ -11,15 +12,20 @@
 #include "report/reportrenderer.h"
 #include "resources/seedresources.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace printing;
 
@@ -162,6 +168,59 @@ bool artworkRatio(InvoicePrintData invoice, const PrintFlags& flags, const QStri
     return written && artworkAsImage(*without, out);
 }
 
+// CPU milliseconds of the finished child processes so far.
+double childrenCpuMillis() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The print command as the operator runs it, a program of its own each time, with --background
+// against the same command without it, in turn; medians of the commands' CPU time.
+bool wholeCommandRatio(const QString& home, const QString& out) {
+    const QString number = benchInvoiceNumber(1);
+    const auto command = [&](bool background) {
+        QStringList arguments{QStringLiteral("--home"),
+                              home,
+                              QStringLiteral("print"),
+                              QStringLiteral("invoice"),
+                              number,
+                              QStringLiteral("--pdf"),
+                              out + (background ? QStringLiteral("/command-artwork.pdf")
+                                                : QStringLiteral("/command-plain.pdf"))};
+        if (background)
+            arguments << QStringLiteral("--background");
+        const double before = childrenCpuMillis();
+        QProcess program;
+        program.start(QStringLiteral(HEMLUN_PROGRAM), arguments);
+        const bool ok = program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
+                        program.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "print command: %s\n", program.readAllStandardError().constData());
+        return ok ? childrenCpuMillis() - before : -1.0;
+    };
+    std::vector<double> with;
+    std::vector<double> without;
+    for (int round = 0; round < 11; ++round) { // the first round warms the caches
+        const double a = command(true);
+        const double b = command(false);
+        if (a < 0 || b < 0)
+            return false;
+        if (round > 0) {
+            with.push_back(a);
+            without.push_back(b);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    bench::reportCpu("print invoice --pdf --background", {median(with), median(without)},
+                     "without --background");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +246,10 @@ int main(int argc, char** argv) {
         ok && timePdf("sales list of 1,000 lines, to PDF", ListPrintJob::build(big, storedLines(big), folder),
                       out + QStringLiteral("/list.pdf"), 3);
     ok = ok && artworkRatio(sampleInvoice(5), flags, folder, out);
+
+    // The whole command on the generated database (the folder given as the second argument).
+    const QString home =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    ok = ok && !generateBenchDatabase(home).isEmpty() && wholeCommandRatio(home, out);
     return ok ? 0 : 1;
 }
