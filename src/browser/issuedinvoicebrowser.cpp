@@ -6,9 +6,11 @@
 #include "browser/invoicesearchbox.h"
 #include "browser/listsummary.h"
 #include "exchange/invoiceexport.h"
+#include "store/changewatch.h"
 #include "store/invoicestore.h"
 #include "store/querystop.h"
 #include "ui/dialogs.h"
+#include "ui/refreshwhenfree.h"
 
 #include <QAction>
 #include <QDir>
@@ -79,6 +81,9 @@ IssuedInvoiceBrowser::IssuedInvoiceBrowser(const Database& db, BrowserSetup setu
     buildControls();
     listInvoices();
     resize(1180, 700);
+    // What other workstations (or a command beside this one) save shows within two seconds.
+    auto* refresh = new RefreshWhenFree(this, [this] { sumApart(++m_readings, Reading::Refresh); });
+    connect(new ChangeWatch(m_db, this), &ChangeWatch::changedElsewhere, refresh, &RefreshWhenFree::request);
 }
 
 IssuedInvoiceBrowser::~IssuedInvoiceBrowser() {
@@ -251,27 +256,37 @@ Result<InvoiceListSums> sumsApart(const ConnectionDescription& where, const Invo
 
 } // namespace
 
-void IssuedInvoiceBrowser::sumApart(int reading) {
+void IssuedInvoiceBrowser::sumApart(int reading, Reading kind) {
     // A newer list replaces the one still being summed, which stops at once.
     if (m_summingStop)
         m_summingStop->stop();
     m_summingStop = std::make_shared<QueryStop>();
     m_summing.disconnect(this);
-    connect(&m_summing, &QFutureWatcher<Result<InvoiceListSums>>::finished, this, [this, reading] {
+    connect(&m_summing, &QFutureWatcher<Result<InvoiceListSums>>::finished, this, [this, reading, kind] {
         if (reading == m_readings)
-            showSums(m_summing.result());
+            showSums(m_summing.result(), kind);
     });
     m_summing.setFuture(QtConcurrent::run(sumsApart, m_db.description(), m_filter, m_summingStop));
 }
 
-void IssuedInvoiceBrowser::showSums(const Result<InvoiceListSums>& sums) {
+void IssuedInvoiceBrowser::showSums(const Result<InvoiceListSums>& sums, Reading kind) {
     if (!sums) {
         showDatabaseError(this, sums.error());
         return;
     }
+    if (kind == Reading::Refresh) {
+        // Changed elsewhere: the rows are read anew where the operator stands, the count and sums
+        // of the same moment with them.
+        if (Status read = m_model->refresh(sums->count); !read) {
+            showDatabaseError(this, read.error());
+            return;
+        }
+        showLinesOfSelected();
+    } else {
+        m_model->setCount(sums->count); // the scroll bar now reaches the last invoice
+    }
     m_sums = *sums;
     m_summed = true;
-    m_model->setCount(sums->count); // the scroll bar now reaches the last invoice
     m_summary->setText(listsummary::text(*sums));
     showSelectionSums();
 }

@@ -66,8 +66,10 @@ private:
     void saveColumns() const;
     void runQuery();
     void listInvoices();
-    void sumApart(int reading);
-    void showSums(const Result<InvoiceListSums>& sums);
+    // A reading of the list: under new conditions, or anew after changes made elsewhere.
+    enum class Reading { New, Refresh };
+    void sumApart(int reading, Reading kind = Reading::New);
+    void showSums(const Result<InvoiceListSums>& sums, Reading kind);
     void showSelectionSums();
     void copySelectedRows();
     QVector<int> selectedRows() const;

@@ -48,7 +48,7 @@ GoodsListDialog::GoodsListDialog(const Database& db, QWidget* parent)
           {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导出")},
           QStringLiteral("导出"), parent),
       m_db(db), m_store(db), m_model(new Model(std::make_unique<TrimmedGoods>(m_store), goodsColumns())) {
-    showModel(m_model);
+    showModel(m_model, db);
 }
 
 void GoodsListDialog::openEditor(std::optional<int> row) {

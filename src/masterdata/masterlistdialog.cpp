@@ -1,7 +1,9 @@
 #include "masterdata/masterlistdialog.h"
 
+#include "store/changewatch.h"
 #include "ui/dialogs.h"
 #include "ui/pagedtablemodel.h"
+#include "ui/refreshwhenfree.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,7 +71,7 @@ QPushButton* MasterListDialog::makeButton(const QString& name) {
     return button;
 }
 
-void MasterListDialog::showModel(PagedTableModelBase* model) {
+void MasterListDialog::showModel(PagedTableModelBase* model, const Database& db) {
     model->setParent(this);
     m_model = model;
     connect(model, &PagedTableModelBase::readFailed, this,
@@ -84,6 +86,12 @@ void MasterListDialog::showModel(PagedTableModelBase* model) {
     if (!read)
         showDatabaseError(this, read.error());
     selectRow(0);
+
+    auto* refresh = new RefreshWhenFree(this, [this] {
+        if (const Status read = m_model->refresh(); !read)
+            showDatabaseError(this, read.error());
+    });
+    connect(new ChangeWatch(db, this), &ChangeWatch::changedElsewhere, refresh, &RefreshWhenFree::request);
 }
 
 void MasterListDialog::setImporter(Importer importer) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class Database;
 class PagedTableModelBase;
 class QPushButton;
 class QTreeView;
@@ -32,8 +33,9 @@ protected:
                      const QString& importButton, QWidget* parent);
 
     // Shows the records of `model` (owned by this window from now on) and selects the first row; a
-    // failed read is reported and leaves the list empty.
-    void showModel(PagedTableModelBase* model);
+    // failed read is reported and leaves the list empty. What others change in `db` meanwhile shows
+    // within two seconds, the selection kept on its record.
+    void showModel(PagedTableModelBase* model, const Database& db);
     // Selects the last row, as after adding a record.
     void selectLastRow();
     // The row that is current and selected, if any.

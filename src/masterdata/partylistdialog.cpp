@@ -37,7 +37,7 @@ PartyListDialog::PartyListDialog(const Database& db, const PartyWindowKind& kind
     // The list keeps the texts as stored and shows them trimmed: the edit window starts from the
     // stored texts, so saving one changed field leaves a blank the operator did not touch a blank
     // (the way a party value meant to be empty is kept) instead of emptying it.
-    showModel(m_model);
+    showModel(m_model, db);
 }
 
 void PartyListDialog::openEditor(std::optional<int> row) {

@@ -1,7 +1,9 @@
 #include "store/database.h"
 
+#include "store/postgres/changes.h"
 #include "store/postgres/opening.h"
 #include "store/postgres/schema.h"
+#include "store/sqlite/changes.h"
 #include "store/sqlite/opening.h"
 
 #include <QAtomicInt>
@@ -76,6 +78,16 @@ Result<int> Database::schemaVersion() const {
             return found.status();
         return found->version;
     }
+    }
+    return 0;
+}
+
+Result<qint64> Database::changeMark() const {
+    switch (m_description.backend) {
+    case ConnectionDescription::Backend::Sqlite:
+        return sqlite::changeMark(connection());
+    case ConnectionDescription::Backend::Postgresql:
+        return postgresql::changeMark(connection());
     }
     return 0;
 }

@@ -40,6 +40,9 @@ public:
     bool created() const { return m_created; }
     // The schema version stamped in the database.
     Result<int> schemaVersion() const;
+    // A number that moves when another connection has committed a change since the last call
+    // (see ChangeWatch); this connection's own writes leave it as it is.
+    Result<qint64> changeMark() const;
 
 private:
     Database(ConnectionDescription description, QString connectionName);

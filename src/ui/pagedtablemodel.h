@@ -83,6 +83,13 @@ public:
     virtual Status reloadCountingApart() = 0;
     // The count of the list read by the last reload, taken apart: every row counts from now on.
     virtual void setCount(qint64 rows) = 0;
+    // Reads the list anew where it stands, after changes made elsewhere: counts it again (or takes
+    // `count`, counted apart by the caller) and reads the rows as the view asks for them. The
+    // selection and the current row follow their records when these are still near where they
+    // were (a page or so either way; rows added or removed above them); a record gone from there
+    // leaves the selection. The view keeps its scroll position. A count that fails changes
+    // nothing; a page that fails to read leaves its rows to be read again when shown.
+    virtual Status refresh(std::optional<qint64> count = std::nullopt) = 0;
     // Whether the list counts every row (false while a count taken apart is still to come).
     virtual bool counted() const = 0;
     // The rows the source held at the last reload, give or take the rows added and removed since.
@@ -191,6 +198,38 @@ public:
     }
 
     bool counted() const override { return m_counted; }
+
+    Status refresh(std::optional<qint64> count = std::nullopt) override {
+        if (!count) {
+            const Result<qint64> counted = m_source->count();
+            if (!counted)
+                return counted.status();
+            count = *counted;
+        }
+        emit layoutAboutToBeChanged();
+        const QModelIndexList before = persistentIndexList();
+        QVector<std::optional<qint64>> keys;
+        for (const QModelIndex& at : before) {
+            const Row* row = at.row() < int(m_slots.size()) ? m_slots[size_t(at.row())].get() : nullptr;
+            keys << (row ? std::optional<qint64>(row->record.id) : std::nullopt);
+        }
+        clearRows();
+        m_slots.resize(size_t(*count));
+        Status read = Status::success();
+        QModelIndexList after;
+        for (int k = 0; k < before.size(); ++k) {
+            const QModelIndex& at = before[k];
+            std::optional<int> row;
+            if (!keys[k])
+                row = at.row() < int(*count) ? std::optional<int>(at.row()) : std::nullopt; // not shown yet
+            else if (read)
+                row = rowNear(*keys[k], at.row(), read);
+            after << (row ? index(*row, at.column()) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+        return read;
+    }
 
     // While the count is still to come, more rows are read once the view has shown one near the end
     // of the rows read. A tree view asks for more whenever it lays out, before it shows anything: on
@@ -334,6 +373,24 @@ private:
         m_inStoreOrder = true;
         m_failed = false;
         ++m_generation;
+    }
+
+    // The row of the record `key` in the pages around `row`, read for it; nullopt when it is not
+    // there (or a page failed: then `read` says why).
+    std::optional<int> rowNear(qint64 key, int row, Status& read) {
+        const qint64 stored = qint64(m_slots.size());
+        if (stored == 0)
+            return std::nullopt;
+        const qint64 page = qMin<qint64>(row, stored - 1) / m_pageSize;
+        for (qint64 p = qMax<qint64>(0, page - 1); p <= page + 1 && p * m_pageSize < stored; ++p) {
+            read = readPage(p);
+            if (!read)
+                return std::nullopt;
+            for (qint64 at = p * m_pageSize; at < qMin(stored, (p + 1) * m_pageSize); ++at)
+                if (m_slots[size_t(at)] && m_slots[size_t(at)]->record.id == key)
+                    return int(at);
+        }
+        return std::nullopt;
     }
 
     // Reads the row unless it is shown already. While the list is in the store's order a row's

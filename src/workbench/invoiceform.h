@@ -36,6 +36,10 @@ public:
     // the party lists read anew. What the operator has typed and not saved stays: a new invoice
     // keeps all its fields, a changed invoice keeps its header and gets its lines and totals anew.
     void reload();
+    // Others changed the data (another workstation, a command beside this one): the invoice on
+    // screen and the party lists are read anew, unless the operator has typed something not saved
+    // yet, which stays as typed (the save decides).
+    void showChangesElsewhere();
     // Shows the invoice with this number. False (and the form unchanged) when no
     // invoice has it.
     bool viewInvoice(const QString& number);

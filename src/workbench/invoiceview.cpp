@@ -50,6 +50,16 @@ void InvoiceForm::reload() {
     showWelcome();
 }
 
+void InvoiceForm::showChangesElsewhere() {
+    if (m_document.isChanged() || m_document.isAddingNew())
+        return;
+    // The operator stays on the line selected, as far as the invoice still has it.
+    const int line = m_ui.lines->indexOfTopLevelItem(m_ui.lines->currentItem());
+    reload();
+    if (QTreeWidgetItem* item = m_ui.lines->topLevelItem(line); item && line > 0)
+        m_ui.lines->setCurrentItem(item);
+}
+
 void InvoiceForm::showWelcome() {
     // A count that cannot be read counts as done: the tip then only greets.
     const auto counted = [](const Result<qint64>& n) { return n ? *n : qint64(1); };

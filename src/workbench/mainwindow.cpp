@@ -26,6 +26,7 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireUsers();
     wireShell();
     wireCheck();
+    wireChanges();
     resize(1260, 760);
 }
 

@@ -62,6 +62,7 @@ private:
     void wireUsers();          // wireusers.cpp: 用户管理
     void wireShell();          // wireshell.cpp: help, tutorials, agreement, feedback, update notes, tray
     void wireCheck();          // wirecheck.cpp: 数据检查
+    void wireChanges();        // wirechanges.cpp: changes made elsewhere, a lost server
 
     // Opens `window` modally and has the form show anew what it may have changed.
     void openThenReload(QDialog& window);

@@ -745,6 +745,38 @@ private slots:
         QCOMPARE(messages().size(), 1);
     }
 
+    // Another workstation (or a command beside this one) saves or deletes: the list shows it within
+    // two seconds, the operator's row still selected with its lines, or none when it was deleted.
+    void changesMadeElsewhereShowKeepingTheSelectedInvoice_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("one saved above") << "save" << (QStringList{"00000050"} + kAll) << "00000003";
+        QTest::newRow("the selected deleted")
+            << "delete" << QStringList({"00000010", "00000009", "00000002", "00000001"}) << "";
+    }
+    void changesMadeElsewhereShowKeepingTheSelectedInvoice() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, selected);
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        clickRow(invoices(&w), 2);
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000003"));
+
+        auto elsewhere = Database::open(m_db->description());
+        QVERIFY(elsewhere.ok());
+        if (change == u"save")
+            invoicefixture::addInvoice(**elsewhere,
+                                       invoicefixture::header("00000050", "2026-05-01", 1, {"1", "0", "1"}));
+        else
+            QVERIFY(InvoiceStore(**elsewhere).remove(QStringLiteral("00000003")).ok());
+
+        QTRY_COMPARE_WITH_TIMEOUT(column(invoices(&w)), listed, 2000);
+        QCOMPARE(selectedNumber(invoices(&w)), selected);
+        QCOMPARE(column(lines(&w), 1), selected.isEmpty() ? QStringList() : QStringList{selected});
+    }
+
     void importReadsTheListAgain() {
         BrowserSetup setup;
         setup.importInvoices = [this](QWidget*) {

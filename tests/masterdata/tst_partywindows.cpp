@@ -262,6 +262,40 @@ private slots:
         QCOMPARE(rowTexts(list, 1).value(0), QString::number(sellers().list()->last().id));
     }
 
+    // A buyer another workstation adds shows within two seconds; the operator's row stays selected
+    // whether the new one lands below it (order of entry) or above it (sorted by name).
+    void aBuyerAddedElsewhereShowsKeepingTheSelection_data() {
+        QTest::addColumn<bool>("byName");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("order of entry") << false << QStringList({"甲公司", "乙公司", "丙公司"});
+        QTest::newRow("by name") << true << QStringList({"丙公司", "乙公司", "甲公司"});
+    }
+    void aBuyerAddedElsewhereShowsKeepingTheSelection() {
+        QFETCH(bool, byName);
+        QFETCH(QStringList, names);
+        buyers().insert(party(QStringLiteral("甲公司")));
+        buyers().insert(party(QStringLiteral("乙公司")));
+        BuyerListDialog w(*m_db);
+        w.show();
+        QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
+        if (byName)
+            list->sortByColumn(1, Qt::AscendingOrder);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QString chosen = rowTexts(list, 1).value(1);
+
+        auto elsewhere = Database::open(m_db->description());
+        QVERIFY(elsewhere.ok());
+        QVERIFY(
+            PartyStore(**elsewhere, PartyStore::Kind::Buyer).insert(party(QStringLiteral("丙公司"))).ok());
+
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 3, 2000);
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown << rowTexts(list, row).value(1);
+        QCOMPARE(shown, names);
+        QCOMPARE(rowTexts(list, selectedRow(list)).value(1), chosen);
+    }
+
     // Without a selected row there is no key to update: 修改 and a double-click open nothing.
     void modifyWithoutASelectedRowDoesNothing() {
         buyers().insert(party(QStringLiteral("甲公司")));

@@ -3,6 +3,7 @@
 // exactly once, in the store's order, whatever happened in between.
 #include "ui/pagedtablemodel.h"
 
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -342,6 +343,60 @@ private slots:
         QCOMPARE(again.error(), QStringLiteral("database disk image is malformed"));
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.totalCount(), 0);
+    }
+
+    // Read anew after changes made elsewhere, the list keeps the operator on the record selected:
+    // rows added or removed above it move it, rows after it leave it, and a record gone from the
+    // store leaves nothing selected (never its neighbour, which a delete would then take).
+    void refreshKeepsTheSelectionOnItsRecord_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("selectedRow"); // -1: nothing selected
+        QTest::newRow("two added above") << QStringLiteral("add above") << 32 << 14;
+        QTest::newRow("one added below") << QStringLiteral("add below") << 31 << 12;
+        QTest::newRow("one removed above") << QStringLiteral("remove above") << 29 << 11;
+        QTest::newRow("the selected removed") << QStringLiteral("remove selected") << 29 << -1;
+    }
+    void refreshKeepsTheSelectionOnItsRecord() {
+        QFETCH(QString, change);
+        QFETCH(int, count);
+        QFETCH(int, selectedRow);
+        auto owned = sourceOf(30);
+        MemorySource& store = *owned;
+        Model model(std::move(owned), columns());
+        model.setPageSize(10);
+        model.sort(1, Qt::AscendingOrder); // by name: "aa…" lands above the rest
+        QItemSelectionModel selection(&model);
+        selection.setCurrentIndex(model.index(12, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(model.keyAt(12), 13);
+
+        const auto remove = [&](qint64 id) {
+            store.items.removeIf([id](const Item& i) { return i.id == id; });
+        };
+        if (change == u"add above")
+            store.items << Item{31, QStringLiteral("aa 1")} << Item{32, QStringLiteral("aa 2")};
+        else if (change == u"add below")
+            store.items << Item{31, QStringLiteral("zz")};
+        else if (change == u"remove above")
+            remove(2);
+        else
+            remove(13);
+        QVERIFY(model.refresh().ok());
+
+        QCOMPARE(model.rowCount(), count);
+        const QModelIndexList selected = selection.selectedRows();
+        if (selectedRow < 0) {
+            QVERIFY(selected.isEmpty());
+            QVERIFY(!selection.currentIndex().isValid());
+            return;
+        }
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), selectedRow);
+        QCOMPARE(selection.currentIndex().row(), selectedRow);
+        QCOMPARE(model.keyAt(selectedRow), 13);
+        QVector<qint64> shown = keys(model);
+        QCOMPARE(QSet<qint64>(shown.begin(), shown.end()).size(), count); // none twice
     }
 };
 

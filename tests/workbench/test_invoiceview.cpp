@@ -313,6 +313,38 @@ private slots:
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
     }
 
+    // Another workstation changes the shown invoice: it shows within two seconds, unless the
+    // operator has typed into it, which stays as typed (the save decides).
+    void anInvoiceChangedElsewhereShowsUnlessTyped_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("nothing typed") << false;
+        QTest::newRow("typed, not saved") << true;
+    }
+    void anInvoiceChangedElsewhereShowsUnlessTyped() {
+        QFETCH(bool, typed);
+        const qint64 id = f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        if (typed)
+            f->type(QStringLiteral("X_备注2"), QStringLiteral("未保存的备注"));
+
+        auto elsewhere = Database::open(f->db().description());
+        QVERIFY(elsewhere.ok());
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000001"));
+        h.id = id;
+        h.remarks[0] = QStringLiteral("别处改的");
+        QVERIFY(InvoiceStore(**elsewhere).update(h, WorkbenchFixture::cipher()).ok());
+
+        if (!typed) {
+            QTRY_COMPARE_WITH_TIMEOUT(f->text(QStringLiteral("X_备注1")), QStringLiteral("别处改的"), 2000);
+            QVERIFY(!w.form().isChanged());
+            return;
+        }
+        QTest::qWait(2500);
+        QCOMPARE(f->text(QStringLiteral("X_备注1")), QStringLiteral("备注1"));
+        QCOMPARE(f->text(QStringLiteral("X_备注2")), QStringLiteral("未保存的备注"));
+        QVERIFY(w.form().isChanged());
+    }
+
     void changeFlagFollowsTheOperator_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("changed");

@@ -1,10 +1,11 @@
 #include "store/postgres/statements.h"
 
+#include "store/postgres/changes.h"
+#include "store/postgres/session.h"
+
 #include <QLocale>
 #include <QSqlDriver>
 #include <libpq-fe.h>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace postgresql {
@@ -36,38 +37,6 @@ bool isNumberType(Oid type) {
     default:
         return false;
     }
-}
-
-struct Prepared {
-    QByteArray name;
-    // Per parameter: the server reads it as a number, so blank text stands for no value (an
-    // embedded file keeps such text as it is; a number column on the server cannot).
-    std::vector<bool> numeric;
-};
-
-struct Pool {
-    PGconn* connection = nullptr;
-    std::unordered_map<QString, Prepared> statements; // statement text → its prepared statement
-    int named = 0;
-};
-
-std::unordered_map<QString, Pool>& pools() // connection name → its pool
-{
-    static std::unordered_map<QString, Pool> all;
-    return all;
-}
-
-std::mutex& poolsMutex() {
-    static std::mutex m;
-    return m;
-}
-
-PGconn* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    // Qt registers the handle under libpq's struct name.
-    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
 }
 
 QString trimmedText(const char* text) {
@@ -154,9 +123,8 @@ bool isServerConnection(const QSqlDatabase& db) {
 }
 
 void dropPool(const QString& connectionName) {
-    const std::lock_guard<std::mutex> lock(poolsMutex());
     // The server forgets a connection's prepared statements when the connection closes.
-    pools().erase(connectionName);
+    dropSession(connectionName);
 }
 
 ErrorKind errorKind(const QByteArray& sqlstate) {
@@ -200,29 +168,36 @@ QByteArray numberedPlaceholders(const QString& statement) {
 
 using namespace postgresql;
 
-Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVariantList& values) {
-    q.m_onServer = true;
-    std::unique_lock<std::mutex> lock(poolsMutex());
-    Pool& pool = pools()[q.m_db.connectionName()];
-    if (!pool.connection)
-        pool.connection = handleOf(q.m_db);
-    PGconn* connection = pool.connection;
-    if (!connection)
-        return Status::failure(QStringLiteral("数据库未打开"));
+namespace {
+
+// How long a statement waits for a lost server to come back before it fails.
+constexpr int kReconnectWaitMs = 10000;
+
+bool startsWith(const QString& statement, const char* word) {
+    return statement.startsWith(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+// Whether a finished command changed rows (or a table as a whole).
+bool wroteRows(const PGresult* result) {
+    const char* tag = PQcmdStatus(const_cast<PGresult*>(result));
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "COPY"})
+        if (qstrncmp(tag, verb, qstrlen(verb)) == 0)
+            return atoi(PQcmdTuples(const_cast<PGresult*>(result))) > 0;
+    return qstrncmp(tag, "TRUNCATE", 8) == 0;
+}
+
+Status run(Session& session, const QString& statement, const QVariantList& values, void*& held,
+           int& changes) {
+    PGconn* connection = session.connection;
     Prepared prepared;
-    if (auto it = pool.statements.find(statement); it != pool.statements.end()) {
+    if (auto it = session.statements.find(statement); it != session.statements.end()) {
         prepared = it->second;
-        lock.unlock();
     } else {
-        const int number = ++pool.named;
-        lock.unlock();
-        Result<Prepared> made = prepare(connection, statement, number);
+        Result<Prepared> made = prepare(connection, statement, ++session.named);
         if (!made)
             return made.status();
         prepared = *made;
-        lock.lock();
-        pools()[q.m_db.connectionName()].statements.emplace(statement, prepared);
-        lock.unlock();
+        session.statements.emplace(statement, prepared);
     }
 
     const int count = int(prepared.numeric.size());
@@ -236,32 +211,78 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
         if (!texts[size_t(i)].isNull())
             pointers[size_t(i)] = texts[size_t(i)].constData();
     }
+    const bool committing = statement == QLatin1String("COMMIT");
+    if (committing && session.wrote) {
+        // Delivered with the commit, or dropped with the transaction when it fails.
+        if (Status told = announceChange(session); !told)
+            return told;
+    }
     PGresult* result =
         PQexecPrepared(connection, prepared.name.constData(), count, pointers.data(), nullptr, nullptr, 0);
     switch (result ? PQresultStatus(result) : PGRES_FATAL_ERROR) {
     case PGRES_TUPLES_OK:
-        q.m_prepared = result;
-        q.m_row = -1;
-        q.m_done = false;
-        q.m_changes = 0;
+        held = result;
+        changes = 0;
         return Status::success();
-    case PGRES_COMMAND_OK:
-        if (qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0 && statement == QLatin1String("COMMIT")) {
+    case PGRES_COMMAND_OK: {
+        if (qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0 && committing) {
             // The server ends a transaction that failed part-way with a rollback, even when told
             // to commit: nothing of it was written.
             PQclear(result);
             return Status::failure(QStringLiteral("事务中有语句失败，服务器已撤销整个事务，未保存任何改动"));
         }
-        q.m_changes = atoi(PQcmdTuples(result));
+        changes = atoi(PQcmdTuples(result));
+        const bool wrote = wroteRows(result);
         PQclear(result);
-        q.m_done = true;
+        if (wrote && PQtransactionStatus(connection) == PQTRANS_IDLE)
+            return announceChange(session); // written already: the others hear of it now
+        session.wrote = session.wrote || wrote;
         return Status::success();
+    }
     default: {
         Status s = failure(connection, result);
         PQclear(result);
         return s;
     }
     }
+}
+
+} // namespace
+
+Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVariantList& values) {
+    q.m_onServer = true;
+    Session& session = sessionOf(q.m_db);
+    if (!session.connection)
+        return Status::failure(QStringLiteral("数据库未打开"));
+    if (isLost(session) || session.reconnecting) {
+        if (session.inTransaction) {
+            // The server dropped the transaction with the connection: nothing of it was written,
+            // and no later statement of it may run on a new connection.
+            if (startsWith(statement, "ROLLBACK")) {
+                session.inTransaction = false;
+                session.wrote = false;
+                return Status::success();
+            }
+            return lostConnection(session);
+        }
+        if (!reconnect(session, kReconnectWaitMs))
+            return lostConnection(session);
+    }
+    // A statement that meets a connection the server has just ended fails: whether it did anything
+    // there is not known. The next one reconnects (the window's watch usually has already).
+    void* held = nullptr;
+    int changes = 0;
+    const Status done = run(session, statement, values, held, changes);
+    noteTransactionState(session);
+    q.m_changes = changes;
+    if (held) {
+        q.m_prepared = held;
+        q.m_row = -1;
+        q.m_done = false;
+    } else {
+        q.m_done = true;
+    }
+    return done;
 }
 
 sql::Step ServerStatements::next(sql::Query& q) {
@@ -304,7 +325,7 @@ QVariant ServerStatements::value(const sql::Query& q, int column) {
 }
 
 QVariant ServerStatements::lastInsertId(const sql::Query& q) {
-    PGconn* connection = handleOf(q.m_db);
+    PGconn* connection = sessionOf(q.m_db).connection;
     if (!connection)
         return QVariant(qlonglong(0));
     // The value this session last drew from a key's sequence: the key of its last INSERT.

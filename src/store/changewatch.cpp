@@ -1,0 +1,32 @@
+#include "store/changewatch.h"
+
+#include "store/database.h"
+
+ChangeWatch::ChangeWatch(const Database& db, QObject* parent) : QObject(parent), m_db(db) {
+    const bool onServer = db.description().backend == ConnectionDescription::Backend::Postgresql;
+    // Within two seconds of another's commit the window shows it: the wait for the next look,
+    // then the reading anew.
+    m_timer.setInterval(onServer ? 250 : 1000);
+    connect(&m_timer, &QTimer::timeout, this, &ChangeWatch::look);
+    m_timer.start();
+    look(); // the mark to compare with; starts listening on the server
+}
+
+void ChangeWatch::look() {
+    const Result<qint64> mark = m_db.changeMark();
+    if (!mark) {
+        if (mark.status().is(ErrorKind::Io) && !m_lost) {
+            m_lost = true;
+            emit connectionLost(mark.error());
+        }
+        return;
+    }
+    if (m_lost) {
+        m_lost = false;
+        emit connectionBack();
+    }
+    const bool changed = m_mark && *m_mark != *mark;
+    m_mark = *mark;
+    if (changed)
+        emit changedElsewhere();
+}

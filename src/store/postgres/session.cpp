@@ -1,0 +1,152 @@
+#include "store/postgres/session.h"
+
+#include "store/postgres/changes.h"
+#include "store/postgres/statements.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
+namespace postgresql {
+namespace {
+
+// Between two attempts to reach the server again.
+constexpr qint64 kAttemptPauseMs = 1000;
+// After a reconnect that waited in vain, statements fail at once for this long instead of making
+// the operator wait again for each of them.
+constexpr qint64 kQuietAfterFailureMs = 3000;
+
+std::unordered_map<QString, Session>& sessions() // connection name → its session
+{
+    static std::unordered_map<QString, Session> all;
+    return all;
+}
+
+// A connection is used on one thread, but a worker's connection (the statistics) comes and goes
+// beside the window's, so the map itself is shared. Its nodes stay where they are when it grows.
+std::mutex& sessionsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+qint64 now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits at most `ms` for the socket to be ready for what the connection's poll asked for.
+bool waitForSocket(PGconn* connection, PostgresPollingStatusType wanted, qint64 ms) {
+#ifdef _WIN32
+    WSAPOLLFD fd{SOCKET(PQsocket(connection)),
+                 SHORT(wanted == PGRES_POLLING_READING ? POLLRDNORM : POLLWRNORM), 0};
+    return WSAPoll(&fd, 1, int(ms)) > 0;
+#else
+    pollfd fd{PQsocket(connection), short(wanted == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    return ::poll(&fd, 1, int(ms)) > 0;
+#endif
+}
+
+// The server forgot everything of the old connection: statements are prepared anew, listening
+// starts again, and whatever the others changed meanwhile counts as a change.
+void renew(Session& session) {
+    session.statements.clear();
+    session.inTransaction = false;
+    session.wrote = false;
+    PQsetClientEncoding(session.connection, "UTF8");
+    if (session.listening)
+        listen(session);
+    ++session.changesElsewhere;
+}
+
+} // namespace
+
+Session& sessionOf(const QSqlDatabase& db) {
+    const std::lock_guard<std::mutex> lock(sessionsMutex());
+    Session& session = sessions()[db.connectionName()];
+    if (!session.connection)
+        session.connection = handleOf(db);
+    return session;
+}
+
+PGconn* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt registers the handle under libpq's struct name.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+void dropSession(const QString& connectionName) {
+    const std::lock_guard<std::mutex> lock(sessionsMutex());
+    sessions().erase(connectionName);
+}
+
+void noteTransactionState(Session& session) {
+    switch (PQtransactionStatus(session.connection)) {
+    case PQTRANS_IDLE:
+        session.inTransaction = false;
+        session.wrote = false;
+        break;
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR:
+        session.inTransaction = true;
+        break;
+    case PQTRANS_ACTIVE:
+    case PQTRANS_UNKNOWN:
+        break; // the server was not heard: what was known stays
+    }
+}
+
+bool isLost(const Session& session) {
+    return PQstatus(session.connection) == CONNECTION_BAD;
+}
+
+bool reconnect(Session& session, int waitMs) {
+    if (waitMs > 0 && now() < session.quietUntil)
+        waitMs = 0;
+    const qint64 deadline = now() + waitMs;
+    for (;;) {
+        if (!session.reconnecting) {
+            const qint64 start = qMax(now(), session.nextReconnectAt);
+            if (start > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(start - now()));
+            session.nextReconnectAt = start + kAttemptPauseMs;
+            if (!PQresetStart(session.connection))
+                continue;
+            session.reconnecting = true;
+            session.polling = PGRES_POLLING_WRITING;
+        }
+        if (!waitForSocket(session.connection, session.polling, qMax<qint64>(0, deadline - now()))) {
+            if (now() >= deadline)
+                break;
+            continue;
+        }
+        session.polling = PQresetPoll(session.connection);
+        if (session.polling == PGRES_POLLING_OK) {
+            session.reconnecting = false;
+            renew(session);
+            return true;
+        }
+        if (session.polling == PGRES_POLLING_FAILED)
+            session.reconnecting = false;
+    }
+    if (waitMs > 0)
+        session.quietUntil = now() + kQuietAfterFailureMs;
+    return false;
+}
+
+Status lostConnection(const Session& session) {
+    const QString reason = QString::fromUtf8(PQerrorMessage(session.connection)).trimmed();
+    return Status::failure(ErrorKind::Io, reason.isEmpty() ? kConnectionLost
+                                                           : kConnectionLost + QStringLiteral("：") + reason);
+}
+
+} // namespace postgresql

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <libpq-fe.h>
+#include <unordered_map>
+#include <vector>
+
+namespace postgresql {
+
+// A statement prepared on one connection.
+struct Prepared {
+    QByteArray name;
+    // Per parameter: the server reads it as a number, so blank text stands for no value (an
+    // embedded file keeps such text as it is; a number column on the server cannot).
+    std::vector<bool> numeric;
+};
+
+// What the engine keeps for one connection beside libpq's handle. A connection is used on one
+// thread only, so a session is touched by that thread alone once looked up.
+struct Session {
+    PGconn* connection = nullptr;
+    std::unordered_map<QString, Prepared> statements; // statement text → its prepared statement
+    int named = 0;
+    // The connection listens for other connections' changes (see changes.h).
+    bool listening = false;
+    // Changes other connections committed, as far as this one has heard; a reconnect counts as
+    // one, since what happened while it was away is unknown.
+    qint64 changesElsewhere = 0;
+    // The open transaction has written: the others hear of it when it commits.
+    bool wrote = false;
+    // A transaction was open when the server was last heard from: a lost connection took it
+    // along, and no statement of it may run on a new connection.
+    bool inTransaction = false;
+    // A reconnect started without waiting, driven on by the next look or statement.
+    bool reconnecting = false;
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING; // what the reconnect waits for
+    qint64 nextReconnectAt = 0;                                // steady clock, ms: no new attempt before
+    qint64 quietUntil = 0; // steady clock, ms: a reconnect waited in vain; do not wait again yet
+};
+
+// The session of `db`'s connection, made on first use. Stays valid until dropSession().
+Session& sessionOf(const QSqlDatabase& db);
+
+// libpq's connection behind the Qt driver of `db`; null for another driver.
+PGconn* handleOf(const QSqlDatabase& db);
+
+// Forgets the session of a connection; closing the connection calls this first.
+void dropSession(const QString& connectionName);
+
+// Notes whether a transaction is open, as far as the server's last answer tells.
+void noteTransactionState(Session& session);
+
+// Whether the connection to the server is gone.
+bool isLost(const Session& session);
+
+// Brings a lost connection back: a few attempts, none after `waitMs` milliseconds from now (0:
+// one step of an attempt without waiting, for a caller that looks again later). Renews what the
+// server keeps per connection: the prepared statements are made anew, the listening is renewed.
+// False while still lost.
+bool reconnect(Session& session, int waitMs);
+
+// What the operator reads when the connection is gone and could not be brought back.
+Status lostConnection(const Session& session);
+
+} // namespace postgresql
