@@ -1,4 +1,5 @@
 #include "../support/testdatabase.h"
+#include "store/changewatch.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/postgres/statements.h"
@@ -6,6 +7,7 @@
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <thread>
@@ -226,6 +228,62 @@ private slots:
         QVERIFY2(after.error().startsWith(QStringLiteral("与数据库服务器的连接已断开：")),
                  qPrintable(after.error()));
         QVERIFY2(after.error().size() > 20, qPrintable(after.error()));
+    }
+
+    static qlonglong backendOf(const QSqlDatabase& c) {
+        return sql::singleValue(c, QStringLiteral("SELECT pg_backend_pid()")).value().toLongLong();
+    }
+    static Goods goodsNamed(const QString& name) {
+        Goods g;
+        g.name = name;
+        return g;
+    }
+
+    // After the server ended the connection, the next statement connects again: statements it had
+    // prepared are prepared anew, and the window still hears what others change.
+    void theNextStatementConnectsAgain() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        ChangeWatch watch(**db);
+        QSignalSpy changed(&watch, &ChangeWatch::changedElsewhere);
+        const QString count = QStringLiteral("SELECT count(*) FROM 商品信息");
+        QCOMPARE(sql::singleValue(c, count).value().toLongLong(), 0);
+        const qlonglong before = backendOf(c);
+        runOn(d, {QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before)});
+        QVERIFY(sql::singleValue(c, count).is(ErrorKind::Io)); // whether it ran there is unknown
+
+        QCOMPARE(sql::singleValue(c, count).value().toLongLong(), 0);
+        QVERIFY(backendOf(c) != before);
+        changed.clear();
+        auto other = Database::open(d);
+        QVERIFY(other.ok());
+        QVERIFY(GoodsStore(**other).insert(goodsNamed(QStringLiteral("螺丝"))).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 2000);
+    }
+
+    // The server ended the connection inside a transaction: its later statements fail rather than
+    // run on a new connection, each on its own, and nothing of it is written.
+    void aTransactionCutOffWritesNothing() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        {
+            Transaction t(c, Transaction::Mode::Write);
+            QVERIFY(GoodsStore(**db).insert(goodsNamed(QStringLiteral("螺丝"))).ok());
+            runOn(d, {QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backendOf(c))});
+            QVERIFY(GoodsStore(**db).insert(goodsNamed(QStringLiteral("垫圈"))).is(ErrorKind::Io));
+            QVERIFY(GoodsStore(**db).insert(goodsNamed(QStringLiteral("螺母"))).is(ErrorKind::Io));
+            const Status committed = t.commit();
+            QVERIFY(committed.is(ErrorKind::Io));
+            QVERIFY2(committed.error().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
+                     qPrintable(committed.error()));
+        }
+        QCOMPARE(sql::singleValue(c, QStringLiteral("SELECT count(*) FROM 商品信息")).value().toLongLong(),
+                 0);
+        QVERIFY(GoodsStore(**db).insert(goodsNamed(QStringLiteral("垫片"))).ok());
     }
 };
 
