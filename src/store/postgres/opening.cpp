@@ -35,7 +35,11 @@ Status connectionRefused(const ConnectionDescription& d, const QSqlError& error)
 }
 
 QString connectOptions(const ConnectionDescription& d) {
-    QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=hemlun")};
+    // A network cut ends a statement within seconds (unanswered data, a silent peer) instead of
+    // after the system's hours: the window then says the server is gone and keeps what was typed.
+    QStringList options{QStringLiteral("connect_timeout=10"),     QStringLiteral("application_name=hemlun"),
+                        QStringLiteral("tcp_user_timeout=10000"), QStringLiteral("keepalives_idle=10"),
+                        QStringLiteral("keepalives_interval=5"),  QStringLiteral("keepalives_count=3")};
     if (!d.sslmode.isEmpty())
         options << QStringLiteral("sslmode=") + d.sslmode;
     return options.join(QLatin1Char(';'));
