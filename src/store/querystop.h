@@ -18,6 +18,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    void* m_handle = nullptr; // the engine's connection handle while watched
+    void* m_handle = nullptr; // the embedded engine's connection handle while watched
+    void* m_cancel = nullptr; // the server's cancel request while watched
     bool m_stopped = false;
 };

@@ -1,4 +1,5 @@
 // Stopping a worker's statement from another thread, as the window 统计分析 does on 取消.
+#include "../support/testdatabase.h"
 #include "store/database.h"
 #include "store/querystop.h"
 #include "store/sqlquery.h"
@@ -18,13 +19,13 @@ private slots:
     // A statement that would count for minutes ends as soon as it is stopped, failing, and the
     // worker knows it was stopped.
     void stopEndsTheRunningStatement() {
-        const QString path = m_home.filePath(QStringLiteral("DataBase.mdb"));
-        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        const ConnectionDescription where = testDatabase(m_home, QStringLiteral("DataBase.mdb"));
+        QVERIFY(Database::open(where).ok());
         QueryStop stop;
         std::atomic<bool> watching = false;
         Status outcome;
         std::thread worker([&] {
-            const auto db = Database::open(ConnectionDescription::sqliteFile(path));
+            const auto db = Database::open(where);
             if (!db) {
                 outcome = db.status();
                 watching = true;
@@ -47,7 +48,10 @@ private slots:
         worker.join();
         QVERIFY(stopping.elapsed() < 5000);
         QVERIFY(!outcome.ok());
-        QVERIFY2(outcome.error().contains(QStringLiteral("interrupt")), qPrintable(outcome.error()));
+        // The engine's own words: SQLite's "interrupted", the server's "canceling statement …".
+        QVERIFY2(
+            outcome.error().contains(testOnServer() ? QStringLiteral("cancel") : QStringLiteral("interrupt")),
+            qPrintable(outcome.error()));
         QVERIFY(stop.stopped());
         stop.stop(); // once released, a stop only marks the work as stopped
     }
