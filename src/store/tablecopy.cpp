@@ -104,4 +104,16 @@ bool sameTally(const QVector<double>& a, const QVector<double>& b) {
     return true;
 }
 
+Result<Tallies> tallyAll(const Database& db) {
+    Tallies all;
+    for (const tables::Table* table : tables::all()) {
+        Result<QVector<double>> t = tally(db, *table);
+        if (!t)
+            return t.status();
+        all.perTable << *t;
+        all.rows += qint64(t->value(0));
+    }
+    return all;
+}
+
 } // namespace tablecopy

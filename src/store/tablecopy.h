@@ -28,4 +28,11 @@ Result<QVector<double>> tally(const Database& db, const tables::Table& table);
 // Whether two tallies agree: the same rows and, to the cent, the same sums.
 bool sameTally(const QVector<double>& a, const QVector<double>& b);
 
+// The tally of every table of `db`, in the order of tables::all(), and their rows together.
+struct Tallies {
+    QVector<QVector<double>> perTable;
+    qint64 rows = 0;
+};
+Result<Tallies> tallyAll(const Database& db);
+
 } // namespace tablecopy

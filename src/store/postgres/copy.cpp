@@ -38,6 +38,22 @@ Status moveKeySequence(const Database& target, const tables::Table& table) {
                      {table.name, key});
 }
 
+Result<qint64> copyTableChecked(const Database& source, const Database& target, const tables::Table& table,
+                                const QVector<double>& expected, const std::function<bool(qint64)>& progress,
+                                const QString& mismatch) {
+    Result<qint64> rows = tablecopy::copyRows(source, target, table, progress);
+    if (!rows)
+        return rows;
+    if (Status s = moveKeySequence(target, table); !s)
+        return s;
+    Result<QVector<double>> copied = tablecopy::tally(target, table);
+    if (!copied)
+        return copied.status();
+    if (!tablecopy::sameTally(expected, *copied))
+        return Status::failure(mismatch);
+    return rows;
+}
+
 Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress) {
     Result<QStringList> repeated = InvoiceStore(source).repeatedNumbers();
     if (!repeated)
@@ -47,15 +63,10 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
             ErrorKind::Refused,
             QStringLiteral("源数据库中有重复的发票号：%1。请先用“数据检查”更正发票号，再复制。")
                 .arg(repeated->mid(0, 10).join(QStringLiteral("、"))));
-    QVector<QVector<double>> expected;
-    qint64 total = 0;
-    for (const tables::Table* table : tables::all()) {
-        Result<QVector<double>> t = tablecopy::tally(source, *table);
-        if (!t)
-            return t.status();
-        expected << *t;
-        total += qint64(t->value(0));
-    }
+    const Result<tablecopy::Tallies> expected = tablecopy::tallyAll(source);
+    if (!expected)
+        return expected.status();
+    const qint64 total = expected->rows;
 
     Transaction tx(target.connection(), Transaction::Mode::Write);
     if (!tx.started())
@@ -79,7 +90,7 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
     for (int i = 0; i < all.size(); ++i) {
         const tables::Table& table = *all[i];
         // Accounts made on the server at its first start give way to the source's, if it has any.
-        if (isAccounts(table) && expected[i].value(0) == 0) {
+        if (isAccounts(table) && expected->perTable[i].value(0) == 0) {
             copied.rows.append({table.name, 0});
             continue;
         }
@@ -89,19 +100,13 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
                 return s;
         }
         const auto rowsSoFar = [&](qint64 rows) { return !progress || progress(before + rows, total); };
-        Result<qint64> rows = tablecopy::copyRows(source, target, table, rowsSoFar);
+        Result<qint64> rows = copyTableChecked(
+            source, target, table, expected->perTable[i], rowsSoFar,
+            QStringLiteral("复制后核对不符：数据表“%1”的行数或金额合计与源数据库不同，未复制任何数据。")
+                .arg(table.name));
         if (!rows)
             return rows.status();
         before += *rows;
-        if (Status s = moveKeySequence(target, table); !s)
-            return s;
-        Result<QVector<double>> to = tablecopy::tally(target, table);
-        if (!to)
-            return to.status();
-        if (!tablecopy::sameTally(expected[i], *to))
-            return Status::failure(
-                QStringLiteral("复制后核对不符：数据表“%1”的行数或金额合计与源数据库不同，未复制任何数据。")
-                    .arg(table.name));
         copied.rows.append({table.name, *rows});
     }
     if (Status s = tx.commit(); !s)

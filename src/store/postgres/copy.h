@@ -42,4 +42,11 @@ Result<Copied> copyInto(const Database& source, const ConnectionDescription& tar
 // rows added later never meet a copied key. Nothing for a table without a key.
 Status moveKeySequence(const Database& target, const tables::Table& table);
 
+// Copies `table` from `source` into the server database `target` (tablecopy::copyRows), moves its
+// key sequence past the copied keys and checks the copy against the source's tally `expected`; a copy
+// that does not agree fails with `mismatch` as its reason. Returns the rows copied.
+Result<qint64> copyTableChecked(const Database& source, const Database& target, const tables::Table& table,
+                                const QVector<double>& expected, const std::function<bool(qint64)>& progress,
+                                const QString& mismatch);
+
 } // namespace postgresql

@@ -92,15 +92,10 @@ Status replaceContent(const Database& server, const Database& source, int busyTi
             QStringLiteral("要恢复的数据中有重复的发票号：%1。服务器数据库中的发票号不能重复，"
                            "请先在单机上用“数据检查”更正发票号。")
                 .arg(repeated->mid(0, 10).join(QStringLiteral("、"))));
-    QVector<QVector<double>> expected;
-    qint64 total = 0;
-    for (const tables::Table* table : tables::all()) {
-        Result<QVector<double>> t = tablecopy::tally(source, *table);
-        if (!t)
-            return t.status();
-        expected << *t;
-        total += qint64(t->value(0));
-    }
+    const Result<tablecopy::Tallies> expected = tablecopy::tallyAll(source);
+    if (!expected)
+        return expected.status();
+    const qint64 total = expected->rows;
 
     Transaction tx(server.connection(), Transaction::Mode::Write);
     if (!tx.started())
@@ -130,18 +125,12 @@ Status replaceContent(const Database& server, const Database& source, int busyTi
     qint64 before = 0;
     for (int i = 0; i < all.size(); ++i) {
         const tables::Table& table = *all[i];
-        Result<qint64> rows = tablecopy::copyRows(source, server, table, rowsOf(progress, before, total));
+        Result<qint64> rows = copyTableChecked(
+            source, server, table, expected->perTable[i], rowsOf(progress, before, total),
+            QStringLiteral("核对不符：数据表“%1”的行数或金额合计与要恢复的数据不同。").arg(table.name));
         if (!rows)
             return rows.status();
         before += *rows;
-        if (Status s = moveKeySequence(server, table); !s)
-            return s;
-        Result<QVector<double>> there = tablecopy::tally(server, table);
-        if (!there)
-            return there.status();
-        if (!tablecopy::sameTally(expected[i], *there))
-            return Status::failure(
-                QStringLiteral("核对不符：数据表“%1”的行数或金额合计与要恢复的数据不同。").arg(table.name));
     }
     if (progress && !progress(total, total))
         return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
