@@ -8,7 +8,6 @@
 #include "app/versioncheck.h"
 #include "app/versioncommand.h"
 #include "codes/randomsource.h"
-#include "exchange/autobackup.h"
 #include "exchange/autobackupnotice.h"
 #include "shell/stylesheet.h"
 #include "store/database.h"
@@ -161,9 +160,10 @@ int main(int argc, char* argv[]) {
     }
 
     const int status = app.exec();
-    // The windows are gone: the daily backup cannot hold up closing, and waits for a lock briefly.
-    // A server database is backed up as a file like the local one, from one snapshot of the server.
+    // The windows are gone: the daily backup shows its own small window when it lasts, with 取消,
+    // and waits for a lock briefly. A server database is backed up as a file like the local one,
+    // from one snapshot of the server.
     if (loggedIn)
-        autobackup::runIfDue(database, home, apptitles::kReleaseText, QDateTime::currentDateTime());
+        runAutoBackupShowingProgress(database, home, apptitles::kReleaseText, QDateTime::currentDateTime());
     return status;
 }

@@ -1,6 +1,7 @@
 #include "app/startupsteps.h"
 
 #include "exchange/backupfolder.h"
+#include "exchange/backupprogress.h"
 #include "exchange/restore.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
@@ -112,13 +113,27 @@ void finishInterruptedRestore(const Database& db, const QString& dataFolder, con
         job.programVersion = programVersion;
         job.time = QDateTime::currentDateTime();
         QString interrupted;
-        if (Status restored = restore::run(db, job, &interrupted); restored)
+        const backupprogress::Outcome restored =
+            backupprogress::run(db.description(), job, {parent, kSoftwareHint, QStringLiteral("正在恢复")},
+                                [&interrupted](const Database& worker, const BackupJob& j) {
+                                    return restore::run(worker, j, &interrupted);
+                                });
+        if (!restored.status.ok() && restore::interruptedSafetyCopy(dataFolder).isEmpty()) {
+            // Nothing was put back (a restore is all or nothing): the question stays for the next
+            // start, which the restore's own bookkeeping would have dropped.
+            restore::rememberInterrupted(dataFolder, copy);
+        }
+        if (restored.status.ok())
             showInfo(parent, QStringLiteral("已恢复为恢复前的数据。\n中断时的数据已另存在：") +
                                  QDir::toNativeSeparators(interrupted));
+        else if (restored.cancelled && restored.status.is(ErrorKind::Refused))
+            showInfo(parent, QStringLiteral("恢复已取消，数据未作任何改动。\n恢复前的数据仍保存在“%1”，"
+                                            "下次启动时会再次询问。")
+                                 .arg(shown));
         else
             refuse(parent, QStringLiteral("无法恢复为恢复前的数据：%1\n恢复前的数据仍保存在“%2”，"
                                           "可在“数据备份”窗口中从该文件夹恢复。")
-                               .arg(restored.error(), shown));
+                               .arg(restored.status.error(), shown));
     }
     backupfolder::removeLeftovers(dataFolder);
 }

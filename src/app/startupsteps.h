@@ -20,8 +20,9 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nu
 std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, QWidget* parent = nullptr);
 
 // A restore that was cut short: offers to put back the data as it was before it, from its safety
-// copy (恢复前数据/…). Then removes what cut-short backups and restores left in the data folder.
-// Never stops the start.
+// copy (恢复前数据/…), on a worker with a progress window and 取消. 否 forgets it; 取消 or a
+// failure leaves the data as it is and keeps the question for the next start. Then removes what
+// cut-short backups and restores left in the data folder. Never stops the start.
 void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,
                               QWidget* parent = nullptr);
 

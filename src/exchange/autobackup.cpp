@@ -101,24 +101,30 @@ Settings settings(const QString& dataFolder) {
     return s;
 }
 
-std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, const QString& programVersion,
-                               const QDateTime& now, int busyTimeoutMs) {
+std::optional<BackupJob> dueBackup(const QString& dataFolder, const QString& programVersion,
+                                   const QDateTime& now, int busyTimeoutMs) {
     const Settings s = settings(dataFolder);
     const QDir folder = autoFolder(dataFolder);
     if (s.intervalDays == 0 || !isDue(datedFolders(folder), now.date(), s.intervalDays))
         return std::nullopt;
+    BackupJob job;
+    job.dataFolder = dataFolder;
+    job.folder = folder.filePath(now.date().toString(kDateFormat));
+    job.programVersion = programVersion;
+    job.time = now;
+    job.busyTimeoutMs = busyTimeoutMs;
+    return job;
+}
 
-    BackupJob request;
-    request.dataFolder = dataFolder;
-    request.folder = folder.filePath(now.date().toString(kDateFormat));
-    request.programVersion = programVersion;
-    request.time = now;
-    request.busyTimeoutMs = busyTimeoutMs;
-    const Status outcome = backup::make(live, request);
-    rotate(folder, s.keep, now.date());
+void settle(const BackupJob& job, const Status& outcome, bool stopped) {
+    const QDir folder = autoFolder(job.dataFolder);
+    const QDateTime& now = job.time;
+    rotate(folder, settings(job.dataFolder).keep, now.date());
     if (outcome.ok()) {
-        log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(request.folder));
+        log(folder, now, QStringLiteral("自动备份完成：") + QDir::toNativeSeparators(job.folder));
         QFile::remove(folder.filePath(kUnreportedFile));
+    } else if (stopped && outcome.is(ErrorKind::Refused)) {
+        // The operator chose to close without it: nothing to tell, and it is due again next time.
     } else {
         const QString message = QStringLiteral("自动备份失败：") + outcome.error();
         QDir().mkpath(folder.path());
@@ -127,6 +133,15 @@ std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, 
         if (unreported.open(QIODevice::WriteOnly | QIODevice::Truncate))
             unreported.write(now.toString(QStringLiteral("yyyy-MM-dd HH:mm ")).toUtf8() + message.toUtf8());
     }
+}
+
+std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, const QString& programVersion,
+                               const QDateTime& now, int busyTimeoutMs) {
+    const std::optional<BackupJob> job = dueBackup(dataFolder, programVersion, now, busyTimeoutMs);
+    if (!job)
+        return std::nullopt;
+    const Status outcome = backup::make(live, *job);
+    settle(*job, outcome);
     return outcome;
 }
 

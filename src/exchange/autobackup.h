@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "exchange/backupjob.h"
 #include "store/database.h"
 
 #include <QDateTime>
@@ -20,12 +21,24 @@ struct Settings {
 // the operator finds them there.
 Settings settings(const QString& dataFolder);
 
-// Makes the backup when it is due and gives how it went, then removes the oldest beyond `keep` and any left
-// unfinished. Nothing when not due. A failure is written to 自动备份/自动备份.log and kept to be shown once
-// at the next start; it never stops the caller. A writer holding the database is waited for at most
-// `busyTimeoutMs`, so closing never hangs.
+// How long closing waits for a writer holding the database.
+constexpr int kBusyTimeoutMs = 2000;
+
+// The backup due at `now` (its folder 自动备份/yyyyMMdd), or nothing when none is due.
+std::optional<BackupJob> dueBackup(const QString& dataFolder, const QString& programVersion,
+                                   const QDateTime& now, int busyTimeoutMs = kBusyTimeoutMs);
+
+// After the backup `job` ended with `outcome`: removes the oldest beyond `keep` and any left unfinished,
+// and logs it. A failure is written to 自动备份/自动备份.log and kept to be shown once at the next start.
+// A backup the operator stopped (`stopped`, failing as Refused) is no failure: it is neither logged
+// nor shown, and is due again next time.
+void settle(const BackupJob& job, const Status& outcome, bool stopped = false);
+
+// Makes the backup when it is due on this thread and gives how it went, then settles it as above.
+// Nothing when not due. It never stops the caller; a writer holding the database is waited for at
+// most `busyTimeoutMs`, so closing never hangs.
 std::optional<Status> runIfDue(const Database& live, const QString& dataFolder, const QString& programVersion,
-                               const QDateTime& now, int busyTimeoutMs = 2000);
+                               const QDateTime& now, int busyTimeoutMs = kBusyTimeoutMs);
 
 // The message of an automatic backup that failed and has not been shown yet; it is forgotten once
 // taken. Empty text when there is none.

@@ -3,42 +3,24 @@
 #include "base/datafoldernames.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
+#include "exchange/backupprogress.h"
 #include "exchange/restore.h"
 #include "exchange/servermigration.h"
 #include "store/database.h"
 #include "ui/dialogs.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <atomic>
-#include <memory>
 
 namespace {
 
 const QString kChooserTitle = QStringLiteral("浏览系统文件夹");
-constexpr int kSteps = 1000;
-// How often the progress window takes the working thread's figures.
-constexpr int kShowEveryMs = 50;
-
-// What the working thread tells the window, and the window's 取消.
-struct Progress {
-    QMutex lock;
-    QString item;
-    qint64 done = 0;
-    qint64 total = 0;
-    std::atomic<bool> cancelled{false};
-};
 
 void showCritical(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::Critical, kSoftwareHint, text);
@@ -159,64 +141,16 @@ void BackupDialog::reject() {
 Status BackupDialog::runShowingProgress(const QString& folder, const QString& verb, const Work& work,
                                         bool* cancelled) {
     m_working = true;
-    Progress shared;
     BackupJob job;
     job.dataFolder = m_dataFolder;
     job.folder = folder;
     job.programVersion = m_programVersion;
     job.time = QDateTime::currentDateTime();
-    job.progress = [&shared, observer = m_stepObserver](const QString& item, qint64 done, qint64 total) {
-        if (observer)
-            observer(item);
-        QMutexLocker locked(&shared.lock);
-        shared.item = item;
-        shared.done = done;
-        shared.total = total;
-        return !shared.cancelled.load();
-    };
-    // The window's connection belongs to this thread: the work opens its own on the same database.
-    Status outcome = Status::success();
-    const ConnectionDescription database = m_db.description();
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        Result<std::shared_ptr<Database>> db = Database::open(database);
-        outcome = db ? work(**db, job) : db.status();
-    }));
-
-    QEventLoop waiting;
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
-
-    QProgressDialog progress(verb + QStringLiteral("…"), QStringLiteral("取消"), 0, kSteps, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    connect(&progress, &QProgressDialog::canceled, &progress, [&shared] { shared.cancelled = true; });
-    progress.setValue(0);
-    QTimer show;
-    connect(&show, &QTimer::timeout, &progress, [&] {
-        if (progress.wasCanceled())
-            return;
-        QString item;
-        int value = 0;
-        {
-            QMutexLocker locked(&shared.lock);
-            item = shared.item;
-            value = shared.total > 0 ? int(shared.done * kSteps / shared.total) : 0;
-        }
-        if (!item.isEmpty())
-            progress.setLabelText(verb + QStringLiteral("：") + QDir::toNativeSeparators(item));
-        progress.setValue(qBound(0, value, kSteps - 1)); // the window closes when the work ends
-    });
-    show.start(kShowEveryMs);
-    waiting.exec();
-    worker->wait();
-    show.stop();
-    progress.reset();
+    const backupprogress::Outcome outcome =
+        backupprogress::run(m_db.description(), job, {this, windowTitle(), verb}, work, m_stepObserver);
     m_working = false;
-    *cancelled = shared.cancelled.load();
-    return outcome;
+    *cancelled = outcome.cancelled;
+    return outcome.status;
 }
 
 void BackupDialog::makeBackup() {

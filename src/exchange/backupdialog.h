@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "exchange/backupjob.h"
+#include "exchange/backupprogress.h"
 
 #include <QDialog>
 #include <functional>
@@ -26,9 +27,7 @@ public:
 
     // Called on the working thread with the item at hand at every step of a backup or a restore,
     // before the step is shown; a test holds the work there.
-    void setStepObserver(std::function<void(const QString& item)> observer) {
-        m_stepObserver = std::move(observer);
-    }
+    void setStepObserver(backupprogress::StepObserver observer) { m_stepObserver = std::move(observer); }
 
     // Closing is held back while a backup or a restore runs.
     void reject() override;
@@ -40,7 +39,7 @@ private:
     void restoreBackup();
     void chooseMigrationSource();
     void migrateToServer();
-    using Work = std::function<Status(const Database&, const BackupJob&)>;
+    using Work = backupprogress::Work;
     // Runs `work` on `folder` on a thread of its own with a progress window that shows `verb` and
     // the file at hand; `*cancelled` tells whether the operator pressed 取消.
     Status runShowingProgress(const QString& folder, const QString& verb, const Work& work, bool* cancelled);
@@ -50,7 +49,7 @@ private:
     QString m_programVersion;
     bool m_restored = false;
     bool m_working = false;
-    std::function<void(const QString&)> m_stepObserver;
+    backupprogress::StepObserver m_stepObserver;
 
     QLineEdit* m_copyAddress;
     QLineEdit* m_findAddress;

@@ -286,6 +286,10 @@ void forgetInterrupted(const QString& dataFolder) {
     QFile::remove(markPath(dataFolder));
 }
 
+Status rememberInterrupted(const QString& dataFolder, const QString& safetyCopy) {
+    return markUnderWay(dataFolder, safetyCopy);
+}
+
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
     const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));

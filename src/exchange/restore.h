@@ -54,4 +54,8 @@ QString interruptedSafetyCopy(const QString& dataFolder);
 // Forgets a restore that was cut short.
 void forgetInterrupted(const QString& dataFolder);
 
+// Marks a restore as cut short with `safetyCopy` the data as it was before it, so that the next start
+// offers it again.
+Status rememberInterrupted(const QString& dataFolder, const QString& safetyCopy);
+
 } // namespace restore

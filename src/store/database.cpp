@@ -39,6 +39,11 @@ QSqlDatabase Database::connection() const {
 
 Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description,
                                                  Creation creation) {
+    return open(description, creation, LockWait{});
+}
+
+Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description, Creation creation,
+                                                 const LockWait& wait) {
     std::shared_ptr<Database> database(new Database(description, nextConnectionName()));
     switch (description.backend) {
     case ConnectionDescription::Backend::Sqlite: {
@@ -47,7 +52,9 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
             return Status::failure(
                 ErrorKind::NotFound,
                 QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(description.file)));
-        if (Status s = sqlite::open(description.file, database->m_connectionName); !s)
+        if (Status s =
+                sqlite::open(description.file, database->m_connectionName, wait.timeoutMs, wait.stillWanted);
+            !s)
             return s;
         database->m_created = missing;
         break;

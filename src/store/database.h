@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The invoice database, opened from its connection description. On a PostgreSQL server an empty
@@ -26,8 +27,18 @@ public:
     // database on the server).
     enum class Creation { IfMissing, Never };
 
+    // How an open of the embedded file waits for another program that holds it locked: at most
+    // `timeoutMs`, asking `stillWanted` (when set) between short sleeps, so that a worker's open
+    // hears 取消. An open no longer wanted fails as Refused.
+    struct LockWait {
+        int timeoutMs = 5000;
+        std::function<bool()> stillWanted;
+    };
+
     static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description,
                                                   Creation creation = Creation::IfMissing);
+    static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description, Creation creation,
+                                                  const LockWait& wait);
 
     QSqlDatabase connection() const;
     const ConnectionDescription& description() const { return m_description; }

@@ -8,6 +8,7 @@
 #include "store/tables.h"
 #include "store/transaction.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 
@@ -25,6 +26,46 @@ tablecopy::Progress rowsOf(const Progress& progress, const qint64& before, qint6
     if (!progress)
         return {};
     return [&progress, &before, total](qint64 rows) { return progress(before + rows, total); };
+}
+
+// While a writer at work is waited for, the caller is asked this often whether to go on.
+constexpr int kLockPollMs = 100;
+
+// Takes the tables' locks in the open transaction, waiting for a writer at work at most
+// `busyTimeoutMs`. The server's own wait hears no stop: it waits in short turns, each in a
+// savepoint so that a turn that timed out leaves the transaction usable, and asks `stillWanted`
+// between them.
+Status lockTables(const Database& server, const QStringList& names, int busyTimeoutMs,
+                  const std::function<bool()>& stillWanted) {
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        const qint64 left = busyTimeoutMs - waiting.elapsed();
+        if (Status s = run(server, QStringLiteral("SAVEPOINT hemlun_lock")); !s)
+            return s;
+        Status locked = run(
+            server,
+            QStringLiteral("SET LOCAL lock_timeout = %1").arg(qBound<qint64>(1, left, qint64(kLockPollMs))));
+        if (locked)
+            locked = run(server,
+                         QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QLatin1Char(','))));
+        if (locked) {
+            if (Status s = run(server, QStringLiteral("RELEASE SAVEPOINT hemlun_lock")); !s)
+                return s;
+            // A released savepoint's setting stays: the rest of the replace must not time out.
+            return run(server, QStringLiteral("SET LOCAL lock_timeout = 0"));
+        }
+        if (Status s = run(server, QStringLiteral("ROLLBACK TO SAVEPOINT hemlun_lock")); !s)
+            return s;
+        if (!locked.is(ErrorKind::Busy))
+            return locked;
+        if (waiting.elapsed() >= busyTimeoutMs)
+            return Status::failure(
+                ErrorKind::Busy, QStringLiteral("其他工作站正在写入数据库，等待%1秒后仍未结束，请稍后再试。")
+                                     .arg(QString::number(busyTimeoutMs / 1000.0, 'g', 3)));
+        if (!stillWanted())
+            return Status::failure(ErrorKind::Refused, QStringLiteral("已取消。"));
+    }
 }
 
 } // namespace
@@ -104,18 +145,8 @@ Status replaceContent(const Database& server, const Database& source, int busyTi
     QStringList names;
     for (const tables::Table* table : tables::all())
         names << table->name;
-    if (Status s = run(server, QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, busyTimeoutMs))); !s)
-        return s;
-    if (Status s =
-            run(server, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QLatin1Char(','))));
-        !s) {
-        if (s.is(ErrorKind::Busy))
-            return Status::failure(
-                ErrorKind::Busy, QStringLiteral("其他工作站正在写入数据库，等待%1秒后仍未结束，请稍后再试。")
-                                     .arg(QString::number(busyTimeoutMs / 1000.0, 'g', 3)));
-        return s;
-    }
-    if (Status s = run(server, QStringLiteral("SET LOCAL lock_timeout = 0")); !s)
+    if (Status s = lockTables(server, names, busyTimeoutMs, [&] { return !progress || progress(0, total); });
+        !s)
         return s;
     const QVector<const tables::Table*>& all = tables::all();
     for (auto it = all.crbegin(); it != all.crend(); ++it) {

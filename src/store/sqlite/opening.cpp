@@ -1,16 +1,19 @@
 #include "store/sqlite/opening.h"
 
 #include "store/schema.h"
+#include "store/sqlite/querycancel.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/statements.h"
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <sqlite3.h>
 
 namespace sqlite {
 namespace {
@@ -22,6 +25,52 @@ QString nextBuilderName() {
 }
 
 const QString kUnchanged = QStringLiteral("文件未作任何改动。");
+// Qt's SQLite driver waits this long for a lock unless told otherwise; put back after the open.
+constexpr int kQtBusyTimeoutMs = 5000;
+// While a lock is waited for, the caller is asked this often whether to go on.
+constexpr int kBusyPollMs = 20;
+
+// Waits for a lock during the open as the driver's busy timeout would, but for `timeoutMs` and
+// asking `stillWanted` between short sleeps: SQLite's own wait hears no interrupt.
+class LockWait {
+public:
+    LockWait(const QSqlDatabase& db, int timeoutMs, const std::function<bool()>& stillWanted)
+        : m_db(static_cast<sqlite3*>(interruptHandle(db))), m_timeoutMs(timeoutMs),
+          m_stillWanted(stillWanted) {
+        if (m_db)
+            sqlite3_busy_handler(m_db, &LockWait::onBusy, this);
+    }
+    ~LockWait() {
+        if (m_db)
+            sqlite3_busy_timeout(m_db, kQtBusyTimeoutMs);
+    }
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int onBusy(void* self, int count) {
+        auto* w = static_cast<LockWait*>(self);
+        if (count == 0)
+            w->m_waiting.start();
+        const qint64 left = w->m_timeoutMs - w->m_waiting.elapsed();
+        if (left <= 0)
+            return 0;
+        if (w->m_stillWanted && !w->m_stillWanted()) {
+            w->m_stopped = true;
+            return 0;
+        }
+        sqlite3_sleep(int(qMin<qint64>(left, kBusyPollMs)));
+        return 1;
+    }
+
+    sqlite3* m_db;
+    int m_timeoutMs;
+    const std::function<bool()>& m_stillWanted;
+    QElapsedTimer m_waiting;
+    bool m_stopped = false;
+};
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -187,7 +236,8 @@ void close(const QString& connectionName) {
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-Status open(const QString& path, const QString& connectionName) {
+Status open(const QString& path, const QString& connectionName, int busyTimeoutMs,
+            const std::function<bool()>& stillWanted) {
     if (!QFileInfo::exists(path)) {
         if (Status s = createNew(path); !s)
             return s;
@@ -200,17 +250,22 @@ Status open(const QString& path, const QString& connectionName) {
     if (!db.open())
         return refusal(path, db.lastError());
 
+    LockWait wait(db, busyTimeoutMs, stillWanted);
+    const auto unlessStopped = [&](Status s) {
+        return wait.stopped() ? Status::failure(ErrorKind::Refused, QStringLiteral("已取消。")) : s;
+    };
     Result<Kind> kind = checkExisting(db, path);
     if (!kind)
-        return kind.status();
+        return unlessStopped(kind.status());
     if (kind->empty) {
         if (Status s = createSchema(db); !s)
-            return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), s.error()));
+            return unlessStopped(
+                Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), s.error())));
     } else if (kind->version < schema::kVersion) {
         if (Status s = migrateSchema(db, kind->version); !s)
-            return Status::failure(s.kind(),
-                                   QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) +
-                                       kUnchanged);
+            return unlessStopped(Status::failure(
+                s.kind(),
+                QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) + kUnchanged));
     }
     return Status::success();
 }

@@ -4,13 +4,17 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace sqlite {
 
 // Opens the database file `path` as the Qt SQL connection `connectionName`: creates and seeds a
 // missing file, migrates an older one of ours, refuses anything else untouched. A failed open
-// leaves the connection for close() to remove.
-Status open(const QString& path, const QString& connectionName);
+// leaves the connection for close() to remove. Another program holding the file locked is waited for
+// at most `busyTimeoutMs`, with `stillWanted` (when set) asked between short sleeps; an open no longer
+// wanted fails as Refused.
+Status open(const QString& path, const QString& connectionName, int busyTimeoutMs = 5000,
+            const std::function<bool()>& stillWanted = {});
 
 // The schema version stamped in the open database (PRAGMA user_version).
 Result<int> schemaVersion(QSqlDatabase db);
