@@ -13,6 +13,7 @@
 #include "users/passwordhash.h"
 
 #include "../support/filebytes.h"
+#include "../support/progresscancel.h"
 #include "../support/windowtest.h"
 
 #include <QApplication>
@@ -163,6 +164,60 @@ private slots:
             QVERIFY2(m_dialogs->lastText().startsWith(QStringLiteral("已恢复为恢复前的数据。")),
                      qPrintable(m_dialogs->lastText()));
         QCOMPARE(restore::interruptedSafetyCopy(home.path()), QString());
+    }
+
+    // 取消 while the data is put back, before the restore keeps the data as it is or once it is
+    // about to replace the database, leaves every file as it was, says so, and the next start asks
+    // again; 否 then forgets it.
+    void aCancelledPutBackIsAskedAgain_data() {
+        QTest::addColumn<QString>("heldAt");
+        QTest::newRow("keeping the data as it is") << QStringLiteral("恢复前数据/DataBase.mdb");
+        QTest::newRow("replacing the database") << QStringLiteral("DataBase.mdb");
+    }
+    void aCancelledPutBackIsAskedAgain() {
+        QFETCH(QString, heldAt);
+        using namespace backupfixture;
+        Home home;
+        BackupJob job;
+        job.dataFolder = home.path();
+        job.folder = home.path(QStringLiteral("恢复前数据/20261213-143005"));
+        job.time = QDateTime::currentDateTime();
+        QVERIFY(backup::make(*home.db, job).ok());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        QVERIFY(restore::rememberInterrupted(home.path(), job.folder).ok());
+        const auto before = folderHashes(home.path());
+        const QString question =
+            QStringLiteral(
+                "上次的数据恢复没有完成，数据库和模板可能不一致。\n\n是否将数据恢复为恢复前的状态？"
+                "恢复前的数据保存在“%1”。选“否”则保留现在的数据。")
+                .arg(QDir::toNativeSeparators(job.folder));
+
+        m_dialogs->answerQuestion(true, Dialogs::Default::Yes);
+        {
+            ProgressCancel cancel(heldAt);
+            const backupprogress::ObservedSteps observed(cancel.observer());
+            startup::finishInterruptedRestore(*home.db, home.path(), QStringLiteral("1.0"));
+            QVERIFY(cancel.pressed());
+            QCOMPARE(cancel.title, QStringLiteral("软件提示"));
+            QVERIFY2(cancel.label.startsWith(QStringLiteral("正在恢复")), qPrintable(cancel.label));
+        }
+        QCOMPARE(m_dialogs->shown().size(), 2);
+        QCOMPARE(m_dialogs->shown().at(0).text, question);
+        QCOMPARE(m_dialogs->shown().at(1).icon, Dialogs::Icon::Information);
+        QCOMPARE(
+            m_dialogs->shown().at(1).text,
+            QStringLiteral("恢复已取消，数据未作任何改动。\n恢复前的数据仍保存在“%1”，下次启动时会再次询问。")
+                .arg(QDir::toNativeSeparators(job.folder)));
+        QCOMPARE(folderHashes(home.path()), before);
+        QCOMPARE(restore::interruptedSafetyCopy(home.path()), job.folder);
+
+        m_dialogs->clearShown();
+        m_dialogs->answerQuestion(false, Dialogs::Default::Yes);
+        startup::finishInterruptedRestore(*home.db, home.path(), QStringLiteral("1.0"));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().at(0).text, question);
+        QCOMPARE(restore::interruptedSafetyCopy(home.path()), QString());
+        QVERIFY(QFileInfo::exists(job.folder)); // the safety copy itself stays
     }
 
     // What backups and restores cut short left is removed at start; the operator's files stay.

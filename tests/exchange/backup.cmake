@@ -5,3 +5,4 @@ hemlun_add_test(test_databasebackup SOURCES test_databasebackup.cpp backupfixtur
 hemlun_add_pg_test(test_databasebackup)
 hemlun_add_test(test_migrationentry SOURCES test_migrationentry.cpp backupfixture.h LIBS hemlun_exchange_backup_ui hemlun_app_core)
 hemlun_add_pg_test(test_migrationentry)
+hemlun_add_test(test_closingbackup SOURCES test_closingbackup.cpp backupfixture.h ../support/progresscancel.h LIBS hemlun_exchange_backup_ui hemlun_app_core)

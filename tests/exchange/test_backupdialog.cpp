@@ -1,3 +1,4 @@
+#include "../support/progresscancel.h"
 #include "../support/windowtest.h"
 #include "backupfixture.h"
 #include "exchange/backup.h"
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QProgressDialog>
 #include <QSemaphore>
+#include <QSqlQuery>
 #include <atomic>
 
 using namespace backupfixture;
@@ -234,6 +236,42 @@ private slots:
                  restoring ? QStringList{QStringLiteral("Cdata")} : QStringList());
         QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
         QVERIFY(!window.restored());
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // Another program writing keeps the work waiting (for five seconds at most), its own open of
+    // the database first: 取消 ends the wait at once and nothing is made.
+    void cancelEndsTheWaitForAnotherProgram() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = native(out.filePath(QStringLiteral("Cdata")));
+        const auto before = folderHashes(home.path());
+        const QString other = QStringLiteral("other program");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            db.setDatabaseName(home.db->path());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES('未提交')")));
+        }
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        window.show();
+        ScriptedDialogs dialogs;
+        ProgressCancel cancel;
+        field(&window, QStringLiteral("CopyAddress"))->setText(target);
+        click(&window, QStringLiteral("Command2"));
+        QVERIFY(cancel.pressed());
+        const qint64 waited = cancel.msSincePressed();
+        QSqlDatabase::database(other).close();
+        QSqlDatabase::removeDatabase(other);
+
+        QCOMPARE(cancel.label, QStringLiteral("正在备份…"));
+        QVERIFY2(waited < 2000, qPrintable(QString::number(waited)));
+        QCOMPARE(prompts(dialogs),
+                 (QStringList{"i|软件提示|文件夹不存在，自动创建文件夹！", "i|软件提示|备份已取消。"}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(folderHashes(home.path()), before);
         QCOMPARE(dialogs.finish(), QString());
     }
 

@@ -10,6 +10,7 @@
 #include "exchange/restore.h"
 #include "store/schema.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 using namespace backupfixture;
@@ -155,6 +156,74 @@ private slots:
         QVERIFY(calls >= 2);
         QCOMPARE(rowsOfFile(QDir(folder).filePath(datafolder::kDatabaseFile)), before);
         QVERIFY(rowsOf(*here.db) != before);
+    }
+
+    // A writer at work elsewhere keeps a restore waiting for `busyTimeoutMs`: on the embedded file
+    // while it keeps the current data, on the server while it takes the tables for itself. A stop
+    // meanwhile ends the wait at once; either way nothing has changed.
+    void aWriterIsWaitedForUntilAStop_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("busyTimeoutMs");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped") << true << 5000 << QStringLiteral("恢复已取消。");
+        QTest::newRow("waited for long enough")
+            << false << 300
+            << (testOnServer() ? QStringLiteral("其他工作站正在写入数据库，等待0.3秒后仍未结束，请稍后再试。")
+                               : QStringLiteral("无法保存恢复前的数据：数据库正被其他程序写入，"
+                                                "等待0.3秒后仍未结束，请稍后再试。"));
+    }
+    void aWriterIsWaitedForUntilAStop() {
+        QFETCH(bool, stop);
+        QFETCH(int, busyTimeoutMs);
+        QFETCH(QString, message);
+        Workstation here;
+        addInvoice(*here.db, QStringLiteral("00000001"), QStringLiteral("办公椅"));
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        QVERIFY(backup::make(*here.db, jobOn(here.dir.path(), folder)).ok());
+        addInvoice(*here.db, QStringLiteral("00000002"), QStringLiteral("书桌"));
+        const QMap<QString, QStringList> before = rowsOf(*here.db);
+
+        const QString writer = QStringLiteral("writer elsewhere");
+        {
+            QSqlDatabase other;
+            if (testOnServer()) {
+                other = testserver::connect(here.where, writer);
+            } else {
+                other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writer);
+                other.setDatabaseName(here.where.file);
+                QVERIFY(other.open());
+            }
+            QSqlQuery q(other);
+            QVERIFY(q.exec(testOnServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(q.exec(testOnServer() ? QStringLiteral("LOCK TABLE 购货单位 IN ROW EXCLUSIVE MODE")
+                                          : QStringLiteral("DELETE FROM 购货单位 WHERE ID < 0")));
+        }
+        const QString waitingAt = testOnServer()
+                                      ? datafolder::kDatabaseFile
+                                      : backupfolder::kSafetyCopyFolder + QStringLiteral("/DataBase.mdb");
+        QElapsedTimer waiting;
+        QElapsedTimer sinceStop;
+        BackupJob job = jobOn(here.dir.path(), folder, [&](const QString& item, qint64, qint64) {
+            if (item == waitingAt && !waiting.isValid())
+                waiting.start();
+            if (stop && waiting.isValid() && waiting.elapsed() > 300 && !sinceStop.isValid())
+                sinceStop.start();
+            return !sinceStop.isValid();
+        });
+        job.busyTimeoutMs = busyTimeoutMs;
+        const Status restored = restore::run(*here.db, job);
+        const qint64 afterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        QSqlDatabase::database(writer).close();
+        QSqlDatabase::removeDatabase(writer);
+
+        QCOMPARE(restored.error(), message);
+        QCOMPARE(restored.kind(), stop ? ErrorKind::Refused : ErrorKind::Busy);
+        if (stop) // well within the five seconds it would have waited
+            QVERIFY2(afterStop >= 0 && afterStop < 2000, qPrintable(QString::number(afterStop)));
+        QCOMPARE(rowsOf(*here.db), before);
+        QCOMPARE(safetyCopies(here.dir.path()), QStringList());
+        QVERIFY(restore::interruptedSafetyCopy(here.dir.path()).isEmpty());
     }
 
     void aFailedRestoreChangesNothing_data() {
