@@ -1,7 +1,8 @@
 // Times the issued invoice browser on the large database (100,000 invoices, 1,000,000 lines):
-// opening it until the first screen is painted, a query over one month, part of a number typed, a
-// sort by buyer name and the sums under the list, each beside the same statements run bare on
-// SQLite. The export of every invoice is timed by bench_export.
+// opening it until the first screen is painted, scrolling to the end in its own order and in the
+// order of the buyers' names, a query over one month, part of a number typed, a sort by buyer name
+// and the sums under the list, each beside the same statements run bare on SQLite. The export of every
+// invoice is timed by bench_export.
 #include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
@@ -57,6 +58,24 @@ const char* const kBareFirstListPage = BARE_LIST_COLUMNS "ORDER BY 发票号 DES
 const char* const kBareNextListPage = BARE_LIST_COLUMNS
     "WHERE 发票号 <= ?1 AND (发票号 < ?1 OR ID < ?2) ORDER BY 发票号 DESC, ID DESC LIMIT ?3";
 constexpr int kListValueColumn = 20;
+
+// The list in the order of the buyers' names, read by key through the name index: the buyers in
+// name order and the invoices of each by their key, ties in order of entry. The invoices whose key
+// names no buyer stand first, in order of entry, and are looked for once (the generator makes none).
+#define BARE_BY_BUYER_COLUMNS                                                                                                                 \
+    "SELECT "                                                                                                                                 \
+    "主信息.ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人," \
+    "X_复核,X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = "               \
+    "CAST(主信息.销货ID AS INTEGER)), P.G_名称, P.G_名称 FROM 购货单位 AS P JOIN 主信息 ON 主信息.购货ID = "             \
+    "CAST(P.ID AS TEXT) "
+const char* const kBareFirstByBuyer =
+    BARE_BY_BUYER_COLUMNS "WHERE P.G_名称 IS NOT NULL ORDER BY P.G_名称, 主信息.ID LIMIT ?1";
+const char* const kBareNextByBuyer = BARE_BY_BUYER_COLUMNS
+    "WHERE P.G_名称 >= ?1 AND (P.G_名称 > ?1 OR 主信息.ID > ?2) ORDER BY P.G_名称, 主信息.ID LIMIT ?3";
+const char* const kBareNoBuyer =
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE NOT EXISTS (SELECT 1 FROM 购货单位 WHERE "
+    "购货单位.ID = CAST(主信息.购货ID AS INTEGER) AND G_名称 IS NOT NULL) ORDER BY ID LIMIT 256";
 
 // The month March 2026: the generator spreads its invoices over twelve months.
 const char* const kBareMonthCount =
@@ -224,6 +243,26 @@ int main(int argc, char* argv[]) {
                }));
         std::printf("  memory %.1f MB before opening, at most %.1f MB at the end of the list\n", before,
                     after);
+    }
+
+    {
+        // The same in the order of the buyers' names, looked up by each invoice's key.
+        report("browser sorted by buyer name, scrolled to the end",
+               millisPerOp(3,
+                           [&](int) {
+                               IssuedInvoiceBrowser w(database, BrowserSetup());
+                               paint(w);
+                               waitUntilCounted(w);
+                               auto* list = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
+                               list->header()->setSortIndicator(int(InvoiceColumn::BuyerName),
+                                                                Qt::AscendingOrder);
+                               bench::scrollToTheEnd(list);
+                           }),
+               millisPerOp(3, [&](int) {
+                   readAll(bare, kBareCount);
+                   readAll(bare, kBareNoBuyer);
+                   bench::readAllByKey(bare, kBareFirstByBuyer, kBareNextByBuyer, kListValueColumn, 0, 256);
+               }));
     }
 
     {
