@@ -263,6 +263,20 @@ int main(int argc, char* argv[]) {
                    readAll(bare, kBareNoBuyer);
                    bench::readAllByKey(bare, kBareFirstByBuyer, kBareNextByBuyer, kListValueColumn, 0, 256);
                }));
+        // A page read at any depth costs the same; where the invoices naming no buyer stand (first
+        // ascending, last descending), the page that reaches them looks for them once.
+        const InvoiceQuery invoices(database);
+        for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const InvoiceOrder byBuyer = ListOrder<InvoiceColumn>{InvoiceColumn::BuyerName, direction};
+            const QVector<ListSeek> points = invoices.seekPoints(InvoiceFilter(), byBuyer, 256).value();
+            const auto pageMs = [&](const ListSeek& seek) {
+                return millisPerOp(10, [&](int) { invoices.listPage(InvoiceFilter(), byBuyer, seek, 256); });
+            };
+            std::printf(
+                "  a page of 256, %s: the first %.2f ms, one in the middle %.2f ms, the last %.2f ms\n",
+                direction == Qt::AscendingOrder ? "ascending" : "descending", pageMs(ListSeek::start()),
+                pageMs(points.value(points.size() / 2)), pageMs(ListSeek::end()));
+        }
     }
 
     {

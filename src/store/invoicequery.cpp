@@ -20,6 +20,16 @@ QString buyerName(const SqlDialect& dialect) {
     return partyName(dialect, QStringLiteral("购货单位"), QStringLiteral("G_名称"), QStringLiteral("购货ID"));
 }
 
+// The invoices joined to the party their key names, for a list in the order of that party's name:
+// the party table's name index reads the parties in order and the invoices' key index finds each
+// one's invoices. The party's columns are renamed so that the invoice's own (ID) stay unambiguous.
+QString joinedToParty(const QString& table, const QString& name, const QString& key) {
+    return QStringLiteral(
+               " FROM (SELECT ID AS partyId, %1 AS partyName FROM %2) AS P JOIN 主信息 ON 主信息.%3 = "
+               "CAST(P.partyId AS TEXT)")
+        .arg(name, table, key);
+}
+
 // 总金额 rounded to the cent, as the sums count it.
 QString totalCents(const SqlDialect& dialect) {
     return dialect.roundedInteger(QStringLiteral("总金额 * 100"));
@@ -86,6 +96,25 @@ QString sortKeyOf(const InvoiceOrder& order, const SqlDialect& dialect) {
     // The buyer and seller keys are numbers kept as text: 9 comes before 10.
     const bool key = column == InvoiceColumn::SellerId || column == InvoiceColumn::BuyerId;
     return key ? dialect.integerOf(name) : name;
+}
+
+// Ordered by a party's name: the join that reads the named invoices in order, the name there, and
+// the lookup that leaves the others (no such party, or a party without a name) to be read apart.
+struct NameOrder {
+    QString joined;
+    QString lookup;
+    QString name = QStringLiteral("P.partyName");
+};
+std::optional<NameOrder> nameOrderOf(const InvoiceOrder& order, const SqlDialect& dialect) {
+    if (order && order->column == InvoiceColumn::SellerName)
+        return NameOrder{
+            joinedToParty(QStringLiteral("销货单位"), QStringLiteral("X_名称"), QStringLiteral("销货ID")),
+            sellerName(dialect)};
+    if (order && order->column == InvoiceColumn::BuyerName)
+        return NameOrder{
+            joinedToParty(QStringLiteral("购货单位"), QStringLiteral("G_名称"), QStringLiteral("购货ID")),
+            buyerName(dialect)};
+    return std::nullopt;
 }
 
 Qt::SortOrder sortOrderOf(const InvoiceOrder& order) {
@@ -181,25 +210,44 @@ Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFil
     const Condition c = conditionOf(filter, dialect);
     const QString key = sortKeyOf(order, dialect);
     // The names, then the sort value, from which the next page seeks.
-    const QString select = QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(", ") +
-                           sellerName(dialect) + QStringLiteral(", ") + buyerName(dialect) +
-                           QStringLiteral(", ") + key + QStringLiteral(" FROM 主信息");
-    return paging::readPage(
-        m_db, select, c.clause, c.values, key, sortOrderOf(order), seek, limit, [](const sql::Query& row) {
-            SeekRow<InvoiceListRow> r;
-            r.record.header = invoicerows::headerFrom(row);
-            r.record.id = r.record.header.id;
-            r.record.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
-            r.record.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
-            r.value = row.value(invoicerows::kHeaderColumnCount + 2);
-            return r;
-        });
+    const auto columns = [&](const QString& seller, const QString& buyer, const QString& value) -> QString {
+        return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(", ") + seller +
+               QStringLiteral(", ") + buyer + QStringLiteral(", ") + value;
+    };
+    const QString select =
+        columns(sellerName(dialect), buyerName(dialect), key) + QStringLiteral(" FROM 主信息");
+    const auto read = [](const sql::Query& row) {
+        SeekRow<InvoiceListRow> r;
+        r.record.header = invoicerows::headerFrom(row);
+        r.record.id = r.record.header.id;
+        r.record.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
+        r.record.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
+        r.value = row.value(invoicerows::kHeaderColumnCount + 2);
+        return r;
+    };
+    const std::optional<NameOrder> byName = nameOrderOf(order, dialect);
+    if (!byName)
+        return paging::readPage(m_db, select, c.clause, c.values, key, sortOrderOf(order), seek, limit, read);
+    // The joined party's name is the sorted one; the other party's is looked up as everywhere.
+    const QString& name = byName->name;
+    const bool bySeller = order->column == InvoiceColumn::SellerName;
+    const paging::LookedUp source{
+        columns(bySeller ? name : sellerName(dialect), bySeller ? buyerName(dialect) : name, name) +
+            byName->joined,
+        name, select, byName->lookup + QStringLiteral(" IS NULL")};
+    return paging::readPage(m_db, source, c.clause, c.values, sortOrderOf(order), seek, limit, read);
 }
 
 Result<QVector<ListSeek>> InvoiceQuery::seekPoints(const InvoiceFilter& filter, const InvoiceOrder& order,
                                                    int every) const {
     const SqlDialect& dialect = dialectOf(m_db);
     const Condition c = conditionOf(filter, dialect);
+    if (const std::optional<NameOrder> byName = nameOrderOf(order, dialect)) {
+        const paging::LookedUp keys{
+            QStringLiteral("SELECT ") + byName->name + QStringLiteral(", ID") + byName->joined, byName->name,
+            QStringLiteral("SELECT NULL, ID FROM 主信息"), byName->lookup + QStringLiteral(" IS NULL")};
+        return paging::seekPoints(m_db, keys, c.clause, c.values, sortOrderOf(order), every);
+    }
     return paging::seekPoints(m_db,
                               QStringLiteral("SELECT ") + sortKeyOf(order, dialect) +
                                   QStringLiteral(", ID FROM 主信息") + c.clause + orderClause(order, dialect),

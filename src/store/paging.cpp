@@ -69,32 +69,122 @@ QVector<SeekPart> seekParts(const QString& sortKey, Qt::SortOrder direction, con
     return pastParts(sortKey, readsDescending(direction, seek), seek);
 }
 
-QString pageOrder(const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek) {
-    return orderOf(sortKey, readsDescending(direction, seek)) + QStringLiteral(" LIMIT ?");
-}
-
 QString listOrder(const QString& sortKey, Qt::SortOrder direction) {
     return orderOf(sortKey, direction == Qt::DescendingOrder);
 }
 
-Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,
-                                     int every) {
+namespace {
+
+QString narrowed(const QString& statement, const QString& where, const QString& condition) {
+    if (condition.isEmpty())
+        return statement + where;
+    return statement + where + (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+           condition;
+}
+
+// The parts of a list sorted by a looked-up value: those of the rows with a value, read through the
+// join, and those of the nulls, read alone. The same parts as pastParts gives, each null part a
+// statement of its own.
+struct LookedUpPart {
+    bool nulls;
+    SeekPart seek;
+};
+QVector<LookedUpPart> lookedUpParts(const QString& key, bool descending, const ListSeek& seek) {
+    const LookedUpPart valued{false, {key + QStringLiteral(" IS NOT NULL"), {}}};
+    const LookedUpPart nulls{true, {}};
+    if (seek.from == ListSeek::From::Start || seek.from == ListSeek::From::End)
+        return descending ? QVector<LookedUpPart>{valued, nulls} : QVector<LookedUpPart>{nulls, valued};
+    const QLatin1String beyond = descending ? QLatin1String(" < ?") : QLatin1String(" > ?");
+    if (seek.value.isNull()) {
+        const LookedUpPart past{true, {QStringLiteral("ID") + beyond, {seek.id}}};
+        return descending ? QVector<LookedUpPart>{past} : QVector<LookedUpPart>{past, valued};
+    }
+    const QLatin1String upTo = descending ? QLatin1String(" <= ?") : QLatin1String(" >= ?");
+    const LookedUpPart past{false,
+                            {QStringLiteral("(") + key + upTo + QStringLiteral(" AND (") + key + beyond +
+                                 QStringLiteral(" OR ID") + beyond + QStringLiteral("))"),
+                             {seek.value, seek.value, seek.id}}};
+    return descending ? QVector<LookedUpPart>{past, nulls} : QVector<LookedUpPart>{past};
+}
+
+// No null is read in either statement, so neither order says where nulls go: an engine whose index
+// keeps them at the other end reads the index as it is.
+QVector<PartStatement> lookedUpStatements(const LookedUp& source, const QString& where, bool descending,
+                                          const ListSeek& seek) {
+    const QLatin1String dir = descending ? QLatin1String(" DESC") : QLatin1String(" ASC");
+    QVector<PartStatement> statements;
+    for (const LookedUpPart& part : lookedUpParts(source.key, descending, seek)) {
+        if (part.nulls) {
+            QString condition = source.isNull;
+            if (!part.seek.condition.isEmpty())
+                condition += QStringLiteral(" AND ") + part.seek.condition;
+            statements.append(
+                {narrowed(source.nulls, where, condition) + QStringLiteral(" ORDER BY ID") + dir,
+                 part.seek.values});
+        } else {
+            statements.append({narrowed(source.valued, where, part.seek.condition) +
+                                   QStringLiteral(" ORDER BY ") + source.key + dir + QStringLiteral(", ID") +
+                                   dir,
+                               part.seek.values});
+        }
+    }
+    return statements;
+}
+
+Status collectPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values, int every,
+                     qint64* position, QVector<ListSeek>* points) {
     sql::Query q(db);
     if (Status s = sql::exec(q, keys, values); !s)
         return s;
-    QVector<ListSeek> points;
-    for (qint64 position = 1;; ++position) {
+    for (;;) {
         switch (q.next()) {
         case sql::Step::Row:
-            if (position % qMax(1, every) == 0)
-                points << ListSeek::after(q.value(0), q.value(1).toLongLong());
+            if (++*position % qMax(1, every) == 0)
+                *points << ListSeek::after(q.value(0), q.value(1).toLongLong());
             break;
         case sql::Step::End:
-            return points;
+            return Status::success();
         case sql::Step::Failed:
             return q.status();
         }
     }
+}
+
+} // namespace
+
+QVector<PartStatement> partStatements(const QString& select, const QString& where, const QString& sortKey,
+                                      Qt::SortOrder direction, const ListSeek& seek) {
+    QVector<PartStatement> statements;
+    for (const SeekPart& part : seekParts(sortKey, direction, seek))
+        statements.append(
+            {narrowed(select, where, part.condition) + orderOf(sortKey, readsDescending(direction, seek)),
+             part.values});
+    return statements;
+}
+
+QVector<PartStatement> partStatements(const LookedUp& source, const QString& where, Qt::SortOrder direction,
+                                      const ListSeek& seek) {
+    return lookedUpStatements(source, where, readsDescending(direction, seek), seek);
+}
+
+Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,
+                                     int every) {
+    QVector<ListSeek> points;
+    qint64 position = 0;
+    if (Status s = collectPoints(db, keys, values, every, &position, &points); !s)
+        return s;
+    return points;
+}
+
+Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const LookedUp& keys, const QString& where,
+                                     const QVariantList& values, Qt::SortOrder direction, int every) {
+    QVector<ListSeek> points;
+    qint64 position = 0;
+    for (const PartStatement& part :
+         lookedUpStatements(keys, where, direction == Qt::DescendingOrder, ListSeek::start()))
+        if (Status s = collectPoints(db, part.statement, values + part.values, every, &position, &points); !s)
+            return s;
+    return points;
 }
 
 } // namespace paging

@@ -35,35 +35,69 @@ struct SeekPart {
 };
 QVector<SeekPart> seekParts(const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek);
 
-// " ORDER BY … LIMIT ?" for a page: read backward for ListSeek::backward().
-QString pageOrder(const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek);
+// A list sorted by a value that another table holds for each row, found by a key the row keeps (an
+// invoice's party name by its party key). No index of the listed table holds that value, so the
+// list is read from two statements. `valued` joins the listed rows to the other table: its index on
+// the value reads them in order and the listed table's index on the key finds the rows of each, so
+// only the ties of one value are sorted (by ID). `nulls` reads the rows given no value (those for
+// which `isNull` holds), which stand where nulls stand, in order of ID alone. Either may carry its
+// own select list; both name the listed row's key ID.
+struct LookedUp {
+    QString valued; // "SELECT … FROM … JOIN …": each listed row that has a value, once; `key` is it
+    QString key;
+    QString nulls;  // "SELECT … FROM <listed table>"
+    QString isNull; // a condition on the listed table
+};
 
-// A page of at most `limit` rows: `select` ("SELECT … FROM …") with the filter's own `where`
-// (" WHERE …" or empty) and its `values`, each row made by `read`, in the list's order.
+// A statement of a page and the values it binds after the filter's, LIMIT not yet added.
+struct PartStatement {
+    QString statement;
+    QVariantList values;
+};
+QVector<PartStatement> partStatements(const QString& select, const QString& where, const QString& sortKey,
+                                      Qt::SortOrder direction, const ListSeek& seek);
+QVector<PartStatement> partStatements(const LookedUp& source, const QString& where, Qt::SortOrder direction,
+                                      const ListSeek& seek);
+
+// The statements run one after the other, each asked for the rows the page still lacks.
 template <typename Read>
-auto readPage(const QSqlDatabase& db, const QString& select, const QString& where, const QVariantList& values,
-              const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek, int limit, Read read)
+auto readParts(const QSqlDatabase& db, const QVector<PartStatement>& parts, const QVariantList& values,
+               bool backward, int limit, Read read)
     -> Result<QVector<std::invoke_result_t<Read, const sql::Query&>>> {
     QVector<std::invoke_result_t<Read, const sql::Query&>> page;
-    for (const SeekPart& part : seekParts(sortKey, direction, seek)) {
+    for (const PartStatement& part : parts) {
         if (page.size() >= limit)
             break;
-        QString statement = select + where;
-        if (!part.condition.isEmpty())
-            statement +=
-                (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + part.condition;
         const QVariantList bound = values + part.values + QVariantList{qlonglong(limit - page.size())};
         sql::Query q(db);
-        if (Status s = sql::exec(q, statement + pageOrder(sortKey, direction, seek), bound); !s)
+        if (Status s = sql::exec(q, part.statement + QStringLiteral(" LIMIT ?"), bound); !s)
             return s;
         auto rows = sql::rows(q, read);
         if (!rows)
             return rows.status();
         page += rows.value();
     }
-    if (seek.backward())
+    if (backward)
         std::reverse(page.begin(), page.end());
     return page;
+}
+
+// A page of at most `limit` rows: `select` ("SELECT … FROM …") with the filter's own `where`
+// (" WHERE …" or empty) and its `values`, each row made by `read`, in the list's order.
+template <typename Read>
+auto readPage(const QSqlDatabase& db, const QString& select, const QString& where, const QVariantList& values,
+              const QString& sortKey, Qt::SortOrder direction, const ListSeek& seek, int limit, Read read) {
+    return readParts(db, partStatements(select, where, sortKey, direction, seek), values, seek.backward(),
+                     limit, read);
+}
+
+// The same for a list sorted by a looked-up value.
+template <typename Read>
+auto readPage(const QSqlDatabase& db, const LookedUp& source, const QString& where,
+              const QVariantList& values, Qt::SortOrder direction, const ListSeek& seek, int limit,
+              Read read) {
+    return readParts(db, partStatements(source, where, direction, seek), values, seek.backward(), limit,
+                     read);
 }
 
 // " ORDER BY <sortKey> ASC|DESC, ID ASC|DESC": the list's whole order, as readPage pages it.
@@ -74,5 +108,9 @@ QString listOrder(const QString& sortKey, Qt::SortOrder direction);
 // the sort value and the ID of every listed row, in the list's order; only the two are read.
 Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,
                                      int every);
+// The same for a list sorted by a looked-up value, read by the statements its pages are read by:
+// `keys` selects the value and the ID alone, the filter's `where` and `values` narrow it.
+Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const LookedUp& keys, const QString& where,
+                                     const QVariantList& values, Qt::SortOrder direction, int every);
 
 } // namespace paging

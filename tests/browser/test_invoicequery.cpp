@@ -119,6 +119,35 @@ private slots:
                      "('00000026', '1', '2026-02-01', '4400', 1, 1, 1, '2', '2', '84', '甲', '甲', '甲', "
                      "'甲', '甲', '甲', '甲')")),
                  qPrintable(q.lastError().text()));
+        // Parties that share a name with one of the fixture's, or have an empty name or none, and six
+        // invoices of theirs and of keys that look like an ID but are none. 00000027 names the second
+        // party of a shared name and stands between two of the first's, so the invoices of one name
+        // follow their own order of entry, not their party's; those with a total of 0 name nobody (or
+        // a party without a name), so a list of them has no named invoice.
+        QVERIFY2(
+            q.exec(QStringLiteral("INSERT INTO 购货单位(ID, G_名称) VALUES (4, '甲贸易有限公司'), (5, NULL), "
+                                  "(6, '')")),
+            qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral(
+                     "INSERT INTO 销货单位(ID, X_名称) VALUES (3, '东方实业'), (4, NULL), (5, '')")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral(
+                     "INSERT INTO 主信息(发票号, 校验码, 开票日期, 地区代码, 不含税总额, 总税额, 总金额, "
+                     "销货ID, 购货ID, "
+                     "版本号, X_收款人, X_复核, X_开票人, X_备注1, X_备注2, X_备注3, X_备注4) VALUES "
+                     "('00000027', '1', '2026-02-01', '4400', 1, 1, 1, '3', '4', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000028', '1', '2026-02-01', '4400', 1, 1, 1, '1', '1', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000029', '1', '2026-02-01', '4400', 0, 0, 0, '4', '5', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000030', '1', '2026-02-01', '4400', 1, 1, 1, '5', '6', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000031', '1', '2026-02-01', '4400', 0, 0, 0, '1a', '1a', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲'),"
+                     "('00000032', '1', '2026-02-01', '4400', 0, 0, 0, ' 1', ' 1', '84', '甲', '甲', '甲', "
+                     "'甲', '甲', '甲', '甲')")),
+                 qPrintable(q.lastError().text()));
     }
 
     void conditions_data() {
@@ -279,74 +308,92 @@ private slots:
     }
 
     // Every order the list offers pages by seeking, whether the sorted values repeat or are null
-    // (dates, remarks, amounts and names left empty, keys that name nobody): pages of two read forward
-    // from the start, backward from the end, and from the places to seek from give the rows of the
-    // whole ordered list, each once.
+    // (dates, remarks, amounts and names left empty, keys that name nobody, names shared by two
+    // parties): pages of two read forward from the start, backward from the end, and from the places
+    // to seek from give the rows of the whole ordered list, each once; under a condition too, the seek
+    // being one more condition, down to a list in which no invoice names a party.
     void seekingPagesNeitherSkipsNorRepeats_data() {
         QTest::addColumn<InvoiceOrder>("order");
-        QTest::newRow("own order (number descending)") << InvoiceOrder();
-        for (int c = 0; c < kInvoiceListColumnCount; ++c) {
-            const QString name = InvoiceQuery::columnNames().at(c).left(12);
-            QTest::addRow("%d %s ascending", c, qPrintable(name)) << by(InvoiceColumn(c), Qt::AscendingOrder);
-            QTest::addRow("%d %s descending", c, qPrintable(name))
-                << by(InvoiceColumn(c), Qt::DescendingOrder);
+        QTest::addColumn<InvoiceFilter>("filter");
+        QTest::addColumn<int>("listed");
+        const std::tuple<const char*, InvoiceFilter, int> filters[] = {
+            {"all", InvoiceFilter(), 18},
+            {"a total of a cent or more", byTotal(1, std::nullopt), 11},
+            {"a total of 0: no party named", byTotal(std::nullopt, 0), 4}};
+        for (const auto& [label, filter, listed] : filters) {
+            QTest::addRow("own order (number descending), %s", label) << InvoiceOrder() << filter << listed;
+            for (int c = 0; c < kInvoiceListColumnCount; ++c) {
+                const QString name = InvoiceQuery::columnNames().at(c).left(12);
+                QTest::addRow("%d %s ascending, %s", c, qPrintable(name), label)
+                    << by(InvoiceColumn(c), Qt::AscendingOrder) << filter << listed;
+                QTest::addRow("%d %s descending, %s", c, qPrintable(name), label)
+                    << by(InvoiceColumn(c), Qt::DescendingOrder) << filter << listed;
+            }
         }
     }
     void seekingPagesNeitherSkipsNorRepeats() {
         QFETCH(InvoiceOrder, order);
+        QFETCH(InvoiceFilter, filter);
+        QFETCH(int, listed);
         const InvoiceQuery query(*m_seekDb);
-        const QStringList whole = numbers(query.page(InvoiceFilter(), order, 0, 100).value());
-        QCOMPARE(whole.size(), 12);
         const auto numbersOf = [](const QVector<SeekRow<InvoiceListRow>>& rows) {
             QStringList out;
             for (const SeekRow<InvoiceListRow>& r : rows)
                 out << r.record.header.number;
             return out;
         };
-        const int size = 2;
+        const auto namesOf = [](const QVector<SeekRow<InvoiceListRow>>& rows) {
+            QStringList out;
+            for (const SeekRow<InvoiceListRow>& r : rows)
+                out << r.record.header.number + QLatin1Char(' ') + r.record.sellerName + QLatin1Char('/') +
+                           r.record.buyerName;
+            return out;
+        };
+        const QStringList whole = numbers(query.page(filter, order, 0, 100).value());
+        QCOMPARE(whole.size(), listed);
+        // Each row names its parties as in the list's own order, whatever the list is sorted by.
+        QMap<QString, QString> named;
+        for (const QString& row :
+             namesOf(query.listPage(filter, InvoiceOrder(), ListSeek::start(), 100).value()))
+            named.insert(row.section(QLatin1Char(' '), 0, 0), row);
 
-        QStringList forward;
-        for (ListSeek seek = ListSeek::start();;) {
-            const QVector<SeekRow<InvoiceListRow>> page =
-                query.listPage(InvoiceFilter(), order, seek, size).value();
-            forward += numbersOf(page);
-            if (page.size() < size)
-                break;
-            seek = ListSeek::after(page.last().value, page.last().record.id);
+        for (const int size : {1, 2}) { // every page boundary falls somewhere
+            QStringList forward;
+            QStringList forwardNamed;
+            for (ListSeek seek = ListSeek::start();;) {
+                const QVector<SeekRow<InvoiceListRow>> page =
+                    query.listPage(filter, order, seek, size).value();
+                forward += numbersOf(page);
+                forwardNamed += namesOf(page);
+                if (page.size() < size)
+                    break;
+                seek = ListSeek::after(page.last().value, page.last().record.id);
+            }
+            QCOMPARE(forward, whole);
+            QStringList wholeNamed;
+            for (const QString& number : whole)
+                wholeNamed << named.value(number);
+            QCOMPARE(forwardNamed, wholeNamed);
+
+            QStringList backward;
+            for (ListSeek seek = ListSeek::end();;) {
+                const QVector<SeekRow<InvoiceListRow>> page =
+                    query.listPage(filter, order, seek, size).value();
+                backward = numbersOf(page) + backward;
+                if (page.size() < size)
+                    break;
+                seek = ListSeek::before(page.first().value, page.first().record.id);
+            }
+            QCOMPARE(backward, whole);
+
+            const QVector<ListSeek> points = query.seekPoints(filter, order, size).value();
+            QCOMPARE(points.size(), whole.size() / size);
+            QStringList fromPoints =
+                numbersOf(query.listPage(filter, order, ListSeek::start(), size).value());
+            for (const ListSeek& point : points)
+                fromPoints += numbersOf(query.listPage(filter, order, point, size).value());
+            QCOMPARE(fromPoints, whole);
         }
-        QCOMPARE(forward, whole);
-
-        QStringList backward;
-        for (ListSeek seek = ListSeek::end();;) {
-            const QVector<SeekRow<InvoiceListRow>> page =
-                query.listPage(InvoiceFilter(), order, seek, size).value();
-            backward = numbersOf(page) + backward;
-            if (page.size() < size)
-                break;
-            seek = ListSeek::before(page.first().value, page.first().record.id);
-        }
-        QCOMPARE(backward, whole);
-
-        const QVector<ListSeek> points = query.seekPoints(InvoiceFilter(), order, size).value();
-        QCOMPARE(points.size(), whole.size() / size);
-        QStringList fromPoints =
-            numbersOf(query.listPage(InvoiceFilter(), order, ListSeek::start(), size).value());
-        for (const ListSeek& point : points)
-            fromPoints += numbersOf(query.listPage(InvoiceFilter(), order, point, size).value());
-        QCOMPARE(fromPoints, whole);
-
-        // Under a condition, the seek is one more condition.
-        const QStringList lent = numbers(query.page(byTotal(1, std::nullopt), order, 0, 100).value());
-        QStringList filtered;
-        for (ListSeek seek = ListSeek::start();;) {
-            const QVector<SeekRow<InvoiceListRow>> page =
-                query.listPage(byTotal(1, std::nullopt), order, seek, 1).value();
-            if (page.isEmpty())
-                break;
-            filtered += numbersOf(page);
-            seek = ListSeek::after(page.last().value, page.last().record.id);
-        }
-        QCOMPARE(filtered, lent);
     }
 
     void headersReadWhole() {
