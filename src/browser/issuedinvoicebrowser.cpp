@@ -229,6 +229,7 @@ void IssuedInvoiceBrowser::runQuery() {
 void IssuedInvoiceBrowser::listInvoices() {
     const int reading = ++m_readings;
     m_summed = false;
+    m_endWhenCounted = false;
     m_summary->clear();
     if (Status s = m_model->reloadCountingApart(); !s) {
         showDatabaseError(this, s.error());
@@ -284,6 +285,10 @@ void IssuedInvoiceBrowser::showSums(const Result<InvoiceListSums>& sums, Reading
         showLinesOfSelected();
     } else {
         m_model->setCount(sums->count); // the scroll bar now reaches the last invoice
+    }
+    if (m_endWhenCounted) {
+        m_endWhenCounted = false;
+        selectRow(m_model->rowCount() - 1);
     }
     m_sums = *sums;
     m_summed = true;
@@ -398,9 +403,23 @@ bool IssuedInvoiceBrowser::eventFilter(QObject* watched, QEvent* event) {
         openSelected();
         return true;
     }
+    // Any other move of the operator's replaces an End still waiting for the count.
+    if (watched == m_invoices->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_endWhenCounted = false;
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
+        const bool plainOrCtrl =
+            press->modifiers() == Qt::NoModifier || press->modifiers() == Qt::ControlModifier;
+        if (watched == m_invoices)
+            m_endWhenCounted = false;
+        // Before the count has come, the rows read so far are not the end of the list: End goes to
+        // the last of them now and to the last invoice as soon as the count is in.
+        if (watched == m_invoices && key == Qt::Key_End && plainOrCtrl && !m_model->counted()) {
+            m_endWhenCounted = true;
+            selectRow(m_model->rowCount() - 1);
+            return true;
+        }
         // Ctrl+Home and Ctrl+End select the first and last invoice as Home and End do (in a list
         // that selects several rows, Ctrl alone would move only the focus).
         if (watched == m_invoices && press->modifiers() == Qt::ControlModifier &&

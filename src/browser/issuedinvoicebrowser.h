@@ -98,6 +98,8 @@ private:
     InvoiceListSums m_sums; // the sums of the listed invoices
     bool m_summed = false;  // m_sums are those of the list shown
     int m_readings = 0;     // the times the list was read: late sums of an older list are dropped
+    // End or Ctrl+End was pressed before the count came: the last invoice is selected once it has.
+    bool m_endWhenCounted = false;
     // The count and sums of the list, read apart on a connection of their own; stopped when the list
     // is read anew or the window closes.
     QFutureWatcher<Result<InvoiceListSums>> m_summing;

@@ -611,6 +611,8 @@ private slots:
         QTest::newRow("End") << QStringLiteral("End");
         QTest::newRow("Ctrl+End") << QStringLiteral("Ctrl+End");
         QTest::newRow("scroll bar") << QStringLiteral("scroll bar");
+        QTest::newRow("End before the count") << QStringLiteral("End early");
+        QTest::newRow("Ctrl+End before the count") << QStringLiteral("Ctrl+End early");
     }
     void theEndOfALongListIsOneStepAway() {
         QFETCH(QString, how);
@@ -634,6 +636,16 @@ private slots:
         QCOMPARE(control<QLabel>(&w, "Label6")->text(), QString());
         w.resize(900, 600);
         w.show();
+        if (how.endsWith(u" early")) {
+            // Pressed before the count has come: the last invoice all the same, once it has.
+            QTest::keyClick(list, Qt::Key_End,
+                            how.startsWith(u"Ctrl") ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY(list->model()->rowCount() < 700);
+            QTRY_COMPARE(list->currentIndex().row(), 699);
+            QCOMPARE(selectedNumber(list), QStringLiteral("00000001"));
+            QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+            return;
+        }
         QTRY_COMPARE(list->model()->rowCount(), 700);
         QVERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共700张发票")));
         if (how == u"scroll bar") {
