@@ -373,11 +373,12 @@ void StatsWindow::printTo(QPrinter* printer) const {
     if (m_seller->currentIndex() > 0)
         subtitle += QStringLiteral("　销货单位：") + m_seller->currentText();
     QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p><table border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\"><tr>")
+                                  "cellpadding=\"3\"><thead><tr>")
                        .arg(m_grouping->currentText().toHtmlEscaped(), subtitle.toHtmlEscaped());
     for (const StatsTable::Column& c : m_table.columns)
         html += QStringLiteral("<th>%1</th>").arg(c.heading.toHtmlEscaped());
-    html += QStringLiteral("</tr>");
+    // A heading row in <thead> is repeated at the top of every page the table runs onto.
+    html += QStringLiteral("</tr></thead>");
     for (int r = 0; r < m_table.rows.size(); ++r) {
         const bool total = r == m_table.rows.size() - 1;
         html += QStringLiteral("<tr>");

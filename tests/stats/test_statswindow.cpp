@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -269,6 +270,41 @@ private slots:
               QStringLiteral("2026-01 0.13 1 101.01 13.14 114.14"),
               QStringLiteral("合计 2 351.30 42.18 393.46")})
             QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
+    // A table longer than a page carries its heading row on every page it runs onto.
+    void aLongTablePrintsItsHeadingOnEveryPage() {
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        QTemporaryDir home;
+        auto db = Database::open(
+            ConnectionDescription::sqliteFile(QDir(home.path()).filePath(QStringLiteral("DataBase.mdb"))));
+        QVERIFY(db.ok());
+        const qint64 seller =
+            statsfixture::addParty(**db, PartyStore::Kind::Seller, QStringLiteral("甲销售公司"));
+        const qint64 buyer =
+            statsfixture::addParty(**db, PartyStore::Kind::Buyer, QStringLiteral("东方商贸"));
+        // An invoice a month for 90 months: a row each.
+        for (int n = 0; n < 90; ++n)
+            statsfixture::addInvoice(**db, QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0')),
+                                     QDate(2019, 1, 15).addMonths(n).toString(Qt::ISODate), seller, buyer,
+                                     {{"商品A", "型号1", "100", "0.13", "13", "113"}});
+        StatsWindow w(**db, setup());
+        choose(w, QStringLiteral("period"), QStringLiteral("不限"));
+        QVERIFY(settled(w));
+        QCOMPARE(w.table().rows.size(), 91);
+        const QString pdf = QDir(home.path()).filePath(QStringLiteral("统计.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        w.printTo(&printer);
+        const QString heading = QStringLiteral("月份 税率 张数 不含税金额 税额 价税合计");
+        const QString first = pdftools::pageText(pdf, 1).simplified();
+        const QString second = pdftools::pageText(pdf, 2).simplified();
+        QVERIFY2(first.contains(heading), qPrintable(first));
+        // The next page starts with the heading, then the rows go on.
+        QVERIFY2(second.startsWith(heading + QStringLiteral(" 20")), qPrintable(second));
     }
 
     void openedFromTheMenu() {
