@@ -1,7 +1,7 @@
 // Times the export of every invoice of the large database (100,000 invoices, 1,000,000 lines) to a
 // workbook, beside reading the same rows bare on SQLite, the least any export does. Beside it, the
-// least the workbook writer itself costs: libxlsxwriter writing the same cells, held in memory,
-// with no database at all. What the export adds to the bare read can come down no further than that.
+// least the workbook writer itself costs: the writer packing the same cells, held in memory, with
+// no database at all.
 // All in CPU time, the three taken in turn so that a busy machine slows them alike; medians.
 // A second argument sets the number of invoices (a smaller database for a profiler).
 #include "benchtiming.h"
@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -42,7 +41,7 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// Every cell of both sheets as libxlsxwriter takes it, read once: texts as UTF-8 in one block,
+// Every cell of both sheets as the writer takes it, read once: texts as UTF-8 in one block,
 // numbers and dates (as yyyymmdd) in place.
 struct MemorySheet {
     QList<WorkbookWriter::Column> columns;
@@ -93,60 +92,43 @@ MemorySheet readIntoMemory(sqlite3* db, const char* sql, const QList<WorkbookWri
     return sheet;
 }
 
-// The two sheets written by libxlsxwriter alone, as the export sets them up: constant memory in a
-// temporary folder with a large write buffer, headings in bold, money with two decimals, dates as
-// dates.
+// The two sheets written by the workbook writer alone, as the export sets them up.
 void writeFromMemory(const std::vector<MemorySheet>& sheets, const QString& path) {
-    QTemporaryDir temp;
-    const QByteArray tempDir = QFile::encodeName(temp.path());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(tempDir.constData());
-    options.use_zip64 = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format* money = workbook_add_format(workbook);
-    format_set_num_format(money, "0.00");
-    lxw_format* date = workbook_add_format(workbook);
-    format_set_num_format(date, "yyyy-mm-dd");
+    WorkbookWriter writer(path);
+    if (!writer.open())
+        return;
     const QString names[] = {invoiceexport::kHeaderSheet, invoiceexport::kLineSheet};
-    std::vector<std::vector<char>> buffers;
+    for (size_t s = 0; s < sheets.size(); ++s)
+        writer.addSheet(names[s], sheets[s].columns);
     for (size_t s = 0; s < sheets.size(); ++s) {
         const MemorySheet& sheet = sheets[s];
-        lxw_worksheet* ws = workbook_add_worksheet(workbook, names[s].toUtf8().constData());
-        const int width = int(sheet.columns.size());
-        for (int c = 0; c < width; ++c) {
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columns[c].width, nullptr);
-            worksheet_write_string(ws, 0, lxw_col_t(c), sheet.columns[c].heading.toUtf8().constData(), bold);
-        }
-        worksheet_freeze_panes(ws, 1, 0);
-        buffers.emplace_back(1 << 20);
-        std::setvbuf(ws->optimize_tmpfile, buffers.back().data(), _IOFBF, buffers.back().size());
+        const size_t width = size_t(sheet.columns.size());
+        QVector<WorkbookWriter::Cell> row;
+        row.resize(qsizetype(width));
         for (size_t i = 0; i < sheet.cells.size(); ++i) {
             const MemorySheet::Cell& cell = sheet.cells[i];
-            const auto row = lxw_row_t(1 + i / width);
-            const auto col = lxw_col_t(i % width);
+            WorkbookWriter::Cell& out = row[int(i % width)];
             switch (cell.type) {
             case MemorySheet::Cell::Empty:
+                out = std::monostate();
                 break;
             case MemorySheet::Cell::Text:
-                worksheet_write_string(ws, row, col, sheet.texts.constData() + cell.offset, nullptr);
+                out = QString::fromUtf8(sheet.texts.constData() + cell.offset, cell.length);
                 break;
             case MemorySheet::Cell::Number:
-                worksheet_write_number(ws, row, col, cell.number,
-                                       sheet.columns[col].kind == Kind::Money ? money : nullptr);
+                out = cell.number;
                 break;
             case MemorySheet::Cell::Date: {
                 const int ymd = int(cell.number);
-                lxw_datetime day{ymd / 10000, ymd / 100 % 100, ymd % 100, 0, 0, 0};
-                worksheet_write_datetime(ws, row, col, &day, date);
+                out = QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
                 break;
             }
             }
+            if (i % width == width - 1)
+                writer.writeRow(int(s), row);
         }
     }
-    workbook_close(workbook);
+    writer.commit();
 }
 
 // CPU milliseconds of one run of each operation: taken in turn, after one run each that warms the
@@ -220,7 +202,7 @@ int main(int argc, char* argv[]) {
     std::printf("  %lld invoices, %lld lines, %.1f MB workbook; peak memory %.1f MB before, %.1f MB after\n",
                 outcome->invoices, outcome->lines, double(QFileInfo(workbook).size()) / 1e6, before / 1024.0,
                 after / 1024.0);
-    bench::reportCpu("same cells from memory, libxlsxwriter", {ms[2], ms[1]}, "bare SQLite");
-    std::printf("  the export beside libxlsxwriter alone: ratio %.2f\n", ms[0] / ms[2]);
+    bench::reportCpu("same cells from memory, the workbook writer", {ms[2], ms[1]}, "bare SQLite");
+    std::printf("  the export beside the writer alone: ratio %.2f\n", ms[0] / ms[2]);
     return 0;
 }

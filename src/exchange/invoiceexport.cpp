@@ -2,6 +2,7 @@
 
 #include "base/datetext.h"
 #include "base/numbertext.h"
+#include "exchange/sheetxml.h"
 #include "store/tables.h"
 
 #include <QDir>
@@ -17,8 +18,11 @@ using Cell = WorkbookWriter::Cell;
 // nothing.
 constexpr int kProgressStep = 250;
 
-// A stored number as a number cell; anything else (empty, or a text an old import left) as it is.
+// A stored number as a number cell, its text written as it stands when it is a plain decimal;
+// anything else (empty, or a text an old import left) as it is.
 Cell number(const QString& value) {
+    if (sheetxml::isPlainDecimal(value))
+        return WorkbookWriter::Decimal{value};
     bool ok = false;
     const double n = hemlun::toNumber(value, &ok);
     return ok ? Cell(n) : Cell(value);

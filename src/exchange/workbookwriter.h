@@ -10,9 +10,11 @@
 #include <variant>
 
 // Writes an .xlsx workbook: sheets with a heading row, then rows of text, number and date cells.
-// Rows go to temporary files as they are written (constant memory), so a sheet of a million rows
-// costs no more memory than a sheet of ten. The target file is replaced only by commit(), whole;
-// until then, and when anything fails or the writer is dropped, it stays as it was.
+// Each sheet's rows are packed into the workbook as they are written (constant memory), so a sheet
+// of a million rows costs no more memory than a sheet of ten; sheets are therefore written one after
+// another: once a row goes to a sheet, the sheets before it are finished. The target file is
+// replaced only by commit(), whole; until then, and when anything fails or the writer is dropped,
+// it stays as it was.
 class WorkbookWriter {
 public:
     enum class Kind {
@@ -26,9 +28,14 @@ public:
         Kind kind = Kind::Text;
         double width = 12; // in characters
     };
+    // A number given as a plain decimal text (see sheetxml::isPlainDecimal), written as it stands:
+    // a stored number needs no conversion to double and back.
+    struct Decimal {
+        QString text;
+    };
     // An empty cell, a text, a number or a date. A cell whose value does not suit its column (a
     // text in a number column) is written as it is.
-    using Cell = std::variant<std::monostate, QString, double, QDate>;
+    using Cell = std::variant<std::monostate, QString, double, QDate, Decimal>;
 
     explicit WorkbookWriter(QString targetPath);
     ~WorkbookWriter();
@@ -37,15 +44,19 @@ public:
 
     // Starts the workbook in a temporary folder.
     Status open();
-    // Adds a sheet with its heading row; returns its index for writeRow.
+    // Adds a sheet with its heading row; returns its index for writeRow. A name Excel refuses
+    // (empty, over 31 characters, one of []:*?/\, or taken) fails the workbook.
     int addSheet(const QString& name, const QList<Column>& columns);
-    // Appends a row below the last one of that sheet. A failure is kept and reported by commit().
+    // Appends a row below the last one of that sheet. A failure (a row for a sheet already finished)
+    // is kept and reported by commit().
     void writeRow(int sheet, const QVector<Cell>& cells);
     // Finishes the workbook and puts it in place of the target.
     Status commit();
 
     // Excel's limit on the length of a cell's text; longer texts are cut to it.
     static constexpr int kMaxCellText = 32767;
+    // Excel's limit on the rows of a sheet, the heading row included.
+    static constexpr qint64 kMaxRows = 1048576;
 
 private:
     struct Private;
