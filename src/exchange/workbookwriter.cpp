@@ -348,7 +348,9 @@ void WorkbookWriter::writeRow(int sheet, const QVector<Cell>& cells) {
     if (sheet < 0 || sheet >= d->sheets.size() || d->failed())
         return;
     if (d->writing != sheet) {
-        if (d->sheets[sheet].started) {
+        // Rows go to the sheet being written or a later one: an earlier one is finished, or would
+        // be written while another is open.
+        if (d->sheets[sheet].started || sheet < d->writing) {
             d->fail(QStringLiteral("工作表“%1”已写完").arg(d->sheets[sheet].name));
             return;
         }

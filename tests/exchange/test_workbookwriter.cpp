@@ -99,6 +99,7 @@ private slots:
     void aWorkbookThatCannotBeFinishedLeavesTheTarget_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("back to a finished sheet") << QStringLiteral("back");
+        QTest::newRow("back to an earlier sheet not yet written") << QStringLiteral("earlier");
         QTest::newRow("a name with a slash") << QStringLiteral("一/二");
         QTest::newRow("a name over 31 characters") << QString(32, QLatin1Char('x'));
         QTest::newRow("a name taken in other letter case") << QStringLiteral("sheet");
@@ -123,6 +124,12 @@ private slots:
                 writer.writeRow(first, {QStringLiteral("1")});
                 writer.writeRow(second, {QStringLiteral("2")});
                 writer.writeRow(first, {QStringLiteral("3")});
+            } else if (how == u"earlier") {
+                const int second =
+                    writer.addSheet(QStringLiteral("二"), {{QStringLiteral("B"), Kind::Text, 8}});
+                writer.writeRow(second, {QStringLiteral("2")});
+                writer.writeRow(first, {QStringLiteral("1")});
+                writer.writeRow(second, {QStringLiteral("3")});
             } else if (how != u"dropped") {
                 QCOMPARE(writer.addSheet(how, {{QStringLiteral("B"), Kind::Text, 8}}), -1);
             }
