@@ -2,6 +2,7 @@
 
 #include "base/datetext.h"
 #include "store/invoicerows.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
@@ -72,6 +73,15 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const {
 }
 
 Result<QStringList> InvoiceStore::repeatedNumbers() const {
+    // Where the number's unique index stands no number can repeat, and the whole table need not
+    // be read (every start asks). When the engine cannot say, the table is read.
+    const tables::Table& headers = tables::invoiceHeaders();
+    sql::Query unique(m_db);
+    if (sql::exec(unique, dialectOf(m_db).isUniqueIndex(), {headers.name, headers.indexes.first().name})) {
+        const Result<QVariant> held = sql::single(unique);
+        if (held && held->toBool())
+            return QStringList();
+    }
     sql::Query q(m_db);
     if (Status s =
             sql::exec(q, QStringLiteral("SELECT 发票号 FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "

@@ -53,6 +53,10 @@ public:
     // Appended to a SELECT whose rows the same transaction goes on to write; empty where the
     // engine's write transaction already keeps them.
     virtual QString forUpdate() const = 0;
+
+    // A statement whose one row says (true or false) whether the index named by the second bound
+    // value, on the table named by the first, is unique; no row when there is no such index.
+    virtual QString isUniqueIndex() const = 0;
 };
 
 // A money column in whole cents, half a cent away from zero. The factor lifts an amount such as

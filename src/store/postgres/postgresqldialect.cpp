@@ -77,6 +77,12 @@ QString Dialect::forUpdate() const {
     return QStringLiteral(" FOR UPDATE");
 }
 
+QString Dialect::isUniqueIndex() const {
+    return QStringLiteral("SELECT i.indisunique FROM pg_index AS i JOIN pg_class AS t ON t.oid = i.indrelid "
+                          "JOIN pg_class AS x ON x.oid = i.indexrelid "
+                          "WHERE t.relname = ? AND x.relname = ? AND pg_table_is_visible(t.oid)");
+}
+
 const Dialect& dialect() {
     static const Dialect instance;
     return instance;

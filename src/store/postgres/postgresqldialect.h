@@ -23,6 +23,7 @@ public:
     QString beginRead() const override;
     QString beginWrite() const override;
     QString forUpdate() const override;
+    QString isUniqueIndex() const override;
 };
 
 const Dialect& dialect();

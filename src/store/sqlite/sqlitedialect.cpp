@@ -66,6 +66,10 @@ QString Dialect::forUpdate() const {
     return QString();
 }
 
+QString Dialect::isUniqueIndex() const {
+    return QStringLiteral("SELECT \"unique\" <> 0 FROM pragma_index_list(?) WHERE name = ? COLLATE NOCASE");
+}
+
 const Dialect& dialect() {
     static const Dialect instance;
     return instance;
