@@ -143,6 +143,26 @@ private slots:
                  QStringList{"kept.xlsx"});
     }
 
+    // Excel's last row takes a row; one more refuses the workbook, in words the operator reads.
+    void aSheetStopsAtExcelsLastRow() {
+        const QString path = out(QStringLiteral("rows.xlsx"));
+        for (const bool beyond : {false, true}) {
+            WorkbookWriter writer(path);
+            QVERIFY(writer.open().ok());
+            const int sheet =
+                writer.addSheet(QStringLiteral("行"), {{QStringLiteral("数"), Kind::Number, 8}});
+            const qint64 rows = WorkbookWriter::kMaxRows - 1 + (beyond ? 1 : 0); // below the heading row
+            for (qint64 r = 0; r < rows; ++r)
+                writer.writeRow(sheet, {1.0});
+            const Status committed = writer.commit();
+            QCOMPARE(committed.ok(), !beyond);
+            if (beyond)
+                QCOMPARE(committed.error(),
+                         QStringLiteral("工作表“行”的行数超过了Excel的上限（1048576行），未写入。"));
+        }
+        QCOMPARE(readback::rows(path, QStringLiteral("行")).size(), int(WorkbookWriter::kMaxRows));
+    }
+
     // Only a plain decimal is written as it stands; anything else would make the cell unreadable.
     void plainDecimals_data() {
         QTest::addColumn<QString>("text");
