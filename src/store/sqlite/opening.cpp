@@ -1,13 +1,13 @@
 #include "store/sqlite/opening.h"
 
 #include "store/schema.h"
+#include "store/sqlite/lockwait.h"
 #include "store/sqlite/querycancel.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/statements.h"
 
 #include <QAtomicInt>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -25,52 +25,6 @@ QString nextBuilderName() {
 }
 
 const QString kUnchanged = QStringLiteral("文件未作任何改动。");
-// Qt's SQLite driver waits this long for a lock unless told otherwise; put back after the open.
-constexpr int kQtBusyTimeoutMs = 5000;
-// While a lock is waited for, the caller is asked this often whether to go on.
-constexpr int kBusyPollMs = 20;
-
-// Waits for a lock during the open as the driver's busy timeout would, but for `timeoutMs` and
-// asking `stillWanted` between short sleeps: SQLite's own wait hears no interrupt.
-class LockWait {
-public:
-    LockWait(const QSqlDatabase& db, int timeoutMs, const std::function<bool()>& stillWanted)
-        : m_db(static_cast<sqlite3*>(interruptHandle(db))), m_timeoutMs(timeoutMs),
-          m_stillWanted(stillWanted) {
-        if (m_db)
-            sqlite3_busy_handler(m_db, &LockWait::onBusy, this);
-    }
-    ~LockWait() {
-        if (m_db)
-            sqlite3_busy_timeout(m_db, kQtBusyTimeoutMs);
-    }
-    LockWait(const LockWait&) = delete;
-    LockWait& operator=(const LockWait&) = delete;
-
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int onBusy(void* self, int count) {
-        auto* w = static_cast<LockWait*>(self);
-        if (count == 0)
-            w->m_waiting.start();
-        const qint64 left = w->m_timeoutMs - w->m_waiting.elapsed();
-        if (left <= 0)
-            return 0;
-        if (w->m_stillWanted && !w->m_stillWanted()) {
-            w->m_stopped = true;
-            return 0;
-        }
-        sqlite3_sleep(int(qMin<qint64>(left, kBusyPollMs)));
-        return 1;
-    }
-
-    sqlite3* m_db;
-    int m_timeoutMs;
-    const std::function<bool()>& m_stillWanted;
-    QElapsedTimer m_waiting;
-    bool m_stopped = false;
-};
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -250,7 +204,8 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
     if (!db.open())
         return refusal(path, db.lastError());
 
-    LockWait wait(db, busyTimeoutMs, stillWanted);
+    // Put back to the driver's own wait once the file is open.
+    LockWait wait(static_cast<sqlite3*>(interruptHandle(db)), busyTimeoutMs, stillWanted, kQtBusyTimeoutMs);
     const auto unlessStopped = [&](Status s) {
         return wait.stopped() ? Status::failure(ErrorKind::Refused, QStringLiteral("已取消。")) : s;
     };

@@ -1,10 +1,10 @@
 #include "store/sqlite/snapshot.h"
 
 #include "store/schema.h"
+#include "store/sqlite/lockwait.h"
 #include "store/sqlite/schema.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -17,12 +17,8 @@ namespace {
 // Pages copied per backup step: 4 MB with the usual 4 KB pages, so progress moves and a stop is
 // heard often enough.
 constexpr int kPagesPerStep = 1024;
-// While a lock is waited for, the caller is asked this often whether to go on.
-constexpr int kBusyPollMs = 20;
 // SQLite virtual machine steps between two questions whether a check is still wanted.
 constexpr int kStepsPerQuestion = 200000;
-// Qt's SQLite driver waits this long for a lock unless told otherwise; put back after a restore.
-constexpr int kQtBusyTimeoutMs = 5000;
 
 // A connection of our own, straight on SQLite, closed on destruction.
 class Connection {
@@ -50,42 +46,13 @@ sqlite3* handleOf(const Database& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-// Waits for a lock as sqlite3_busy_timeout() would, but asks the caller between short sleeps, so
-// that a stop is heard while another program holds the file.
-class LockWait {
-public:
-    LockWait(sqlite3* db, int timeoutMs, const Progress& progress)
-        : m_db(db), m_timeoutMs(timeoutMs), m_progress(progress) {
-        sqlite3_busy_handler(m_db, &LockWait::onBusy, this);
-    }
-    ~LockWait() { sqlite3_busy_handler(m_db, nullptr, nullptr); }
-    LockWait(const LockWait&) = delete;
-    LockWait& operator=(const LockWait&) = delete;
-
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int onBusy(void* self, int count) {
-        auto* w = static_cast<LockWait*>(self);
-        if (count == 0)
-            w->m_waiting.start();
-        const qint64 left = w->m_timeoutMs - w->m_waiting.elapsed();
-        if (left <= 0)
-            return 0;
-        if (w->m_progress && !w->m_progress(0, 0)) {
-            w->m_stopped = true;
-            return 0;
-        }
-        sqlite3_sleep(int(qMin<qint64>(left, kBusyPollMs)));
-        return 1;
-    }
-
-    sqlite3* m_db;
-    int m_timeoutMs;
-    const Progress& m_progress;
-    QElapsedTimer m_waiting;
-    bool m_stopped = false;
-};
+// Waits for a lock asking the caller between short sleeps, so that a stop is heard while another
+// program holds the file.
+sqlite::LockWait lockWait(sqlite3* db, int timeoutMs, const Progress& progress) {
+    return sqlite::LockWait(db, timeoutMs,
+                            progress ? std::function<bool()>([&progress] { return progress(0, 0); })
+                                     : std::function<bool()>());
+}
 
 // Interrupts a long statement, such as the integrity check, once the caller no longer wants it.
 class StopWhenUnwanted {
@@ -236,7 +203,7 @@ Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeou
     };
     if (!source.isOpen())
         return unreadable(SQLITE_CANTOPEN);
-    LockWait waitForSource(source.handle(), busyTimeoutMs, progress);
+    const sqlite::LockWait waitForSource = lockWait(source.handle(), busyTimeoutMs, progress);
     // One read transaction over the counts and every backup step: the copy is one snapshot, and a
     // writer elsewhere waits for it instead of restarting it.
     sqlite3_exec(source.handle(), "BEGIN", nullptr, nullptr, nullptr);
@@ -360,7 +327,7 @@ Status replaceContent(const Database& live, const QString& sourcePath, int busyT
     bool stoppedHere = false;
     bool started = false;
     {
-        LockWait waitForOthers(target, busyTimeoutMs, progress);
+        const sqlite::LockWait waitForOthers = lockWait(target, busyTimeoutMs, progress);
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.handle(), "main");
         if (!backup) {
             rc = sqlite3_errcode(target);
@@ -380,7 +347,7 @@ Status replaceContent(const Database& live, const QString& sourcePath, int busyT
         }
         stoppedHere = stoppedHere || waitForOthers.stopped();
     }
-    sqlite3_busy_timeout(target, kQtBusyTimeoutMs);
+    sqlite3_busy_timeout(target, sqlite::kQtBusyTimeoutMs);
     if (stoppedHere)
         return stopped();
     if (rc == SQLITE_DONE)
