@@ -1,6 +1,7 @@
 #include "exchange/importer.h"
 
 #include "base/datetext.h"
+#include "base/invoicenumber.h"
 #include "base/numbertext.h"
 #include "store/importstore.h"
 
@@ -19,6 +20,25 @@ QString where(const SheetLayout& sheet, int row) {
 QString where(const SheetLayout& sheet, int row, int column) {
     return where(sheet, row) +
            QStringLiteral(" %1 列（%2）").arg(columnLetter(column), sheet.columns.at(column));
+}
+
+// A cell's text as a message can show it: invisible and control characters as U+XXXX, and no more
+// than the start of a long text.
+QString visibleText(const QString& text) {
+    constexpr int kShown = 30;
+    QString shown;
+    for (qsizetype i = 0; i < text.size() && i < kShown; ++i) {
+        const QChar c = text.at(i);
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    if (text.size() > kShown)
+        shown += QStringLiteral("…（共%1个字符）").arg(text.size());
+    return shown;
 }
 
 // The values of one sheet's data rows as they will be written, checked against the layout.
@@ -54,8 +74,14 @@ Result<SheetValues> readSheetValues(const QString& file, const SheetLayout& layo
             QString text = cell.text;
             if (c == layout.keyColumn) {
                 text = text.trimmed();
-                if (text.isEmpty())
+                // The form's rule: a number it would refuse could not be found by typing it.
+                if (const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(text);
+                    problem == hemlun::InvoiceNumberProblem::Empty)
                     return Status::failure(where(layout, row.number, c) + QStringLiteral("：发票号不能为空"));
+                else if (problem != hemlun::InvoiceNumberProblem::None)
+                    return Status::failure(where(layout, row.number, c) + QStringLiteral("：") +
+                                           hemlun::invoiceNumberProblemText(problem) +
+                                           QStringLiteral("（单元格中是“%1”）").arg(visibleText(text)));
             } else if (c == layout.dateColumn) {
                 const QDate date = hemlun::parseInvoiceDate(text);
                 if (!date.isValid())

@@ -1,6 +1,7 @@
 #include "workbench/invoicedocument.h"
 
 #include "base/datetext.h"
+#include "base/invoicenumber.h"
 #include "codes/cipher.h"
 #include "printing/storedinvoice.h"
 #include "store/invoicestore.h"
@@ -270,6 +271,10 @@ InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
         return {Kind::Refused,
                 QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！"),
                 Focus::Number};
+    // The import takes numbers by the same rule, so every stored number can be searched by typing it.
+    if (const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(h.number);
+        problem != hemlun::InvoiceNumberProblem::None)
+        return {Kind::Refused, hemlun::invoiceNumberProblemText(problem) + QStringLiteral("！"), Focus::Number};
     if (h.areaCode.isEmpty())
         return {Kind::Refused, QStringLiteral("地区代码不能为空！"), Focus::AreaCode};
     if (m_invoice.buyer->taxId.isEmpty())

@@ -1,9 +1,11 @@
 // Workbook import: the rows stored exactly as the operator gets them, and every refusal leaves
 // the database as it was.
 
+#include "../support/rawworkbook.h"
 #include "exchange/importer.h"
 #include "store/database.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +57,22 @@ QStringList import(const Database& db, ImportKind kind, const QString& file) {
 }
 
 const QString kSpace = QString(QChar(0x3000));
+
+// An invoice workbook written part by part: the heading rows, and on 主信息 row 2 the cells given.
+bool writeInvoiceWorkbook(const QString& path, const QByteArray& headerCells, const QByteArray& styles = {}) {
+    QVector<rawworkbook::Sheet> sheets;
+    for (const exchange::SheetLayout& layout : exchange::importLayout(ImportKind::Invoices).sheets) {
+        QByteArray rows = "<row r=\"1\">";
+        for (int c = 0; c < layout.columns.size(); ++c)
+            rows += rawworkbook::text((exchange::columnLetter(c) + QLatin1Char('1')).toLatin1().constData(),
+                                      layout.columns.at(c));
+        rows += "</row>";
+        if (sheets.isEmpty())
+            rows += "<row r=\"2\">" + headerCells + rawworkbook::text("C2", QStringLiteral("2026-03-09")) + "</row>";
+        sheets.append({layout.sheetName, rows});
+    }
+    return rawworkbook::write(path, sheets, styles);
+}
 
 } // namespace
 
@@ -158,6 +176,49 @@ private slots:
         QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
         for (const QString table : {"购货单位", "销货单位", "商品信息", "主信息", "开出商品明细"})
             QCOMPARE(countOf(*m_db, table), 0);
+    }
+
+    // 发票号 is taken by the form's rule, and a number cell as the sheet shows it.
+    void invoiceNumberCells_data() {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QString>("result"); // the stored number, or the refusal
+        const QString where = QStringLiteral("工作表“主信息”第 2 行 A 列（发票号）：");
+        QTest::newRow("number cell shown with eight digits") << QByteArray("<c r=\"A2\" s=\"1\"><v>1</v></c>")
+                                                            << QStringLiteral("00000001");
+        QTest::newRow("blanks around dropped") << rawworkbook::text("A2", QStringLiteral(" 00000002 "))
+                                               << QStringLiteral("00000002");
+        QTest::newRow("zero-width space")
+            << rawworkbook::text("A2", QStringLiteral("00000001") + QChar(0x200B))
+            << where + QStringLiteral("发票号只能由数字0-9组成（单元格中是“00000001U+200B”）");
+        QTest::newRow("full-width digits") << rawworkbook::text("A2", QStringLiteral("０００００００１"))
+                                           << where + QStringLiteral("发票号只能由数字0-9组成（单元格中是“０００００００１”）");
+        QTest::newRow("line break") << rawworkbook::text("A2", QStringLiteral("0000\n0001"))
+                                    << where + QStringLiteral("发票号只能由数字0-9组成（单元格中是“0000U+000A0001”）");
+        QTest::newRow("5,000 digits") << rawworkbook::text("A2", QString(5000, QLatin1Char('1')))
+                                      << where + QStringLiteral("发票号最多20位（单元格中是“") + QString(30, QLatin1Char('1')) +
+                                             QStringLiteral("…（共5000个字符）”）");
+        QTest::newRow("formula without a value")
+            << QByteArray("<c r=\"A2\"><f>B2</f></c>")
+            << QStringLiteral("工作表“主信息”：单元格A2是公式但没有计算结果，请在电子表格程序中打开并保存后再导入");
+    }
+    void invoiceNumberCells() {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, result);
+        const QString path = m_dir.filePath(QStringLiteral("numbers.xlsx"));
+        QFile::remove(path);
+        QVERIFY(writeInvoiceWorkbook(path, cell,
+                                     "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"00000000\"/></numFmts>"
+                                     "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"));
+        const Result<exchange::ImportBatch> batch = exchange::readImport(ImportKind::Invoices, path, reader());
+        if (result.at(0).isDigit()) {
+            QVERIFY2(batch.ok(), qPrintable(batch.error()));
+            QVERIFY(exchange::writeImport(*m_db, *batch).ok());
+            QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 1), QStringList{result});
+        } else {
+            QVERIFY(!batch.ok());
+            QVERIFY2(batch.error().contains(result), qPrintable(batch.error()));
+            QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
+        }
     }
 
     void storedNumberStopsTheInvoiceImport() {

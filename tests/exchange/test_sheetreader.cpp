@@ -1,6 +1,7 @@
 // The sheet reader process and its client: cells as the import receives them, and every way a
 // workbook or the reader can go wrong ends in a message, never a crash or a shorter table.
 
+#include "../support/rawworkbook.h"
 #include "exchange/sheet/sheetprocess.h"
 
 #include <QFile>
@@ -43,6 +44,8 @@ QString script(const QTemporaryDir& dir, const QString& body) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<rawworkbook::Sheet>)
 
 class TestSheetReader : public QObject {
     Q_OBJECT
@@ -169,6 +172,72 @@ private slots:
         QVERIFY(!table.ok());
         QVERIFY2(table.error().startsWith(QStringLiteral("文件无法读取：")), qPrintable(table.error()));
         QVERIFY2(table.error().contains(reason), qPrintable(table.error()));
+    }
+
+    // Sheet XML as generators and damaged files write it: a formula is read by the value it last
+    // gave, a number by the format it is shown in; what cannot be read as the spreadsheet shows it
+    // is refused naming the sheet and the cell.
+    void readsSheetXml_data() {
+        QTest::addColumn<QVector<rawworkbook::Sheet>>("sheets");
+        QTest::addColumn<QByteArray>("styles");
+        QTest::addColumn<QString>("result"); // the rows, or the reason of the refusal
+        using rawworkbook::Sheet;
+        const QByteArray zeros = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"00000000\"/>"
+                                 "</numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>";
+        const auto one = [](const QByteArray& rows) {
+            return QVector<Sheet>{{QStringLiteral("主信息"), rows}};
+        };
+        QTest::newRow("formulas with their values")
+            << one("<row r=\"2\"><c r=\"A2\"><f>1+1</f><v>2</v></c><c r=\"B2\" t=\"str\"><f>\"a\"&amp;\"b\"</f>"
+                   "<v>ab</v></c></row>")
+            << QByteArray() << QStringLiteral("2 N:2|S:ab");
+        QTest::newRow("number shown with eight digits")
+            << one("<row r=\"2\"><c r=\"A2\" s=\"1\"><v>1</v></c><c r=\"B2\" s=\"0\"><v>1</v></c></row>") << zeros
+            << QStringLiteral("2 N:00000001|N:1");
+        QTest::newRow("formula without a value")
+            << one("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"E2\"><f>C2+D2</f></c></row>") << QByteArray()
+            << QStringLiteral("工作表“主信息”：单元格E2是公式但没有计算结果，请在电子表格程序中打开并保存后再导入");
+        QTest::newRow("shared formula without a value")
+            << one("<row r=\"3\"><c r=\"F3\" t=\"str\"><f t=\"shared\" si=\"0\"/></c></row>") << QByteArray()
+            << QStringLiteral("单元格F3是公式但没有计算结果");
+        QTest::newRow("error value")
+            << one("<row r=\"2\"><c r=\"B2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>") << QByteArray()
+            << QStringLiteral("工作表“主信息”：单元格B2是错误值“#DIV/0!”，请在电子表格程序中改正后再导入");
+        QTest::newRow("reference past the last column")
+            << one("<row r=\"2\">" + rawworkbook::text("A2", "a") + rawworkbook::text("ZZZZZZZZZZ2", "b") + "</row>")
+            << QByteArray() << QStringLiteral("工作表“主信息”：第 2 行的单元格引用“ZZZZZZZZZZ2”不正确");
+        QTest::newRow("reference to another row")
+            << one("<row r=\"2\">" + rawworkbook::text("A3", "a") + "</row>") << QByteArray()
+            << QStringLiteral("第 2 行的单元格引用“A3”不正确");
+        QTest::newRow("cell left of the one before")
+            << one("<row r=\"2\">" + rawworkbook::text("C2", "a") + rawworkbook::text("B2", "b") + "</row>")
+            << QByteArray() << QStringLiteral("单元格B2出现在C2之后");
+        QTest::newRow("row past the last row")
+            << one("<row r=\"2147483647\">" + rawworkbook::text("A2147483647", "a") + "</row>") << QByteArray()
+            << QStringLiteral("工作表“主信息”：行号“2147483647”不正确（应为 1 至 1048576）");
+        QTest::newRow("rows out of order")
+            << one("<row r=\"3\">" + rawworkbook::text("A3", "a") + "</row><row r=\"2\">" +
+                   rawworkbook::text("A2", "b") + "</row>")
+            << QByteArray() << QStringLiteral("第 2 行出现在第 3 行之后");
+        QTest::newRow("two sheets of one name once trimmed")
+            << QVector<Sheet>{{QStringLiteral("主信息"), QByteArray()}, {QStringLiteral(" 主信息 "), QByteArray()}}
+            << QByteArray() << QStringLiteral("工作簿中有 2 个工作表都名为“主信息”（“主信息”、“ 主信息 ”），无法确定读取哪一个");
+    }
+    void readsSheetXml() {
+        QFETCH(QVector<rawworkbook::Sheet>, sheets);
+        QFETCH(QByteArray, styles);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.xlsx"));
+        QVERIFY(rawworkbook::write(path, sheets, styles));
+        const Result<sheet::Table> table = sheet::readSheet(path, QStringLiteral("主信息"), reader());
+        if (result.at(0).isDigit()) {
+            QVERIFY2(table.ok(), qPrintable(table.error()));
+            QCOMPARE(rowsOf(*table).join(QLatin1Char('\n')), result);
+        } else {
+            QVERIFY(!table.ok());
+            QVERIFY2(table.error().contains(result), qPrintable(table.error()));
+        }
     }
 
     // The program parses the frame as it arrives; any split gives the table the whole frame gives.

@@ -107,6 +107,10 @@ private slots:
             << QStringLiteral("密码区1+X_识别号") << QStringLiteral("密码区字符串不能为空！") << QString();
         QTest::newRow("seller") << QStringLiteral("X_识别号") << QStringLiteral("销货单位不能为空！")
                                 << QStringLiteral("X_名称");
+        QTest::newRow("number with a letter") << QStringLiteral("NO.12") << QStringLiteral("发票号只能由数字0-9组成！")
+                                              << QStringLiteral("发票号");
+        QTest::newRow("number of 21 digits") << QStringLiteral("123456789012345678901")
+                                             << QStringLiteral("发票号最多20位！") << QStringLiteral("发票号");
         QTest::newRow("duplicate number")
             << QStringLiteral("duplicate") << QStringLiteral("发票号不能重复，请重新输入发票号！")
             << QStringLiteral("发票号");
@@ -127,6 +131,8 @@ private slots:
                 f->type(QString::fromUtf8(name), QString());
         } else if (emptied == QLatin1String("blank number")) {
             f->type(QStringLiteral("发票号"), QStringLiteral("   "));
+        } else if (emptied == QLatin1String("NO.12") || emptied.startsWith(QLatin1String("1234"))) {
+            f->type(QStringLiteral("发票号"), emptied);
         } else if (emptied == QLatin1String("duplicate")) {
             f->type(QStringLiteral("发票号"), QStringLiteral(" 00000001 ")); // the same number, trimmed
         } else {

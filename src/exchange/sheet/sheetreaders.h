@@ -16,9 +16,9 @@ using RowSink = std::function<void(int number, const QVector<Cell>& cells)>;
 // Columns past this are ignored: every layout the import knows has at most 17.
 constexpr int kMaxColumns = 64;
 
-// The position of `wanted` among a workbook's sheet names: the same name, else the first that
-// differs only in letter case and surrounding blanks; -1 when there is none.
-qsizetype indexOfSheet(const QStringList& names, const QString& wanted);
+// The position of `wanted` among a workbook's sheet names, letter case and surrounding blanks
+// aside; refused when there is none or more than one.
+Result<qsizetype> findSheet(const QStringList& names, const QString& wanted);
 
 // Excel 97 (BIFF8) through FreeXL.
 Result<QStringList> xlsSheetNames(const QString& path);

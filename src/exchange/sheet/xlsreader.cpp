@@ -123,9 +123,10 @@ Status readXls(const QString& path, const QString& sheetName, const RowSink& sin
     const Result<QStringList> names = namesOf(handle.get());
     if (!names)
         return names.status();
-    const qsizetype index = indexOfSheet(*names, sheetName);
-    if (index < 0)
-        return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
+    const Result<qsizetype> found = findSheet(*names, sheetName);
+    if (!found)
+        return found.status();
+    const qsizetype index = *found;
     if (int rc = freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(index));
         rc != FREEXL_OK)
         return freexlFailure(rc);

@@ -291,26 +291,46 @@ bool isBuiltInDate(int id) {
     return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
 }
 
-// For each cell style index, whether it shows a date.
-Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name, qint64& budget) {
-    QVector<bool> dateStyles;
+// How a cell style shows a number: as a date, or as an integer padded with zeros to a width
+// (format "00000000" shows 1 as 00000001, as invoice numbers are kept).
+struct CellStyle {
+    bool date = false;
+    int zeroPadding = 0;
+};
+
+// The width of a format made of zeros only ("00000000" → 8); 0 for any other format.
+int zeroPaddingOf(const QString& code) {
+    if (code.size() < 2 || code.size() > 30)
+        return 0;
+    for (const QChar c : code) {
+        if (c != QLatin1Char('0'))
+            return 0;
+    }
+    return int(code.size());
+}
+
+Result<QVector<CellStyle>> readCellStyles(QuaZip& zip, const QString& name, qint64& budget) {
+    QVector<CellStyle> styles;
     Part part(zip, name, kMaxPartBytes, budget);
     if (!part.found())
-        return dateStyles;
-    QSet<int> customDates;
+        return styles;
+    QHash<int, CellStyle> customFormats;
     bool inCellXfs = false;
     while (!part.xml.atEnd()) {
         const auto token = part.xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const auto a = part.xml.attributes();
             if (part.xml.name() == QLatin1String("numFmt")) {
-                if (isDateFormatCode(a.value(QLatin1String("formatCode")).toString()))
-                    customDates.insert(a.value(QLatin1String("numFmtId")).toInt());
+                const QString code = a.value(QLatin1String("formatCode")).toString();
+                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                     CellStyle{isDateFormatCode(code), zeroPaddingOf(code)});
             } else if (part.xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && part.xml.name() == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                dateStyles.append(isBuiltInDate(id) || customDates.contains(id));
+                CellStyle style = customFormats.value(id);
+                style.date = style.date || (isBuiltInDate(id) && !customFormats.contains(id));
+                styles.append(style);
             }
         } else if (token == QXmlStreamReader::EndElement && part.xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
@@ -318,36 +338,67 @@ Result<QVector<bool>> readDateStyles(QuaZip& zip, const QString& name, qint64& b
     }
     if (Status s = part.finish(); !s)
         return s;
-    return dateStyles;
+    return styles;
 }
 
-// "AB12" → column index 27 (0-based); -1 when the reference has no letters.
-int columnOf(QStringView reference) {
+// Excel's last column (XFD) and last row.
+constexpr int kLastColumn = 16383;
+constexpr qint64 kLastRow = 1048576;
+
+// "AB12" → column 27 (0-based) when the reference names a cell of row `row`: one to three capital
+// letters up to XFD, then the row's number; -1 for anything else.
+int columnOf(QStringView reference, qint64 row) {
     int column = 0;
-    int letters = 0;
-    for (QChar c : reference) {
+    qsizetype i = 0;
+    for (; i < reference.size() && i < 4; ++i) {
+        const QChar c = reference.at(i);
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             break;
         column = column * 26 + (c.unicode() - 'A' + 1);
-        if (++letters > 3)
+    }
+    if (i == 0 || i > 3 || column - 1 > kLastColumn)
+        return -1;
+    const QStringView digits = reference.mid(i);
+    if (digits.isEmpty() || digits.size() > 7 || digits.startsWith(QLatin1Char('0')))
+        return -1;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return -1;
     }
-    return letters == 0 ? -1 : column - 1;
+    return digits.toLongLong() == row ? column - 1 : -1;
 }
 
 // "B12" for column 1 of row 12.
-QString cellName(int column, int row) {
+QString cellName(int column, qint64 row) {
     QString letters;
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters + QString::number(row);
 }
 
+// A row's number as the r attribute states it: 1 to Excel's last row; -1 for anything else.
+qint64 rowNumberOf(QStringView stated) {
+    if (stated.isEmpty() || stated.size() > 7 || stated.startsWith(QLatin1Char('0')))
+        return -1;
+    for (const QChar c : stated) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    }
+    const qint64 row = stated.toLongLong();
+    return row <= kLastRow ? row : -1;
+}
+
 struct SheetContext {
+    QString sheetName;
     const SharedStrings& strings;
-    const QVector<bool>& dateStyles;
+    const QVector<CellStyle>& styles;
     bool base1904;
 };
+
+// A refusal of the sheet's content, named by sheet and cell.
+Status cellRefused(const SheetContext& context, const QString& what) {
+    return Status::failure(QStringLiteral("工作表“%1”：%2").arg(context.sheetName, what));
+}
 
 // A cell's value; a cell whose shared string cannot be found fails the read rather than pass for
 // an empty one.
@@ -359,10 +410,14 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
     bool hasValue = false;
     QString inlineText;
     bool hasInline = false;
+    bool formula = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("v")) {
+            if (xml.name() == QLatin1String("f")) {
+                formula = true;
+                xml.skipCurrentElement();
+            } else if (xml.name() == QLatin1String("v")) {
                 value = xml.readElementText();
                 hasValue = true;
             } else if (xml.name() == QLatin1String("is")) {
@@ -376,6 +431,14 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
         }
     }
 
+    // A formula is imported by the value it last gave; without one (a generator that writes no
+    // results) or with an error value, what the cell means is not known here.
+    if (formula && !hasValue && !hasInline)
+        return cellRefused(context, QStringLiteral("单元格%1是公式但没有计算结果，请在电子表格程序中打开并保存后再导入")
+                                        .arg(name));
+    if (type == QLatin1String("e"))
+        return cellRefused(context, QStringLiteral("单元格%1是错误值“%2”，请在电子表格程序中改正后再导入")
+                                        .arg(name, value.trimmed()));
     if (type == QLatin1String("inlineStr"))
         return hasInline ? Cell{Cell::Kind::Text, inlineText} : Cell{};
     if (!hasValue)
@@ -394,8 +457,6 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
     }
     if (type == QLatin1String("str"))
         return Cell{Cell::Kind::Text, decodeEscapes(value)};
-    if (type == QLatin1String("e"))
-        return Cell{Cell::Kind::Text, value};
     if (type == QLatin1String("b"))
         return Cell{Cell::Kind::Boolean,
                     value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
@@ -408,7 +469,10 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
     const double number = hemlun::toNumber(value, &ok);
     if (!ok)
         return Cell{Cell::Kind::Text, value};
-    if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style)) {
+    const CellStyle shown = style >= 0 && style < context.styles.size() ? context.styles.at(style) : CellStyle{};
+    if (shown.zeroPadding > 0 && number >= 0 && number < 1e15 && number == std::floor(number))
+        return Cell{Cell::Kind::Number, QString::number(qint64(number)).rightJustified(shown.zeroPadding, QLatin1Char('0'))};
+    if (shown.date) {
         const double day = std::floor(number);
         const QString date = serialDateText(day, context.base1904);
         if (!date.isEmpty() && day == number)
@@ -424,12 +488,22 @@ Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const 
 
 Status readSheetData(Part& part, const SheetContext& context, const RowSink& sink) {
     QXmlStreamReader& xml = part.xml;
-    int rowNumber = 0;
+    qint64 rowNumber = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
             continue;
-        const int stated = xml.attributes().value(QLatin1String("r")).toInt();
-        rowNumber = stated > rowNumber ? stated : rowNumber + 1;
+        // Rows come in order, each once; a number out of order or past Excel's last row would move
+        // values onto another row.
+        const QStringView statedRow = xml.attributes().value(QLatin1String("r"));
+        const qint64 stated = statedRow.isEmpty() ? rowNumber + 1 : rowNumberOf(statedRow);
+        if (stated < 0 || stated > kLastRow)
+            return cellRefused(context, QStringLiteral("行号“%1”不正确（应为 1 至 %2）")
+                                            .arg(statedRow.isEmpty() ? QString::number(stated)
+                                                                     : statedRow.left(20).toString())
+                                            .arg(kLastRow));
+        if (stated <= rowNumber)
+            return cellRefused(context, QStringLiteral("第 %1 行出现在第 %2 行之后").arg(stated).arg(rowNumber));
+        rowNumber = stated;
         QVector<Cell> cells;
         int column = -1;
         while (!xml.atEnd()) {
@@ -442,8 +516,18 @@ Status readSheetData(Part& part, const SheetContext& context, const RowSink& sin
                 xml.skipCurrentElement();
                 continue;
             }
-            const int stated = columnOf(xml.attributes().value(QLatin1String("r")));
-            column = stated >= 0 ? stated : column + 1;
+            // A reference that names no cell of this row, or one left of the cell before, would put
+            // a value under another column.
+            const QStringView reference = xml.attributes().value(QLatin1String("r"));
+            const int stated = reference.isEmpty() ? column + 1 : columnOf(reference, rowNumber);
+            if (stated < 0 || stated > kLastColumn)
+                return cellRefused(context, QStringLiteral("第 %1 行的单元格引用“%2”不正确")
+                                                .arg(rowNumber)
+                                                .arg(reference.left(20).toString()));
+            if (stated <= column)
+                return cellRefused(context, QStringLiteral("单元格%1出现在%2之后")
+                                                .arg(cellName(stated, rowNumber), cellName(column, rowNumber)));
+            column = stated;
             const Result<Cell> cell = readCell(xml, context, cellName(column, rowNumber));
             if (!cell)
                 return cell.status();
@@ -454,7 +538,7 @@ Status readSheetData(Part& part, const SheetContext& context, const RowSink& sin
             cells[column] = *cell;
         }
         if (!cells.isEmpty())
-            sink(rowNumber, cells);
+            sink(int(rowNumber), cells);
     }
     return part.finish();
 }
@@ -486,8 +570,11 @@ Status readXlsx(const QString& path, const QString& sheetName, const RowSink& si
     QStringList names;
     for (const SheetRef& sheet : book->sheets)
         names.append(sheet.name);
-    const qsizetype index = indexOfSheet(names, sheetName);
-    const QString entry = index < 0 ? QString() : book->targets.value(book->sheets.at(index).relId);
+    const Result<qsizetype> found = findSheet(names, sheetName);
+    if (!found)
+        return found.status();
+    const qsizetype index = *found;
+    const QString entry = book->targets.value(book->sheets.at(index).relId);
     if (entry.isEmpty())
         return Status::failure(QStringLiteral("找不到工作表“%1”").arg(sheetName));
 
@@ -501,14 +588,14 @@ Status readXlsx(const QString& path, const QString& sheetName, const RowSink& si
     const Result<SharedStrings> strings = readSharedStrings(zip, *book, budget);
     if (!strings)
         return strings.status();
-    const Result<QVector<bool>> dateStyles = readDateStyles(zip, book->styles, budget);
-    if (!dateStyles)
-        return dateStyles.status();
+    const Result<QVector<CellStyle>> styles = readCellStyles(zip, book->styles, budget);
+    if (!styles)
+        return styles.status();
 
     Part part(zip, entry, kMaxXmlBytes, budget);
     if (!part.found())
         return damaged(QStringLiteral("缺少 %1").arg(entry));
-    return readSheetData(part, SheetContext{*strings, *dateStyles, book->base1904}, sink);
+    return readSheetData(part, SheetContext{book->sheets.at(index).name, *strings, *styles, book->base1904}, sink);
 }
 
 QString numberCellText(double value) {
