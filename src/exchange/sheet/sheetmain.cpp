@@ -1,6 +1,7 @@
 // hemlun-sheet: reads one sheet of an .xls or .xlsx workbook and writes its rows to stdout in the
 // frame of sheetframe.h. It runs as a process of its own so that a malformed workbook, which may
-// crash a parser, cannot take the program down; the program also bounds its time and output.
+// crash a parser, cannot take the program down; the program also bounds its time and output, and
+// the reader confines itself before it parses (sheetsandbox.h).
 //
 //   hemlun-sheet FILE SHEET     the rows of SHEET
 //   hemlun-sheet --sheets FILE  the sheet names, one per line
@@ -8,6 +9,7 @@
 
 #include "exchange/sheet/sheetframe.h"
 #include "exchange/sheet/sheetreaders.h"
+#include "exchange/sheet/sheetsandbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,23 +18,7 @@
 #include <cstdio>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
 namespace {
-
-// Memory and processor time a single workbook may take, whatever it holds. A 100,000-line
-// workbook reads in under 30 MB; a bomb that inflates to one huge text stops here with "工作簿过大",
-// so the reader and the program together stay well under 600 MB.
-void limitResources() {
-#ifdef Q_OS_UNIX
-    const rlimit memory{384ULL << 20, 384ULL << 20};
-    setrlimit(RLIMIT_AS, &memory);
-    const rlimit cpu{300, 300};
-    setrlimit(RLIMIT_CPU, &cpu);
-#endif
-}
 
 int fail(const QString& reason) {
     std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
@@ -78,6 +64,8 @@ int run(const QStringList& args) {
     if (!format)
         return fail(format.error());
     const bool xlsx = *format == Format::Xlsx;
+    if (const Result<sheet::Confinement> confined = sheet::confineToReading(path); !confined)
+        return fail(confined.error());
 
     if (listSheets) {
         const Result<QStringList> names = xlsx ? sheet::xlsxSheetNames(path) : sheet::xlsSheetNames(path);
@@ -102,7 +90,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    limitResources();
+    sheet::limitResources();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {
