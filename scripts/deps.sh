@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config libsqlite3-dev libpq-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
-  libqrencode-dev libfreexl-dev libsodium-dev libquazip1-qt6-dev
+  libqrencode-dev libfreexl-dev libsodium-dev libquazip1-qt6-dev libseccomp-dev
   libssl-dev
   fonts-noto-cjk fonts-wqy-microhei fonts-arphic-uming fonts-dejavu-core fonts-urw-base35
   qt6-translations-l10n
