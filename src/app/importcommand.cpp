@@ -65,11 +65,8 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     if (!db)
         return fail(2, QStringLiteral("无法打开数据库：") + db.error());
 
-    const Result<exchange::ImportBatch> batch =
-        exchange::readImport(*kind, QFileInfo(file).absoluteFilePath(), reader);
-    if (!batch)
-        return fail(2, exchange::failureMessage(batch.error()));
-    const Result<exchange::ImportCounts> counts = exchange::writeImport(**db, *batch);
+    const Result<exchange::ImportCounts> counts =
+        exchange::importWorkbook(**db, *kind, QFileInfo(file).absoluteFilePath(), reader);
     if (!counts)
         return fail(2, exchange::failureMessage(counts.error()));
     QTextStream out(stdout);

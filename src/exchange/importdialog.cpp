@@ -4,7 +4,9 @@
 #include "exchange/importtemplate.h"
 #include "ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,9 +16,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
+#include <climits>
 
 using exchange::ImportKind;
 
@@ -27,23 +31,7 @@ void tell(QWidget* parent, const QString& text) {
     Dialogs::current().message(parent, Dialogs::Icon::None, kAppTitle, text);
 }
 
-// The rows of the workbook whose taxpayer number fails its check, for the warning under the preview:
-// "第4行“12”、第9行“9144”"; empty when every number passes.
-QString rowsFailingTaxCheck(const exchange::ImportBatch& batch) {
-    constexpr int kNamed = 5;
-    QStringList rows;
-    int failing = 0;
-    for (int i = 0; i < batch.parties.size(); ++i) {
-        const QString& number = batch.parties.at(i).taxId;
-        if (taxnumber::check(number) == taxnumber::Problem::None)
-            continue;
-        if (++failing <= kNamed)
-            rows << QStringLiteral("第%1行“%2”").arg(batch.sourceRows.value(i)).arg(number.trimmed());
-    }
-    if (failing > kNamed)
-        rows << QStringLiteral("共%1行").arg(failing);
-    return rows.join(QStringLiteral("、"));
-}
+constexpr int kNamedTaxWarnings = 5;
 
 } // namespace
 
@@ -100,6 +88,8 @@ ImportDialog::ImportDialog(ImportKind kind, const Database& db, QString dataFold
     connect(m_file, &QLineEdit::editingFinished, this, &ImportDialog::showPreview);
 }
 
+ImportDialog::~ImportDialog() = default;
+
 QString ImportDialog::workbookPath() const {
     // A bare name is looked for in the data folder, where the chooser starts.
     const QString text = m_file->text().trimmed();
@@ -120,16 +110,35 @@ void ImportDialog::chooseFile() {
     showPreview();
 }
 
-std::optional<Result<exchange::ImportBatch>> ImportDialog::readWorkbook(const QString& path) {
+std::optional<Result<exchange::ImportPreview>> ImportDialog::readWorkbook(const QString& path) {
+    // What is read now is what 导入数据 writes, whatever becomes of the file meanwhile.
+    m_copyFolder = std::make_unique<QTemporaryDir>();
+    m_copy = m_copyFolder->filePath(QStringLiteral("workbook") + (path.endsWith(QLatin1String("x"), Qt::CaseInsensitive)
+                                                                       ? QStringLiteral(".xlsx")
+                                                                       : QStringLiteral(".xls")));
+    if (!m_copyFolder->isValid() || !QFile::copy(path, m_copy))
+        m_copy = path; // the reader says what is wrong with it
+
     // A large workbook takes a while: the window keeps painting and 取消 stops the reader at once.
     std::atomic<bool> cancelled{false};
     sheet::ReaderOptions options = m_reader;
     options.keepGoing = [&cancelled, outer = m_reader.keepGoing] {
         return !cancelled.load() && (!outer || outer());
     };
-    std::optional<Result<exchange::ImportBatch>> batch;
-    std::unique_ptr<QThread> reader(
-        QThread::create([&] { batch = exchange::readImport(m_kind, path, options); }));
+    m_taxWarnings.clear();
+    m_taxFailing = 0;
+    // A number that fails its check is imported as it is, with a warning.
+    const bool parties = m_kind == ImportKind::Buyers || m_kind == ImportKind::Sellers;
+    const exchange::RowObserver taxCheck = [this](int, int rowNumber, const QStringList& values) {
+        const QString& number = values.at(1);
+        if (taxnumber::check(number) == taxnumber::Problem::None)
+            return;
+        if (++m_taxFailing <= kNamedTaxWarnings)
+            m_taxWarnings << QStringLiteral("第%1行“%2”").arg(rowNumber).arg(number.trimmed());
+    };
+    std::optional<Result<exchange::ImportPreview>> preview;
+    std::unique_ptr<QThread> reader(QThread::create(
+        [&] { preview = exchange::previewImport(m_kind, m_copy, options, parties ? taxCheck : nullptr); }));
     QProgressDialog progress(QStringLiteral("正在读取工作簿…"), QStringLiteral("取消"), 0, 0, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
@@ -144,7 +153,7 @@ std::optional<Result<exchange::ImportBatch>> ImportDialog::readWorkbook(const QS
     progress.reset();
     if (cancelled)
         return std::nullopt;
-    return batch;
+    return preview;
 }
 
 void ImportDialog::showPreview() {
@@ -156,7 +165,7 @@ void ImportDialog::showPreview() {
     if (m_file->text().trimmed().isEmpty() || !exchange::isWorkbookName(m_file->text().trimmed()))
         return;
     const QString path = workbookPath();
-    std::optional<Result<exchange::ImportBatch>> read = readWorkbook(path);
+    std::optional<Result<exchange::ImportPreview>> read = readWorkbook(path);
     if (!read) {
         m_summary->setText(QStringLiteral("已取消读取。"));
         return;
@@ -167,10 +176,9 @@ void ImportDialog::showPreview() {
     }
     m_previewed = std::move(read->value());
     m_previewedPath = path;
-    const exchange::ImportBatch* batch = &*m_previewed;
-    const exchange::ImportBatch::SheetPreview& first = batch->previews.first();
+    const exchange::ImportPreview::Sheet& first = m_previewed->sheets.first();
     QStringList counts;
-    for (const exchange::ImportBatch::SheetPreview& p : batch->previews)
+    for (const exchange::ImportPreview::Sheet& p : m_previewed->sheets)
         counts << QStringLiteral("工作表“%1”共 %2 行").arg(p.sheetName).arg(p.rowCount);
     m_summary->setText(
         counts.join(QStringLiteral("，")) +
@@ -178,7 +186,6 @@ void ImportDialog::showPreview() {
     m_preview->setColumnCount(int(first.columns.size()));
     m_preview->setHorizontalHeaderLabels(first.columns);
     m_preview->setRowCount(int(first.rows.size()));
-    // A number that fails its check is imported as it is, with a warning.
     const int taxColumn = int(first.columns.indexOf(QRegularExpression(QStringLiteral("^[GX]_识别号$"))));
     for (int r = 0; r < first.rows.size(); ++r) {
         for (int c = 0; c < first.rows.at(r).size(); ++c) {
@@ -191,8 +198,11 @@ void ImportDialog::showPreview() {
         }
     }
     m_preview->resizeColumnsToContents();
-    if (const QString rows = rowsFailingTaxCheck(*batch); !rows.isEmpty()) {
-        m_taxIdWarning->setText(taxnumber::kWarning + QStringLiteral("：") + rows);
+    if (m_taxFailing > 0) {
+        QStringList named = m_taxWarnings;
+        if (m_taxFailing > kNamedTaxWarnings)
+            named << QStringLiteral("共%1行").arg(m_taxFailing);
+        m_taxIdWarning->setText(taxnumber::kWarning + QStringLiteral("：") + named.join(QStringLiteral("、")));
         m_taxIdWarning->show();
     }
 }
@@ -209,7 +219,7 @@ void ImportDialog::runImport() {
     // What the preview shows is written; a workbook not previewed yet is read now.
     const QString path = workbookPath();
     if (!m_previewed || m_previewedPath != path) {
-        std::optional<Result<exchange::ImportBatch>> read = readWorkbook(path);
+        std::optional<Result<exchange::ImportPreview>> read = readWorkbook(path);
         if (!read)
             return; // cancelled: nothing read, nothing written
         if (!*read) {
@@ -219,16 +229,22 @@ void ImportDialog::runImport() {
         m_previewed = std::move(read->value());
         m_previewedPath = path;
     }
-    const exchange::ImportBatch* batch = &*m_previewed;
 
     QProgressDialog progress(QStringLiteral("正在导入数据…"), QStringLiteral("取消"), 0,
-                             int(batch->sourceRows.size()), this);
+                             int(std::min<qint64>(m_previewed->rowCount(), INT_MAX)), this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    // The rows are read again from the copy as they are written; the window keeps painting while
+    // the reader works.
+    sheet::ReaderOptions options = m_reader;
+    options.keepGoing = [&progress, outer = m_reader.keepGoing] {
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled() && (!outer || outer());
+    };
     const Result<exchange::ImportCounts> counts =
-        exchange::writeImport(m_db, *batch, [&progress](int done, int) {
-            progress.setValue(done);
+        exchange::importWorkbook(m_db, m_kind, m_copy, options, [&progress](qint64 done) {
+            progress.setValue(int(std::min<qint64>(done, progress.maximum())));
             return !progress.wasCanceled();
         });
     progress.reset();

@@ -4,14 +4,16 @@
 #include "base/invoicenumber.h"
 #include "base/numbertext.h"
 #include "store/importstore.h"
+#include "store/tables.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 namespace exchange {
 
 namespace {
+
+constexpr int kProgressEvery = 500;
 
 QString where(const SheetLayout& sheet, int row) {
     return QStringLiteral("工作表“%1”第 %2 行").arg(sheet.sheetName).arg(row);
@@ -41,160 +43,123 @@ QString visibleText(const QString& text) {
     return shown;
 }
 
-// The values of one sheet's data rows as they will be written, checked against the layout.
-struct SheetValues {
-    QVector<QStringList> rows;
-    QVector<int> rowNumbers;
-};
+// The heading row holds the sheet's columns; a sheet narrower than its layout cannot be taken.
+Status checkHeading(const SheetLayout& layout, const sheet::Row* heading) {
+    const int available = heading && heading->number == 1 ? int(heading->cells.size()) : 0;
+    if (available >= layout.columns.size())
+        return Status::success();
+    QStringList missing;
+    for (int c = available; c < layout.columns.size(); ++c)
+        missing << QStringLiteral("%1（%2）").arg(columnLetter(c), layout.columns.at(c));
+    return Status::failure(
+        QStringLiteral("工作表“%1”缺少列：%2").arg(layout.sheetName, missing.join(QStringLiteral("、"))));
+}
 
-Result<SheetValues> readSheetValues(const QString& file, const SheetLayout& layout, const QString& emptyValue,
-                                    const sheet::ReaderOptions& reader) {
-    const Result<sheet::Table> table = sheet::readSheet(file, layout.sheetName, reader);
-    if (!table)
-        return table.status();
-
-    // Columns are those the heading row holds; a sheet narrower than its layout cannot be taken.
-    const int available =
-        !table->rows.isEmpty() && table->rows.first().number == 1 ? int(table->rows.first().cells.size()) : 0;
-    if (available < layout.columns.size()) {
-        QStringList missing;
-        for (int c = available; c < layout.columns.size(); ++c)
-            missing << QStringLiteral("%1（%2）").arg(columnLetter(c), layout.columns.at(c));
-        return Status::failure(
-            QStringLiteral("工作表“%1”缺少列：%2").arg(layout.sheetName, missing.join(QStringLiteral("、"))));
-    }
-
-    SheetValues values;
-    for (const sheet::Row& row : table->rows) {
-        if (row.number < 2)
-            continue;
-        QStringList texts;
-        for (int c = 0; c < layout.columns.size(); ++c) {
-            const sheet::Cell cell = c < row.cells.size() ? row.cells.at(c) : sheet::Cell{};
-            QString text = cell.text;
-            if (c == layout.keyColumn) {
-                text = text.trimmed();
-                // The form's rule: a number it would refuse could not be found by typing it.
-                if (const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(text);
-                    problem == hemlun::InvoiceNumberProblem::Empty)
-                    return Status::failure(where(layout, row.number, c) + QStringLiteral("：发票号不能为空"));
-                else if (problem != hemlun::InvoiceNumberProblem::None)
-                    return Status::failure(where(layout, row.number, c) + QStringLiteral("：") +
-                                           hemlun::invoiceNumberProblemText(problem) +
-                                           QStringLiteral("（单元格中是“%1”）").arg(visibleText(text)));
-            } else if (c == layout.dateColumn) {
-                const QDate date = hemlun::parseInvoiceDate(text);
-                if (!date.isValid())
-                    return Status::failure(where(layout, row.number, c) +
-                                           QStringLiteral("：“%1”不是日期（可用 2026-03-09、2026/3/9 或 "
-                                                          "2026年3月9日）")
-                                               .arg(text));
-                text = date.toString(Qt::ISODate);
-            } else if (layout.numberColumns.contains(c) && text.trimmed().isEmpty()) {
-                text.clear(); // blanks in a number column hold no number
-            } else if (layout.numberColumns.contains(c)) {
-                // Typed in full-width mode, a number is still that number.
-                const QString ascii = hemlun::asciiNumberText(text);
-                if (!hemlun::isNumeric(ascii))
-                    return Status::failure(where(layout, row.number, c) +
-                                           QStringLiteral("：“%1”不是数字").arg(text));
-                text = ascii.trimmed();
-            }
-            texts << (text.isEmpty() ? emptyValue : text);
+// A data row's values as they will be written, checked against the layout.
+Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, const QString& emptyValue) {
+    QStringList texts;
+    texts.reserve(layout.columns.size());
+    for (int c = 0; c < layout.columns.size(); ++c) {
+        QString text = c < row.cells.size() ? row.cells.at(c).text : QString();
+        if (c == layout.keyColumn) {
+            text = text.trimmed();
+            // The form's rule: a number it would refuse could not be found by typing it.
+            const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(text);
+            if (problem == hemlun::InvoiceNumberProblem::Empty)
+                return Status::failure(where(layout, row.number, c) + QStringLiteral("：发票号不能为空"));
+            if (problem != hemlun::InvoiceNumberProblem::None)
+                return Status::failure(where(layout, row.number, c) + QStringLiteral("：") +
+                                       hemlun::invoiceNumberProblemText(problem) +
+                                       QStringLiteral("（单元格中是“%1”）").arg(visibleText(text)));
+        } else if (c == layout.dateColumn) {
+            const QDate date = hemlun::parseInvoiceDate(text);
+            if (!date.isValid())
+                return Status::failure(where(layout, row.number, c) +
+                                       QStringLiteral("：“%1”不是日期（可用 2026-03-09、2026/3/9 或 "
+                                                      "2026年3月9日）")
+                                           .arg(text));
+            text = date.toString(Qt::ISODate);
+        } else if (layout.numberColumns.contains(c) && text.trimmed().isEmpty()) {
+            text.clear(); // blanks in a number column hold no number
+        } else if (layout.numberColumns.contains(c)) {
+            // Typed in full-width mode, a number is still that number.
+            const QString ascii = hemlun::asciiNumberText(text);
+            if (!hemlun::isNumeric(ascii))
+                return Status::failure(where(layout, row.number, c) + QStringLiteral("：“%1”不是数字").arg(text));
+            text = ascii.trimmed();
         }
-        values.rows.append(texts);
-        values.rowNumbers.append(row.number);
+        texts << (text.isEmpty() ? emptyValue : text);
     }
-    return values;
+    return texts;
 }
 
-ImportBatch::SheetPreview previewOf(const SheetLayout& layout, const SheetValues& values) {
-    return {layout.sheetName, layout.columns, values.rows.mid(0, kPreviewRows), int(values.rows.size())};
-}
+// Takes each checked row of the import: the sheet's position in the layout, the row's number and
+// its values.
+using RowTaker = std::function<Status(int sheet, int rowNumber, const QStringList& values)>;
 
-Party partyFrom(const QStringList& v, bool seller) {
-    Party p;
-    p.name = v.at(0);
-    p.taxId = v.at(1);
-    p.addressPhone = v.at(2);
-    p.bank = v.at(3);
-    if (seller) {
-        p.payee = v.at(4);
-        p.reviewer = v.at(5);
-        p.drawer = v.at(6);
-    }
-    return p;
-}
-
-Goods goodsFrom(const QStringList& v) {
-    return Goods{0, v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5)};
-}
-
-InvoiceHeader headerFrom(const QStringList& v) {
-    InvoiceHeader h;
-    h.number = v.at(0);
-    h.checkCode = v.at(1);
-    h.date = v.at(2);
-    h.areaCode = v.at(3);
-    h.totalNet = v.at(4);
-    h.totalTax = v.at(5);
-    h.total = v.at(6);
-    h.sellerId = v.at(7);
-    h.buyerId = v.at(8);
-    h.version = v.at(9);
-    h.payee = v.at(10);
-    h.reviewer = v.at(11);
-    h.drawer = v.at(12);
-    for (int i = 0; i < 4; ++i)
-        h.remarks[i] = v.at(13 + i);
-    return h;
-}
-
-InvoiceLine lineFrom(const QStringList& v) {
-    InvoiceLine l;
-    l.invoiceNumber = v.at(0);
-    l.goodsName = v.at(1);
-    l.specModel = v.at(2);
-    l.unit = v.at(3);
-    l.quantity = v.at(4);
-    l.unitPrice = v.at(5);
-    l.unitPriceWithTax = v.at(6);
-    l.amount = v.at(7);
-    l.taxRate = v.at(8);
-    l.tax = v.at(9);
-    l.totalWithTax = v.at(10);
-    return l;
-}
-
-// An invoice number twice in the header sheet could no longer be told apart after the import.
-Status checkUniqueNumbers(const SheetLayout& layout, const SheetValues& headers) {
-    QHash<QString, int> firstRow;
-    for (int i = 0; i < headers.rows.size(); ++i) {
-        const QString& number = headers.rows.at(i).at(0);
-        if (const auto seen = firstRow.constFind(number); seen != firstRow.cend())
-            return Status::failure(
-                where(layout, headers.rowNumbers.at(i)) +
-                QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*seen));
-        firstRow.insert(number, headers.rowNumbers.at(i));
+// Reads every sheet of the import in order and hands on each row once it is checked: its cells,
+// and for invoices that no 发票号 comes twice among the headers and that every line's 发票号 is
+// one of theirs (a line under a stored invoice, or none, would print under a header that does not
+// add up to it).
+Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader, const RowTaker& take) {
+    const ImportLayout& layout = importLayout(kind);
+    QHash<QString, int> headerRows; // 发票号 → its row in the header sheet
+    for (int s = 0; s < layout.sheets.size(); ++s) {
+        const SheetLayout& sheetLayout = layout.sheets.at(s);
+        const bool headers = kind == ImportKind::Invoices && sheetLayout.dateColumn >= 0;
+        const bool lines = kind == ImportKind::Invoices && !headers;
+        bool headingSeen = false;
+        const Status read = sheet::streamSheet(
+            file, sheetLayout.sheetName,
+            [&](sheet::Row& row) -> Status {
+                if (!headingSeen) {
+                    headingSeen = true;
+                    if (Status s = checkHeading(sheetLayout, &row); !s)
+                        return s;
+                    if (row.number == 1)
+                        return Status::success();
+                }
+                if (row.number < 2)
+                    return Status::success();
+                const Result<QStringList> values = valuesOf(sheetLayout, row, layout.emptyValue);
+                if (!values)
+                    return values.status();
+                const QString& number = sheetLayout.keyColumn >= 0 ? values->at(sheetLayout.keyColumn) : QString();
+                if (headers) {
+                    if (const auto seen = headerRows.constFind(number); seen != headerRows.cend())
+                        return Status::failure(
+                            where(sheetLayout, row.number) +
+                            QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*seen));
+                    headerRows.insert(number, row.number);
+                } else if (lines && !headerRows.contains(number)) {
+                    return Status::failure(where(sheetLayout, row.number) +
+                                           QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
+                                               .arg(number, layout.sheets.first().sheetName));
+                }
+                return take(s, row.number, *values);
+            },
+            reader);
+        if (!read)
+            return read;
+        if (!headingSeen)
+            if (Status s = checkHeading(sheetLayout, nullptr); !s)
+                return s;
     }
     return Status::success();
 }
 
-// A line belongs to an invoice of the same workbook: attached to a stored invoice, or to none, it
-// would print under a header that does not add up to it.
-Status checkLinesHaveHeaders(const SheetLayout& layout, const SheetValues& lines,
-                             const QSet<QString>& headers, const QString& headerSheet) {
-    for (int i = 0; i < lines.rows.size(); ++i) {
-        const QString& number = lines.rows.at(i).at(layout.keyColumn);
-        if (!headers.contains(number))
-            return Status::failure(
-                where(layout, lines.rowNumbers.at(i)) +
-                QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票").arg(number, headerSheet));
-    }
-    return Status::success();
+Status cancelled() {
+    return Status::failure(ErrorKind::Refused, QStringLiteral("导入已取消，未写入任何数据"));
 }
 
 } // namespace
+
+qint64 ImportPreview::rowCount() const {
+    qint64 rows = 0;
+    for (const Sheet& sheet : sheets)
+        rows += sheet.rowCount;
+    return rows;
+}
 
 bool isWorkbookName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix();
@@ -206,83 +171,60 @@ QString wrongFormatMessage() {
     return QStringLiteral("请使用XLS或XLSX格式导入！");
 }
 
-Result<ImportBatch> readImport(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader) {
+Result<ImportPreview> previewImport(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader,
+                                    const RowObserver& observer) {
     const ImportLayout& layout = importLayout(kind);
-    ImportBatch batch;
-    batch.kind = kind;
-    QSet<QString> headerNumbers;
-    for (const SheetLayout& sheetLayout : layout.sheets) {
-        const Result<SheetValues> values = readSheetValues(file, sheetLayout, layout.emptyValue, reader);
-        if (!values)
-            return values.status();
-        batch.previews.append(previewOf(sheetLayout, *values));
-        batch.sourceRows += values->rowNumbers;
-        for (const QStringList& row : values->rows) {
-            switch (kind) {
-            case ImportKind::Buyers:
-            case ImportKind::Sellers:
-                batch.parties.append(partyFrom(row, kind == ImportKind::Sellers));
-                break;
-            case ImportKind::Goods:
-                batch.goods.append(goodsFrom(row));
-                break;
-            case ImportKind::Invoices:
-                if (sheetLayout.dateColumn >= 0)
-                    batch.headers.append(headerFrom(row));
-                else
-                    batch.lines.append(lineFrom(row));
-                break;
-            }
-        }
-        if (kind == ImportKind::Invoices && sheetLayout.dateColumn >= 0) {
-            if (Status s = checkUniqueNumbers(sheetLayout, *values); !s)
-                return s;
-            for (const QStringList& row : values->rows)
-                headerNumbers.insert(row.at(sheetLayout.keyColumn));
-        } else if (kind == ImportKind::Invoices) {
-            if (Status s = checkLinesHaveHeaders(sheetLayout, *values, headerNumbers,
-                                                 layout.sheets.first().sheetName);
-                !s)
-                return s;
-        }
-    }
-    return batch;
+    ImportPreview preview;
+    for (const SheetLayout& sheetLayout : layout.sheets)
+        preview.sheets.append({sheetLayout.sheetName, sheetLayout.columns, {}, 0});
+    const Status read = readRows(kind, file, reader, [&](int s, int rowNumber, const QStringList& values) {
+        ImportPreview::Sheet& sheet = preview.sheets[s];
+        if (sheet.rows.size() < kPreviewRows)
+            sheet.rows.append(values);
+        ++sheet.rowCount;
+        if (observer)
+            observer(s, rowNumber, values);
+        return Status::success();
+    });
+    if (!read)
+        return read;
+    return preview;
 }
 
-Result<ImportCounts> writeImport(const Database& db, const ImportBatch& batch,
-                                 const ImportProgress& progress) {
+Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const QString& file,
+                                    const sheet::ReaderOptions& reader, const ImportProgress& progress) {
+    const ImportLayout& layout = importLayout(kind);
     ImportStore store(db);
-    const int total = int(batch.sourceRows.size());
-    const ImportStore::Progress step = [&progress, total](int done) {
-        return !progress || progress(done, total);
-    };
-    const ImportLayout& layout = importLayout(batch.kind);
-
-    // A row the database refuses is named as the operator sees it in the workbook.
-    const ImportStore::RowName rowName = [&batch, &layout](int index) {
-        const bool lineRow = batch.kind == ImportKind::Invoices && index >= batch.headers.size();
-        return where(layout.sheets.at(lineRow ? 1 : 0), batch.sourceRows.at(index));
-    };
-    Status written;
-    switch (batch.kind) {
-    case ImportKind::Buyers:
-        written = store.appendBuyers(batch.parties, step, rowName);
-        break;
-    case ImportKind::Sellers:
-        written = store.appendSellers(batch.parties, step, rowName);
-        break;
-    case ImportKind::Goods:
-        written = store.appendGoods(batch.goods, step, rowName);
-        break;
-    case ImportKind::Invoices:
-        written = store.appendInvoices(batch.headers, batch.lines, step, rowName);
-        break;
-    }
-    if (!written)
-        return written;
-    if (batch.kind == ImportKind::Invoices)
-        return ImportCounts{int(batch.headers.size()), int(batch.lines.size())};
-    return ImportCounts{total, 0};
+    if (Status s = store.begin(); !s)
+        return s;
+    ImportCounts counts;
+    qint64 written = 0;
+    const Status read = readRows(kind, file, reader, [&](int s, int rowNumber, const QStringList& values) {
+        const SheetLayout& sheetLayout = layout.sheets.at(s);
+        const bool header = kind == ImportKind::Invoices && s == 0;
+        if (header) {
+            const QString& number = values.at(sheetLayout.keyColumn);
+            const Result<bool> stored = store.invoiceStored(number);
+            if (!stored)
+                return Status::failure(stored.status().kind(), QStringLiteral("数据库错误：") + stored.error());
+            if (*stored)
+                return Status::failure(ErrorKind::Conflict,
+                                       where(sheetLayout, rowNumber) +
+                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
+        }
+        if (Status appended = store.append(*sheetLayout.table, values); !appended)
+            return Status::failure(appended.kind(), where(sheetLayout, rowNumber) + QStringLiteral("：数据库错误：") +
+                                                        appended.error());
+        ++(kind == ImportKind::Invoices && !header ? counts.lines : counts.rows);
+        if (progress && ++written % kProgressEvery == 0 && !progress(written))
+            return cancelled();
+        return Status::success();
+    });
+    if (!read)
+        return read;
+    if (Status committed = store.commit(); !committed)
+        return committed;
+    return counts;
 }
 
 QStringList successMessages(ImportKind kind, const ImportCounts& counts) {

@@ -3,7 +3,6 @@
 #include "base/result.h"
 #include "exchange/importlayout.h"
 #include "exchange/sheet/sheetprocess.h"
-#include "store/records.h"
 
 #include <QStringList>
 #include <QVector>
@@ -12,48 +11,47 @@
 class Database;
 
 // Reading, checking and writing a workbook import, without a window: the import windows and the
-// command line run the same steps and show the same messages.
+// command line run the same steps and show the same messages. Rows are checked and written as the
+// reader sends them, so a workbook of any length costs the memory of a few rows.
 namespace exchange {
-
-// The checked records of one import and the spreadsheet rows they came from.
-struct ImportBatch {
-    ImportKind kind = ImportKind::Buyers;
-    QVector<Party> parties;
-    QVector<Goods> goods;
-    QVector<InvoiceHeader> headers;
-    QVector<InvoiceLine> lines;
-    QVector<int> sourceRows; // the row of each record, in the order they are written
-
-    // The first rows of each sheet as they will be written, for a look before importing.
-    struct SheetPreview {
-        QString sheetName;
-        QStringList columns;
-        QVector<QStringList> rows; // at most kPreviewRows
-        int rowCount = 0;
-    };
-    QVector<SheetPreview> previews;
-};
 
 constexpr int kPreviewRows = 20;
 
+// What a workbook holds for an import, read and checked through without writing anything.
+struct ImportPreview {
+    struct Sheet {
+        QString sheetName;
+        QStringList columns;
+        QVector<QStringList> rows; // the first kPreviewRows rows as they will be written
+        qint64 rowCount = 0;
+    };
+    QVector<Sheet> sheets;
+    qint64 rowCount() const; // every sheet's rows
+};
+
 struct ImportCounts {
-    int rows = 0;  // buyers, sellers, goods or invoice headers
-    int lines = 0; // invoice lines
+    qint64 rows = 0;  // buyers, sellers, goods or invoice headers
+    qint64 lines = 0; // invoice lines
 };
 
 // The file names the import takes: .xls and .xlsx, any letter case.
 bool isWorkbookName(const QString& fileName);
 QString wrongFormatMessage(); // "请使用XLS或XLSX格式导入！"
 
-// Reads and checks every sheet of the import. A failure's text names the file, or the sheet, row
-// and column and what is wrong with it.
-Result<ImportBatch> readImport(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader = {});
+// Each row as it will be written: the sheet's position in the layout, its row number in the
+// workbook and its values in the layout's column order.
+using RowObserver = std::function<void(int sheet, int rowNumber, const QStringList& values)>;
 
-// Writes the batch in one transaction: all of it, or nothing on a failure or a cancel.
-// `progress(done, total)` returning false cancels.
-using ImportProgress = std::function<bool(int done, int total)>;
-Result<ImportCounts> writeImport(const Database& db, const ImportBatch& batch,
-                                 const ImportProgress& progress = {});
+// Reads and checks every sheet of the import, writing nothing. A failure's text names the file,
+// or the sheet, row and column and what is wrong with it.
+Result<ImportPreview> previewImport(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader = {},
+                                    const RowObserver& observer = {});
+
+// Reads, checks and writes the import in one transaction: all of it, or nothing on a failure or a
+// cancel. `progress(rowsWritten)` returning false cancels.
+using ImportProgress = std::function<bool(qint64 rowsWritten)>;
+Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const QString& file,
+                                    const sheet::ReaderOptions& reader = {}, const ImportProgress& progress = {});
 
 // What the operator is told, in order.
 QStringList successMessages(ImportKind kind, const ImportCounts& counts);

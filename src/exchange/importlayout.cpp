@@ -13,7 +13,7 @@ const QString kIdeographicSpace = QString(QChar(0x3000));
 // The sheet that fills `table`: its columns in stored order without the row key and version; numbers (a
 // quantity included) must be numbers, 开票日期 a date, and 发票号 ties headers and lines together.
 SheetLayout sheetFor(const QString& sheetName, const tables::Table& table) {
-    SheetLayout sheet{sheetName, table.names(false), {}, -1, -1};
+    SheetLayout sheet{&table, sheetName, table.names(false), {}, -1, -1};
     int position = 0;
     for (const tables::Column& column : table.columns) {
         if (column.isBookkeeping())

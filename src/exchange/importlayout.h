@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace tables {
+struct Table;
+}
+
 // The four workbook imports and how their sheets are laid out: cells are taken by column
 // position, whatever the headings say; the first row holds the headings.
 namespace exchange {
@@ -12,6 +16,7 @@ namespace exchange {
 enum class ImportKind { Buyers, Sellers, Goods, Invoices };
 
 struct SheetLayout {
+    const ::tables::Table* table = nullptr; // where the rows go
     QString sheetName;
     QStringList columns;     // the target columns, A, B, C … in order
     QSet<int> numberColumns; // positions that must hold a number or nothing

@@ -1,43 +1,31 @@
 #pragma once
 
 #include "store/database.h"
-#include "store/records.h"
+#include "store/tables.h"
+#include "store/transaction.h"
 
 #include <QStringList>
-#include <QVector>
-#include <functional>
+#include <optional>
 
-// Appends the rows of an imported workbook. Each call writes all its rows in one transaction:
-// every row or, on a failure or a cancel, none.
+// Writes the rows of an imported workbook as they are read, in one write transaction: every row
+// or, when anything fails or the writer is dropped before commit(), none. Each table's insert is
+// prepared once and run for every row.
 class ImportStore {
 public:
     explicit ImportStore(const Database& db) : m_db(db.connection()) {}
 
-    // Called after every 500 rows with the number written so far; false cancels the import.
-    using Progress = std::function<bool(int written)>;
-
-    // The operator's name for row `index` of what an append was given (for invoices the headers,
-    // then the lines), e.g. 工作表“Sheet1”第 3 行; without one a row is called 第 N 行.
-    using RowName = std::function<QString(int index)>;
-
-    // Each append fails Refused when `progress` cancels; at a row the database refuses, with the
-    // engine's kind and "<row>：数据库错误：<reason>"; as a whole with "数据库错误：<reason>".
-    Status appendBuyers(const QVector<Party>& rows, const Progress& progress = {},
-                        const RowName& rowName = {});
-    Status appendSellers(const QVector<Party>& rows, const Progress& progress = {},
-                         const RowName& rowName = {});
-    Status appendGoods(const QVector<Goods>& rows, const Progress& progress = {},
-                       const RowName& rowName = {});
-    // Headers without a cipher row (a workbook holds none) and lines as they stand: the totals
-    // come from the workbook, not from the lines. A number already stored fails the whole append
-    // with ErrorKind::Conflict, naming the first header that carries it (the least such number in
-    // text order): "<row>：发票号“N”已存在，未导入任何发票".
-    Status appendInvoices(const QVector<InvoiceHeader>& headers, const QVector<InvoiceLine>& lines,
-                          const Progress& progress = {}, const RowName& rowName = {});
-
-    // Which of `numbers` are already stored as an invoice's 发票号.
-    Result<QStringList> storedNumbers(const QStringList& numbers) const;
+    // Fails with "数据库错误：<reason>" when the transaction cannot begin.
+    Status begin();
+    // A row of `table`: its columns without the row key and the row version, in stored order; a
+    // date column is stored as yyyy-MM-dd when it reads as a date, else exactly as given. Fails
+    // with the engine's kind and reason (Conflict for a 发票号 already stored).
+    Status append(const tables::Table& table, const QStringList& values);
+    // Whether an invoice with this 发票号 is stored, seen inside the transaction.
+    Result<bool> invoiceStored(const QString& number);
+    // Fails with "数据库错误：<reason>".
+    Status commit();
 
 private:
     QSqlDatabase m_db;
+    std::optional<Transaction> m_transaction;
 };

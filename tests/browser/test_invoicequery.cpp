@@ -221,9 +221,15 @@ private slots:
         QCOMPARE(store.update(dated("00000002", "2026年3月6日"), {}).value(), 1);
         QVERIFY(store.insert(dated("00000003", "3月5日"), {}).ok());
         QCOMPARE(store.update(dated("00000003", "3月5日 "), {}).value(), 1);
-        QVERIFY(ImportStore(*db)
-                    .appendInvoices({dated("00000004", " 2026-3-7 "), dated("00000005", "2026/02/30")}, {})
-                    .ok());
+        ImportStore import(*db);
+        QVERIFY(import.begin().ok());
+        for (const auto& [number, date] : {std::pair{"00000004", " 2026-3-7 "}, std::pair{"00000005", "2026/02/30"}}) {
+            QStringList values(tables::invoiceHeaders().names(false).size());
+            values[0] = QString::fromUtf8(number);
+            values[2] = QString::fromUtf8(date);
+            QVERIFY(import.append(tables::invoiceHeaders(), values).ok());
+        }
+        QVERIFY(import.commit().ok());
         QCOMPARE(storedDates(*db),
                  (QStringList{"00000001 2026-03-05", "00000002 2026-03-06", "00000003 3月5日 ",
                               "00000004 2026-03-07", "00000005 2026/02/30"}));

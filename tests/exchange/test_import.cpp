@@ -47,10 +47,7 @@ int countOf(const Database& db, const QString& table) {
 
 // Reads and writes in one go; the messages the operator would see.
 QStringList import(const Database& db, ImportKind kind, const QString& file) {
-    const Result<exchange::ImportBatch> batch = exchange::readImport(kind, fixture(file), reader());
-    if (!batch)
-        return {exchange::failureMessage(batch.error())};
-    const Result<exchange::ImportCounts> counts = exchange::writeImport(db, *batch);
+    const Result<exchange::ImportCounts> counts = exchange::importWorkbook(db, kind, fixture(file), reader());
     if (!counts)
         return {exchange::failureMessage(counts.error())};
     return exchange::successMessages(kind, *counts);
@@ -209,14 +206,13 @@ private slots:
         QVERIFY(writeInvoiceWorkbook(path, cell,
                                      "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"00000000\"/></numFmts>"
                                      "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"));
-        const Result<exchange::ImportBatch> batch = exchange::readImport(ImportKind::Invoices, path, reader());
+        const Result<exchange::ImportCounts> counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
         if (result.at(0).isDigit()) {
-            QVERIFY2(batch.ok(), qPrintable(batch.error()));
-            QVERIFY(exchange::writeImport(*m_db, *batch).ok());
+            QVERIFY2(counts.ok(), qPrintable(counts.error()));
             QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 1), QStringList{result});
         } else {
-            QVERIFY(!batch.ok());
-            QVERIFY2(batch.error().contains(result), qPrintable(batch.error()));
+            QVERIFY(!counts.ok());
+            QVERIFY2(counts.error().contains(result), qPrintable(counts.error()));
             QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
         }
     }
@@ -232,27 +228,39 @@ private slots:
     }
 
     void cancelWritesNothing() {
-        const auto batch =
-            exchange::readImport(ImportKind::Invoices, fixture(QStringLiteral("invoices.xls")), reader());
-        QVERIFY(batch.ok());
-        exchange::ImportBatch many = *batch;
-        many.lines = QVector<InvoiceLine>(1200, many.lines.first());
-        many.sourceRows.resize(many.headers.size() + many.lines.size());
-        const auto counts = exchange::writeImport(*m_db, many, [](int done, int) { return done < 1000; });
+        QByteArray rows = "<row r=\"1\">";
+        const exchange::SheetLayout& goods = exchange::importLayout(ImportKind::Goods).sheets.first();
+        for (int c = 0; c < goods.columns.size(); ++c)
+            rows += rawworkbook::text((exchange::columnLetter(c) + QLatin1Char('1')).toLatin1().constData(),
+                                      goods.columns.at(c));
+        rows += "</row>";
+        for (int r = 2; r <= 1201; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\">" +
+                    rawworkbook::text(QByteArray("A" + QByteArray::number(r)).constData(), QStringLiteral("纸")) + "</row>";
+        const QString path = m_dir.filePath(QStringLiteral("many.xlsx"));
+        QFile::remove(path);
+        QVERIFY(rawworkbook::write(path, {{QStringLiteral("Sheet1"), rows}}));
+        qint64 told = 0;
+        const auto counts = exchange::importWorkbook(*m_db, ImportKind::Goods, path, reader(), [&told](qint64 done) {
+            told = done;
+            return done < 1000;
+        });
         QVERIFY(!counts.ok());
-        QVERIFY(counts.error().contains(QStringLiteral("已取消")));
-        QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
-        QCOMPARE(countOf(*m_db, QStringLiteral("开出商品明细")), 0);
+        QCOMPARE(counts.error(), QStringLiteral("导入已取消，未写入任何数据"));
+        QCOMPARE(told, qint64(1000));
+        QCOMPARE(countOf(*m_db, QStringLiteral("商品信息")), 0);
+        QCOMPARE(exchange::importWorkbook(*m_db, ImportKind::Goods, path, reader()).value().rows, qint64(1200));
     }
 
     void previewShowsTheFirstRows() {
-        const auto batch =
-            exchange::readImport(ImportKind::Buyers, fixture(QStringLiteral("buyers.xlsx")), reader());
-        QVERIFY(batch.ok());
-        QCOMPARE(batch->previews.size(), 1);
-        QCOMPARE(batch->previews[0].rowCount, 4);
-        QCOMPARE(batch->previews[0].columns.first(), QStringLiteral("G_名称"));
-        QCOMPARE(batch->previews[0].rows[3], (QStringList{"TRUE", "FALSE", kSpace, QStringLiteral("末尾")}));
+        const auto preview =
+            exchange::previewImport(ImportKind::Buyers, fixture(QStringLiteral("buyers.xlsx")), reader());
+        QVERIFY(preview.ok());
+        QCOMPARE(preview->sheets.size(), 1);
+        QCOMPARE(preview->sheets[0].rowCount, 4);
+        QCOMPARE(preview->sheets[0].columns.first(), QStringLiteral("G_名称"));
+        QCOMPARE(preview->sheets[0].rows[3], (QStringList{"TRUE", "FALSE", kSpace, QStringLiteral("末尾")}));
+        QCOMPARE(countOf(*m_db, QStringLiteral("购货单位")), 0);
     }
 
     void workbookNames_data() {

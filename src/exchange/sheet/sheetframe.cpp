@@ -124,6 +124,9 @@ void FrameWriter::end() {
 
 FrameParser::FrameParser(const FrameLimits& limits) : m_limits(limits) {}
 
+FrameParser::FrameParser(const FrameLimits& limits, RowHandler handler)
+    : m_limits(limits), m_handler(std::move(handler)) {}
+
 Status FrameParser::feed(QByteArrayView bytes) {
     if (!m_failure)
         return m_failure;
@@ -163,7 +166,7 @@ Status FrameParser::parsePending() {
         const QList<QByteArray> parts = line.toByteArray().split(' ');
         if (parts.size() == 2 && parts[0] == "END") {
             bool ok = false;
-            if (parts[1].toInt(&ok) != m_table.rows.size() || !ok || cursor.left() != 0)
+            if (parts[1].toInt(&ok) != m_rowCount || !ok || cursor.left() != 0)
                 return malformed("row count");
             m_ended = true;
             m_pending.clear();
@@ -174,7 +177,7 @@ Status FrameParser::parsePending() {
         const int count = numberOk ? parts[2].toInt(&countOk) : 0;
         if (!numberOk || !countOk || number <= m_previousNumber || count < 0)
             return malformed("row");
-        if (m_table.rows.size() >= m_limits.maxRows)
+        if (m_rowCount >= m_limits.maxRows)
             return Status::failure(QStringLiteral("行数超过 %1 行").arg(m_limits.maxRows));
 
         // The whole row must be there before any cell is decoded, so a row arriving in many
@@ -197,6 +200,14 @@ Status FrameParser::parsePending() {
             }
         });
         m_previousNumber = number;
+        ++m_rowCount;
+        if (m_handler) {
+            if (Status s = m_handler(row); !s) {
+                m_handlerRefused = true;
+                return s;
+            }
+            continue;
+        }
         m_rowBytes += bytes;
         m_table.rows.append(std::move(row));
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // The rows of one worksheet as the sheet reader (hemlun-sheet) hands them over its stdout.
 //
@@ -56,13 +57,21 @@ struct FrameLimits {
     int maxCells = 64;
 };
 
+// Takes each row as it is parsed, in place of keeping it; a failure stops the parse with it.
+using RowHandler = std::function<Status(Row& row)>;
+
 class FrameParser {
 public:
     explicit FrameParser(const FrameLimits& limits = {});
+    // Hands each row to `handler` rather than keep it: the parse then holds one row at a time.
+    FrameParser(const FrameLimits& limits, RowHandler handler);
     // Takes the next bytes of the frame. A failure is final.
     Status feed(QByteArrayView bytes);
-    // The table, once the whole frame and nothing after it has arrived.
+    // The table, once the whole frame and nothing after it has arrived (empty when rows went to a
+    // handler).
     Result<Table> finish();
+    // Whether the failure is the handler's own, not the frame's.
+    bool handlerRefused() const { return m_handlerRefused; }
     // A close upper estimate of the heap the rows and the pending bytes take.
     qint64 memoryBytes() const { return m_rowBytes + m_pending.size(); }
 
@@ -72,6 +81,9 @@ private:
     FrameLimits m_limits;
     QByteArray m_pending; // bytes after the last whole record
     Table m_table;
+    RowHandler m_handler;
+    bool m_handlerRefused = false;
+    int m_rowCount = 0;
     qint64 m_rowBytes = 0;
     int m_previousNumber = 0;
     bool m_started = false;

@@ -114,6 +114,27 @@ Result<Table> readSheet(const QString& file, const QString& sheetName, const Rea
     return table;
 }
 
+Status streamSheet(const QString& file, const QString& sheetName, const RowHandler& onRow,
+                   const ReaderOptions& options) {
+    FrameParser parser(FrameLimits{}, onRow);
+    Status refusal;
+    const OutputSink sink{[&](QByteArrayView bytes) {
+                              Status s = parser.feed(bytes);
+                              if (!s && parser.handlerRefused())
+                                  refusal = s;
+                              return s;
+                          },
+                          [&parser] { return parser.memoryBytes(); }};
+    const Status read = runReader(file, {file, sheetName}, options, sink);
+    if (!refusal)
+        return refusal;
+    if (!read)
+        return read;
+    if (Result<Table> end = parser.finish(); !end)
+        return unreadable(file, end.error());
+    return Status::success();
+}
+
 Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options) {
     QByteArray output;
     const OutputSink sink{[&output](QByteArrayView bytes) {

@@ -12,8 +12,9 @@ namespace sheet {
 
 struct ReaderOptions {
     QString program;         // empty: defaultReaderProgram()
-    int timeoutMs = 120'000; // a 100,000-line workbook reads in a few seconds
-    // What the rows read may take in memory: a 100,000-line workbook takes about 100 MB.
+    int timeoutMs = 600'000; // a sheet of a million rows reads in well under a minute
+    // What the rows held in memory may take: a whole table read by readSheet(), or the one row
+    // still arriving when rows are streamed (a row of a workbook the program writes is far below).
     qint64 maxOutputBytes = 256LL << 20;
     std::function<bool()> keepGoing; // called while waiting; false cancels the read
 };
@@ -25,6 +26,11 @@ QString defaultReaderProgram();
 // The rows of `sheetName` (heading row included). A failure reads
 // "文件无法读取：<file>（<reason>）".
 Result<Table> readSheet(const QString& file, const QString& sheetName, const ReaderOptions& options = {});
+// The rows of `sheetName` handed to `onRow` one by one as the reader sends them, so that a sheet of
+// any length costs the memory of one row. A failure of `onRow` stops the reader and is returned as
+// it is; any other failure reads as readSheet's.
+Status streamSheet(const QString& file, const QString& sheetName, const RowHandler& onRow,
+                   const ReaderOptions& options = {});
 Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options = {});
 
 } // namespace sheet
