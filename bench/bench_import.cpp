@@ -1,216 +1,361 @@
-// Importing workbooks: 10,000 goods, and 10,000 invoices with 100,000 lines. Each import is timed
-// whole (reader process, checks, one transaction) beside the least the job takes: the reader alone
-// plus the same rows inserted bare on SQLite in one transaction. The goods import is timed once
-// more as the operator runs it in its window: choosing the file (read for the preview) and 导入数据.
+// Imports the workbook the invoice export writes: every invoice of a generated database of 10,000
+// invoices (100,000 lines), and of the large one (100,000 invoices, 1,000,000 lines), each into an
+// empty database. Beside it the bare side does the same work to the same rows with the plainest
+// means: the package's central directory and each sheet inflated by zlib as a stream, a scan of the
+// sheet XML for its cells, and the cells bound as text to one prepared sqlite3 INSERT per table in
+// one transaction.
+// Each side runs as a process of its own (this program, started again), so its CPU time counts the
+// program's sheet reader too and its peak memory is its own; the sides run in turn, medians of three.
+#include "generator.h"
 
-#include "benchtiming.h"
-#include "exchange/importdialog.h"
 #include "exchange/importer.h"
-#include "exchange/importlayout.h"
-#include "exchange/workbookwriter.h"
+#include "exchange/invoiceexport.h"
 #include "store/database.h"
-#include "ui/scripteddialogs.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-
-using exchange::ImportKind;
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
-const QString kFolder = QStringLiteral("/tmp/hemlun-bench");
+// ---- The bare side: plain C on zlib and sqlite3. ----
 
-sheet::ReaderOptions reader() {
-    sheet::ReaderOptions options;
-    options.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
-    options.timeoutMs = 600'000;
-    return options;
+struct ZipEntry {
+    std::string name;
+    unsigned method = 0;
+    unsigned long compressed = 0;
+    unsigned long localHeader = 0;
+};
+
+unsigned read16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+unsigned long read32(const unsigned char* p) {
+    return read16(p) | (static_cast<unsigned long>(read16(p + 2)) << 16);
 }
 
-QList<WorkbookWriter::Column> columnsOf(const exchange::SheetLayout& sheet) {
-    QList<WorkbookWriter::Column> columns;
-    for (int c = 0; c < sheet.columns.size(); ++c)
-        columns.append({sheet.columns.at(c), sheet.numberColumns.contains(c) ? WorkbookWriter::Kind::Number
-                                             : c == sheet.dateColumn         ? WorkbookWriter::Kind::Date
-                                                                             : WorkbookWriter::Kind::Text});
-    return columns;
-}
-
-// The workbooks are made once and kept beside the generated database.
-QString goodsWorkbook() {
-    const QString path = QDir(kFolder).filePath(QStringLiteral("import-goods.xlsx"));
-    if (QFile::exists(path))
-        return path;
-    WorkbookWriter writer(path);
-    writer.open();
-    const int sheet = writer.addSheet(QStringLiteral("Sheet1"),
-                                      columnsOf(exchange::importLayout(ImportKind::Goods).sheets.first()));
-    for (int i = 0; i < 10'000; ++i)
-        writer.writeRow(sheet, {QStringLiteral("*文具*商品%1").arg(i), QStringLiteral("A%1").arg(i % 50),
-                                QStringLiteral("个"), 113.0 + i % 7, 100.0 + i % 7, 0.13});
-    writer.commit();
-    return path;
-}
-
-QString invoiceWorkbook() {
-    const QString path = QDir(kFolder).filePath(QStringLiteral("import-invoices.xlsx"));
-    if (QFile::exists(path))
-        return path;
-    const exchange::ImportLayout& layout = exchange::importLayout(ImportKind::Invoices);
-    WorkbookWriter writer(path);
-    writer.open();
-    const int headers = writer.addSheet(layout.sheets[0].sheetName, columnsOf(layout.sheets[0]));
-    const int lines = writer.addSheet(layout.sheets[1].sheetName, columnsOf(layout.sheets[1]));
-    for (int i = 0; i < 10'000; ++i) {
-        const QString number = QStringLiteral("%1").arg(90'000'000 + i);
-        writer.writeRow(headers,
-                        {number, QStringLiteral("12345678901234567890"), QDate(2026, 1, 1).addDays(i % 300),
-                         QStringLiteral("3200"), 1000.0, 130.0, 1130.0, QStringLiteral("1"),
-                         QStringLiteral("1"), QStringLiteral("84"), QStringLiteral("张三"),
-                         QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("备注")});
-        for (int l = 0; l < 10; ++l)
-            writer.writeRow(lines, {number, QStringLiteral("*文具*纸%1").arg(l), QStringLiteral("A4"),
-                                    QStringLiteral("包"), 2.0, 50.0, 56.5, 100.0, 0.13, 13.0, 113.0});
+// The entries of the package, from its central directory.
+std::vector<ZipEntry> zipEntries(FILE* f) {
+    std::vector<ZipEntry> entries;
+    fseek(f, 0, SEEK_END);
+    const long size = ftell(f);
+    const long tail = std::min(size, 65557L);
+    std::vector<unsigned char> end(tail);
+    fseek(f, size - tail, SEEK_SET);
+    if (fread(end.data(), 1, tail, f) != size_t(tail))
+        return entries;
+    long at = tail - 22;
+    while (at >= 0 && read32(&end[at]) != 0x06054b50)
+        --at;
+    if (at < 0)
+        return entries;
+    const unsigned count = read16(&end[at + 10]);
+    const unsigned long dirSize = read32(&end[at + 12]);
+    const unsigned long dirOffset = read32(&end[at + 16]);
+    std::vector<unsigned char> dir(dirSize);
+    fseek(f, long(dirOffset), SEEK_SET);
+    if (fread(dir.data(), 1, dirSize, f) != dirSize)
+        return entries;
+    for (unsigned long p = 0, i = 0; i < count && p + 46 <= dirSize; ++i) {
+        const unsigned nameLength = read16(&dir[p + 28]);
+        ZipEntry e;
+        e.method = read16(&dir[p + 10]);
+        e.compressed = read32(&dir[p + 20]);
+        e.localHeader = read32(&dir[p + 42]);
+        e.name.assign(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
+        entries.push_back(e);
+        p += 46 + nameLength + read16(&dir[p + 30]) + read16(&dir[p + 32]);
     }
-    writer.commit();
-    return path;
+    return entries;
 }
 
-double millis(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-QString freshDatabase(const QString& name) {
-    const QString path = QDir(kFolder).filePath(name);
-    QFile::remove(path);
-    Database::open(ConnectionDescription::sqliteFile(path)); // created with our schema, then closed
-    return path;
-}
-
-// The batch's rows inserted on a bare SQLite handle in one transaction.
-double bareInserts(const exchange::ImportBatch& batch) {
-    const QString path = freshDatabase(QStringLiteral("import-bare.mdb"));
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    const auto insertAll = [db](const char* sql, const QVector<QStringList>& rows) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        for (const QStringList& row : rows) {
-            for (int c = 0; c < row.size(); ++c) {
-                const QByteArray bytes = row.at(c).toUtf8();
-                sqlite3_bind_text(stmt, c + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            }
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
+// Inflates one entry as a stream, handing the XML on in pieces that end after a whole </row>.
+template <typename Rows> bool inflateEntry(FILE* f, const ZipEntry& e, Rows rows) {
+    unsigned char local[30];
+    fseek(f, long(e.localHeader), SEEK_SET);
+    if (fread(local, 1, 30, f) != 30 || e.method != 8)
+        return false;
+    fseek(f, long(read16(local + 26) + read16(local + 28)), SEEK_CUR);
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    std::vector<unsigned char> in(1 << 16);
+    std::string out;
+    unsigned long left = e.compressed;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const size_t n = fread(in.data(), 1, std::min<unsigned long>(left, in.size()), f);
+            if (n == 0)
+                break;
+            left -= n;
+            z.next_in = in.data();
+            z.avail_in = unsigned(n);
         }
-        sqlite3_finalize(stmt);
-    };
-    if (batch.kind == ImportKind::Goods) {
-        QVector<QStringList> rows;
-        for (const Goods& g : batch.goods)
-            rows.append({g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
-        insertAll("INSERT INTO 商品信息(商品名称,规格型号,单位,含税单价,不含税单价,税率) VALUES(?,?,?,?,?,?)",
-                  rows);
-    } else {
-        QVector<QStringList> headers, lines;
-        for (const InvoiceHeader& h : batch.headers)
-            headers.append({h.number, h.checkCode, h.date, h.areaCode, h.totalNet, h.totalTax, h.total,
-                            h.sellerId, h.buyerId, h.version, h.payee, h.reviewer, h.drawer, h.remarks[0],
-                            h.remarks[1], h.remarks[2], h.remarks[3]});
-        for (const InvoiceLine& l : batch.lines)
-            lines.append({l.invoiceNumber, l.goodsName, l.specModel, l.unit, l.quantity, l.unitPrice,
-                          l.unitPriceWithTax, l.amount, l.taxRate, l.tax, l.totalWithTax});
-        insertAll("INSERT INTO "
-                  "主信息(发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,"
-                  "X_收款人,X_复核,X_开票人,X_备注1,X_备注2,X_备注3,X_备注4) "
-                  "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                  headers);
-        insertAll("INSERT INTO "
-                  "开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,含税总额) "
-                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                  lines);
+        const size_t kept = out.size();
+        out.resize(kept + (1 << 18));
+        z.next_out = reinterpret_cast<unsigned char*>(&out[kept]);
+        z.avail_out = 1 << 18;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.resize(kept + (1 << 18) - z.avail_out);
+        const size_t last = out.rfind("</row>");
+        if (last != std::string::npos) {
+            rows(out.data(), last + 6);
+            out.erase(0, last + 6);
+        }
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    const double elapsed = millis(t);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
+// yyyy-mm-dd of an Excel day number (1900 system, past February 1900).
+void dateText(long serial, char (&out)[64]) {
+    long z = serial - 25569 + 719468; // days since 1970-01-01, shifted to 0000-03-01
+    const long era = z / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long d = doy - (153 * mp + 2) / 5 + 1;
+    const long m = mp < 10 ? mp + 3 : mp - 9;
+    std::snprintf(out, sizeof out, "%04ld-%02ld-%02ld", yoe + era * 400 + (m <= 2), m, d);
+}
+
+// Text of an element with the five XML entities decoded.
+void unescape(const char* from, const char* to, std::string& out) {
+    out.clear();
+    for (const char* p = from; p < to; ++p) {
+        if (*p != '&') {
+            out += *p;
+            continue;
+        }
+        static const struct { const char* entity; char c; } entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool known = false;
+        for (const auto& e : entities) {
+            const size_t n = std::strlen(e.entity);
+            if (size_t(to - p) >= n && std::memcmp(p, e.entity, n) == 0) {
+                out += e.c;
+                p += n - 1;
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            out += '&';
+    }
+}
+
+// The rows of one sheet from its second row on, each cell bound by position; the date column as
+// yyyy-mm-dd.
+long insertSheet(FILE* f, const ZipEntry& e, sqlite3_stmt* insert, int columns, int dateColumn) {
+    long rows = 0;
+    std::vector<std::string> cells(columns);
+    std::string text;
+    inflateEntry(f, e, [&](const char* xml, size_t size) {
+        const char* end = xml + size;
+        for (const char* row = std::strstr(xml, "<row"); row && row < end; row = std::strstr(row, "<row")) {
+            const char* rowEnd = std::strstr(row, "</row>");
+            const char* r = std::strstr(row, " r=\"");
+            const bool heading = r && r < rowEnd && std::strncmp(r + 4, "1\"", 2) == 0;
+            for (std::string& c : cells)
+                c.clear();
+            int column = -1;
+            for (const char* c = std::strstr(row, "<c"); c && c < rowEnd; c = std::strstr(c + 2, "<c")) {
+                const char* close = std::strchr(c, '>');
+                const char* ref = std::strstr(c, " r=\"");
+                if (ref && ref < close) {
+                    int letters = 0;
+                    for (const char* p = ref + 4; *p >= 'A' && *p <= 'Z'; ++p)
+                        letters = letters * 26 + (*p - 'A' + 1);
+                    column = letters - 1;
+                } else {
+                    ++column;
+                }
+                const char* cellEnd = std::strstr(c, "</c>");
+                if (column >= columns || !cellEnd || close[-1] == '/')
+                    continue;
+                const char* v = std::strstr(close, "<v>");
+                const char* t = std::strstr(close, "<t");
+                if (v && v < cellEnd) {
+                    unescape(v + 3, std::strstr(v, "</v>"), cells[column]);
+                    if (column == dateColumn) {
+                        char date[64];
+                        dateText(std::atol(cells[column].c_str()), date);
+                        cells[column] = date;
+                    }
+                } else if (t && t < cellEnd) {
+                    const char* from = std::strchr(t, '>') + 1;
+                    unescape(from, std::strstr(from, "</t>"), cells[column]);
+                }
+            }
+            if (!heading) {
+                for (int i = 0; i < columns; ++i)
+                    sqlite3_bind_text(insert, i + 1, cells[i].data(), int(cells[i].size()), SQLITE_STATIC);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+                ++rows;
+            }
+            row = rowEnd;
+        }
+    });
+    return rows;
+}
+
+int bareImport(const char* workbook, const char* database) {
+    FILE* f = std::fopen(workbook, "rb");
+    if (!f)
+        return 1;
+    const std::vector<ZipEntry> entries = zipEntries(f);
+    sqlite3* db = nullptr;
+    sqlite3_open(database, &db);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* headers = nullptr;
+    sqlite3_stmt* lines = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO 主信息(发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,"
+                       "版本号,X_收款人,X_复核,X_开票人,X_备注1,X_备注2,X_备注3,X_备注4) "
+                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &headers, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO 开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,"
+                       "含税总额) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &lines, nullptr);
+    long written = 0;
+    for (const ZipEntry& e : entries) {
+        if (e.name == "xl/worksheets/sheet1.xml")
+            written += insertSheet(f, e, headers, 17, 2);
+        else if (e.name == "xl/worksheets/sheet2.xml")
+            written += insertSheet(f, e, lines, 11, -1);
+    }
+    sqlite3_finalize(headers);
+    sqlite3_finalize(lines);
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return elapsed;
+    std::fclose(f);
+    return rc == SQLITE_OK && written > 0 ? 0 : 1;
 }
 
-void run(const char* name, ImportKind kind, const QString& workbook) {
-    // The reader alone: every sheet of the import read through hemlun-sheet.
-    QElapsedTimer t;
-    t.start();
-    for (const exchange::SheetLayout& sheet : exchange::importLayout(kind).sheets)
-        sheet::readSheet(workbook, sheet.sheetName, reader());
-    const double readOnly = millis(t);
+// ---- The program's side and the measuring. ----
 
-    t.restart();
-    const Result<exchange::ImportBatch> batch = exchange::readImport(kind, workbook, reader());
-    const double read = millis(t);
-    if (!batch) {
-        std::printf("%s: %s\n", name, qPrintable(batch.error()));
-        return;
-    }
-    const auto db =
-        Database::open(ConnectionDescription::sqliteFile(freshDatabase(QStringLiteral("import-ours.mdb"))));
-    t.restart();
-    const auto counts = exchange::writeImport(**db, *batch);
-    const double write = millis(t);
-    if (!counts) {
-        std::printf("%s: %s\n", name, qPrintable(counts.error()));
-        return;
-    }
-    const double bare = bareInserts(*batch);
-    bench::report(name, read + write, readOnly + bare);
-    std::printf("    read and check %.0f ms (reader alone %.0f ms), write %.0f ms (bare inserts %.0f ms)\n",
-                read, readOnly, write, bare);
+int ourImport(const QString& workbook, const QString& database) {
+    const auto db = Database::open(ConnectionDescription::sqliteFile(database), Database::Creation::Never);
+    if (!db)
+        return 1;
+    sheet::ReaderOptions reader;
+    reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+    const Result<exchange::ImportCounts> counts =
+        exchange::importWorkbook(**db, exchange::ImportKind::Invoices, workbook, reader);
+    if (!counts)
+        std::fprintf(stderr, "%s\n", qPrintable(counts.error()));
+    return counts ? 0 : 1;
 }
 
-// The import window: the file chosen (its preview read) and 导入数据, against the reader alone and
-// the bare inserts.
-void runWindow(const char* name, ImportKind kind, const QString& workbook) {
-    QElapsedTimer t;
-    t.start();
-    for (const exchange::SheetLayout& sheet : exchange::importLayout(kind).sheets)
-        sheet::readSheet(workbook, sheet.sheetName, reader());
-    const double readOnly = millis(t);
-    const Result<exchange::ImportBatch> batch = exchange::readImport(kind, workbook, reader());
-    if (!batch)
-        return;
-    const double bare = bareInserts(*batch);
+// An empty database of ours, made before the clock starts.
+QString emptyDatabase(const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name);
+    QFile::remove(path);
+    Database::open(ConnectionDescription::sqliteFile(path));
+    return path;
+}
 
-    const auto db =
-        Database::open(ConnectionDescription::sqliteFile(freshDatabase(QStringLiteral("import-window.mdb"))));
-    ScriptedDialogs dialogs;
-    ImportDialog window(kind, **db, kFolder, reader());
-    window.show();
-    t.restart();
-    dialogs.answerOpenFile(workbook);
-    window.findChild<QAbstractButton*>(QStringLiteral("Command1"))->click();
-    window.findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();
-    const double ours = millis(t);
-    if (!window.imported()) {
-        std::printf("%s: nothing imported\n", name);
+struct Run {
+    double cpuMillis = 0;
+    long peakKilobytes = 0;
+    bool ok = false;
+};
+
+// This program started again as one side; its CPU time and peak memory with its children's.
+Run runSide(const char* side, const QString& workbook, const QString& database) {
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray book = workbook.toLocal8Bit();
+    const QByteArray db = database.toLocal8Bit();
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(self.constData(), self.constData(), side, book.constData(), db.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    Run run;
+    run.cpuMillis = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakKilobytes = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The export's workbook of every invoice of the database in `folder`, made once.
+QString exportedWorkbook(const QString& folder, const BenchSizes& sizes) {
+    const QString path = QDir(folder).filePath(QStringLiteral("exported.xlsx"));
+    const QString database = generateBenchDatabase(folder, sizes);
+    if (database.isEmpty())
+        return QString();
+    if (QFile::exists(path))
+        return path;
+    const auto db = Database::open(ConnectionDescription::sqliteFile(database));
+    if (!db || !invoiceexport::write(**db, InvoiceFilter(), InvoiceOrder(), path))
+        return QString();
+    return path;
+}
+
+void compare(const char* name, const QString& folder, const BenchSizes& sizes) {
+    const QString workbook = exportedWorkbook(folder, sizes);
+    if (workbook.isEmpty()) {
+        std::printf("%s: no workbook\n", name);
         return;
     }
-    bench::report(name, ours, readOnly + bare);
+    std::vector<double> ours, bare, oursMemory, bareMemory;
+    for (int round = 0; round < 3; ++round) {
+        const Run o = runSide("--ours", workbook, emptyDatabase(folder, QStringLiteral("import-ours.mdb")));
+        const Run b = runSide("--bare", workbook, emptyDatabase(folder, QStringLiteral("import-bare.mdb")));
+        if (!o.ok || !b.ok) {
+            std::printf("%s: %s failed\n", name, o.ok ? "bare side" : "import");
+            return;
+        }
+        ours.push_back(o.cpuMillis);
+        bare.push_back(b.cpuMillis);
+        oursMemory.push_back(double(o.peakKilobytes));
+        bareMemory.push_back(double(b.peakKilobytes));
+    }
+    std::printf("%-36s %9.0f ms   bare C %9.0f ms   ratio %5.2f   (CPU time)\n", name, median(ours), median(bare),
+                median(ours) / median(bare));
+    std::printf("%-36s %9.1f MB   bare C %9.1f MB   ratio %5.2f   (peak memory of the larger process)\n", "",
+                median(oursMemory) / 1024, median(bareMemory) / 1024, median(oursMemory) / median(bareMemory));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QDir().mkpath(kFolder);
-    run("import 10,000 goods", ImportKind::Goods, goodsWorkbook());
-    runWindow("import window, 10,000 goods", ImportKind::Goods, goodsWorkbook());
-    run("import 10,000 invoices, 100,000 lines", ImportKind::Invoices, invoiceWorkbook());
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
+        return bareImport(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--ours") == 0)
+        return ourImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    BenchSizes small;
+    small.invoices = 10'000;
+    small.buyers = 1'000;
+    small.sellers = 1'000;
+    small.goods = 500;
+    compare("import 10,000 invoices", QStringLiteral("/tmp/hemlun-bench-import-10k"), small);
+    if (argc < 2 || std::strcmp(argv[1], "--small") != 0)
+        compare("import 100,000 invoices", QStringLiteral("/tmp/hemlun-bench-import-100k"), BenchSizes());
     return 0;
 }
