@@ -83,17 +83,15 @@ private slots:
         QVERIFY(invoiceexport::write(*m_db, InvoiceFilter(), InvoiceOrder(), path).ok());
         sheet::ReaderOptions reader;
         reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
-        const Result<exchange::ImportBatch> batch =
-            exchange::readImport(exchange::ImportKind::Invoices, path, reader);
-        QVERIFY2(batch.ok(), qPrintable(batch.error()));
         QTemporaryDir dir;
         auto fresh =
             Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
                 .value();
-        const Result<exchange::ImportCounts> counts = exchange::writeImport(*fresh, *batch);
+        const Result<exchange::ImportCounts> counts =
+            exchange::importWorkbook(*fresh, exchange::ImportKind::Invoices, path, reader);
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
-        QCOMPARE(counts->rows, 5);
-        QCOMPARE(counts->lines, 3);
+        QCOMPARE(counts->rows, qint64(5));
+        QCOMPARE(counts->lines, qint64(3));
 
         const InvoiceQuery before(*m_db), after(*fresh);
         const auto original = before.page(InvoiceFilter(), InvoiceOrder(), 0, 100).value();
