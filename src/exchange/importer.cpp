@@ -212,9 +212,15 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
                                        where(sheetLayout, rowNumber) +
                                            QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
         }
-        if (Status appended = store.append(*sheetLayout.table, values); !appended)
+        if (Status appended = store.append(*sheetLayout.table, values); !appended) {
+            // Another workstation stored the number since it was looked for.
+            if (header && appended.is(ErrorKind::Conflict))
+                return Status::failure(ErrorKind::Conflict,
+                                       where(sheetLayout, rowNumber) +
+                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(values.at(sheetLayout.keyColumn)));
             return Status::failure(appended.kind(), where(sheetLayout, rowNumber) + QStringLiteral("：数据库错误：") +
                                                         appended.error());
+        }
         ++(kind == ImportKind::Invoices && !header ? counts.lines : counts.rows);
         if (progress && ++written % kProgressEvery == 0 && !progress(written))
             return cancelled();
