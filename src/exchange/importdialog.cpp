@@ -177,11 +177,8 @@ void ImportDialog::showPreview() {
     m_previewed = std::move(read->value());
     m_previewedPath = path;
     const exchange::ImportPreview::Sheet& first = m_previewed->sheets.first();
-    QStringList counts;
-    for (const exchange::ImportPreview::Sheet& p : m_previewed->sheets)
-        counts << QStringLiteral("工作表“%1”共 %2 行").arg(p.sheetName).arg(p.rowCount);
     m_summary->setText(
-        counts.join(QStringLiteral("，")) +
+        m_previewed->description() +
         QStringLiteral("。下面是“%1”的前 %2 行：").arg(first.sheetName).arg(first.rows.size()));
     m_preview->setColumnCount(int(first.columns.size()));
     m_preview->setHorizontalHeaderLabels(first.columns);

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace exchange {
 
@@ -55,8 +56,12 @@ Status checkHeading(const SheetLayout& layout, const sheet::Row* heading) {
         QStringLiteral("工作表“%1”缺少列：%2").arg(layout.sheetName, missing.join(QStringLiteral("、"))));
 }
 
-// A data row's values as they will be written, checked against the layout.
-Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, const QString& emptyValue) {
+// A data row's values as they will be written, checked against the layout. An invoice date that
+// cannot be read is kept as it stands (the check shows it; nothing is made up), and said in
+// `unreadableDate`.
+Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, const QString& emptyValue,
+                             bool* unreadableDate) {
+    *unreadableDate = false;
     QStringList texts;
     texts.reserve(layout.columns.size());
     for (int c = 0; c < layout.columns.size(); ++c) {
@@ -73,17 +78,15 @@ Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, c
                                        QStringLiteral("（单元格中是“%1”）").arg(visibleText(text)));
         } else if (c == layout.dateColumn) {
             const QDate date = hemlun::parseInvoiceDate(text);
-            if (!date.isValid())
-                return Status::failure(where(layout, row.number, c) +
-                                       QStringLiteral("：“%1”不是日期（可用 2026-03-09、2026/3/9 或 "
-                                                      "2026年3月9日）")
-                                           .arg(text));
-            text = date.toString(Qt::ISODate);
+            *unreadableDate = !date.isValid();
+            if (date.isValid())
+                text = date.toString(Qt::ISODate);
         } else if (layout.numberColumns.contains(c) && text.trimmed().isEmpty()) {
             text.clear(); // blanks in a number column hold no number
         } else if (layout.numberColumns.contains(c)) {
             // Typed in full-width mode, a number is still that number.
-            const QString ascii = hemlun::asciiNumberText(text);
+            const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            const QString ascii = plain ? text : hemlun::asciiNumberText(text);
             if (!hemlun::isNumeric(ascii))
                 return Status::failure(where(layout, row.number, c) + QStringLiteral("：“%1”不是数字").arg(text));
             text = ascii.trimmed();
@@ -93,59 +96,108 @@ Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, c
     return texts;
 }
 
-// Takes each checked row of the import: the sheet's position in the layout, the row's number and
-// its values.
-using RowTaker = std::function<Status(int sheet, int rowNumber, const QStringList& values)>;
+// One checked row of the import: the sheet's position in the layout, the row's number in its
+// sheet and its values in the layout's column order.
+struct CheckedRow {
+    int sheet = 0;
+    int number = 0;
+    QStringList values;
+    bool unreadableDate = false;
+};
+using RowTaker = std::function<Status(const CheckedRow& row)>;
 
-// Reads every sheet of the import in order and hands on each row once it is checked: its cells,
-// and for invoices that no 发票号 comes twice among the headers and that every line's 发票号 is
-// one of theirs (a line under a stored invoice, or none, would print under a header that does not
-// add up to it).
+bool holdsSheet(const QStringList& names, const QString& wanted) {
+    return std::any_of(names.cbegin(), names.cend(), [&wanted](const QString& name) {
+        return name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The order the sheets are read in: the parties before the invoices that name them, so that the
+// invoices' keys can be rewritten as they come; then the headers before the lines and cipher
+// areas that must belong to them.
+QVector<int> readingOrder(ImportKind kind) {
+    if (kind != ImportKind::Invoices)
+        return {0};
+    return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet};
+}
+
+// Reads every sheet of the import and hands on each row once it is checked: its cells, and for
+// invoices that no 发票号 comes twice among the headers (or the cipher areas), and that every line's
+// and cipher area's 发票号 is one of the headers' (a line under a stored invoice, or none, would
+// print under a header that does not add up to it).
 Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader, const RowTaker& take) {
     const ImportLayout& layout = importLayout(kind);
+    QStringList names;
+    if (kind == ImportKind::Invoices) {
+        const Result<QStringList> listed = sheet::sheetNames(file, reader);
+        if (!listed)
+            return listed.status();
+        names = *listed;
+    }
     QHash<QString, int> headerRows; // 发票号 → its row in the header sheet
-    for (int s = 0; s < layout.sheets.size(); ++s) {
+    QHash<QString, int> cipherRows;
+    for (const int s : readingOrder(kind)) {
         const SheetLayout& sheetLayout = layout.sheets.at(s);
-        const bool headers = kind == ImportKind::Invoices && sheetLayout.dateColumn >= 0;
-        const bool lines = kind == ImportKind::Invoices && !headers;
-        bool headingSeen = false;
-        const Status read = sheet::streamSheet(
-            file, sheetLayout.sheetName,
-            [&](sheet::Row& row) -> Status {
-                if (!headingSeen) {
-                    headingSeen = true;
-                    if (Status s = checkHeading(sheetLayout, &row); !s)
-                        return s;
-                    if (row.number == 1)
+        if (sheetLayout.optional && !holdsSheet(names, sheetLayout.sheetName))
+            continue;
+        for (int part = 1;; ++part) {
+            const QString sheetName = part == 1 ? sheetLayout.sheetName : continuationName(sheetLayout.sheetName, part);
+            if (part > 1 && (!sheetLayout.continues || !holdsSheet(names, sheetName)))
+                break;
+            SheetLayout named = sheetLayout;
+            named.sheetName = sheetName;
+            bool headingSeen = false;
+            CheckedRow checked;
+            checked.sheet = s;
+            const Status read = sheet::streamSheet(
+                file, sheetName,
+                [&](sheet::Row& row) -> Status {
+                    if (!headingSeen) {
+                        headingSeen = true;
+                        if (Status heading = checkHeading(named, &row); !heading)
+                            return heading;
+                        if (row.number == 1)
+                            return Status::success();
+                    }
+                    if (row.number < 2)
                         return Status::success();
-                }
-                if (row.number < 2)
-                    return Status::success();
-                const Result<QStringList> values = valuesOf(sheetLayout, row, layout.emptyValue);
-                if (!values)
-                    return values.status();
-                const QString& number = sheetLayout.keyColumn >= 0 ? values->at(sheetLayout.keyColumn) : QString();
-                if (headers) {
-                    if (const auto seen = headerRows.constFind(number); seen != headerRows.cend())
-                        return Status::failure(
-                            where(sheetLayout, row.number) +
-                            QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*seen));
-                    headerRows.insert(number, row.number);
-                } else if (lines && !headerRows.contains(number)) {
-                    return Status::failure(where(sheetLayout, row.number) +
-                                           QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
-                                               .arg(number, layout.sheets.first().sheetName));
-                }
-                return take(s, row.number, *values);
-            },
-            reader);
-        if (!read)
-            return read;
-        if (!headingSeen)
-            if (Status s = checkHeading(sheetLayout, nullptr); !s)
-                return s;
+                    Result<QStringList> values = valuesOf(named, row, layout.emptyValue, &checked.unreadableDate);
+                    if (!values)
+                        return values.status();
+                    const QString number = named.keyColumn >= 0 ? values->at(named.keyColumn) : QString();
+                    if (kind == ImportKind::Invoices && (s == HeaderSheet || s == CipherSheet)) {
+                        QHash<QString, int>& seen = s == HeaderSheet ? headerRows : cipherRows;
+                        if (const auto first = seen.constFind(number); first != seen.cend())
+                            return Status::failure(
+                                where(named, row.number) +
+                                QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*first));
+                        seen.insert(number, row.number);
+                    }
+                    if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet) &&
+                        !headerRows.contains(number))
+                        return Status::failure(where(named, row.number) +
+                                               QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
+                                                   .arg(number, layout.sheets.first().sheetName));
+                    checked.number = row.number;
+                    checked.values = std::move(*values);
+                    return take(checked);
+                },
+                reader);
+            if (!read)
+                return read;
+            if (!headingSeen)
+                if (Status heading = checkHeading(named, nullptr); !heading)
+                    return heading;
+        }
     }
     return Status::success();
+}
+
+// One reading of a party key, so that "7", " 7" and "07" name the same party.
+QString keyText(const QString& key) {
+    bool number = false;
+    const qlonglong value = key.trimmed().toLongLong(&number);
+    return number ? QString::number(value) : key.trimmed();
 }
 
 Status cancelled() {
@@ -153,6 +205,23 @@ Status cancelled() {
 }
 
 } // namespace
+
+QString ImportPreview::description() const {
+    QStringList counts;
+    if (sheets.size() == 5) { // the invoice workbook
+        QString invoices = QStringLiteral("发票 %1 张").arg(sheets[HeaderSheet].rowCount);
+        if (unreadableDates > 0)
+            invoices += QStringLiteral("（其中 %1 张开票日期无法识别，按原样导入）").arg(unreadableDates);
+        counts << invoices << QStringLiteral("明细 %1 行").arg(sheets[LineSheet].rowCount)
+               << QStringLiteral("密码区 %1 行").arg(sheets[CipherSheet].rowCount)
+               << QStringLiteral("购货单位 %1 个").arg(sheets[BuyerSheet].rowCount)
+               << QStringLiteral("销货单位 %1 个").arg(sheets[SellerSheet].rowCount);
+        return QStringLiteral("工作簿中有") + counts.join(QStringLiteral("，"));
+    }
+    for (const Sheet& sheet : sheets)
+        counts << QStringLiteral("工作表“%1”共 %2 行").arg(sheet.sheetName).arg(sheet.rowCount);
+    return counts.join(QStringLiteral("，"));
+}
 
 qint64 ImportPreview::rowCount() const {
     qint64 rows = 0;
@@ -177,13 +246,14 @@ Result<ImportPreview> previewImport(ImportKind kind, const QString& file, const 
     ImportPreview preview;
     for (const SheetLayout& sheetLayout : layout.sheets)
         preview.sheets.append({sheetLayout.sheetName, sheetLayout.columns, {}, 0});
-    const Status read = readRows(kind, file, reader, [&](int s, int rowNumber, const QStringList& values) {
-        ImportPreview::Sheet& sheet = preview.sheets[s];
+    const Status read = readRows(kind, file, reader, [&](const CheckedRow& row) {
+        ImportPreview::Sheet& sheet = preview.sheets[row.sheet];
         if (sheet.rows.size() < kPreviewRows)
-            sheet.rows.append(values);
+            sheet.rows.append(row.values);
         ++sheet.rowCount;
+        preview.unreadableDates += row.unreadableDate ? 1 : 0;
         if (observer)
-            observer(s, rowNumber, values);
+            observer(row.sheet, row.number, row.values);
         return Status::success();
     });
     if (!read)
@@ -199,29 +269,62 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
         return s;
     ImportCounts counts;
     qint64 written = 0;
-    const Status read = readRows(kind, file, reader, [&](int s, int rowNumber, const QStringList& values) {
-        const SheetLayout& sheetLayout = layout.sheets.at(s);
-        const bool header = kind == ImportKind::Invoices && s == 0;
-        if (header) {
+    // The parties of the workbook by the key its invoices name them by → their key here.
+    QHash<QString, QString> buyerKeys, sellerKeys;
+    const QStringList& headerColumns = layout.sheets.first().columns;
+    const int buyerColumn = int(headerColumns.indexOf(QStringLiteral("购货ID")));
+    const int sellerColumn = int(headerColumns.indexOf(QStringLiteral("销货ID")));
+    QStringList values;
+    const Status read = readRows(kind, file, reader, [&](const CheckedRow& row) {
+        const SheetLayout& sheetLayout = layout.sheets.at(row.sheet);
+        const bool invoices = kind == ImportKind::Invoices;
+        values = row.values;
+        if (invoices && row.sheet == HeaderSheet) {
             const QString& number = values.at(sheetLayout.keyColumn);
             const Result<bool> stored = store.invoiceStored(number);
             if (!stored)
                 return Status::failure(stored.status().kind(), QStringLiteral("数据库错误：") + stored.error());
             if (*stored)
                 return Status::failure(ErrorKind::Conflict,
-                                       where(sheetLayout, rowNumber) +
+                                       where(sheetLayout, row.number) +
                                            QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
+            for (const auto& [column, keys] : {std::pair{buyerColumn, &buyerKeys}, std::pair{sellerColumn, &sellerKeys}}) {
+                if (const auto here = keys->constFind(keyText(values.at(column))); here != keys->cend())
+                    values[column] = *here;
+            }
         }
-        if (Status appended = store.append(*sheetLayout.table, values); !appended) {
+        if (invoices && sheetLayout.keyFirst) {
+            // A party is the one stored with the same name and number, or a new one.
+            const QString key = keyText(values.takeFirst());
+            const Result<std::optional<qint64>> stored = store.partyKey(*sheetLayout.table, values.at(0), values.at(1));
+            if (!stored)
+                return Status::failure(stored.status().kind(), where(sheetLayout, row.number) +
+                                                                   QStringLiteral("：数据库错误：") + stored.error());
+            qint64 id = stored->value_or(0);
+            if (!stored->has_value()) {
+                const Result<qint64> added = store.append(*sheetLayout.table, values);
+                if (!added)
+                    return Status::failure(added.status().kind(), where(sheetLayout, row.number) +
+                                                                      QStringLiteral("：数据库错误：") + added.error());
+                id = *added;
+                ++counts.parties;
+            }
+            (row.sheet == BuyerSheet ? buyerKeys : sellerKeys).insert(key, QString::number(id));
+        } else if (const Result<qint64> appended = store.append(*sheetLayout.table, values); !appended) {
             // Another workstation stored the number since it was looked for.
-            if (header && appended.is(ErrorKind::Conflict))
+            if (invoices && row.sheet == HeaderSheet && appended.status().is(ErrorKind::Conflict))
                 return Status::failure(ErrorKind::Conflict,
-                                       where(sheetLayout, rowNumber) +
+                                       where(sheetLayout, row.number) +
                                            QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(values.at(sheetLayout.keyColumn)));
-            return Status::failure(appended.kind(), where(sheetLayout, rowNumber) + QStringLiteral("：数据库错误：") +
-                                                        appended.error());
+            return Status::failure(appended.status().kind(), where(sheetLayout, row.number) +
+                                                                 QStringLiteral("：数据库错误：") + appended.error());
+        } else if (!invoices || row.sheet == HeaderSheet) {
+            ++counts.rows;
+        } else if (row.sheet == LineSheet) {
+            ++counts.lines;
+        } else {
+            ++counts.cipherAreas;
         }
-        ++(kind == ImportKind::Invoices && !header ? counts.lines : counts.rows);
         if (progress && ++written % kProgressEvery == 0 && !progress(written))
             return cancelled();
         return Status::success();
@@ -234,9 +337,16 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
 }
 
 QStringList successMessages(ImportKind kind, const ImportCounts& counts) {
-    if (kind == ImportKind::Invoices)
-        return {QStringLiteral("成功写入主发票数据：") + QString::number(counts.rows),
-                QStringLiteral("成功写入开出商品明细数据：") + QString::number(counts.lines)};
+    if (kind == ImportKind::Invoices) {
+        QStringList told{QStringLiteral("成功写入主发票数据：") + QString::number(counts.rows),
+                         QStringLiteral("成功写入开出商品明细数据：") + QString::number(counts.lines)};
+        // Workbooks of older releases hold neither.
+        if (counts.cipherAreas > 0)
+            told << QStringLiteral("成功写入密码区数据：") + QString::number(counts.cipherAreas);
+        if (counts.parties > 0)
+            told << QStringLiteral("新增购货单位和销货单位：") + QString::number(counts.parties);
+        return told;
+    }
     return {QStringLiteral("成功写入数据：") + QString::number(counts.rows)};
 }
 

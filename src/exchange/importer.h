@@ -26,12 +26,18 @@ struct ImportPreview {
         qint64 rowCount = 0;
     };
     QVector<Sheet> sheets;
-    qint64 rowCount() const; // every sheet's rows
+    qint64 unreadableDates = 0; // invoices whose 开票日期 is empty or no date: imported as they stand
+    qint64 rowCount() const;    // every sheet's rows
+    // What the workbook holds, as the window says it: "工作表“Sheet1”共 3 行", or for invoices
+    // "发票 2 张，明细 1 行，密码区 2 行，购货单位 1 个，销货单位 1 个".
+    QString description() const;
 };
 
 struct ImportCounts {
-    qint64 rows = 0;  // buyers, sellers, goods or invoice headers
-    qint64 lines = 0; // invoice lines
+    qint64 rows = 0;        // buyers, sellers, goods or invoice headers
+    qint64 lines = 0;       // invoice lines
+    qint64 cipherAreas = 0; // invoices' cipher areas
+    qint64 parties = 0;     // buyers and sellers the invoices name, added where none was stored
 };
 
 // The file names the import takes: .xls and .xlsx, any letter case.

@@ -53,10 +53,21 @@ ImportLayout makeLayout(ImportKind kind) {
         break;
     }
     // 单价 comes before 含税单价 in the lines' sheet, as in the table.
-    const SheetLayout headers = sheetFor(tables::invoiceHeaders().name, tables::invoiceHeaders());
-    const SheetLayout lines = sheetFor(tables::invoiceLines().name, tables::invoiceLines());
-    return {
-        kind, QStringLiteral("已开发票导入"), QStringLiteral("发票信息.xls"), {headers, lines}, QString()};
+    SheetLayout headers = sheetFor(tables::invoiceHeaders().name, tables::invoiceHeaders());
+    SheetLayout lines = sheetFor(tables::invoiceLines().name, tables::invoiceLines());
+    headers.continues = lines.continues = true;
+    // The cipher areas and the parties the invoices name, as the export writes them; older
+    // workbooks have only the first two sheets.
+    SheetLayout cipher = sheetFor(tables::cipherAreas().name, tables::cipherAreas());
+    cipher.optional = true;
+    QVector<SheetLayout> sheets{headers, lines, cipher};
+    for (const tables::Table* party : {&tables::buyers(), &tables::sellers()}) {
+        SheetLayout sheet = sheetFor(party->name, *party);
+        sheet.optional = sheet.keyFirst = true;
+        sheet.columns.prepend(QStringLiteral("ID"));
+        sheets.append(sheet);
+    }
+    return {kind, QStringLiteral("已开发票导入"), QStringLiteral("发票信息.xls"), sheets, QString()};
 }
 
 } // namespace
@@ -65,6 +76,10 @@ const ImportLayout& importLayout(ImportKind kind) {
     static const ImportLayout layouts[] = {makeLayout(ImportKind::Buyers), makeLayout(ImportKind::Sellers),
                                            makeLayout(ImportKind::Goods), makeLayout(ImportKind::Invoices)};
     return layouts[int(kind)];
+}
+
+QString continuationName(const QString& sheetName, int n) {
+    return QStringLiteral("%1(%2)").arg(sheetName).arg(n);
 }
 
 QString columnLetter(int position) {

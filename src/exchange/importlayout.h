@@ -22,6 +22,12 @@ struct SheetLayout {
     QSet<int> numberColumns; // positions that must hold a number or nothing
     int dateColumn = -1;     // the position of 开票日期, if the sheet has it
     int keyColumn = -1;      // the position of 发票号, if the sheet has it
+    // A sheet of the invoice workbook that older workbooks lack: read when it is there.
+    bool optional = false;
+    // Rows past a sheet's last row go on in "主信息(2)", "主信息(3)" … read as part of it.
+    bool continues = false;
+    // The party sheets: the key the invoices name the party by, in column A before the table's.
+    bool keyFirst = false;
 };
 
 struct ImportLayout {
@@ -33,6 +39,12 @@ struct ImportLayout {
 };
 
 const ImportLayout& importLayout(ImportKind kind);
+
+// The invoice workbook's sheets, in the order the layout lists them.
+enum InvoiceSheet { HeaderSheet, LineSheet, CipherSheet, BuyerSheet, SellerSheet };
+
+// The name of the n-th continuation of `sheetName` (n ≥ 2): "开出商品明细(2)".
+QString continuationName(const QString& sheetName, int n);
 
 // "A" for 0, "AB" for 27.
 QString columnLetter(int position);

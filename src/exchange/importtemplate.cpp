@@ -15,6 +15,8 @@ Status writeImportTemplate(ImportKind kind, const QString& path) {
     if (Status s = writer.open(); !s)
         return s;
     for (const SheetLayout& sheet : importLayout(kind).sheets) {
+        if (sheet.optional)
+            continue; // the export's own sheets, which a workbook typed by hand does without
         QList<WorkbookWriter::Column> columns;
         for (int c = 0; c < sheet.columns.size(); ++c) {
             const WorkbookWriter::Kind cellKind = c == sheet.dateColumn ? WorkbookWriter::Kind::Date

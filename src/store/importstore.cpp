@@ -44,14 +44,31 @@ Status ImportStore::begin() {
     return Status::success();
 }
 
-Status ImportStore::append(const tables::Table& table, const QStringList& values) {
+Result<qint64> ImportStore::append(const tables::Table& table, const QStringList& values) {
     const Insert& insert = insertFor(table);
     QVariantList bound;
     bound.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
         bound.append(insert.dates.value(i) ? hemlun::storedInvoiceDate(values.at(i)) : values.at(i));
     sql::Query q(m_db);
-    return sql::exec(q, insert.statement, bound);
+    if (Status s = sql::exec(q, insert.statement, bound); !s)
+        return s;
+    return table.hasKey() ? q.lastInsertId().toLongLong() : qint64(0);
+}
+
+Result<std::optional<qint64>> ImportStore::partyKey(const tables::Table& table, const QString& name,
+                                                    const QString& taxId) {
+    // The name and the number are the party's first two columns (G_名称, G_识别号 or X_…).
+    const QStringList columns = table.names(false);
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ID FROM %1 WHERE COALESCE(%2, '') = ? AND COALESCE(%3, '') = ? "
+                                            "ORDER BY ID LIMIT 1")
+                                 .arg(table.name, columns.at(0), columns.at(1)),
+                             {name, taxId});
+        !s)
+        return s;
+    return sql::firstRow(q, [](const sql::Query& r) { return r.value(0).toLongLong(); });
 }
 
 Result<bool> ImportStore::invoiceStored(const QString& number) {

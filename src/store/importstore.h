@@ -19,7 +19,10 @@ public:
     // A row of `table`: its columns without the row key and the row version, in stored order; a
     // date column is stored as yyyy-MM-dd when it reads as a date, else exactly as given. Fails
     // with the engine's kind and reason (Conflict for a 发票号 already stored).
-    Status append(const tables::Table& table, const QStringList& values);
+    // Returns the new row's key (0 for a table without one).
+    Result<qint64> append(const tables::Table& table, const QStringList& values);
+    // The key of the first buyer or seller (by `table`) with this name and 纳税人识别号, if any.
+    Result<std::optional<qint64>> partyKey(const tables::Table& table, const QString& name, const QString& taxId);
     // Whether an invoice with this 发票号 is stored, seen inside the transaction.
     Result<bool> invoiceStored(const QString& number);
     // Fails with "数据库错误：<reason>".

@@ -3,6 +3,7 @@
 
 #include "../support/rawworkbook.h"
 #include "exchange/importer.h"
+#include "exchange/workbookwriter.h"
 #include "store/database.h"
 
 #include <QFile>
@@ -146,8 +147,6 @@ private slots:
         QTest::newRow("number twice in the sheet")
             << int(ImportKind::Invoices) << "invoices-dup.xls"
             << "工作表“主信息”第 4 行：发票号“00000007”在表中重复（第 2 行已有）";
-        QTest::newRow("date not a date") << int(ImportKind::Invoices) << "invoices-baddate.xlsx"
-                                         << "工作表“主信息”第 2 行 C 列（开票日期）：“2026.3.1”不是日期";
         QTest::newRow("line of an invoice the workbook does not hold")
             << int(ImportKind::Invoices) << "invoices-orphan-line.xls"
             << "工作表“开出商品明细”第 3 行：发票号“00000001”不在工作表“主信息”中，未导入任何发票";
@@ -215,6 +214,106 @@ private slots:
             QVERIFY2(counts.error().contains(result), qPrintable(counts.error()));
             QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
         }
+    }
+
+    // The workbook the export writes: invoices and lines going on in continuation sheets, the
+    // cipher areas and the parties the invoices name. It imports into an empty database as it
+    // stands, the invoices naming the parties by their keys there; a date that cannot be read and
+    // a text starting with U+FEFF are kept as they are.
+    void wholeInvoiceWorkbook() {
+        using Cell = WorkbookWriter::Cell;
+        using Decimal = WorkbookWriter::Decimal;
+        const QString bom = QString(QChar(0xFEFF)) + QStringLiteral("备注");
+        const auto header = [](const char* number, Cell date, const char* seller, const char* buyer, Cell remark) {
+            return QVector<Cell>{QString::fromUtf8(number), QStringLiteral("校验"), date, QStringLiteral("3200"),
+                                 Decimal{QStringLiteral("100")}, Decimal{QStringLiteral("13")},
+                                 Decimal{QStringLiteral("113")}, QString::fromUtf8(seller), QString::fromUtf8(buyer),
+                                 QStringLiteral("84"), QStringLiteral("张三"), QStringLiteral("李四"),
+                                 QStringLiteral("王五"), remark, QString(), QString(), QString()};
+        };
+        const auto line = [](const char* number, const char* quantity) {
+            return QVector<Cell>{QString::fromUtf8(number), QStringLiteral("纸"), QStringLiteral("A4"),
+                                 QStringLiteral("包"), QString::fromUtf8(quantity), Decimal{QStringLiteral("50")},
+                                 Decimal{QStringLiteral("56.5")}, Decimal{QStringLiteral("100")},
+                                 Decimal{QStringLiteral("0.13")}, Decimal{QStringLiteral("13")},
+                                 Decimal{QStringLiteral("113")}};
+        };
+        const auto columns = [](const QStringList& names) {
+            QList<WorkbookWriter::Column> all;
+            for (const QString& name : names)
+                all.append({name});
+            return all;
+        };
+        const exchange::ImportLayout& layout = exchange::importLayout(ImportKind::Invoices);
+        const QString path = m_dir.filePath(QStringLiteral("whole.xlsx"));
+        QFile::remove(path);
+        WorkbookWriter writer(path);
+        QVERIFY(writer.open().ok());
+        const QStringList sheetNames{"主信息", "主信息(2)", "开出商品明细", "开出商品明细(2)", "密码区", "购货单位", "销货单位"};
+        const QVector<int> layoutOf{0, 0, 1, 1, 2, 3, 4};
+        QVector<int> sheets;
+        for (int i = 0; i < sheetNames.size(); ++i)
+            sheets << writer.addSheet(sheetNames.at(i), columns(layout.sheets.at(layoutOf.at(i)).columns));
+        writer.writeRow(sheets[0], header("00000001", QDate(2026, 3, 9), "3", "7", bom));
+        writer.writeRow(sheets[0], header("00000002", Cell{}, "3", "07", QString()));
+        writer.writeRow(sheets[1], header("00000003", QStringLiteral("2025-13-01"), "3", "9", QString()));
+        writer.writeRow(sheets[2], line("00000001", "0010"));
+        writer.writeRow(sheets[2], line("00000002", "1e3"));
+        writer.writeRow(sheets[3], line("00000003", "2"));
+        for (const char* number : {"00000001", "00000002", "00000003"})
+            writer.writeRow(sheets[4], {QString::fromUtf8(number), QStringLiteral("<>+-1"), QStringLiteral("*/2"),
+                                        QStringLiteral("3"), QStringLiteral("4")});
+        writer.writeRow(sheets[5], {QStringLiteral("7"), QStringLiteral("购货甲"), QStringLiteral("91320100MA1"),
+                                    QStringLiteral("南京 025-1"), QStringLiteral("工行 1")});
+        writer.writeRow(sheets[6], {QStringLiteral("3"), QStringLiteral("销货乙"), QStringLiteral("91320100MA2"),
+                                    QStringLiteral("上海"), QStringLiteral("农行"), QStringLiteral("甲"),
+                                    QStringLiteral("乙"), QStringLiteral("丙")});
+        QVERIFY(writer.commit().ok());
+
+        // A buyer already stored under another key keeps it; the seller is new.
+        QSqlQuery(m_db->connection()).exec(QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号) VALUES('别家','1')"));
+        QSqlQuery(m_db->connection())
+            .exec(QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES('购货甲','91320100MA1','南京 025-1','工行 1')"));
+
+        const auto preview = exchange::previewImport(ImportKind::Invoices, path, reader());
+        QVERIFY2(preview.ok(), qPrintable(preview.error()));
+        QCOMPARE(preview->description(),
+                 QStringLiteral("工作簿中有发票 3 张（其中 2 张开票日期无法识别，按原样导入），明细 3 行，密码区 3 行，"
+                                "购货单位 1 个，销货单位 1 个"));
+        QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
+
+        const auto counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
+        QVERIFY2(counts.ok(), qPrintable(counts.error()));
+        QCOMPARE(exchange::successMessages(ImportKind::Invoices, *counts),
+                 (QStringList{"成功写入主发票数据：3", "成功写入开出商品明细数据：3", "成功写入密码区数据：3",
+                              "新增购货单位和销货单位：1"}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 17),
+                 (QStringList{"00000001|校验|2026-03-09|3200|100|13|113|1|2|84|张三|李四|王五|" + bom + "|||",
+                              "00000002|校验||3200|100|13|113|1|2|84|张三|李四|王五||||",
+                              "00000003|校验|2025-13-01|3200|100|13|113|1|9|84|张三|李四|王五||||"}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("开出商品明细"), 11),
+                 (QStringList{"00000001|纸|A4|包|0010|50|56.5|100|0.13|13|113",
+                              "00000002|纸|A4|包|1e3|50|56.5|100|0.13|13|113",
+                              "00000003|纸|A4|包|2|50|56.5|100|0.13|13|113"}));
+        QSqlQuery cipher(m_db->connection());
+        cipher.exec(QStringLiteral("SELECT 发票号, 密码区1, 密码区2, 密码区3, 密码区4 FROM 密码区 ORDER BY 发票号"));
+        QStringList ciphers;
+        while (cipher.next())
+            ciphers << QStringList{cipher.value(0).toString(), cipher.value(1).toString(), cipher.value(2).toString(),
+                                   cipher.value(3).toString(), cipher.value(4).toString()}
+                           .join(QLatin1Char('|'));
+        QCOMPARE(ciphers, (QStringList{"00000001|<>+-1|*/2|3|4", "00000002|<>+-1|*/2|3|4", "00000003|<>+-1|*/2|3|4"}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("购货单位"), 4),
+                 (QStringList{"别家|1||", "购货甲|91320100MA1|南京 025-1|工行 1"}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("销货单位"), 7),
+                 QStringList{"销货乙|91320100MA2|上海|农行|甲|乙|丙"});
+    }
+
+    // A workbook of an earlier release: an invoice date that cannot be read is kept as it stands.
+    void unreadableDateKept() {
+        QCOMPARE(import(*m_db, ImportKind::Invoices, QStringLiteral("invoices-baddate.xlsx")),
+                 (QStringList{QStringLiteral("成功写入主发票数据：1"), QStringLiteral("成功写入开出商品明细数据：0")}));
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 3), QStringList{QStringLiteral("00000009||2026.3.1")});
     }
 
     void storedNumberStopsTheInvoiceImport() {

@@ -32,6 +32,21 @@ QStringList rowsOf(const sheet::Table& table) {
     return rows;
 }
 
+// The frame the reader would send for these rows.
+QByteArray frameOf(const QVector<QPair<int, QVector<QPair<sheet::Cell::Kind, std::string>>>>& rows) {
+    std::string frame = "HSHEET2\n";
+    for (const auto& [number, cells] : rows) {
+        std::vector<sheet::RawCell> raw;
+        for (const auto& [kind, text] : cells)
+            raw.push_back({kind, text});
+        sheet::FrameWriter::appendRow(frame, number, raw, raw.size());
+    }
+    frame += 'Z';
+    for (int i = 0; i < 4; ++i)
+        frame += char((rows.size() >> (8 * i)) & 0xFF);
+    return QByteArray::fromStdString(frame);
+}
+
 // A stand-in reader: a shell script doing what a broken reader would.
 QString script(const QTemporaryDir& dir, const QString& body) {
     const QString path = dir.filePath(QStringLiteral("reader.sh"));
@@ -242,9 +257,11 @@ private slots:
 
     // The program parses the frame as it arrives; any split gives the table the whole frame gives.
     void frameArrivesInPieces() {
-        const QByteArray frame =
-            QByteArrayLiteral("HSHEET1\nR 1 2\nS6:发票\nN4:12.5\nR 3 3\nE0:\nS1:\n\nD10:2026-03-09\n"
-                              "END 2\n");
+        const QByteArray frame = frameOf({{1, {{sheet::Cell::Kind::Text, "发票"}, {sheet::Cell::Kind::Number, "12.5"}}},
+                                          {3,
+                                           {{sheet::Cell::Kind::Empty, ""},
+                                            {sheet::Cell::Kind::Text, "\n"},
+                                            {sheet::Cell::Kind::Date, "2026-03-09"}}}});
         const Result<sheet::Table> whole = sheet::parseFrame(frame);
         QVERIFY2(whole.ok(), qPrintable(whole.error()));
         QCOMPARE(rowsOf(*whole),
@@ -260,34 +277,45 @@ private slots:
         }
     }
 
-    // The client bounds the reader whatever it does.
+    // The client bounds the reader whatever it does. `frame` is written to a file the stand-in
+    // reader may send.
     void boundsTheReader_data() {
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("crash") << "kill -SEGV $$"
-                               << "文件已损坏，读取程序异常退出";
-        QTest::newRow("killed") << "kill -KILL $$"
-                                << "（读取程序被中止）";
-        QTest::newRow("hang") << "exec sleep 30"
-                              << "读取超过 1 秒";
-        QTest::newRow("flood") << "printf 'HSHEET1\\nR 1 1\\nS999999999:'; exec cat /dev/zero"
+        const QByteArray row = frameOf({{1, {{sheet::Cell::Kind::Text, "abc"}}}});
+        const QByteArray head = row.left(row.indexOf('R'));
+        QByteArray emptyCells = head;
+        std::string rows;
+        for (int r = 1; r <= 2000; ++r)
+            sheet::FrameWriter::appendRow(rows, r, std::vector<sheet::RawCell>(64), 64);
+        emptyCells += QByteArray::fromStdString(rows) + "Z" + QByteArray::fromRawData("\xd0\x07\0\0", 4);
+        QTest::newRow("crash") << "kill -SEGV $$" << QByteArray() << "文件已损坏，读取程序异常退出";
+        QTest::newRow("killed") << "kill -KILL $$" << QByteArray() << "（读取程序被中止）";
+        QTest::newRow("hang") << "exec sleep 30" << QByteArray() << "读取超过 1 秒";
+        // A cell that claims 4 GB and never ends.
+        QTest::newRow("flood") << "cat \"$FRAME\"; exec cat /dev/zero"
+                               << head + QByteArray("R\x01\0\0\0\x01\0S\xff\xff\xff\xff", 12)
                                << "工作簿过大，数据超过 1 MB";
         // A frame small in bytes but large as a table: the limit bounds what the table costs.
-        QTest::newRow("cells cheap to send, dear to keep")
-            << "awk 'BEGIN { print \"HSHEET1\"; for (r = 1; r <= 2000; r++) { print \"R \" r \" 64\"; "
-               "for (c = 0; c < 64; c++) print \"E0:\" } print \"END 2000\" }'"
-            << "工作簿过大，数据超过 1 MB";
-        QTest::newRow("cut short") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\n'"
-                                   << "不完整";
-        QTest::newRow("row count lies") << "printf 'HSHEET1\\nR 1 1\\nS3:abc\\nEND 2\\n'"
-                                        << "不完整";
+        QTest::newRow("cells cheap to send, dear to keep") << "exec cat \"$FRAME\"" << emptyCells
+                                                           << "工作簿过大，数据超过 1 MB";
+        QTest::newRow("cut short") << "exec cat \"$FRAME\"" << row.left(row.size() - 5) << "不完整";
+        QByteArray lying = row;
+        lying[lying.size() - 4] = 2;
+        QTest::newRow("row count lies") << "exec cat \"$FRAME\"" << lying << "不完整";
     }
     void boundsTheReader() {
         QFETCH(QString, body);
+        QFETCH(QByteArray, frame);
         QFETCH(QString, reason);
         QTemporaryDir dir;
+        QFile sent(dir.filePath(QStringLiteral("frame")));
+        QVERIFY(sent.open(QIODevice::WriteOnly));
+        sent.write(frame);
+        sent.close();
         sheet::ReaderOptions options;
-        options.program = script(dir, body);
+        options.program = script(dir, QStringLiteral("FRAME='%1'\n").arg(sent.fileName()) + body);
         options.timeoutMs = 1000;
         options.maxOutputBytes = 1 << 20;
         const Result<sheet::Table> table =

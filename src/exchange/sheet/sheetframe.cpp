@@ -1,48 +1,28 @@
 #include "exchange/sheet/sheetframe.h"
 
+#include <QStringDecoder>
 #include <algorithm>
-#include <cstdio>
-#include <functional>
+#include <climits>
+#include <cstring>
 
 namespace sheet {
 
 namespace {
 
-const char kMagic[] = "HSHEET1\n";
+const char kMagic[] = "HSHEET2\n";
+constexpr size_t kFlushAt = 64 * 1024;
 
-// A cursor over the pending bytes; every read checks what is left, and a read past the end says
-// so, so that a record still arriving is told from a malformed one.
-class Cursor {
-public:
-    explicit Cursor(const QByteArray& bytes) : m_bytes(bytes) {}
+void appendInteger(std::string& out, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
 
-    // A record's first line; never longer than a row head ("R 2000000 64"), so that bytes without
-    // a newline are not searched again on every feed.
-    enum class Line { Whole, Partial, TooLong };
-    Line line(QByteArrayView* out) {
-        constexpr qsizetype kMaxLine = 40;
-        const QByteArrayView rest = QByteArrayView(m_bytes).sliced(m_pos);
-        const qsizetype end = rest.first(std::min(rest.size(), kMaxLine + 1)).indexOf('\n');
-        if (end < 0)
-            return rest.size() > kMaxLine ? Line::TooLong : Line::Partial;
-        *out = rest.first(end);
-        m_pos += end + 1;
-        return Line::Whole;
-    }
-    bool take(qsizetype n, QByteArrayView* out) {
-        if (n < 0 || n > m_bytes.size() - m_pos)
-            return false;
-        *out = QByteArrayView(m_bytes).sliced(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-    qsizetype position() const { return m_pos; }
-    qsizetype left() const { return m_bytes.size() - m_pos; }
-
-private:
-    const QByteArray& m_bytes;
-    qsizetype m_pos = 0;
-};
+quint32 integerAt(const char* at, int bytes) {
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= quint32(static_cast<unsigned char>(at[i])) << (8 * i);
+    return value;
+}
 
 // What a cell's text takes on the heap once decoded: QString::fromUtf8 keeps room for one UTF-16
 // unit per byte, plus the array header and the allocator's own word, in 16-byte steps.
@@ -62,63 +42,55 @@ bool validKind(char c) {
     return c == 'E' || c == 'S' || c == 'N' || c == 'D' || c == 'B';
 }
 
-enum class RowScan { Whole, Partial, Malformed };
-
-// Walks `count` cells: the kind and length up to the colon, then exactly that many bytes and a
-// newline. Hands each to `take` when given.
-RowScan readCells(Cursor& cursor, int count, const std::function<void(char, QByteArrayView)>& take) {
-    for (int i = 0; i < count; ++i) {
-        QByteArrayView head;
-        if (!cursor.take(1, &head))
-            return RowScan::Partial;
-        if (!validKind(head.at(0)))
-            return RowScan::Malformed;
-        qsizetype length = 0;
-        int digits = 0;
-        while (true) {
-            QByteArrayView c;
-            if (!cursor.take(1, &c))
-                return RowScan::Partial;
-            if (c.at(0) == ':')
-                break;
-            if (c.at(0) < '0' || c.at(0) > '9' || ++digits > 10)
-                return RowScan::Malformed;
-            length = length * 10 + (c.at(0) - '0');
-        }
-        if (digits == 0)
-            return RowScan::Malformed;
-        QByteArrayView text, newline;
-        if (!cursor.take(length, &text) || !cursor.take(1, &newline))
-            return RowScan::Partial;
-        if (newline != "\n")
-            return RowScan::Malformed;
-        if (take)
-            take(head.at(0), text);
-    }
-    return RowScan::Whole;
-}
+constexpr qsizetype kRowHead = 1 + 4 + 2;
+constexpr qsizetype kCellHead = 1 + 4;
 
 } // namespace
 
-FrameWriter::FrameWriter(FILE* out) : m_out(out) {}
-
-void FrameWriter::begin() {
-    std::fputs(kMagic, m_out);
+QString textOfUtf8(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
-void FrameWriter::row(int number, const QVector<Cell>& cells) {
-    std::fprintf(m_out, "R %d %d\n", number, int(cells.size()));
-    for (const Cell& cell : cells) {
-        const QByteArray bytes = cell.text.toUtf8();
-        std::fprintf(m_out, "%c%lld:", char(cell.kind), static_cast<long long>(bytes.size()));
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
-        std::fputc('\n', m_out);
+FrameWriter::FrameWriter(FILE* out) : m_out(out) {
+    m_buffer.reserve(kFlushAt + 4096);
+}
+
+void FrameWriter::begin() {
+    m_buffer += kMagic;
+}
+
+void FrameWriter::appendRow(std::string& out, int number, const std::vector<RawCell>& cells, size_t count) {
+    out += 'R';
+    appendInteger(out, quint32(number), 4);
+    appendInteger(out, quint32(count), 2);
+    for (size_t i = 0; i < count; ++i) {
+        out += char(cells[i].kind);
+        appendInteger(out, quint32(cells[i].text.size()), 4);
+        out += cells[i].text;
     }
+}
+
+void FrameWriter::row(int number, const std::vector<RawCell>& cells, size_t count) {
+    appendRow(m_buffer, number, cells, count);
     ++m_rows;
+    flushIfFull();
+}
+
+void FrameWriter::flushIfFull() {
+    if (m_buffer.size() < kFlushAt)
+        return;
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+    m_buffer.clear();
 }
 
 void FrameWriter::end() {
-    std::fprintf(m_out, "END %d\n", m_rows);
+    m_buffer += 'Z';
+    appendInteger(m_buffer, quint32(m_rows), 4);
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+    m_buffer.clear();
     std::fflush(m_out);
 }
 
@@ -142,75 +114,85 @@ Status FrameParser::feed(QByteArrayView bytes) {
 
 // Takes every whole record from the pending bytes and keeps the rest for the next feed.
 Status FrameParser::parsePending() {
-    Cursor cursor(m_pending);
-    const auto keepRest = [this](qsizetype from) { m_pending.remove(0, from); };
+    const char* data = m_pending.constData();
+    const qsizetype size = m_pending.size();
+    qsizetype at = 0;
+    const auto keepRest = [this, &at] {
+        m_pending.remove(0, at);
+        return Status::success();
+    };
     if (!m_started) {
         const qsizetype magic = qsizetype(sizeof kMagic) - 1;
-        if (m_pending.size() < magic)
+        if (size < magic)
             return QByteArrayView(kMagic).startsWith(m_pending) ? Status::success() : malformed("no header");
         if (!m_pending.startsWith(kMagic))
             return malformed("no header");
-        QByteArrayView skipped;
-        cursor.take(magic, &skipped);
+        at = magic;
         m_started = true;
     }
-    while (true) {
-        const qsizetype recordStart = cursor.position();
-        QByteArrayView line;
-        if (const Cursor::Line read = cursor.line(&line); read != Cursor::Line::Whole) {
-            if (read == Cursor::Line::TooLong)
-                return malformed("row");
-            keepRest(recordStart);
-            return Status::success();
-        }
-        const QList<QByteArray> parts = line.toByteArray().split(' ');
-        if (parts.size() == 2 && parts[0] == "END") {
-            bool ok = false;
-            if (parts[1].toInt(&ok) != m_rowCount || !ok || cursor.left() != 0)
+    while (at < size) {
+        const char tag = data[at];
+        if (tag == 'Z') {
+            if (size - at < 5)
+                return keepRest();
+            if (integerAt(data + at + 1, 4) != quint32(m_rowCount) || size - at != 5)
                 return malformed("row count");
             m_ended = true;
             m_pending.clear();
             return Status::success();
         }
-        bool numberOk = false, countOk = false;
-        const int number = parts.size() == 3 && parts[0] == "R" ? parts[1].toInt(&numberOk) : 0;
-        const int count = numberOk ? parts[2].toInt(&countOk) : 0;
-        if (!numberOk || !countOk || number <= m_previousNumber || count < 0)
+        if (tag != 'R')
+            return malformed("row");
+        if (size - at < kRowHead)
+            return keepRest();
+        const quint32 number = integerAt(data + at + 1, 4);
+        const int count = int(integerAt(data + at + 5, 2));
+        if (number > quint32(INT_MAX) || int(number) <= m_previousNumber)
             return malformed("row");
         if (m_rowCount >= m_limits.maxRows)
             return Status::failure(QStringLiteral("行数超过 %1 行").arg(m_limits.maxRows));
 
         // The whole row must be there before any cell is decoded, so a row arriving in many
         // pieces is decoded once.
-        Cursor scan = cursor;
-        if (const RowScan whole = readCells(scan, count, nullptr); whole != RowScan::Whole) {
-            if (whole == RowScan::Malformed)
+        qsizetype end = at + kRowHead;
+        for (int i = 0; i < count; ++i) {
+            if (size - end < kCellHead)
+                return keepRest();
+            if (!validKind(data[end]))
                 return malformed("cell");
-            keepRest(recordStart);
-            return Status::success();
+            const quint32 length = integerAt(data + end + 1, 4);
+            if (quint64(size - end - kCellHead) < length)
+                return keepRest();
+            end += kCellHead + qsizetype(length);
         }
-        Row row;
-        row.number = number;
-        row.cells.reserve(std::min(count, m_limits.maxCells));
+        Row& row = m_handler ? m_row : m_table.rows.emplace_back();
+        row.number = int(number);
+        const int kept = std::min(count, m_limits.maxCells);
+        row.cells.resize(kept);
         qint64 bytes = kRowBytes;
-        readCells(cursor, count, [&](char kind, QByteArrayView text) {
-            if (row.cells.size() < m_limits.maxCells) {
-                row.cells.append(Cell{Cell::Kind(kind), QString::fromUtf8(text)});
-                bytes += cellBytes(text.size());
+        qsizetype cell = at + kRowHead;
+        for (int i = 0; i < count; ++i) {
+            const quint32 length = integerAt(data + cell + 1, 4);
+            if (i < kept) {
+                row.cells[i].kind = Cell::Kind(data[cell]);
+                row.cells[i].text = textOfUtf8(QByteArrayView(data + cell + kCellHead, qsizetype(length)));
+                bytes += cellBytes(length);
             }
-        });
-        m_previousNumber = number;
+            cell += kCellHead + qsizetype(length);
+        }
+        at = end;
+        m_previousNumber = int(number);
         ++m_rowCount;
         if (m_handler) {
             if (Status s = m_handler(row); !s) {
                 m_handlerRefused = true;
                 return s;
             }
-            continue;
+        } else {
+            m_rowBytes += bytes;
         }
-        m_rowBytes += bytes;
-        m_table.rows.append(std::move(row));
     }
+    return keepRest();
 }
 
 Result<Table> FrameParser::finish() {

@@ -5,16 +5,19 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 // The rows of one worksheet as the sheet reader (hemlun-sheet) hands them over its stdout.
 //
-// The frame is plain bytes, so that a reader that dies half-way is seen as such:
-//   HSHEET1\n
-//   R <row number> <cell count>\n          one per row holding at least one non-empty cell
-//   <kind><byte length>:<UTF-8 bytes>\n    one per cell, kind E (empty), S (text), N (number
-//                                          text), D (date yyyy-MM-dd), B (TRUE/FALSE)
-//   END <row count>\n
+// The frame is plain bytes, little-endian, so that a reader that dies half-way is seen as such:
+//   "HSHEET2\n"
+//   'R' <row number: u32> <cell count: u16>     one per row holding at least one non-empty cell,
+//     then per cell <kind: u8> <byte length: u32> <UTF-8 bytes>   kind E (empty), S (text),
+//                                         N (number text), D (date yyyy-MM-dd), B (TRUE/FALSE)
+//   'Z' <row count: u32>
 // Row numbers are those the spreadsheet shows (1 is the heading row); rows without any value are
 // left out, so a sheet formatted down to its last row costs nothing.
 namespace sheet {
@@ -36,16 +39,35 @@ struct Table {
     QVector<Row> rows;
 };
 
-// Writes the frame to a byte stream as rows arrive.
+// A cell as the reader makes it: its UTF-8 bytes, kept in a buffer reused from row to row.
+struct RawCell {
+    Cell::Kind kind = Cell::Kind::Empty;
+    std::string text;
+
+    bool isEmpty() const { return kind == Cell::Kind::Empty; }
+};
+
+// UTF-8 as text, a leading U+FEFF kept as the character it is (QString::fromUtf8 drops it as a
+// byte-order mark).
+QString textOfUtf8(QByteArrayView bytes);
+
+// Writes the frame to a byte stream as rows arrive, through a buffer of its own.
 class FrameWriter {
 public:
     explicit FrameWriter(FILE* out);
     void begin();
-    void row(int number, const QVector<Cell>& cells);
+    // The first `count` cells of `cells`.
+    void row(int number, const std::vector<RawCell>& cells, size_t count);
     void end();
 
+    // The frame's bytes of one row, as row() writes them.
+    static void appendRow(std::string& out, int number, const std::vector<RawCell>& cells, size_t count);
+
 private:
+    void flushIfFull();
+
     FILE* m_out;
+    std::string m_buffer;
     int m_rows = 0;
 };
 
@@ -81,6 +103,7 @@ private:
     FrameLimits m_limits;
     QByteArray m_pending; // bytes after the last whole record
     Table m_table;
+    Row m_row; // the row handed to the handler, its cells reused
     RowHandler m_handler;
     bool m_handlerRefused = false;
     int m_rowCount = 0;

@@ -78,7 +78,9 @@ int run(const QStringList& args) {
 
     sheet::FrameWriter writer(stdout);
     writer.begin();
-    const auto sink = [&writer](int number, const QVector<sheet::Cell>& cells) { writer.row(number, cells); };
+    const auto sink = [&writer](int number, const std::vector<sheet::RawCell>& cells, size_t count) {
+        writer.row(number, cells, count);
+    };
     const Status read =
         xlsx ? sheet::readXlsx(path, args.at(1), sink) : sheet::readXls(path, args.at(1), sink);
     if (!read)

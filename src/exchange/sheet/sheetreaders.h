@@ -10,8 +10,9 @@
 // may crash a parser, and that must not take the program down.
 namespace sheet {
 
-// Receives each row with at least one value, in sheet order.
-using RowSink = std::function<void(int number, const QVector<Cell>& cells)>;
+// Receives each row with at least one value, in sheet order: its first `count` cells, the last of
+// them not empty. The cells are the reader's, reused for the next row.
+using RowSink = std::function<void(int number, const std::vector<RawCell>& cells, size_t count)>;
 
 // Columns past this are ignored: every layout the import knows has at most 17.
 constexpr int kMaxColumns = 64;
@@ -24,8 +25,9 @@ Result<qsizetype> findSheet(const QStringList& names, const QString& wanted);
 Result<QStringList> xlsSheetNames(const QString& path);
 Status readXls(const QString& path, const QString& sheetName, const RowSink& sink);
 
-// Office Open XML through QuaZip and QXmlStreamReader: shared and inline strings, numbers,
-// booleans, and dates recognised by their number format.
+// Office Open XML through QuaZip: the sheet scanned as a stream of bytes (XmlScanner), the small
+// parts through QXmlStreamReader; shared and inline strings, numbers, booleans, and dates
+// recognised by their number format.
 Result<QStringList> xlsxSheetNames(const QString& path);
 Status readXlsx(const QString& path, const QString& sheetName, const RowSink& sink);
 

@@ -90,7 +90,7 @@ Cell cellOf(const FreeXL_CellValue& value) {
         return {Cell::Kind::Number, numberCellText(value.value.double_value)};
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
-        return {Cell::Kind::Text, QString::fromUtf8(value.value.text_value ? value.value.text_value : "")};
+        return {Cell::Kind::Text, textOfUtf8(value.value.text_value ? value.value.text_value : "")};
     case FREEXL_CELL_DATE:
         return {Cell::Kind::Date, QString::fromUtf8(value.value.text_value)};
     case FREEXL_CELL_DATETIME: {
@@ -136,21 +136,22 @@ Status readXls(const QString& path, const QString& sheetName, const RowSink& sin
     if (int rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns); rc != FREEXL_OK)
         return freexlFailure(rc);
     const unsigned short used = std::min<unsigned short>(columns, kMaxColumns);
+    std::vector<RawCell> cells(used);
     for (unsigned int r = 0; r < rows; ++r) {
-        QVector<Cell> cells(used);
-        int last = -1;
+        size_t last = 0;
         for (unsigned short c = 0; c < used; ++c) {
             FreeXL_CellValue value;
             if (int rc = freexl_get_cell_value(handle.get(), r, c, &value); rc != FREEXL_OK)
                 return freexlFailure(rc);
-            cells[c] = cellOf(value);
-            if (!cells[c].isEmpty())
-                last = c;
+            const Cell cell = cellOf(value);
+            cells[c].kind = cell.kind;
+            const QByteArray bytes = cell.text.toUtf8();
+            cells[c].text.assign(bytes.constData(), size_t(bytes.size()));
+            if (!cell.isEmpty())
+                last = size_t(c) + 1;
         }
-        if (last >= 0) {
-            cells.resize(last + 1);
-            sink(int(r) + 1, cells);
-        }
+        if (last > 0)
+            sink(int(r) + 1, cells, last);
     }
     return Status::success();
 }

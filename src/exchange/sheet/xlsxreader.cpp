@@ -1,6 +1,7 @@
 #include "exchange/sheet/sheetreaders.h"
 
 #include "base/numbertext.h"
+#include "exchange/sheet/xmlscanner.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -94,6 +95,17 @@ public:
             m_budget -= m_device->bytesOut();
     }
     bool found() const { return m_found; }
+    // The inflated bytes, for a part read by XmlScanner rather than the stream reader.
+    QIODevice* device() const { return m_device.get(); }
+    Status finishScan(const XmlScanner& scanner) {
+        if (m_tooLarge || (m_device && m_device->exceeded()))
+            return tooLarge();
+        if (!m_device)
+            return damaged(QStringLiteral("无法解压 %1").arg(m_name));
+        if (scanner.failed())
+            return damaged(QStringLiteral("%1 不是正确的XML").arg(m_name));
+        return Status::success();
+    }
     Status finish() {
         if (m_tooLarge || (m_device && m_device->exceeded()))
             return tooLarge();
@@ -251,7 +263,7 @@ QString stringItemText(QXmlStreamReader& xml) {
 // The workbook's shared strings, or why a cell cannot take one: a workbook without any text has
 // no such part, so its absence matters only to a cell that refers to it.
 struct SharedStrings {
-    QStringList items;
+    std::vector<std::string> items; // UTF-8
     QString unavailable;
 };
 
@@ -269,7 +281,7 @@ Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book, qint6
     }
     while (!part.xml.atEnd()) {
         if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si"))
-            strings.items.append(stringItemText(part.xml));
+            strings.items.push_back(stringItemText(part.xml).toStdString());
     }
     if (Status s = part.finish(); !s)
         return s;
@@ -345,27 +357,27 @@ Result<QVector<CellStyle>> readCellStyles(QuaZip& zip, const QString& name, qint
 constexpr int kLastColumn = 16383;
 constexpr qint64 kLastRow = 1048576;
 
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return !text.empty();
+}
+
 // "AB12" → column 27 (0-based) when the reference names a cell of row `row`: one to three capital
 // letters up to XFD, then the row's number; -1 for anything else.
-int columnOf(QStringView reference, qint64 row) {
+int columnOf(std::string_view reference, qint64 row) {
     int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && i < 4; ++i) {
-        const QChar c = reference.at(i);
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            break;
-        column = column * 26 + (c.unicode() - 'A' + 1);
-    }
+    size_t i = 0;
+    for (; i < reference.size() && i < 4 && reference[i] >= 'A' && reference[i] <= 'Z'; ++i)
+        column = column * 26 + (reference[i] - 'A' + 1);
     if (i == 0 || i > 3 || column - 1 > kLastColumn)
         return -1;
-    const QStringView digits = reference.mid(i);
-    if (digits.isEmpty() || digits.size() > 7 || digits.startsWith(QLatin1Char('0')))
+    const std::string_view digits = reference.substr(i);
+    if (!allDigits(digits) || digits.size() > 7 || digits[0] == '0')
         return -1;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-    }
-    return digits.toLongLong() == row ? column - 1 : -1;
+    return std::stoll(std::string(digits)) == row ? column - 1 : -1;
 }
 
 // "B12" for column 1 of row 12.
@@ -377,15 +389,111 @@ QString cellName(int column, qint64 row) {
 }
 
 // A row's number as the r attribute states it: 1 to Excel's last row; -1 for anything else.
-qint64 rowNumberOf(QStringView stated) {
-    if (stated.isEmpty() || stated.size() > 7 || stated.startsWith(QLatin1Char('0')))
+qint64 rowNumberOf(std::string_view stated) {
+    if (!allDigits(stated) || stated.size() > 7 || stated[0] == '0')
         return -1;
-    for (const QChar c : stated) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-    }
-    const qint64 row = stated.toLongLong();
+    const qint64 row = std::stoll(std::string(stated));
     return row <= kLastRow ? row : -1;
+}
+
+QString shown(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(std::min<size_t>(text.size(), 20)));
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// decodeEscapes on UTF-8: _xHHHH_ is the UTF-16 unit HHHH, a pair of them one character.
+void decodeEscapesUtf8(std::string& text) {
+    if (text.find("_x") == std::string::npos)
+        return;
+    const auto unitAt = [&text](size_t i) -> int {
+        if (i + 6 >= text.size() + 0 || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_')
+            return -1;
+        int code = 0;
+        for (size_t k = i + 2; k < i + 6; ++k) {
+            const int d = hexDigit(text[k]);
+            if (d < 0)
+                return -1;
+            code = code * 16 + d;
+        }
+        return code;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        int unit = i + 6 < text.size() ? unitAt(i) : -1;
+        if (unit < 0) {
+            out += text[i];
+            continue;
+        }
+        i += 6;
+        char32_t code = char32_t(unit);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = i + 7 < text.size() ? unitAt(i + 1) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+                i += 7;
+            } else {
+                code = 0xFFFD;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        const QByteArray bytes = QString::fromUcs4(&code, 1).toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
+    }
+    text.swap(out);
+}
+
+// Whether a number's text is already the text numberCellText would give it: a plain decimal with
+// at most 15 significant digits, no leading zeros, no trailing zeros after the point, not -0.
+bool isNumberCellText(std::string_view v) {
+    size_t i = v.size() > 0 && v[0] == '-' ? 1 : 0;
+    const size_t start = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+        ++i;
+    const size_t integerDigits = i - start;
+    if (integerDigits == 0 || (integerDigits > 1 && v[start] == '0'))
+        return false;
+    size_t fraction = 0;
+    if (i < v.size() && v[i] == '.') {
+        ++i;
+        const size_t from = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+            ++i;
+        fraction = i - from;
+        if (fraction == 0 || v[i - 1] == '0')
+            return false;
+    }
+    if (i != v.size())
+        return false;
+    // Significant digits: all but the zeros before the first other digit.
+    size_t significant = 0;
+    bool leading = true;
+    for (size_t k = start; k < v.size(); ++k) {
+        if (v[k] == '.')
+            continue;
+        leading = leading && v[k] == '0';
+        if (!leading)
+            ++significant;
+    }
+    if (significant == 0) // zero
+        return start == 0 && fraction == 0;
+    return significant <= 15 && v.size() <= 24;
+}
+
+void setText(RawCell& cell, Cell::Kind kind, const QString& text) {
+    cell.kind = kind;
+    const QByteArray bytes = text.toUtf8();
+    cell.text.assign(bytes.constData(), size_t(bytes.size()));
 }
 
 struct SheetContext {
@@ -400,147 +508,265 @@ Status cellRefused(const SheetContext& context, const QString& what) {
     return Status::failure(QStringLiteral("工作表“%1”：%2").arg(context.sheetName, what));
 }
 
-// A cell's value; a cell whose shared string cannot be found fails the read rather than pass for
-// an empty one.
-Result<Cell> readCell(QXmlStreamReader& xml, const SheetContext& context, const QString& name) {
-    const auto a = xml.attributes();
-    const QString type = a.value(QLatin1String("t")).toString();
-    const int style = a.value(QLatin1String("s")).toInt();
-    QString value;
-    bool hasValue = false;
-    QString inlineText;
-    bool hasInline = false;
+// What the scanner found in one <c> element.
+struct CellXml {
+    std::string type;
+    int style = 0;
     bool formula = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("f")) {
-                formula = true;
-                xml.skipCurrentElement();
-            } else if (xml.name() == QLatin1String("v")) {
-                value = xml.readElementText();
-                hasValue = true;
-            } else if (xml.name() == QLatin1String("is")) {
-                inlineText = stringItemText(xml);
-                hasInline = true;
-            } else {
-                xml.skipCurrentElement();
-            }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
-            break;
+    bool hasValue = false;
+    std::string value;
+    bool hasInline = false;
+    std::string inlineText;
+};
+
+// Reads the content of an <is> or <si> element whose start tag was just read: its <t> texts,
+// phonetic runs left out.
+bool readStringItem(XmlScanner& xml, XmlScanner::Tag& tag, std::string& text) {
+    const std::string end = tag.name;
+    while (xml.nextTag(tag)) {
+        if (tag.end && tag.name == end)
+            return true;
+        if (tag.end || tag.selfClosing)
+            continue;
+        if (tag.name == "t") {
+            if (!xml.readText(text) || !xml.nextTag(tag) || !tag.end)
+                return false;
+        } else if (tag.name == "rPh") {
+            if (!xml.skipElement(tag))
+                return false;
         }
     }
+    return false;
+}
 
+bool readCellXml(XmlScanner& xml, XmlScanner::Tag& tag, CellXml& cell) {
+    cell.type.assign(tag.attribute("t"));
+    const std::string_view style = tag.attribute("s");
+    cell.style = allDigits(style) && style.size() < 7 ? std::stoi(std::string(style)) : 0;
+    cell.formula = cell.hasValue = cell.hasInline = false;
+    cell.value.clear();
+    cell.inlineText.clear();
+    if (tag.selfClosing)
+        return true;
+    while (xml.nextTag(tag)) {
+        if (tag.end) {
+            if (tag.name == "c")
+                return true;
+            continue;
+        }
+        if (tag.name == "f") {
+            cell.formula = true;
+            if (!xml.skipElement(tag))
+                return false;
+        } else if (tag.name == "v") {
+            cell.hasValue = true;
+            if (!tag.selfClosing && (!xml.readText(cell.value) || !xml.nextTag(tag) || !tag.end))
+                return false;
+        } else if (tag.name == "is") {
+            cell.hasInline = true;
+            if (!tag.selfClosing && !readStringItem(xml, tag, cell.inlineText))
+                return false;
+            decodeEscapesUtf8(cell.inlineText);
+        } else if (!xml.skipElement(tag)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::string_view trimmed(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r'))
+        v.remove_suffix(1);
+    return v;
+}
+
+// A cell's value; a cell whose shared string cannot be found fails the read rather than pass for
+// an empty one.
+Status cellValue(CellXml& xml, const SheetContext& context, int column, qint64 row, RawCell& cell) {
+    cell.kind = Cell::Kind::Empty;
+    cell.text.clear();
+    const std::string& type = xml.type;
     // A formula is imported by the value it last gave; without one (a generator that writes no
     // results) or with an error value, what the cell means is not known here.
-    if (formula && !hasValue && !hasInline)
+    if (xml.formula && !xml.hasValue && !xml.hasInline)
         return cellRefused(context, QStringLiteral("单元格%1是公式但没有计算结果，请在电子表格程序中打开并保存后再导入")
-                                        .arg(name));
-    if (type == QLatin1String("e"))
+                                        .arg(cellName(column, row)));
+    if (type == "e")
         return cellRefused(context, QStringLiteral("单元格%1是错误值“%2”，请在电子表格程序中改正后再导入")
-                                        .arg(name, value.trimmed()));
-    if (type == QLatin1String("inlineStr"))
-        return hasInline ? Cell{Cell::Kind::Text, inlineText} : Cell{};
-    if (!hasValue)
-        return Cell{};
-    if (type == QLatin1String("s")) {
+                                        .arg(cellName(column, row), shown(trimmed(xml.value))));
+    if (type == "inlineStr") {
+        if (xml.hasInline) {
+            cell.kind = Cell::Kind::Text;
+            cell.text.swap(xml.inlineText);
+        }
+        return Status::success();
+    }
+    if (!xml.hasValue)
+        return Status::success();
+    if (type == "s") {
         if (!context.strings.unavailable.isEmpty())
-            return damaged(
-                QStringLiteral("单元格 %1 引用共享字符串，但%2").arg(name, context.strings.unavailable));
-        bool ok = false;
-        const qsizetype index = value.trimmed().toLongLong(&ok);
-        if (!ok || index < 0 || index >= context.strings.items.size())
+            return damaged(QStringLiteral("单元格 %1 引用共享字符串，但%2")
+                               .arg(cellName(column, row), context.strings.unavailable));
+        const std::string_view index = trimmed(xml.value);
+        const bool negative = !index.empty() && index[0] == '-';
+        const bool number = allDigits(negative ? index.substr(1) : index) && index.size() < 12;
+        const long long at = number ? std::stoll(std::string(index)) : -1;
+        if (!number || at < 0 || size_t(at) >= context.strings.items.size())
             return damaged(QStringLiteral("单元格 %1 引用的共享字符串 %2 不存在（共 %3 个）")
-                               .arg(name, value.trimmed())
+                               .arg(cellName(column, row), shown(index))
                                .arg(context.strings.items.size()));
-        return Cell{Cell::Kind::Text, context.strings.items.at(index)};
+        cell.kind = Cell::Kind::Text;
+        cell.text = context.strings.items[size_t(at)];
+        return Status::success();
     }
-    if (type == QLatin1String("str"))
-        return Cell{Cell::Kind::Text, decodeEscapes(value)};
-    if (type == QLatin1String("b"))
-        return Cell{Cell::Kind::Boolean,
-                    value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
-    if (type == QLatin1String("d")) {
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
-        return date.isValid() ? Cell{Cell::Kind::Date, date.toString(Qt::ISODate)}
-                              : Cell{Cell::Kind::Text, value};
+    if (type == "str") {
+        decodeEscapesUtf8(xml.value);
+        cell.kind = Cell::Kind::Text;
+        cell.text.swap(xml.value);
+        return Status::success();
     }
+    if (type == "b") {
+        cell.kind = Cell::Kind::Boolean;
+        cell.text = trimmed(xml.value) == "1" ? "TRUE" : "FALSE";
+        return Status::success();
+    }
+    if (type == "d") {
+        const QDate date =
+            QDate::fromString(QString::fromUtf8(xml.value.data(), qsizetype(std::min<size_t>(xml.value.size(), 10))),
+                              Qt::ISODate);
+        if (date.isValid())
+            setText(cell, Cell::Kind::Date, date.toString(Qt::ISODate));
+        else
+            setText(cell, Cell::Kind::Text, QString::fromStdString(xml.value));
+        return Status::success();
+    }
+    const CellStyle shownAs =
+        xml.style >= 0 && xml.style < context.styles.size() ? context.styles.at(xml.style) : CellStyle{};
+    if (!shownAs.date && shownAs.zeroPadding == 0 && isNumberCellText(xml.value)) {
+        cell.kind = Cell::Kind::Number;
+        cell.text.swap(xml.value);
+        return Status::success();
+    }
+    const QString value = QString::fromStdString(xml.value);
     bool ok = false;
     const double number = hemlun::toNumber(value, &ok);
-    if (!ok)
-        return Cell{Cell::Kind::Text, value};
-    const CellStyle shown = style >= 0 && style < context.styles.size() ? context.styles.at(style) : CellStyle{};
-    if (shown.zeroPadding > 0 && number >= 0 && number < 1e15 && number == std::floor(number))
-        return Cell{Cell::Kind::Number, QString::number(qint64(number)).rightJustified(shown.zeroPadding, QLatin1Char('0'))};
-    if (shown.date) {
+    if (!ok) {
+        setText(cell, Cell::Kind::Text, value);
+        return Status::success();
+    }
+    if (shownAs.zeroPadding > 0 && number >= 0 && number < 1e15 && number == std::floor(number)) {
+        setText(cell, Cell::Kind::Number,
+                QString::number(qint64(number)).rightJustified(shownAs.zeroPadding, QLatin1Char('0')));
+        return Status::success();
+    }
+    if (shownAs.date) {
         const double day = std::floor(number);
         const QString date = serialDateText(day, context.base1904);
-        if (!date.isEmpty() && day == number)
-            return Cell{Cell::Kind::Date, date};
-        if (!date.isEmpty()) // a date with a time of day: both, as text
-            return Cell{Cell::Kind::Text, date + QLatin1Char(' ') +
-                                              QTime(0, 0)
-                                                  .addSecs(int(std::lround((number - day) * 86400) % 86400))
-                                                  .toString(QStringLiteral("HH:mm:ss"))};
+        if (!date.isEmpty() && day == number) {
+            setText(cell, Cell::Kind::Date, date);
+            return Status::success();
+        }
+        if (!date.isEmpty()) { // a date with a time of day: both, as text
+            setText(cell, Cell::Kind::Text,
+                    date + QLatin1Char(' ') +
+                        QTime(0, 0)
+                            .addSecs(int(std::lround((number - day) * 86400) % 86400))
+                            .toString(QStringLiteral("HH:mm:ss")));
+            return Status::success();
+        }
     }
-    return Cell{Cell::Kind::Number, numberCellText(number)};
+    setText(cell, Cell::Kind::Number, numberCellText(number));
+    return Status::success();
 }
 
 Status readSheetData(Part& part, const SheetContext& context, const RowSink& sink) {
-    QXmlStreamReader& xml = part.xml;
+    XmlScanner xml(*part.device());
+    XmlScanner::Tag tag;
+    // Up to the sheet's data; a sheet without any holds no rows.
+    bool data = false;
+    while (!data && xml.nextTag(tag)) {
+        if (!tag.end && tag.name == "sheetData") {
+            if (tag.selfClosing)
+                return part.finishScan(xml);
+            data = true;
+        }
+    }
+    std::vector<RawCell> cells(kMaxColumns);
+    RawCell ignored;
+    CellXml cellXml;
     qint64 rowNumber = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+    while (data && xml.nextTag(tag)) {
+        if (tag.end) {
+            if (tag.name == "sheetData")
+                break;
             continue;
+        }
+        if (tag.name != "row") {
+            if (!xml.skipElement(tag))
+                break;
+            continue;
+        }
         // Rows come in order, each once; a number out of order or past Excel's last row would move
         // values onto another row.
-        const QStringView statedRow = xml.attributes().value(QLatin1String("r"));
-        const qint64 stated = statedRow.isEmpty() ? rowNumber + 1 : rowNumberOf(statedRow);
+        const std::string_view statedRow = tag.attribute("r");
+        const qint64 stated = statedRow.empty() ? rowNumber + 1 : rowNumberOf(statedRow);
         if (stated < 0 || stated > kLastRow)
             return cellRefused(context, QStringLiteral("行号“%1”不正确（应为 1 至 %2）")
-                                            .arg(statedRow.isEmpty() ? QString::number(stated)
-                                                                     : statedRow.left(20).toString())
+                                            .arg(statedRow.empty() ? QString::number(stated) : shown(statedRow))
                                             .arg(kLastRow));
         if (stated <= rowNumber)
             return cellRefused(context, QStringLiteral("第 %1 行出现在第 %2 行之后").arg(stated).arg(rowNumber));
         rowNumber = stated;
-        QVector<Cell> cells;
+        size_t used = 0;
         int column = -1;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("row"))
-                break;
-            if (token != QXmlStreamReader::StartElement)
+        bool rowEnded = tag.selfClosing;
+        while (!rowEnded && xml.nextTag(tag)) {
+            if (tag.end) {
+                rowEnded = tag.name == "row";
                 continue;
-            if (xml.name() != QLatin1String("c")) {
-                xml.skipCurrentElement();
+            }
+            if (tag.name != "c") {
+                if (!xml.skipElement(tag))
+                    break;
                 continue;
             }
             // A reference that names no cell of this row, or one left of the cell before, would put
             // a value under another column.
-            const QStringView reference = xml.attributes().value(QLatin1String("r"));
-            const int stated = reference.isEmpty() ? column + 1 : columnOf(reference, rowNumber);
-            if (stated < 0 || stated > kLastColumn)
+            const std::string_view reference = tag.attribute("r");
+            const int statedColumn = reference.empty() ? column + 1 : columnOf(reference, rowNumber);
+            if (statedColumn < 0 || statedColumn > kLastColumn)
                 return cellRefused(context, QStringLiteral("第 %1 行的单元格引用“%2”不正确")
                                                 .arg(rowNumber)
-                                                .arg(reference.left(20).toString()));
-            if (stated <= column)
+                                                .arg(shown(reference)));
+            if (statedColumn <= column)
                 return cellRefused(context, QStringLiteral("单元格%1出现在%2之后")
-                                                .arg(cellName(stated, rowNumber), cellName(column, rowNumber)));
-            column = stated;
-            const Result<Cell> cell = readCell(xml, context, cellName(column, rowNumber));
-            if (!cell)
-                return cell.status();
-            if (column >= kMaxColumns || cell->isEmpty())
+                                                .arg(cellName(statedColumn, rowNumber), cellName(column, rowNumber)));
+            column = statedColumn;
+            if (!readCellXml(xml, tag, cellXml))
+                break;
+            if (column >= kMaxColumns) {
+                // Past the columns any import takes, yet a refusal all the same.
+                if (Status s = cellValue(cellXml, context, column, rowNumber, ignored); !s)
+                    return s;
                 continue;
-            if (cells.size() <= column)
-                cells.resize(column + 1);
-            cells[column] = *cell;
+            }
+            for (size_t k = used; k < size_t(column); ++k) {
+                cells[k].kind = Cell::Kind::Empty;
+                cells[k].text.clear();
+            }
+            if (Status s = cellValue(cellXml, context, column, rowNumber, cells[size_t(column)]); !s)
+                return s;
+            if (!cells[size_t(column)].isEmpty())
+                used = size_t(column) + 1;
         }
-        if (!cells.isEmpty())
-            sink(int(rowNumber), cells);
+        if (xml.failed())
+            break;
+        if (used > 0)
+            sink(int(rowNumber), cells, used);
     }
-    return part.finish();
+    return part.finishScan(xml);
 }
 
 } // namespace
