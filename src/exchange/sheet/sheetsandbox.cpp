@@ -163,6 +163,8 @@ bool applySeccomp() {
         SCMP_SYS(getegid),        SCMP_SYS(getrandom),       SCMP_SYS(getrlimit),
         SCMP_SYS(uname),          SCMP_SYS(sysinfo),         SCMP_SYS(restart_syscall),
         SCMP_SYS(set_robust_list), SCMP_SYS(rseq),
+        // A pipe reaches nothing outside the reader; the sanitizers' checks of a pointer use one.
+        SCMP_SYS(pipe),           SCMP_SYS(pipe2),
     };
     bool ok = true;
     for (const int call : allowed)
