@@ -65,6 +65,7 @@ Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, c
     QStringList texts;
     texts.reserve(layout.columns.size());
     for (int c = 0; c < layout.columns.size(); ++c) {
+        const bool numberColumn = layout.numberColumns.contains(c);
         QString text = c < row.cells.size() ? row.cells.at(c).text : QString();
         if (c == layout.keyColumn) {
             text = text.trimmed();
@@ -81,9 +82,9 @@ Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, c
             *unreadableDate = !date.isValid();
             if (date.isValid())
                 text = date.toString(Qt::ISODate);
-        } else if (layout.numberColumns.contains(c) && text.trimmed().isEmpty()) {
+        } else if (numberColumn && text.trimmed().isEmpty()) {
             text.clear(); // blanks in a number column hold no number
-        } else if (layout.numberColumns.contains(c)) {
+        } else if (numberColumn) {
             // Typed in full-width mode, a number is still that number.
             const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
             const QString ascii = plain ? text : hemlun::asciiNumberText(text);
