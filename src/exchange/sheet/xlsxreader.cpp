@@ -199,43 +199,59 @@ Result<Workbook> readWorkbook(QuaZip& zip, qint64& budget) {
     return book;
 }
 
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // Text in a workbook writes a character that XML cannot hold as _xHHHH_ (_x000D_ a carriage
-// return), and an underscore that would start such a form as _x005F_.
-QString decodeEscapes(const QString& text) {
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x') &&
-            text.at(i + 6) == QLatin1Char('_')) {
-            ushort code = 0;
-            bool hex = true;
-            for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
-                const int digit = hexValue(text.at(k));
-                hex = digit >= 0;
-                code = ushort(code * 16 + digit);
-            }
-            if (hex) {
-                out.append(QChar(code));
-                i += 6;
-                continue;
-            }
+// return), and an underscore that would start such a form as _x005F_; HHHH is a UTF-16 unit, a
+// pair of them one character. Decoded here on the text's UTF-8.
+void decodeEscapesUtf8(std::string& text) {
+    if (text.find("_x") == std::string::npos)
+        return;
+    const auto unitAt = [&text](size_t i) -> int {
+        if (i + 6 >= text.size() + 0 || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_')
+            return -1;
+        int code = 0;
+        for (size_t k = i + 2; k < i + 6; ++k) {
+            const int d = hexDigit(text[k]);
+            if (d < 0)
+                return -1;
+            code = code * 16 + d;
         }
-        out.append(text.at(i));
+        return code;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        int unit = i + 6 < text.size() ? unitAt(i) : -1;
+        if (unit < 0) {
+            out += text[i];
+            continue;
+        }
+        i += 6;
+        char32_t code = char32_t(unit);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = i + 7 < text.size() ? unitAt(i + 1) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+                i += 7;
+            } else {
+                code = 0xFFFD;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        const QByteArray bytes = QString::fromUcs4(&code, 1).toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
     }
-    return out;
+    text.swap(out);
 }
 
 // The text of a string item (<si> or <is>): its <t> elements, phonetic runs left out.
@@ -249,7 +265,7 @@ QString stringItemText(QXmlStreamReader& xml) {
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += decodeEscapes(xml.readElementText());
+                text += xml.readElementText();
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -280,8 +296,10 @@ Result<SharedStrings> readSharedStrings(QuaZip& zip, const Workbook& book, qint6
         return strings;
     }
     while (!part.xml.atEnd()) {
-        if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si"))
+        if (part.xml.readNext() == QXmlStreamReader::StartElement && part.xml.name() == QLatin1String("si")) {
             strings.items.push_back(stringItemText(part.xml).toStdString());
+            decodeEscapesUtf8(strings.items.back());
+        }
     }
     if (Status s = part.finish(); !s)
         return s;
@@ -398,59 +416,6 @@ qint64 rowNumberOf(std::string_view stated) {
 
 QString shown(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(std::min<size_t>(text.size(), 20)));
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// decodeEscapes on UTF-8: _xHHHH_ is the UTF-16 unit HHHH, a pair of them one character.
-void decodeEscapesUtf8(std::string& text) {
-    if (text.find("_x") == std::string::npos)
-        return;
-    const auto unitAt = [&text](size_t i) -> int {
-        if (i + 6 >= text.size() + 0 || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_')
-            return -1;
-        int code = 0;
-        for (size_t k = i + 2; k < i + 6; ++k) {
-            const int d = hexDigit(text[k]);
-            if (d < 0)
-                return -1;
-            code = code * 16 + d;
-        }
-        return code;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        int unit = i + 6 < text.size() ? unitAt(i) : -1;
-        if (unit < 0) {
-            out += text[i];
-            continue;
-        }
-        i += 6;
-        char32_t code = char32_t(unit);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const int low = i + 7 < text.size() ? unitAt(i + 1) : -1;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
-                i += 7;
-            } else {
-                code = 0xFFFD;
-            }
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        const QByteArray bytes = QString::fromUcs4(&code, 1).toUtf8();
-        out.append(bytes.constData(), size_t(bytes.size()));
-    }
-    text.swap(out);
 }
 
 // Whether a number's text is already the text numberCellText would give it: a plain decimal with
