@@ -72,6 +72,13 @@ Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const {
     return headerWhere(QStringLiteral("WHERE ID > ? ORDER BY ID LIMIT 1"), {id});
 }
 
+Result<bool> InvoiceStore::any() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 主信息 LIMIT 1")); !s)
+        return s;
+    return sql::hasRow(q);
+}
+
 Result<QStringList> InvoiceStore::repeatedNumbers() const {
     // Where the number's unique index stands no number can repeat, and the whole table need not
     // be read (every start asks). When the engine cannot say, the table is read.

@@ -31,6 +31,8 @@ public:
     Result<std::optional<InvoiceHeader>> previous(qint64 id) const;
     Result<std::optional<InvoiceHeader>> next(qint64 id) const;
     Result<bool> exists(const QString& number) const;
+    // Whether any invoice is stored: one row looked at, however many there are.
+    Result<bool> any() const;
     // Every 发票号 that more than one invoice carries, in text order: an older file may hold them.
     Result<QStringList> repeatedNumbers() const;
 

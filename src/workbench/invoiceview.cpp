@@ -4,7 +4,6 @@
 
 #include "codes/amountincapitals.h"
 #include "codes/cipher.h"
-#include "store/invoicequery.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
@@ -66,7 +65,9 @@ void InvoiceForm::showWelcome() {
     StartProgress progress;
     progress.sellers = counted(PartyStore(m_db, PartyStore::Kind::Seller).count({}));
     progress.buyers = counted(PartyStore(m_db, PartyStore::Kind::Buyer).count({}));
-    progress.invoices = counted(InvoiceQuery(m_db).count({}));
+    // Whether there is an invoice at all: counting a million of them would slow every start.
+    const Result<bool> anyInvoice = InvoiceStore(m_db).any();
+    progress.invoices = !anyInvoice || *anyInvoice ? 1 : 0;
     tips().setHint(welcomeTip(progress, m_homepage));
 }
 
