@@ -221,6 +221,62 @@ bool wholeCommandRatio(const QString& home, const QString& out) {
     return true;
 }
 
+// A hundred stored invoices printed by one command into one PDF, against the page alone written a
+// hundred times in this process (template loaded and invoice read beforehand): what the batch adds
+// to the pages themselves is the program's start, the reading of each invoice and the filling.
+bool batchCommandRatio(const QString& home, const QString& out) {
+    constexpr int kInvoices = 100;
+    const QStringList arguments{QStringLiteral("--home"),        home,
+                                QStringLiteral("print"),         QStringLiteral("invoices"),
+                                QStringLiteral("--from-number"), benchInvoiceNumber(1),
+                                QStringLiteral("--to-number"),   benchInvoiceNumber(kInvoices),
+                                QStringLiteral("--pdf"),         out + QStringLiteral("/batch.pdf")};
+    const auto command = [&] {
+        const double before = childrenCpuMillis();
+        QProcess program;
+        program.start(QStringLiteral(HEMLUN_PROGRAM), arguments);
+        const bool ok = program.waitForFinished(120000) && program.exitStatus() == QProcess::NormalExit &&
+                        program.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "print invoices: %s\n", program.readAllStandardError().constData());
+        return ok ? childrenCpuMillis() - before : -1.0;
+    };
+
+    PrintFlags flags(12, true);
+    flags[OptCheckCodeTwoLines] = false;
+    const auto page = InvoicePrintJob::build(sampleInvoice(5), flags, seedTemplateFolder(), InvoiceJobKind::PrintOne);
+    if (!page.ok())
+        return false;
+    const QString pagePdf = out + QStringLiteral("/page-alone.pdf");
+    const auto pagesAlone = [&] {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        for (int i = 0; i < kInvoices; ++i)
+            report::writePdf(page->report, pagePdf, {});
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        return (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    };
+    std::vector<double> batch;
+    std::vector<double> alone;
+    for (int round = 0; round < 6; ++round) { // the first round warms the caches
+        const double a = command();
+        const double b = pagesAlone();
+        if (a < 0)
+            return false;
+        if (round > 0) {
+            batch.push_back(a);
+            alone.push_back(b);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    bench::reportCpu("print invoices, 100 in one command", {median(batch), median(alone)},
+                     "100 x the page alone");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +306,7 @@ int main(int argc, char** argv) {
     // The whole command on the generated database (the folder given as the second argument).
     const QString home =
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
-    ok = ok && !generateBenchDatabase(home).isEmpty() && wholeCommandRatio(home, out);
+    ok = ok && !generateBenchDatabase(home).isEmpty() && wholeCommandRatio(home, out) &&
+         batchCommandRatio(home, out);
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/databasesettings.h"
 #include "app/datafolder.h"
+#include "printing/batchprint.h"
 #include "printing/calibrationpage.h"
 #include "printing/printeraccess.h"
 #include "printing/printercalibration.h"
@@ -10,15 +11,17 @@
 #include "report/reportoutput.h"
 #include "store/calibrationstore.h"
 #include "store/database.h"
+#include "store/invoicequery.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace printcommand {
 namespace {
 
-enum class Kind { Invoice, List, Calibration };
+enum class Kind { Invoice, List, Calibration, Batch };
 
 struct Request {
     Kind kind = Kind::Invoice;
@@ -28,6 +31,9 @@ struct Request {
     QString pdf;
     QString printer;       // --printer: sent there instead of to a PDF
     QString calibratedFor; // --calibrated-for: the PDF as that printer would receive it
+    // print invoices: which invoices (a range of numbers or of dates), and --list for sales lists
+    InvoiceFilter batch;
+    bool lists = false;
 };
 
 QTextStream& err() {
@@ -45,6 +51,46 @@ Status refuse(const QString& why) {
     return Status::failure(ErrorKind::Refused, why + QStringLiteral("\n用法：\n") + usage());
 }
 
+QString missingValueName(const QString& option) {
+    if (option == QLatin1String("--pdf"))
+        return QStringLiteral("文件名");
+    if (option.endsWith(QLatin1String("-number")))
+        return QStringLiteral("发票号");
+    if (option == QLatin1String("--from") || option == QLatin1String("--to"))
+        return QStringLiteral("日期");
+    return QStringLiteral("打印机名称");
+}
+
+// The invoices of `print invoices`: both ends of a range of numbers, or both ends of a range of
+// dates, never a mix, so that a forgotten end never prints every invoice.
+Result<InvoiceFilter> batchOf(const QString& fromNumber, const QString& toNumber, const QString& fromDate,
+                              const QString& toDate) {
+    const bool byNumber = !fromNumber.isEmpty() || !toNumber.isEmpty();
+    const bool byDate = !fromDate.isEmpty() || !toDate.isEmpty();
+    if (byNumber == byDate)
+        return refuse(QStringLiteral("请给出 --from-number 与 --to-number，或 --from 与 --to。"));
+    InvoiceFilter filter;
+    if (byNumber) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (!digits.match(fromNumber).hasMatch() || !digits.match(toNumber).hasMatch())
+            return refuse(QStringLiteral("--from-number 与 --to-number 须同时给出，且只能是数字。"));
+        if (fromNumber > toNumber)
+            return refuse(QStringLiteral("--from-number 不能大于 --to-number。"));
+        filter.numberFrom = fromNumber;
+        filter.numberTo = toNumber;
+        return filter;
+    }
+    const QDate from = QDate::fromString(fromDate, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(toDate, QStringLiteral("yyyy-MM-dd"));
+    if (!from.isValid() || !to.isValid())
+        return refuse(QStringLiteral("--from 与 --to 须同时给出，格式为 yyyy-MM-dd。"));
+    if (from > to)
+        return refuse(QStringLiteral("--from 不能晚于 --to。"));
+    filter.from = from;
+    filter.to = to;
+    return filter;
+}
+
 Result<Request> parse(const QStringList& args) {
     Request r;
     if (args.size() < 2 || args[0] != QLatin1String("print"))
@@ -53,19 +99,27 @@ Result<Request> parse(const QStringList& args) {
         r.kind = Kind::List;
     else if (args[1] == QLatin1String("calibration"))
         r.kind = Kind::Calibration;
+    else if (args[1] == QLatin1String("invoices"))
+        r.kind = Kind::Batch;
     else if (args[1] != QLatin1String("invoice"))
         return refuse(QStringLiteral("未知的打印种类：%1").arg(args[1]));
     int i = 2;
-    if (r.kind != Kind::Calibration) {
+    if (r.kind == Kind::Invoice || r.kind == Kind::List) {
         if (args.size() < 3 || args[2].startsWith(QLatin1String("--")))
             return refuse(QStringLiteral("缺少发票号。"));
         r.number = args[i++];
     }
     // Options that take a value; each may be given once, so that none silently wins over another.
-    const QList<std::pair<QString, QString*>> valued = {
+    QString fromNumber, toNumber, fromDate, toDate;
+    QList<std::pair<QString, QString*>> valued = {
         {QStringLiteral("--pdf"), &r.pdf},
         {QStringLiteral("--printer"), &r.printer},
         {QStringLiteral("--calibrated-for"), &r.calibratedFor}};
+    if (r.kind == Kind::Batch)
+        valued += {{QStringLiteral("--from-number"), &fromNumber},
+                   {QStringLiteral("--to-number"), &toNumber},
+                   {QStringLiteral("--from"), &fromDate},
+                   {QStringLiteral("--to"), &toDate}};
     QStringList given;
     for (; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -75,14 +129,14 @@ Result<Request> parse(const QStringList& args) {
         auto option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == a; });
         if (option != valued.end()) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                return refuse(QStringLiteral("参数 %1 后缺少%2。")
-                                  .arg(a, a == QLatin1String("--pdf") ? QStringLiteral("文件名")
-                                                                      : QStringLiteral("打印机名称")));
+                return refuse(QStringLiteral("参数 %1 后缺少%2。").arg(a, missingValueName(a)));
             *option->second = args[++i];
         } else if (a == QLatin1String("--sample") && r.kind == Kind::Invoice) {
             r.sample = true;
         } else if (a == QLatin1String("--background") && r.kind == Kind::Invoice) {
             r.background = true;
+        } else if (a == QLatin1String("--list") && r.kind == Kind::Batch) {
+            r.lists = true;
         } else {
             return refuse(QStringLiteral("未知的参数：%1").arg(a));
         }
@@ -94,6 +148,12 @@ Result<Request> parse(const QStringList& args) {
                             : QStringLiteral("缺少 --pdf FILE 或 --printer NAME。"));
     if (given.contains(QStringLiteral("--calibrated-for")) && !toPdf)
         return refuse(QStringLiteral("--calibrated-for 只能与 --pdf 一起使用。"));
+    if (r.kind == Kind::Batch) {
+        Result<InvoiceFilter> batch = batchOf(fromNumber, toNumber, fromDate, toDate);
+        if (!batch)
+            return batch.status();
+        r.batch = *batch;
+    }
     return r;
 }
 
@@ -152,6 +212,48 @@ Result<report::PageTransform> requestedTransform(const Request& request, const D
     return printing::storedTransformOf(**stored);
 }
 
+// print invoices: every invoice of the range in number order, one document, each page's warnings
+// said after it with the invoice's number.
+int printBatch(const Request& request, const Database& database, const QString& dataFolder,
+               const report::PageTransform& transform, const printing::PrinterAccess& printers) {
+    const Result<QStringList> numbers = printing::numbersInOrder(database, request.batch);
+    if (!numbers)
+        return fail(2, QStringLiteral("数据库错误：") + numbers.error());
+    if (numbers->isEmpty())
+        return fail(2, QStringLiteral("没有符合条件的发票。"));
+    Result<printing::BatchPrint> batch = printing::BatchPrint::open(
+        database, dataFolder, request.lists ? printing::BatchContent::SalesLists : printing::BatchContent::Invoices);
+    if (!batch)
+        return fail(2, batch.error());
+    QStringList warnings;
+    report::ReportSequence sequence = batch.value().sequence(
+        *numbers, [&warnings](const QString& number, const report::Report& painted, qint64, qint64) {
+            for (const QString& warning : painted.warnings())
+                warnings << QStringLiteral("发票%1：%2").arg(number, warning);
+            return true;
+        });
+    // An invoice that cannot be read or filled is "nothing to print", not a file that failed.
+    Status unreadable;
+    sequence.reportAt = [&unreadable, read = sequence.reportAt](qint64 index) {
+        Result<report::Report> report = read(index);
+        if (!report)
+            unreadable = report.status();
+        return report;
+    };
+    const Status written =
+        request.printer.isEmpty()
+            ? report::writePdf(sequence, request.pdf, printing::pdfOutputRules(dataFolder), transform)
+            : printers.printAll(sequence, request.printer, transform);
+    if (!unreadable)
+        return fail(2, unreadable.error());
+    if (!written)
+        return fail(3, written.error());
+    for (const QString& warning : warnings)
+        err() << warning << Qt::endl;
+    err() << QStringLiteral("已打印%1张发票。").arg(numbers->size()) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 bool isPrintCommand(const QStringList& arguments) {
@@ -166,6 +268,10 @@ QString usage() {
         "                                                        "
         "--background：同时打印发票底图，即打印背景，用于白纸）\n"
         "  hemlun [--home DIR] print list NUMBER OUTPUT          打印发票的销货清单\n"
+        "  hemlun [--home DIR] print invoices (--from-number N --to-number M | --from yyyy-MM-dd --to yyyy-MM-dd)\n"
+        "                             [--list] OUTPUT            "
+        "按发票号顺序打印范围内的全部发票，每张一页，合为一个PDF或一次打印\n"
+        "                                                        （--list：打印各发票的销货清单）\n"
         "  hemlun [--home DIR] print calibration OUTPUT          打印打印机校准页（240×140毫米）\n"
         "      OUTPUT 为以下之一：\n"
         "        --pdf FILE                                      写入PDF文件，不作校准\n"
@@ -220,6 +326,9 @@ int run(const QStringList& arguments, const QString& dataFolder, const printing:
             return fail(2, requested.error());
         transform = *requested;
     }
+
+    if (request->kind == Kind::Batch)
+        return printBatch(*request, *database, dataFolder, transform, printers);
 
     Result<report::Report> built =
         request->kind == Kind::Calibration

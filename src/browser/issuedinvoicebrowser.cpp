@@ -6,6 +6,7 @@
 #include "browser/invoicesearchbox.h"
 #include "browser/listsummary.h"
 #include "exchange/invoiceexport.h"
+#include "printing/batchprintaction.h"
 #include "store/changewatch.h"
 #include "store/invoicestore.h"
 #include "store/querystop.h"
@@ -138,6 +139,13 @@ void IssuedInvoiceBrowser::buildControls() {
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     m_invoices->addAction(copy);
+    // Ctrl+P prints the selection; no other control of this window takes it.
+    auto* print = new QAction(QStringLiteral("打印所选发票"), m_invoices);
+    print->setObjectName(QStringLiteral("打印所选发票"));
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    print->setEnabled(!m_setup.dataFolder.isEmpty());
+    m_invoices->addAction(print);
     m_invoices->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_summary = makeLabel(QStringLiteral("Label6"), QString());
@@ -171,6 +179,7 @@ void IssuedInvoiceBrowser::buildControls() {
     connect(m_import, &QPushButton::clicked, this, &IssuedInvoiceBrowser::importInvoices);
     connect(exportButton, &QPushButton::clicked, this, &IssuedInvoiceBrowser::exportInvoices);
     connect(copy, &QAction::triggered, this, &IssuedInvoiceBrowser::copySelectedRows);
+    connect(print, &QAction::triggered, this, &IssuedInvoiceBrowser::printSelected);
     connect(header, &QHeaderView::sortIndicatorChanged, m_model,
             [this](int column, Qt::SortOrder order) { m_model->sort(column, order); });
     // A sort reads the list anew; the selection and the lines follow its first row.
@@ -348,6 +357,14 @@ void IssuedInvoiceBrowser::copySelectedRows() {
         texts << cells;
     }
     Dialogs::current().setClipboardText(tabSeparatedRows(headings, texts));
+}
+
+// The selected invoices in the list's order, as one job.
+void IssuedInvoiceBrowser::printSelected() {
+    QStringList numbers;
+    for (int row : selectedRows())
+        numbers << m_model->record(row).header.number;
+    printing::printStoredInvoices(this, m_db, m_setup.dataFolder, m_setup.printers, numbers);
 }
 
 void IssuedInvoiceBrowser::selectFirstRow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printeraccess.h"
 #include "store/invoicequery.h"
 
 #include <QDate>
@@ -32,6 +33,11 @@ struct BrowserSetup {
     // The settings file (hemlun.ini) that keeps the list's column widths, order and sort between
     // openings; empty: each opening starts from the defaults.
     QString settingsFile;
+    // The data folder, whose chosen template folder 打印所选发票 prints with; empty: the action is
+    // disabled.
+    QString dataFolder;
+    // The printers 打印所选发票 prints on (the default one first); none: it offers a PDF.
+    printing::PrinterAccess printers;
     // The day the named date ranges (本月 …) count from.
     QDate today = QDate::currentDate();
 };
@@ -72,6 +78,7 @@ private:
     void showSums(const Result<InvoiceListSums>& sums, Reading kind);
     void showSelectionSums();
     void copySelectedRows();
+    void printSelected();
     QVector<int> selectedRows() const;
     void selectFirstRow();
     void selectRow(int row);

@@ -24,6 +24,14 @@ PrinterAccess PrinterAccess::system() {
         QPrinter device(info, QPrinter::HighResolution);
         return report::printReport(report, device, transform);
     };
+    access.printAll = [](const report::ReportSequence& reports, const QString& printer,
+                         const report::PageTransform& transform) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (info.isNull())
+            return Status::failure(QStringLiteral("打印机“%1”未安装。").arg(printer));
+        QPrinter device(info, QPrinter::HighResolution);
+        return report::printReports(reports, device, transform);
+    };
     return access;
 }
 

@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "report/pagetransform.h"
 #include "report/report.h"
+#include "report/reportoutput.h"
 
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,10 @@ struct PrinterAccess {
     std::function<Status(const report::Report& report, const QString& printer,
                          const report::PageTransform& transform)>
         print;
+    // Sends every report of `reports` to `printer` as one job, each page moved by `transform`.
+    std::function<Status(const report::ReportSequence& reports, const QString& printer,
+                         const report::PageTransform& transform)>
+        printAll;
 
     // The printing system of this machine.
     static PrinterAccess system();

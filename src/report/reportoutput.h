@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 
@@ -31,6 +32,24 @@ Status printReport(const Report& report, QPrinter& printer, const PageTransform&
 // only to see what a calibrated printer would receive.
 Status writePdf(const Report& report, const QString& path, const outputfile::Rules& rules,
                 const PageTransform& transform = {});
+
+// Reports made one after another into one document, each when its turn comes, so that a batch of
+// a thousand invoices is one PDF or one print job without holding a thousand reports.
+struct ReportSequence {
+    qint64 count = 0;
+    // The report at `index` (0 … count − 1); a failure stops the document, which is then not written.
+    std::function<Result<Report>(qint64 index)> reportAt;
+    // Told after each report is painted, with the report (its warnings say what its pages had to
+    // make do with); false stops the document (ErrorKind::Refused, "已取消").
+    std::function<bool(const Report& painted, qint64 done, qint64 count)> progress;
+};
+
+// Every page of every report of the sequence, in order, into one PDF, by the rules of writePdf
+// above; each page takes its own report's page size.
+Status writePdf(const ReportSequence& reports, const QString& path, const outputfile::Rules& rules,
+                const PageTransform& transform = {});
+// The same as one print job on `printer`.
+Status printReports(const ReportSequence& reports, QPrinter& printer, const PageTransform& transform = {});
 
 // One page as an image at `dpi` dots per inch, on white.
 QImage renderPageImage(const Report& report, int page, double dpi);

@@ -69,14 +69,14 @@ struct ReportRenderer::Artwork {
     QVector<ArtworkCaption> captions;
 };
 
-ReportRenderer::ReportRenderer(const Report& report) : m_report(report) {}
+ReportRenderer::ReportRenderer(const Report& report) : m_report(&report) {}
 
 ReportRenderer::~ReportRenderer() = default;
 
 QString ReportRenderer::family(const QString& requested) const {
     const ResolvedFamily resolved = resolveFamily(requested);
     if (resolved.substituted)
-        m_report.warn(QStringLiteral("字体“%1”未安装，已用“%2”代替").arg(requested, resolved.family));
+        m_report->warn(QStringLiteral("字体“%1”未安装，已用“%2”代替").arg(requested, resolved.family));
     return resolved.family;
 }
 
@@ -86,7 +86,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const ReportItem& item : m_report.reportTemplate().items) {
+    for (const ReportItem& item : m_report->reportTemplate().items) {
         if (item.visible)
             paintItem(painter, scale, item, page);
     }
@@ -115,7 +115,7 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
         style.wrap = item.kind == ItemKind::Memo;
         style.shrinkToFit = item.shrinkToFit;
         if (!paintText(painter, rect, text, style))
-            m_report.warn(QStringLiteral("“%1”的文字太长，放不下的部分未打印").arg(item.name));
+            m_report->warn(QStringLiteral("“%1”的文字太长，放不下的部分未打印").arg(item.name));
         return;
     }
     case ItemKind::Picture:
@@ -123,7 +123,7 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
         return;
     case ItemKind::Barcode:
         if (!paintQr(painter, encodeQr(item.text, item.barcodeLevel), rect, item.color))
-            m_report.warn(QStringLiteral("二维码“%1”的位置太小，无法清晰打印").arg(item.name));
+            m_report->warn(QStringLiteral("二维码“%1”的位置太小，无法清晰打印").arg(item.name));
         return;
     case ItemKind::Line:
         if (item.lineWidthMm > 0) {
@@ -143,7 +143,7 @@ void ReportRenderer::paintItem(QPainter& painter, const Scale& scale, const Repo
 
 void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const ReportItem& item) {
     if (item.pictureFormat == QLatin1String("svg")) {
-        std::shared_ptr<Artwork>& artwork = m_artworks[item.name];
+        std::shared_ptr<Artwork>& artwork = m_artworks[item.pictureData];
         if (!artwork) {
             SplitArtwork split = splitOnce(item.pictureData);
             artwork = std::make_shared<Artwork>();
@@ -154,9 +154,9 @@ void ReportRenderer::paintPicture(QPainter& painter, const QRectF& rectPx, const
         paintArtwork(painter, rectPx, *artwork);
         return;
     }
-    auto it = m_images.find(item.name);
+    auto it = m_images.find(item.pictureData);
     if (it == m_images.end())
-        it = m_images.insert(item.name, QImage::fromData(item.pictureData, "PNG"));
+        it = m_images.insert(item.pictureData, QImage::fromData(item.pictureData, "PNG"));
     if (!it->isNull())
         painter.drawImage(rectPx, *it);
 }
@@ -192,8 +192,8 @@ void ReportRenderer::paintArtwork(QPainter& painter, const QRectF& rectPx, Artwo
 }
 
 void ReportRenderer::paintDetail(QPainter& painter, const Scale& scale, int page) {
-    const auto& band = m_report.reportTemplate().detail;
-    const auto& rows = m_report.detailRows();
+    const auto& band = m_report->reportTemplate().detail;
+    const auto& rows = m_report->detailRows();
     const int perPage = band ? band->rowsPerPage() : 0;
     if (!band || perPage <= 0)
         return;
@@ -220,7 +220,7 @@ void ReportRenderer::paintDetail(QPainter& painter, const Scale& scale, int page
             }
             const QRectF inner = cell.adjusted(band->paddingMm, 0, -band->paddingMm, 0);
             if (!paintText(painter, scale.rect(inner), rows.at(row).value(column.field), styles.at(c)))
-                m_report.warn(QStringLiteral("第%1行“%2”的文字太长，放不下的部分未打印")
+                m_report->warn(QStringLiteral("第%1行“%2”的文字太长，放不下的部分未打印")
                                   .arg(row + 1)
                                   .arg(column.field));
         }

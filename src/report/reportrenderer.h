@@ -21,7 +21,11 @@ public:
     ReportRenderer(const ReportRenderer&) = delete;
     ReportRenderer& operator=(const ReportRenderer&) = delete;
 
-    int pageCount() const { return m_report.pageCount(); }
+    int pageCount() const { return m_report->pageCount(); }
+
+    // Paints `report` from now on, keeping the artwork and pictures already read: the reports of one
+    // batch share their templates, and each artwork is read once for all of them.
+    void setReport(const Report& report) { m_report = &report; }
 
     // Paints page `page` (counted from 0).
     void paintPage(QPainter& painter, int page);
@@ -35,9 +39,10 @@ private:
     void paintArtwork(QPainter& painter, const QRectF& rectPx, Artwork& artwork);
     QString family(const QString& requested) const;
 
-    const Report& m_report;
-    QHash<QString, std::shared_ptr<Artwork>> m_artworks;
-    QHash<QString, QImage> m_images;
+    const Report* m_report;
+    // By the picture's own data, so that another report with the same template finds them.
+    QHash<QByteArray, std::shared_ptr<Artwork>> m_artworks;
+    QHash<QByteArray, QImage> m_images;
 };
 
 } // namespace report

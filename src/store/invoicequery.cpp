@@ -53,6 +53,14 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         parts << dialect.positionOfBoundTextIn(QStringLiteral("发票号")) + QStringLiteral(" > 0");
         c.values << filter.numberContains;
     }
+    if (filter.numberFrom) {
+        parts << QStringLiteral("发票号 >= ?");
+        c.values << *filter.numberFrom;
+    }
+    if (filter.numberTo) {
+        parts << QStringLiteral("发票号 <= ?");
+        c.values << *filter.numberTo;
+    }
     // Dates are stored as yyyy-MM-dd, so text order is date order.
     if (filter.from) {
         parts << QStringLiteral("开票日期 >= ?");

@@ -15,6 +15,9 @@
 struct InvoiceFilter {
     std::optional<QString> number; // 发票号, exactly
     QString numberContains;        // 发票号 holds these characters anywhere; empty: any number
+    // 发票号 from … to, both inclusive, in the numbers' text order (the order of the invoice list).
+    std::optional<QString> numberFrom;
+    std::optional<QString> numberTo;
     std::optional<QDate> from;     // first 开票日期, inclusive
     std::optional<QDate> to;       // last 开票日期, inclusive
     QString buyerContains;         // the buyer's name (购货单位.G_名称) contains this; empty: any buyer

@@ -17,6 +17,8 @@ void MainWindow::wireBrowser() {
         setup.unsavedChanges = m_form->isChanged();
         setup.exportFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         setup.settingsFile = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
+        setup.dataFolder = m_setup.dataFolder;
+        setup.printers = printing::PrinterAccess::system();
         setup.importInvoices = [this](QWidget* parent) {
             ImportDialog import(exchange::ImportKind::Invoices, m_db, m_setup.dataFolder, {}, parent);
             import.exec();

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(text.endsWith(
             QStringLiteral("  hemlun --help                                         显示本说明\n")));
         QCOMPARE(text.count(QStringLiteral("用法：")), 1);
-        for (const char* command : {"print invoice", "print list", "print calibration", "export invoices",
+        for (const char* command : {"print invoice NUMBER", "print invoices (", "print list", "print calibration", "export invoices",
                                     "import {", "backup FOLDER", "restore FOLDER", "stats --by", "--help"})
             QCOMPARE(text.count(QString::fromUtf8(command)), 1);
     }
@@ -235,6 +235,85 @@ private slots:
         QCOMPARE(runCapturingStderr({"print", "invoice", "00001235", "--pdf", out}, m_home.path(), said), 0);
         QVERIFY(QFile::exists(out));
         QVERIFY2(said.contains(QStringLiteral("“商品名称1”的文字太长，放不下的部分未打印")),
+                 qPrintable(said));
+#endif
+    }
+
+    // One document, one page per invoice, in number order whatever the order of entry; the range's
+    // ends are included and what lies outside is left out.
+    void invoicesInOneDocumentInNumberOrder_data() {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QStringList>("pages"); // the number each page shows, in order
+        QTest::newRow("numbers") << QStringList{"--from-number", "00002003", "--to-number", "00002010"}
+                                 << QStringList{"00002003", "00002005", "00002010"};
+        QTest::newRow("dates") << QStringList{"--from", "2026-04-02", "--to", "2026-04-30"}
+                               << QStringList{"00002001", "00002003", "00002010"};
+    }
+    void invoicesInOneDocumentInNumberOrder() {
+        QFETCH(QStringList, range);
+        QFETCH(QStringList, pages);
+        QTemporaryDir home;
+        QVERIFY(datafolder::seed(home.path()).ok());
+        {
+            auto db = Database::open(
+                ConnectionDescription::sqliteFile(QDir(home.path()).filePath(datafolder::kDatabaseFile)));
+            QVERIFY(db.ok());
+            // Entered out of number order; 00002005 dated before the range, 00002011 after the numbers.
+            const QList<std::pair<const char*, const char*>> invoices = {
+                {"00002010", "2026-04-30"}, {"00002003", "2026-04-02"}, {"00002005", "2026-04-01"},
+                {"00002001", "2026-04-15"}, {"00002011", "2026-05-01"}};
+            for (const auto& [number, date] : invoices) {
+                InvoiceHeader h;
+                h.number = QString::fromLatin1(number);
+                h.date = QString::fromLatin1(date);
+                h.version = QStringLiteral("84");
+                h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+                QVERIFY(InvoiceStore(*db.value()).insert(h, {}).ok());
+            }
+        }
+        const QString out = home.filePath(QStringLiteral("batch.pdf"));
+        QCOMPARE(printcommand::run(QStringList{"print", "invoices"} + range + QStringList{"--pdf", out}, home.path()),
+                 0);
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        QVERIFY2(pdftools::info(out).contains(QStringLiteral("Pages:           %1").arg(pages.size())),
+                 qPrintable(pdftools::info(out)));
+        for (int page = 1; page <= pages.size(); ++page) {
+            const QString text = pdftools::pageText(out, page);
+            for (const QString number : {"00002001", "00002003", "00002005", "00002010", "00002011"})
+                QCOMPARE(text.contains(number), number == pages.at(page - 1));
+        }
+    }
+
+    // Every wrong call of print invoices says how to call it and prints nothing.
+    void invoicesWithWrongArgumentsShowTheUsage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no range") << QStringList{"print", "invoices", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("one end") << QStringList{"print", "invoices", "--from-number", "1", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("numbers and dates")
+            << QStringList{"print",        "invoices", "--from-number", "1", "--to-number", "2",
+                           "--from",       "2026-01-01", "--to",        "2026-01-31", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("not digits")
+            << QStringList{"print", "invoices", "--from-number", "1a", "--to-number", "2", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("reversed numbers")
+            << QStringList{"print", "invoices", "--from-number", "2", "--to-number", "1", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("reversed dates") << QStringList{"print", "invoices", "--from", "2026-02-01",
+                                                       "--to",  "2026-01-01", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("not a date") << QStringList{"print", "invoices", "--from", "2026/01/01",
+                                                   "--to",  "2026-01-31", "--pdf", "/tmp/x.pdf"};
+        QTest::newRow("no output")
+            << QStringList{"print", "invoices", "--from-number", "1", "--to-number", "2"};
+        QTest::newRow("--list twice") << QStringList{"print", "invoices", "--from-number", "1", "--to-number",
+                                                     "2", "--list", "--list", "--pdf", "/tmp/x.pdf"};
+    }
+    void invoicesWithWrongArgumentsShowTheUsage() {
+#ifndef Q_OS_UNIX
+        QSKIP("standard error is captured through its file descriptor");
+#else
+        QFETCH(QStringList, arguments);
+        QString said;
+        QCOMPARE(runCapturingStderr(arguments, home(), said), 1);
+        QVERIFY2(said.contains(QStringLiteral("用法：")) && said.contains(QStringLiteral("print invoices")),
                  qPrintable(said));
 #endif
     }

@@ -1,8 +1,10 @@
+#include "../support/pdftools.h"
 #include "../support/windowtest.h"
 #include "browser/issuedinvoicebrowser.h"
 #include "browser/listsummary.h"
 #include "invoicefixture.h"
 #include "readback.h"
+#include "resources/seedresources.h"
 #include "ui/scripteddialogs.h"
 
 #include <QCalendarWidget>
@@ -755,6 +757,37 @@ private slots:
         m_dialogs->answerSaveFile(QString()); // the chooser cancelled: nothing happens
         click(&w, "Command4");
         QCOMPARE(messages().size(), 1);
+    }
+
+    // 打印所选发票 (Ctrl+P) prints the selected invoices in the list's order as one document; without a
+    // printer it offers a PDF.
+    void printsTheSelectionAsOneDocument() {
+        QDir(m_dir.path()).mkdir(QStringLiteral("默认模板"));
+        for (const QString& file : QDir(seedTemplateFolder()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QDir(seedTemplateFolder()).filePath(file),
+                                m_dir.filePath(QStringLiteral("默认模板/") + file)));
+        BrowserSetup setup;
+        setup.dataFolder = m_dir.path();
+        setup.printers.installedPrinters = [] { return QStringList(); };
+        IssuedInvoiceBrowser w(*m_db, setup);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeView* list = invoices(&w);
+        clickRow(list, 3); // 00000002
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 0)); // 00000010
+        const QString pdf = m_dir.filePath(QStringLiteral("所选发票.pdf"));
+        m_dialogs->answerQuestion(true, Dialogs::Default::Yes);
+        m_dialogs->answerSaveFile(pdf);
+        QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("已打印2张发票。"));
+        QCOMPARE(m_dialogs->texts().at(1), QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？"));
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        QVERIFY2(pdftools::info(pdf).contains(QStringLiteral("Pages:           2")), qPrintable(pdftools::info(pdf)));
+        QVERIFY(pdftools::pageText(pdf, 1).contains(QStringLiteral("00000010")));
+        QVERIFY(pdftools::pageText(pdf, 2).contains(QStringLiteral("00000002")));
+        QVERIFY(!pdftools::pageText(pdf, 2).contains(QStringLiteral("00000010")));
     }
 
     // Another workstation (or a command beside this one) saves or deletes: the list shows it within
