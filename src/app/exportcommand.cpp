@@ -91,6 +91,8 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         return notWritten(s);
     const Result<invoiceexport::Written> written =
         workbook.fill(*db.value(), request->filter, InvoiceOrder());
+    if (written.is(ErrorKind::Refused)) // a text no cell can hold: the workbook cannot be written
+        return fail(3, written.error());
     if (!written)
         return fail(2, QStringLiteral("数据库错误：") + written.error());
     if (Status s = workbook.commit(); !s)

@@ -540,8 +540,8 @@ void IssuedInvoiceBrowser::exportInvoices() {
     const Status committed = written ? workbook.commit() : Status::success();
     progress.close();
 
-    if (written.is(ErrorKind::Refused))
-        showInfo(this, QStringLiteral("已取消导出，未写入“%1”。").arg(where));
+    if (written.is(ErrorKind::Refused)) // cancelled, or a text no cell can hold: said why
+        showInfo(this, written.error());
     else if (!written)
         showDatabaseError(this, written.error());
     else if (!committed)

@@ -21,25 +21,45 @@ double fileWidth(double characters) {
     return double(int(pixels / kDigit * 256)) / 256;
 }
 
-bool isPlainDecimal(QStringView text) {
+namespace {
+
+char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+char16_t unitOf(char c) {
+    return char16_t(uchar(c));
+}
+
+template <typename Text> bool plainDecimal(Text text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (i < n && text[i] == u'-')
+    const auto at = [&](qsizetype k) { return unitOf(text[k]); };
+    if (i < n && at(i) == u'-')
         ++i;
     const qsizetype first = i;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+    while (i < n && at(i) >= u'0' && at(i) <= u'9')
         ++i;
     const qsizetype digits = i - first;
-    if (digits == 0 || (digits > 1 && text[first] == u'0'))
+    if (digits == 0 || (digits > 1 && at(first) == u'0'))
         return false;
     if (i == n)
         return true;
-    if (text[i] != u'.')
+    if (at(i) != u'.')
         return false;
     const qsizetype point = ++i;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+    while (i < n && at(i) >= u'0' && at(i) <= u'9')
         ++i;
     return i == n && i > point;
+}
+
+} // namespace
+
+bool isPlainDecimal(QStringView text) {
+    return plainDecimal(text);
+}
+
+bool isPlainDecimal(QByteArrayView text) {
+    return plainDecimal(text);
 }
 
 int serialOf(const QDate& date) {
@@ -150,6 +170,139 @@ void appendText(QByteArray& out, QStringView text) {
             appendUtf8(out, c);
         }
     }
+}
+
+namespace {
+
+// The length and code point of the UTF-8 sequence at p (before end); 0 when it is no well-formed
+// sequence (a stray byte, an overlong form, a surrogate, past U+10FFFF or cut short).
+int sequenceAt(const uchar* p, const uchar* end, char32_t& c) {
+    const uchar b = p[0];
+    int n;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+        return 0;
+    return n;
+}
+
+// The last code point of well-formed UTF-8 text, or U+FFFD.
+char32_t lastCodePoint(const uchar* begin, const uchar* end) {
+    const uchar* last = end - 1;
+    while (last > begin && (*last & 0xC0) == 0x80 && end - last < 4)
+        --last;
+    char32_t c = 0xFFFD;
+    return sequenceAt(last, end, c) == end - last ? c : 0xFFFD;
+}
+
+// "_xHHHH_" at p: a form a reader would decode.
+bool startsHexForm(const uchar* p, const uchar* end) {
+    if (end - p < 7 || p[1] != 'x' || p[6] != '_')
+        return false;
+    for (int k = 2; k < 6; ++k)
+        if (!isHex(p[k]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool hasSpaceAtAnEnd(QByteArrayView utf8) {
+    if (utf8.isEmpty())
+        return false;
+    const auto* begin = reinterpret_cast<const uchar*>(utf8.data());
+    const auto* end = begin + utf8.size();
+    char32_t first = 0xFFFD;
+    sequenceAt(begin, end, first);
+    return QChar::isSpace(first) || QChar::isSpace(lastCodePoint(begin, end));
+}
+
+qsizetype utf16Length(QByteArrayView utf8) {
+    qsizetype units = 0;
+    for (const char ch : utf8) {
+        const auto b = uchar(ch);
+        units += (b & 0xC0) != 0x80; // a character starts here
+        units += b >= 0xF0;          // one outside the basic plane takes two
+    }
+    return units;
+}
+
+void appendText(QByteArray& out, QByteArrayView utf8) {
+    const auto* p = reinterpret_cast<const uchar*>(utf8.data());
+    const auto* end = p + utf8.size();
+    const uchar* run = p; // bytes to be copied as they are, up to p
+    const auto flush = [&] {
+        out.append(reinterpret_cast<const char*>(run), p - run);
+    };
+    while (p < end) {
+        const uchar b = *p;
+        if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '>' && b != '_') {
+            ++p;
+            continue;
+        }
+        if (b >= 0x80) {
+            char32_t c = 0;
+            const int n = sequenceAt(p, end, c);
+            if (n > 0 && c != 0xFFFE && c != 0xFFFF) {
+                p += n;
+                continue;
+            }
+            flush();
+            if (n > 0)
+                appendHexForm(out, char16_t(c));
+            else
+                out.append("\xEF\xBF\xBD", 3); // as a conversion to text would read the stray byte
+            p += n > 0 ? n : 1;
+            run = p;
+            continue;
+        }
+        flush();
+        switch (b) {
+        case '&':
+            out.append("&amp;", 5);
+            break;
+        case '<':
+            out.append("&lt;", 4);
+            break;
+        case '>':
+            out.append("&gt;", 4);
+            break;
+        case '_':
+            if (startsHexForm(p, end))
+                out.append("_x005F_", 7);
+            else
+                out.append('_');
+            break;
+        default:
+            if (needsHexForm(b))
+                appendHexForm(out, b);
+            else
+                out.append(char(b));
+        }
+        ++p;
+        run = p;
+    }
+    flush();
 }
 
 void appendNumber(QByteArray& out, double value) {

@@ -20,6 +20,7 @@ double fileWidth(double characters);
 // both sides, an optional minus, no leading zero. Written as it stands, such a text is read back as
 // the nearest double, the same value a conversion to double would have written.
 bool isPlainDecimal(QStringView text);
+bool isPlainDecimal(QByteArrayView text);
 
 // The day number a date cell holds (days counted as Excel counts them, 1 = 1900-01-01, with its
 // 29 February 1900); 0 for a date before 1900, which no date cell can hold.
@@ -29,6 +30,16 @@ int serialOf(const QDate& date);
 // hold as _xHHHH_, and an underscore that would start such a form as _x005F_, so every text reads
 // back as written.
 void appendText(QByteArray& out, QStringView text);
+
+// The same for text given as UTF-8 bytes (as a database hands it out), without converting it: a byte
+// sequence that is not UTF-8 is written as U+FFFD, as a conversion to text would read it.
+void appendText(QByteArray& out, QByteArrayView utf8);
+
+// Whether UTF-8 text begins or ends with white space, which a reader keeps only when told.
+bool hasSpaceAtAnEnd(QByteArrayView utf8);
+
+// How many UTF-16 units (the characters Excel counts) UTF-8 text makes.
+qsizetype utf16Length(QByteArrayView utf8);
 
 // The shortest text that reads back as `value`; nothing for infinities and NaN.
 void appendNumber(QByteArray& out, double value);

@@ -81,6 +81,7 @@ struct WorkbookWriter::Private {
         bool finished = false;
     };
     QVector<Sheet> sheets;
+    qint64 rowsPerSheet = kMaxRows;
     int writing = -1; // the sheet whose part is open
     QByteArray buffer;
     QString error; // the first failure, reported by commit()
@@ -205,8 +206,21 @@ struct WorkbookWriter::Private {
             sheetxml::appendText(buffer, value.left(kMaxCellText));
             buffer += "</t></is></c>";
         };
+        const auto utf8Text = [&](QByteArrayView value) {
+            open(nullptr, "inlineStr");
+            buffer += sheetxml::hasSpaceAtAnEnd(value) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
+            sheetxml::appendText(buffer, value);
+            buffer += "</t></is></c>";
+        };
         const char* numberStyle = kind == Kind::Money ? kMoneyStyle : nullptr;
-        if (const auto* value = std::get_if<QString>(&cell)) {
+        if (const auto* bytes = std::get_if<Utf8>(&cell)) {
+            utf8Text(bytes->bytes);
+        } else if (const auto* decimalBytes = std::get_if<Utf8Decimal>(&cell)) {
+            open(numberStyle, nullptr);
+            buffer += "<v>";
+            buffer += decimalBytes->bytes;
+            buffer += "</v></c>";
+        } else if (const auto* value = std::get_if<QString>(&cell)) {
             text(*value);
         } else if (const auto* number = std::get_if<double>(&cell)) {
             open(numberStyle, nullptr);
@@ -240,6 +254,10 @@ struct WorkbookWriter::Private {
             return !std::isfinite(*number);
         if (const auto* decimal = std::get_if<Decimal>(&cell))
             return decimal->text.isEmpty();
+        if (const auto* bytes = std::get_if<Utf8>(&cell))
+            return bytes->bytes.isEmpty();
+        if (const auto* bytes = std::get_if<Utf8Decimal>(&cell))
+            return bytes->bytes.isEmpty();
         return false;
     }
 
@@ -344,6 +362,14 @@ int WorkbookWriter::addSheet(const QString& name, const QList<Column>& columns) 
     return int(d->sheets.size() - 1);
 }
 
+void WorkbookWriter::setRowsPerSheet(qint64 rows) {
+    d->rowsPerSheet = qBound<qint64>(2, rows, kMaxRows);
+}
+
+bool WorkbookWriter::isFull(int sheet) const {
+    return sheet >= 0 && sheet < d->sheets.size() && d->sheets[sheet].nextRow > d->rowsPerSheet;
+}
+
 void WorkbookWriter::writeRow(int sheet, const QVector<Cell>& cells) {
     if (sheet < 0 || sheet >= d->sheets.size() || d->failed())
         return;
@@ -360,9 +386,10 @@ void WorkbookWriter::writeRow(int sheet, const QVector<Cell>& cells) {
         d->startSheet(sheet);
     }
     Private::Sheet& s = d->sheets[sheet];
-    if (s.nextRow > kMaxRows) {
-        d->fail(
-            QStringLiteral("工作表“%1”的行数超过了Excel的上限（%2行），未写入。").arg(s.name).arg(kMaxRows));
+    if (s.nextRow > d->rowsPerSheet) {
+        d->fail(QStringLiteral("工作表“%1”的行数超过了Excel的上限（%2行），未写入。")
+                    .arg(s.name)
+                    .arg(d->rowsPerSheet));
         return;
     }
     d->buffer += "<row r=\"";

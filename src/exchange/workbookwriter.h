@@ -33,9 +33,18 @@ public:
     struct Decimal {
         QString text;
     };
+    // A text, and a plain decimal, given as UTF-8 bytes, as a database hands them out: written
+    // without a conversion. The bytes must stay valid until writeRow returns; a text is written
+    // whole (keeping it within kMaxCellText is the caller's).
+    struct Utf8 {
+        QByteArrayView bytes;
+    };
+    struct Utf8Decimal {
+        QByteArrayView bytes;
+    };
     // An empty cell, a text, a number or a date. A cell whose value does not suit its column (a
     // text in a number column) is written as it is.
-    using Cell = std::variant<std::monostate, QString, double, QDate, Decimal>;
+    using Cell = std::variant<std::monostate, QString, double, QDate, Decimal, Utf8, Utf8Decimal>;
 
     explicit WorkbookWriter(QString targetPath);
     ~WorkbookWriter();
@@ -47,6 +56,11 @@ public:
     // Adds a sheet with its heading row; returns its index for writeRow. A name Excel refuses
     // (empty, over 31 characters, one of []:*?/\, or taken) fails the workbook.
     int addSheet(const QString& name, const QList<Column>& columns);
+    // The most rows a sheet takes, its heading included (kMaxRows unless set lower); a row more is
+    // refused.
+    void setRowsPerSheet(qint64 rows);
+    // Whether `sheet` holds as many rows as a sheet takes.
+    bool isFull(int sheet) const;
     // Appends a row below the last one of that sheet. A failure (a row for a sheet already finished)
     // is kept and reported by commit().
     void writeRow(int sheet, const QVector<Cell>& cells);

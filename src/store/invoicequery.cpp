@@ -4,6 +4,7 @@
 #include "store/paging.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
+#include "store/tables.h"
 
 namespace {
 
@@ -283,39 +284,91 @@ Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& or
     }
 }
 
-Status InvoiceQuery::forEachLine(const InvoiceFilter& filter, const InvoiceOrder& order,
-                                 const std::function<bool(qint64, const InvoiceLine&)>& visit) const {
-    // One ordered join: the listed invoices in the list's order, each invoice's lines in order of
-    // entry, so a whole export reads its lines in a single pass.
-    const SqlDialect& dialect = dialectOf(m_db);
-    const Condition c = conditionOf(filter, dialect);
-    QStringList lineColumns = invoicerows::kLineColumns.split(QLatin1Char(','));
-    for (QString& column : lineColumns)
-        column.prepend(QStringLiteral("L."));
-    const QString direction = directionOf(order);
-    const QString sql = QStringLiteral("SELECT ") + lineColumns.join(QLatin1Char(',')) +
-                        QStringLiteral(", H.listedId FROM (SELECT ID AS listedId, 发票号 AS listedNumber, ") +
-                        sortKeyOf(order, dialect) + QStringLiteral(" AS listedKey FROM 主信息") + c.clause +
-                        QStringLiteral(") AS H JOIN 开出商品明细 AS L ON L.发票号 = H.listedNumber ORDER BY "
-                                       "H.listedKey") +
-                        direction + QStringLiteral(", H.listedId") + direction + QStringLiteral(", L.ID");
-    sql::Query q(m_db);
-    q.setForwardOnly(true);
-    if (Status s = sql::exec(q, sql, c.values); !s)
+namespace {
+
+// Every row of `statement` handed on raw: its first `size` columns, and the integer in the column
+// after them.
+Status visitRaw(const QSqlDatabase& db, const QString& statement, const QVariantList& values, int size,
+                const InvoiceQuery::RawVisit& visit) {
+    sql::Query q(db);
+    if (Status s = sql::exec(q, statement, values); !s)
         return s;
-    const int listedIdColumn = int(lineColumns.size());
+    const RawRow row(q, size);
     for (;;) {
         switch (q.next()) {
         case sql::Step::Row:
-            if (!visit(q.value(listedIdColumn).toLongLong(), invoicerows::lineFrom(q)))
+            if (!visit(row, q.raw(size).integer))
                 return Status::success();
             break;
         case sql::Step::End:
             return Status::success();
         case sql::Step::Failed:
-            return q.status();
+            return q.status(); // a workbook must not end early as if the list were complete
         }
     }
+}
+
+// `columns` each prefixed with `alias`.
+QString qualified(const QStringList& columns, const QString& alias) {
+    QStringList all;
+    for (const QString& column : columns)
+        all << alias + QLatin1Char('.') + column;
+    return all.join(QLatin1Char(','));
+}
+
+// The rows of `table` that belong to the listed invoices by 发票号, in the list's order, then in the
+// order of entry: one ordered join, so a whole workbook reads them in a single pass.
+QString belongingToListed(const tables::Table& table, const Condition& c, const InvoiceOrder& order,
+                          const SqlDialect& dialect) {
+    const QString direction = directionOf(order);
+    return QStringLiteral("SELECT ") + qualified(table.names(false), QStringLiteral("L")) +
+           QStringLiteral(", H.listedId FROM (SELECT ID AS listedId, 发票号 AS listedNumber, ") +
+           sortKeyOf(order, dialect) + QStringLiteral(" AS listedKey FROM 主信息") + c.clause +
+           QStringLiteral(") AS H JOIN ") + table.name +
+           QStringLiteral(" AS L ON L.发票号 = H.listedNumber ORDER BY H.listedKey") + direction +
+           QStringLiteral(", H.listedId") + direction + (table.hasKey() ? QStringLiteral(", L.ID") : QString());
+}
+
+} // namespace
+
+Status InvoiceQuery::forEachRawHeader(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                      const RawVisit& visit) const {
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
+    const tables::Table& table = tables::invoiceHeaders();
+    const QString sql = QStringLiteral("SELECT ") + table.list(false) + QStringLiteral(", ID FROM 主信息") +
+                        c.clause + orderClause(order, dialect);
+    return visitRaw(m_db, sql, c.values, int(table.names(false).size()), visit);
+}
+
+Status InvoiceQuery::forEachRawLine(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                    const RawVisit& visit) const {
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
+    const tables::Table& table = tables::invoiceLines();
+    return visitRaw(m_db, belongingToListed(table, c, order, dialect), c.values, int(table.names(false).size()),
+                    visit);
+}
+
+Status InvoiceQuery::forEachRawCipher(const InvoiceFilter& filter, const InvoiceOrder& order,
+                                      const RawVisit& visit) const {
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
+    const tables::Table& table = tables::cipherAreas();
+    return visitRaw(m_db, belongingToListed(table, c, order, dialect), c.values, int(table.names(false).size()),
+                    visit);
+}
+
+Status InvoiceQuery::forEachRawParty(const InvoiceFilter& filter, Party party, const RawVisit& visit) const {
+    const SqlDialect& dialect = dialectOf(m_db);
+    const Condition c = conditionOf(filter, dialect);
+    const tables::Table& table = party == Party::Buyer ? tables::buyers() : tables::sellers();
+    const QString key = party == Party::Buyer ? QStringLiteral("购货ID") : QStringLiteral("销货ID");
+    // A key names the party whose ID it is exactly, as the invoice list looks names up.
+    const QString sql = QStringLiteral("SELECT ID, ") + table.list(false) + QStringLiteral(", ID FROM ") +
+                        table.name + QStringLiteral(" WHERE CAST(ID AS TEXT) IN (SELECT ") + key +
+                        QStringLiteral(" FROM 主信息") + c.clause + QStringLiteral(") ORDER BY ID");
+    return visitRaw(m_db, sql, c.values, int(table.names(false).size()) + 1, visit);
 }
 
 Result<bool> InvoiceQuery::numbersRepeat(const InvoiceFilter& filter) const {

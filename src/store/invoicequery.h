@@ -3,6 +3,7 @@
 #include "base/listorder.h"
 #include "base/listseek.h"
 #include "store/database.h"
+#include "store/rawvalue.h"
 #include "store/records.h"
 
 #include <QDate>
@@ -108,11 +109,22 @@ public:
     // false to stop early.
     Status forEach(const InvoiceFilter& filter, const InvoiceOrder& order,
                    const std::function<bool(const InvoiceHeader&)>& visit) const;
-    // Hands the lines of every listed invoice to `visit` in one read: invoice by invoice in `order`,
-    // each invoice's lines in order of entry, with the ID of the listed invoice (主信息) they belong
-    // to; a number listed twice brings its lines twice. `visit` returns false to stop early.
-    Status forEachLine(const InvoiceFilter& filter, const InvoiceOrder& order,
-                       const std::function<bool(qint64 invoiceId, const InvoiceLine&)>& visit) const;
+    // The listed invoices for a bulk reader (the invoice workbook), each row as the engine holds it
+    // (RawRow). `visit` returns false to stop early. Each reads in one pass, in `order`:
+    // the headers: every stored column of 主信息 but the key and the row version, in stored order,
+    // then the invoice's ID;
+    using RawVisit = std::function<bool(const RawRow& row, qint64 listedId)>;
+    Status forEachRawHeader(const InvoiceFilter& filter, const InvoiceOrder& order, const RawVisit& visit) const;
+    // their lines: the stored columns of 开出商品明细 but the key, invoice by invoice, each invoice's
+    // lines in order of entry, with the ID of the listed invoice they belong to (a number listed
+    // twice brings its lines twice);
+    Status forEachRawLine(const InvoiceFilter& filter, const InvoiceOrder& order, const RawVisit& visit) const;
+    // their cipher rows (密码区's stored columns), the same way;
+    Status forEachRawCipher(const InvoiceFilter& filter, const InvoiceOrder& order, const RawVisit& visit) const;
+    // the buyers (or sellers) their keys name, by ID: the ID, then the party's stored columns but
+    // the key (`listedId` is the party's ID).
+    enum class Party { Buyer, Seller };
+    Status forEachRawParty(const InvoiceFilter& filter, Party party, const RawVisit& visit) const;
     // Whether an invoice number occurs more than once among the listed invoices (imports append
     // without a duplicate check).
     Result<bool> numbersRepeat(const InvoiceFilter& filter) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/rawvalue.h"
 
 #include <QSqlDatabase>
 #include <QVariant>
@@ -35,6 +36,8 @@ public:
     const Status& status() const { return m_status; }
     // Null, an integer (qlonglong), a number (double) or text (QString), as the engine stored it.
     QVariant value(int column) const;
+    // The same without conversion, for readers that write values straight on.
+    RawValue raw(int column) const;
     // The key the last INSERT on this connection gave its row.
     QVariant lastInsertId() const;
     int numRowsAffected() const { return m_changes; }

@@ -32,6 +32,16 @@ inline QStringList rows(const QString& file, const QString& sheetName) {
     return out;
 }
 
+// The workbook's sheet names, in order.
+inline QStringList sheetNames(const QString& file) {
+    sheet::ReaderOptions options;
+    options.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+    const Result<QStringList> names = sheet::sheetNames(file, options);
+    if (!names)
+        qWarning("%s", qPrintable(names.error()));
+    return names ? *names : QStringList();
+}
+
 // The first cell's text of every row after the heading.
 inline QStringList firstColumn(const QString& file, const QString& sheetName) {
     QStringList out;

@@ -71,10 +71,81 @@ private slots:
                                 "S:金额|S:税率|S:税额|S:含税总额"));
         // In the order of their invoices, each invoice's lines in order of entry.
         QCOMPARE(lines.mid(1), QStringList({
-                                   "S:00000003|S:商品1|S:型号|S:个|N:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
-                                   "S:00000002|S:商品1|S:型号|S:个|N:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
-                                   "S:00000002|S:商品2|S:型号|S:个|N:2|N:100|N:117|N:200|N:0.17|N:34|N:234",
+                                   "S:00000003|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
+                                   "S:00000002|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
+                                   "S:00000002|S:商品2|S:型号|S:个|S:2|N:100|N:117|N:200|N:0.17|N:34|N:234",
                                }));
+
+        // The cipher rows in the invoices' order, and the parties they name with their keys.
+        const QString cipher = QStringLiteral("|S:0123456789/*-+<>01234").repeated(4);
+        QCOMPARE(readback::rows(path, QStringLiteral("密码区")),
+                 QStringList({"S:发票号|S:密码区1|S:密码区2|S:密码区3|S:密码区4", "S:00000010" + cipher,
+                              "S:00000009" + cipher, "S:00000003" + cipher, "S:00000002" + cipher,
+                              "S:00000001" + cipher}));
+        QCOMPARE(readback::rows(path, QStringLiteral("购货单位")),
+                 QStringList({"S:ID|S:G_名称|S:G_识别号|S:G_地址电话|S:G_开户行", "N:1|S:甲贸易有限公司",
+                              "N:2|S:乙%科技", "N:3|S:丙_公司"}));
+        QCOMPARE(readback::rows(path, QStringLiteral("销货单位")),
+                 QStringList({"S:ID|S:X_名称|S:X_识别号|S:X_地址电话|S:X_开户行|S:X_收款人|S:X_复核|S:X_开票人",
+                              "N:1|S:东方实业", "N:2|S:西部_商行"}));
+    }
+
+    // A sheet that passes the rows a sheet holds goes on in "name(2)" … with the same headings; the
+    // rows keep their order across the sheets.
+    void longSheetsGoOnInTheNext() {
+        const QString path = out(QStringLiteral("continued.xlsx"));
+        invoiceexport::Workbook workbook(path);
+        workbook.setRowsPerSheet(3); // the headings and two rows
+        QVERIFY(workbook.open().ok());
+        QVERIFY(workbook.fill(*m_db, InvoiceFilter(), InvoiceOrder()).ok());
+        QVERIFY(workbook.commit().ok());
+        const QStringList sheets{"主信息", "主信息(2)", "主信息(3)", "开出商品明细", "开出商品明细(2)",
+                                 "密码区", "密码区(2)", "密码区(3)", "购货单位", "购货单位(2)", "销货单位"};
+        QCOMPARE(readback::sheetNames(path), sheets);
+        QStringList numbers;
+        for (const QString& sheet : sheets.mid(0, 3)) {
+            QCOMPARE(readback::rows(path, sheet).value(0), readback::rows(path, QStringLiteral("主信息")).value(0));
+            numbers += readback::firstColumn(path, sheet);
+        }
+        QCOMPARE(numbers, QStringList({"00000010", "00000009", "00000003", "00000002", "00000001"}));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), QStringList({"00000003", "00000002"}));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细(2)")), QStringList({"00000002"}));
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("购货单位(2)")), QStringList({"3"}));
+    }
+
+    // A text longer than an Excel cell holds is never cut: the export is refused, naming the invoice
+    // and the column, and nothing is written.
+    void aTextTooLongForACellRefusesTheExport_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the limit") << QString(32767, QChar(u'长')) << false;
+        QTest::newRow("one more") << QString(32768, QChar(u'长')) << true;
+        // A character outside the basic plane counts twice, as Excel counts it.
+        QTest::newRow("wide characters") << QString(32766, QChar(u'a')) + QString::fromUcs4(U"😀") << true;
+    }
+    void aTextTooLongForACellRefusesTheExport() {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        auto db =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("DataBase.mdb"))))
+                .value();
+        InvoiceHeader h = invoicefixture::header(QStringLiteral("00000042"), QStringLiteral("2026-05-09"), 1,
+                                                 {"1", "0.17", "1.17"});
+        h.remarks[2] = text;
+        invoicefixture::addInvoice(*db, h);
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        writeFile(path, "earlier workbook");
+        const auto outcome = invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path);
+        if (!refused) {
+            QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+            QCOMPARE(readback::rows(path, QStringLiteral("主信息")).value(1).split(QLatin1Char('|')).value(15),
+                     QStringLiteral("S:") + text);
+            return;
+        }
+        QCOMPARE(int(outcome.kind()), int(ErrorKind::Refused));
+        QCOMPARE(outcome.error(), QStringLiteral("发票“00000042”的“X_备注3”超过了Excel单元格的上限（32767个字符），未导出。"));
+        QCOMPARE(readFile(path), QByteArray("earlier workbook"));
     }
 
     // What the invoice import makes of the workbook, in a new database, is what was exported.
@@ -129,8 +200,13 @@ private slots:
         h.remarks[0] = QStringLiteral("O'Brien \"引号\" <b>&amp; 'x'");
         h.remarks[1] = QString(600, QChar(u'长'));
         h.remarks[2] = QStringLiteral("  两端空格  ");
+        h.remarks[3] = QStringLiteral("\uFEFF备注，前有字节顺序标记");
         h.date = QStringLiteral("五月九日"); // not a date the invoice reader takes: kept as text
         invoicefixture::addInvoice(*db, h);
+        InvoiceLine line;
+        line.invoiceNumber = h.number;
+        line.quantity = QStringLiteral("0010"); // a text column: its text, not the number 10
+        QVERIFY(InvoiceStore(*db).addLine(line).ok());
         const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
         QVERIFY(invoiceexport::write(*db, InvoiceFilter(), InvoiceOrder(), path).ok());
         const QStringList row =
@@ -139,6 +215,8 @@ private slots:
         QCOMPARE(row.value(13), QStringLiteral("S:") + h.remarks[0]);
         QCOMPARE(row.value(14), QStringLiteral("S:") + h.remarks[1]);
         QCOMPARE(row.value(15), QStringLiteral("S:") + h.remarks[2]);
+        QCOMPARE(row.value(16), QStringLiteral("S:") + h.remarks[3]);
+        QCOMPARE(readback::rows(path, QStringLiteral("开出商品明细")).value(1), QStringLiteral("S:00000042|E:|E:|E:|S:0010"));
     }
 
     void followsTheConditionsAndOrder_data() {
@@ -146,35 +224,39 @@ private slots:
         QTest::addColumn<InvoiceOrder>("order");
         QTest::addColumn<QStringList>("invoices");
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("buyers"); // the keys of the buyers sheet
         InvoiceFilter buyer;
         buyer.buyerContains = QStringLiteral("甲");
         QTest::newRow("buyer, by total")
             << buyer << InvoiceOrder({InvoiceColumn::Total, Qt::AscendingOrder})
-            << QStringList({"00000001", "00000009", "00000003"}) << QStringList({"00000003"});
+            << QStringList({"00000001", "00000009", "00000003"}) << QStringList({"00000003"}) << QStringList({"1"});
         InvoiceFilter seller;
         seller.sellerContains = QStringLiteral("东方");
         QTest::newRow("seller, by buyer name")
             << seller << InvoiceOrder({InvoiceColumn::BuyerName, Qt::AscendingOrder})
             << QStringList({"00000002", "00000001", "00000003", "00000009"})
-            << QStringList({"00000002", "00000002", "00000003"});
+            << QStringList({"00000002", "00000002", "00000003"}) << QStringList({"1", "2"});
         InvoiceFilter numberAndTotal;
         numberAndTotal.numberContains = QStringLiteral("0");
         numberAndTotal.totalFromCents = 22;
         numberAndTotal.totalToCents = 117000;
         QTest::newRow("part of the number and a total range, by seller name")
             << numberAndTotal << InvoiceOrder({InvoiceColumn::SellerName, Qt::DescendingOrder})
-            << QStringList({"00000010", "00000009", "00000002"}) << QStringList({"00000002", "00000002"});
+            << QStringList({"00000010", "00000009", "00000002"}) << QStringList({"00000002", "00000002"})
+            << QStringList({"1", "2", "3"});
     }
     void followsTheConditionsAndOrder() {
         QFETCH(InvoiceFilter, filter);
         QFETCH(InvoiceOrder, order);
         QFETCH(QStringList, invoices);
         QFETCH(QStringList, lines);
+        QFETCH(QStringList, buyers);
         const QString path = out(QStringLiteral("listed.xlsx"));
         const auto outcome = invoiceexport::write(*m_db, filter, order, path);
         QCOMPARE(outcome->invoices, qint64(invoices.size()));
         QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")), invoices);
         QCOMPARE(readback::firstColumn(path, QStringLiteral("开出商品明细")), lines);
+        QCOMPARE(readback::firstColumn(path, QStringLiteral("购货单位")), buyers);
     }
 
     void aRepeatedNumberHasItsLinesOnce() {

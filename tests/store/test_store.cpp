@@ -159,8 +159,11 @@ private slots:
         InvoiceStore invoices(*m_db);
         InvoiceHeader h = header(tricky);
         h.remarks[0] = tricky;
+        // A leading byte-order mark is part of the text too.
+        h.remarks[1] = QStringLiteral("\uFEFF备注");
         QVERIFY(invoices.insert(h, cipher()).ok());
         QCOMPARE(invoices.byNumber(tricky).value()->remarks[0], tricky);
+        QCOMPARE(invoices.byNumber(tricky).value()->remarks[1], h.remarks[1]);
     }
 
     void latestIsByNumberTextLastEnteredIsById() {

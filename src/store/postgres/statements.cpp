@@ -1,5 +1,7 @@
 #include "store/postgres/statements.h"
 
+#include "base/utf8text.h"
+
 #include "store/postgres/changes.h"
 #include "store/postgres/session.h"
 
@@ -320,8 +322,47 @@ QVariant ServerStatements::value(const sql::Query& q, int column) {
     case kBool:
         return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
     default:
-        return QVariant(QString::fromUtf8(text, length));
+        return QVariant(hemlun::utf8Text(QByteArrayView(text, length)));
     }
+}
+
+RawValue ServerStatements::raw(const sql::Query& q, int column) {
+    RawValue v;
+    const PGresult* result = resultOf(q, q.m_prepared);
+    if (!result || q.m_row < 0 || q.m_row >= PQntuples(result) || column < 0 || column >= PQnfields(result) ||
+        PQgetisnull(result, q.m_row, column))
+        return v;
+    const char* text = PQgetvalue(result, q.m_row, column);
+    switch (PQftype(result, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        v.type = RawValue::Type::Integer;
+        v.integer = strtoll(text, nullptr, 10);
+        break;
+    case kFloat4:
+    case kFloat8:
+        v.type = RawValue::Type::Real;
+        v.real = strtod(text, nullptr);
+        break;
+    case kNumeric:
+    case kBool: {
+        const QVariant converted = value(q, column);
+        if (converted.typeId() == QMetaType::LongLong) {
+            v.type = RawValue::Type::Integer;
+            v.integer = converted.toLongLong();
+        } else {
+            v.type = RawValue::Type::Real;
+            v.real = converted.toDouble();
+        }
+        break;
+    }
+    default:
+        v.type = RawValue::Type::Text;
+        v.text = QByteArrayView(text, PQgetlength(result, q.m_row, column));
+        break;
+    }
+    return v;
 }
 
 QVariant ServerStatements::lastInsertId(const sql::Query& q) {

@@ -12,6 +12,7 @@ struct ServerStatements {
     static Status exec(sql::Query& q, const QString& statement, const QVariantList& values);
     static sql::Step next(sql::Query& q);
     static QVariant value(const sql::Query& q, int column);
+    static RawValue raw(const sql::Query& q, int column);
     static QVariant lastInsertId(const sql::Query& q);
     static void release(sql::Query& q);
 };

@@ -1,6 +1,7 @@
 #include "store/sqlite/statements.h"
 
 #include "base/numbertext.h"
+#include "base/utf8text.h"
 #include "store/postgres/statements.h"
 #include "store/sqlquery.h"
 
@@ -150,9 +151,37 @@ QVariant Query::value(int column) const {
         return QVariant(sqlite3_column_double(stmt, column));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        return QVariant(hemlun::utf8Text(QByteArrayView(text, sqlite3_column_bytes(stmt, column))));
     }
     }
+}
+
+RawValue Query::raw(int column) const {
+    RawValue v;
+    if (!m_prepared)
+        return v;
+    if (m_onServer)
+        return ServerStatements::raw(*this, column);
+    sqlite3_stmt* stmt = prepared(m_prepared);
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        v.type = RawValue::Type::Integer;
+        v.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        v.type = RawValue::Type::Real;
+        v.real = sqlite3_column_double(stmt, column);
+        break;
+    default: {
+        v.type = RawValue::Type::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        v.text = QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+        break;
+    }
+    }
+    return v;
 }
 
 Status exec(Query& q, const QString& statement, const QVariantList& values) {
