@@ -30,7 +30,6 @@
 
 using bench::millisPerOp;
 using bench::readAll;
-using bench::report;
 
 namespace {
 
@@ -228,7 +227,7 @@ int main(int argc, char* argv[]) {
         // Every invoice passed on the way down the list, against the same pages read by key, bare.
         const double before = bench::residentMegabytes();
         double after = 0;
-        report("browser scrolled to the end",
+        bench::report("browser scrolled to the end",
                millisPerOp(3,
                            [&](int) {
                                IssuedInvoiceBrowser w(database, BrowserSetup());
@@ -247,7 +246,7 @@ int main(int argc, char* argv[]) {
 
     {
         // The same in the order of the buyers' names, looked up by each invoice's key.
-        report("browser sorted by buyer name, scrolled to the end",
+        bench::report("browser sorted by buyer name, scrolled to the end",
                millisPerOp(3,
                            [&](int) {
                                IssuedInvoiceBrowser w(database, BrowserSetup());
@@ -286,7 +285,7 @@ int main(int argc, char* argv[]) {
         w.findChild<QDateEdit*>(QStringLiteral("StartTime"))->setDate(QDate(2026, 3, 1));
         w.findChild<QDateEdit*>(QStringLiteral("OverTime"))->setDate(QDate(2026, 3, 31));
         auto* query = w.findChild<QPushButton*>(QStringLiteral("Command2"));
-        report("query one month (window)",
+        bench::report("query one month (window)",
                millisPerOp(10,
                            [&](int) {
                                query->click();
@@ -336,7 +335,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         // The pause belongs to both sides: the least any list that waits for typing to pause can do.
-        report("list after the last key (window)", listMs / runs,
+        bench::report("list after the last key (window)", listMs / runs,
                InvoiceSearchBox::kTypingPauseMs + millisPerOp(10, [&](int) {
                    readAll(bare, kBareNumberPartCount);
                    readAll(bare, kBareNumberPartPage);
@@ -350,7 +349,7 @@ int main(int argc, char* argv[]) {
         paint(w);
         waitUntilCounted(w); // a sort keeps the count the list was given
         QHeaderView* header = w.findChild<QTreeView*>(QStringLiteral("ListView1"))->header();
-        report("sort by buyer name (window)",
+        bench::report("sort by buyer name (window)",
                millisPerOp(10,
                            [&](int i) {
                                header->setSortIndicator(int(InvoiceColumn::BuyerName),
@@ -361,7 +360,7 @@ int main(int argc, char* argv[]) {
     }
 
     const InvoiceQuery invoices(database);
-    report("sums of every invoice", millisPerOp(10, [&](int) { invoices.sums(InvoiceFilter()); }),
+    bench::report("sums of every invoice", millisPerOp(10, [&](int) { invoices.sums(InvoiceFilter()); }),
            millisPerOp(10, [&](int) { readAll(bare, kBareSums); }));
 
     return 0;
