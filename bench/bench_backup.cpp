@@ -108,7 +108,7 @@ void report(const char* name, const Timing& ours, const Timing& bare, const char
                 bare.cpu, ours.cpu / bare.cpu);
 }
 
-// The files below `folder`, for sha256sum.
+// The files below `folder`, each to be hashed.
 QStringList filesBelow(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -163,32 +163,37 @@ int main(int argc, char* argv[]) {
     };
     constexpr int rounds = 3;
 
-    // The same work with the tools: the shell's online backup, its integrity check of the copy, and
-    // sha256sum of every file of the backup.
+    // The same work with the tools, in one shell: one sqlite3 process makes the online backup and
+    // checks the copy with a 64 MB page cache (as our check reads it), then openssl's SHA-256 (at the
+    // processor's SHA extensions) of every file the backup holds.
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
-    if (!shell.isEmpty() && !sha256sum.isEmpty()) {
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (!shell.isEmpty() && !openssl.isEmpty()) {
         QString lastTools;
         const auto withTools = [&] {
             if (!lastTools.isEmpty())
                 QDir(lastTools).removeRecursively();
             lastTools = fresh();
             const QString to = QDir(lastTools).filePath(QStringLiteral("DataBase.mdb"));
-            const auto run = [](const QString& program, const QStringList& arguments) {
-                QProcess tool;
-                tool.setStandardOutputFile(QProcess::nullDevice());
-                tool.start(program, arguments);
-                tool.waitForFinished(-1);
-            };
-            run(shell, {path, QStringLiteral(".backup '%1'").arg(to)});
-            run(shell, {to, QStringLiteral("PRAGMA integrity_check")});
             // The copy, and the other files a backup holds (as ours has them).
             QStringList files = filesBelow(last);
             files.removeAll(QDir(last).filePath(QStringLiteral("DataBase.mdb")));
-            run(sha256sum, QStringList{to} + files);
+            QStringList quoted{to};
+            quoted += files;
+            for (QString& f : quoted)
+                f = QLatin1Char('\'') + f + QLatin1Char('\'');
+            const QString script =
+                QStringLiteral("printf '%s\\n' \".backup '%1'\" \".open '%1'\" 'PRAGMA cache_size = -65536;' "
+                               "'PRAGMA integrity_check;' | '%2' '%3' >/dev/null && '%4' dgst -sha256 %5 >/dev/null")
+                    .arg(to, shell, path, openssl, quoted.join(QLatin1Char(' ')));
+            QProcess tool;
+            tool.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+            tool.waitForFinished(-1);
+            if (tool.exitCode() != 0)
+                qFatal("tools failed: %s", tool.readAllStandardError().constData());
         };
         const auto [ours, tools] = sideBySide(rounds, checkedBackup, withTools);
-        report("checked backup vs the same with tools", ours, tools, "sqlite3+sha256sum");
+        report("checked backup vs the same with tools", ours, tools, "sqlite3+openssl");
     }
 
     const auto [ours, bareApi] = sideBySide(rounds, checkedBackup, [&] {
