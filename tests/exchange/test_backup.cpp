@@ -15,6 +15,7 @@
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace backupfixture;
 
@@ -465,6 +466,9 @@ private slots:
         QTest::newRow("linked template folder")
             << "linked folder" << refused
             << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
+        QTest::newRow("hard-linked template")
+            << "hard link" << refused
+            << QStringLiteral("备份中的“默认模板/84.grf”不是备份自己的普通文件（“默认模板/84.grf”另有硬链接，可能是其他文件），无法导入！");
         QTest::newRow("the data folder itself")
             << "data folder" << refused << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
     }
@@ -529,6 +533,9 @@ private slots:
         } else if (damage == QLatin1String("manifest path")) {
             const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
             writeFile(path, readFile(path).replace("\"hemlun.ini\"", "\"../hemlun.ini\""));
+        } else if (damage == QLatin1String("hard link")) {
+            QVERIFY(::link(QFile::encodeName(QDir(folder).filePath(QStringLiteral("默认模板/84.grf"))).constData(),
+                           QFile::encodeName(out.filePath(QStringLiteral("elsewhere.grf"))).constData()) == 0);
         } else if (damage == QLatin1String("data folder")) {
             folder = home.path();
         }
@@ -542,6 +549,94 @@ private slots:
         QVERIFY2(outcome.error().startsWith(expected), qPrintable(outcome.error()));
         QCOMPARE(folderHashes(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+    }
+
+    // A backup changed while the restore runs never reaches the data: a change before the files are
+    // read is refused with nothing written, one after they were read and checked is not restored.
+    void aBackupChangedDuringTheRestoreIsNotRestored_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("when"); // the progress item at which the backup is changed
+        QTest::addColumn<QString>("refusal"); // empty: the backup as checked is restored
+        const QString listed = QStringLiteral("检查备份");
+        const QString kept = QStringLiteral("恢复前数据/DataBase.mdb");
+        QTest::newRow("template made a link, once listed")
+            << "link" << listed << QStringLiteral("备份中的“默认模板/84.grf”是链接，不是备份的文件，无法导入！");
+        QTest::newRow("database replaced, once listed")
+            << "database" << listed
+            << QStringLiteral("备份文件“DataBase.mdb”与备份说明不符（已被改动或损坏），无法导入！");
+        QTest::newRow("template made a link, once read") << "link" << kept << QString();
+        QTest::newRow("database replaced, once read") << "database" << kept << QString();
+    }
+    void aBackupChangedDuringTheRestoreIsNotRestored() {
+        QFETCH(QString, change);
+        QFETCH(QString, when);
+        QFETCH(QString, refusal);
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        const auto backedUp = tableDump(home.db->path());
+        const QByteArray template84 = readFile(home.path(QStringLiteral("默认模板/84.grf")));
+        // A tampered database of the same shape: same tables, same row counts, other content.
+        const QString tampered = out.filePath(QStringLiteral("tampered.mdb"));
+        QVERIFY(QFile::copy(QDir(folder).filePath(datafolder::kDatabaseFile), tampered));
+        {
+            OtherConnection c(tampered);
+            QCOMPARE(c.exec("UPDATE 购货单位 SET G_名称 = '换过的'"), SQLITE_OK);
+        }
+        const QString systemFile = out.filePath(QStringLiteral("system-secret"));
+        writeFile(systemFile, "root:secret");
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        writeFile(home.path(QStringLiteral("默认模板/84.grf")), "changed");
+        const auto before = folderHashes(home.path());
+
+        int checks = 0;
+        bool changed = false;
+        const Status outcome = restoreFrom(home, folder, nullptr, [&](const QString& item, qint64, qint64) {
+            // The checking is told twice before the files are read: once begun, once they are listed.
+            if (item == QStringLiteral("检查备份") && ++checks < 2)
+                return true;
+            if (item != when || changed)
+                return true;
+            changed = true;
+            const QString target = change == QLatin1String("link") ? QStringLiteral("默认模板/84.grf")
+                                                                   : datafolder::kDatabaseFile;
+            QFile::remove(QDir(folder).filePath(target));
+            if (change == QLatin1String("link"))
+                QFile::link(systemFile, QDir(folder).filePath(target));
+            else
+                QFile::copy(tampered, QDir(folder).filePath(target));
+            return true;
+        });
+        QVERIFY(changed);
+        if (!refusal.isEmpty()) {
+            QVERIFY(restore::isRefusal(outcome));
+            QCOMPARE(outcome.error(), refusal);
+            QCOMPARE(folderHashes(home.path()), before);
+            QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+            return;
+        }
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        QCOMPARE(tableDump(home.db->path()), backedUp);
+        QCOMPARE(readFile(home.path(QStringLiteral("默认模板/84.grf"))), template84);
+    }
+
+    // A backup written in another journal mode is put back in the program's own.
+    void aRestoredDatabaseKeepsTheProgramsJournalMode() {
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        editBackupDatabase(folder, "PRAGMA journal_mode = WAL");
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        home.db.reset();
+        OtherConnection c(home.path(datafolder::kDatabaseFile));
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(c.db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), QByteArray("delete"));
+        sqlite3_finalize(stmt);
     }
 
     // A file that cannot be written after the database was replaced puts the old data back.

@@ -249,8 +249,8 @@ Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeou
     return Status::success();
 }
 
-Result<Inspection> inspect(const QString& path, const Progress& progress) {
-    const QString name = nativePath(path);
+Result<Inspection> inspect(const QString& path, const Progress& progress, const QString& shownAs) {
+    const QString name = nativePath(shownAs.isEmpty() ? path : shownAs);
     if (!QFileInfo(path).isFile())
         return Status::failure(ErrorKind::NotFound, QStringLiteral("找不到数据库文件“%1”。").arg(name));
     Connection db(path, SQLITE_OPEN_READONLY);
@@ -359,6 +359,18 @@ Status replaceContent(const Database& live, const QString& sourcePath, int busyT
     return Status::failure(
         ErrorKind::Io,
         QStringLiteral("无法写入数据库“%1”：%2").arg(nativePath(live.path()), reasonOf(target, rc)));
+}
+
+Status useRollbackJournal(const QString& path) {
+    Connection db(path, SQLITE_OPEN_READWRITE);
+    QVariant mode;
+    int rc = db.isOpen() ? firstValue(db.handle(), "PRAGMA journal_mode = DELETE", &mode) : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK && mode.toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK)
+        return Status::failure(ErrorKind::Io, QStringLiteral("无法设置数据库“%1”的日志模式：%2")
+                                                  .arg(nativePath(path), reasonOf(db.handle(), rc)));
+    return Status::success();
 }
 
 Result<TableCounts> tableCounts(const Database& db) {
