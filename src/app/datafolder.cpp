@@ -90,16 +90,16 @@ Status seed(const QString& folder) {
     return writeSettings(dir);
 }
 
-Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder) {
+Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder, Database::ForeignObjects foreign) {
     Result<ConnectionDescription> configured = databaseDescription(folder);
     if (!configured)
         return configured.status();
     if (configured->backend != ConnectionDescription::Backend::Sqlite)
-        return Database::open(*configured, Database::Creation::Never);
+        return Database::open(*configured, Database::Creation::Never, {}, foreign);
     const QString path = QDir(folder).filePath(kDatabaseFile);
     if (!QFileInfo(path).isFile())
         return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));
-    return Database::open(ConnectionDescription::sqliteFile(path));
+    return Database::open(ConnectionDescription::sqliteFile(path), Database::Creation::IfMissing, {}, foreign);
 }
 
 } // namespace datafolder

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-class Database;
+#include "store/database.h"
 
 // The one folder that holds everything the program keeps: DataBase.mdb, the template folders,
 // She/skinh.she, the help document and hemlun.ini.
@@ -29,6 +29,7 @@ Status seed(const QString& folder);
 
 // The folder's database for a command that reads it (its DataBase.mdb, or the server database its
 // hemlun.ini names): opened when it is there, never made when missing ("数据库“…”不存在。").
-Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder);
+Result<std::shared_ptr<Database>> openExistingDatabase(
+    const QString& folder, Database::ForeignObjects foreign = Database::ForeignObjects::Refuse);
 
 } // namespace datafolder

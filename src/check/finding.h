@@ -18,8 +18,9 @@ enum class Kind {
     RepeatedNumber, // one 发票号 on several invoices
     TaxNumber,      // a buyer's or seller's 纳税人识别号 fails its check
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
+    ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 9;
+inline constexpr int kKindCount = 10;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/records.h"
+#include "store/schema.h"
 
 #include <QStringList>
 #include <QVector>
@@ -66,6 +67,8 @@ public:
     // program's date rules which of them cannot be read.
     Result<QVector<StoredDate>> datesToRead() const;
     Result<QVector<NumberCount>> repeatedNumbers() const;
+    // The triggers, views and rules the program did not make.
+    Result<QVector<schema::ForeignObject>> foreignObjects() const;
 
     // Gives every invoice of totalsMismatches() whose number does not repeat the sums of its lines,
     // unrounded, as saving a line does. `beforeCommit` sees what changes; a failure it returns

@@ -466,6 +466,12 @@ private slots:
         QTest::newRow("linked template folder")
             << "linked folder" << refused
             << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
+        QTest::newRow("a trigger of another program")
+            << "trigger" << refused
+            << QStringLiteral("数据库“%1”含有不属于本软件的触发器“清空买方”（可能在写入数据时删改数据），不能使用。");
+        QTest::newRow("a view of another program")
+            << "view" << refused
+            << QStringLiteral("数据库“%1”含有不属于本软件的视图“发票”（可能在写入数据时删改数据），不能使用。");
         QTest::newRow("hard-linked template")
             << "hard link" << refused
             << QStringLiteral("备份中的“默认模板/84.grf”不是备份自己的普通文件（“默认模板/84.grf”另有硬链接，可能是其他文件），无法导入！");
@@ -533,6 +539,10 @@ private slots:
         } else if (damage == QLatin1String("manifest path")) {
             const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
             writeFile(path, readFile(path).replace("\"hemlun.ini\"", "\"../hemlun.ini\""));
+        } else if (damage == QLatin1String("trigger")) {
+            editBackupDatabase(folder, "CREATE TRIGGER 清空买方 AFTER INSERT ON 主信息 BEGIN DELETE FROM 购货单位; END");
+        } else if (damage == QLatin1String("view")) {
+            editBackupDatabase(folder, "CREATE VIEW 发票 AS SELECT * FROM 主信息");
         } else if (damage == QLatin1String("hard link")) {
             QVERIFY(::link(QFile::encodeName(QDir(folder).filePath(QStringLiteral("默认模板/84.grf"))).constData(),
                            QFile::encodeName(out.filePath(QStringLiteral("elsewhere.grf"))).constData()) == 0);

@@ -150,6 +150,19 @@ private slots:
         QTest::newRow("ours at an unknown version")
             << QStringLiteral("version 0") << incomplete(QStringLiteral("的结构版本（0）无法识别"))
             << int(ErrorKind::Damaged);
+        const QString foreign = QStringLiteral("数据库“%1”含有不属于本软件的%2（可能在写入数据时删改数据），"
+                                               "已拒绝打开。请删除它们或从备份恢复数据库。文件未作任何改动。");
+        QTest::newRow("a trigger of another program")
+            << QStringLiteral("trigger") << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”"))
+            << int(ErrorKind::Refused);
+        QTest::newRow("an older file with a trigger, before it is brought forward")
+            << QStringLiteral("older trigger")
+            << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”"))
+            << int(ErrorKind::Refused);
+        QTest::newRow("a view and a trigger")
+            << QStringLiteral("view")
+            << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”、视图“全部”"))
+            << int(ErrorKind::Refused);
         QTest::newRow("in use by another program")
             << QStringLiteral("busy")
             << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。")
@@ -173,6 +186,13 @@ private slots:
         } else if (kind == QLatin1String("no column")) {
             makeFilled(path);
             runRaw(path, {QStringLiteral("ALTER TABLE 用户表 DROP COLUMN 密码")});
+        } else if (kind.endsWith(QLatin1String("trigger")) || kind == QLatin1String("view")) {
+            makeFilled(path);
+            runRaw(path, {QStringLiteral("CREATE TRIGGER 清空买方 AFTER UPDATE ON 主信息 BEGIN DELETE FROM 购货单位; END")});
+            if (kind == QLatin1String("older trigger"))
+                runRaw(path, {QStringLiteral("PRAGMA user_version = 5")});
+            if (kind == QLatin1String("view"))
+                runRaw(path, {QStringLiteral("CREATE VIEW 全部 AS SELECT * FROM 主信息")});
         } else if (kind == QLatin1String("version 0")) {
             makeFilled(path);
             runRaw(path, {QStringLiteral("PRAGMA user_version = 0")});

@@ -122,6 +122,27 @@ private slots:
                      .arg(d.where()));
     }
 
+    // A trigger, view or rule of another program on our tables is refused, named; the check opens the
+    // database all the same and lists them.
+    void foreignTriggersViewsAndRulesAreRefused() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        runOn(d, {QStringLiteral("CREATE FUNCTION 清空() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN DELETE FROM 购货单位; RETURN NULL; END$$"),
+                  QStringLiteral("CREATE TRIGGER 清空买方 AFTER INSERT ON 主信息 FOR EACH STATEMENT EXECUTE FUNCTION 清空()"),
+                  QStringLiteral("CREATE VIEW 发票 AS SELECT * FROM 主信息"),
+                  QStringLiteral("CREATE RULE 不删 AS ON DELETE TO 购货单位 DO INSTEAD NOTHING")});
+        auto db = Database::open(d);
+        QVERIFY(db.is(ErrorKind::Refused));
+        QCOMPARE(db.error(), QStringLiteral("数据库“%1”含有不属于本软件的规则“不删 (购货单位)”、触发器“清空买方 (主信息)”、"
+                                            "视图“发票”（可能在写入数据时删改数据），已拒绝打开。"
+                                            "请删除它们或从备份恢复数据库。")
+                                 .arg(d.where()));
+        auto forCheck = Database::open(d, Database::Creation::Never, {}, Database::ForeignObjects::Allow);
+        QVERIFY2(forCheck.ok(), qPrintable(forCheck.error()));
+        QCOMPARE(schema::foreignObjects((*forCheck)->connection()).value().size(), 3);
+    }
+
     // A database set up at schema 5 gains the row version when a workstation opens it; two opening
     // it at once add it once.
     void rowVersionIsAdded() {

@@ -102,7 +102,7 @@ struct Kind {
 };
 
 // Decides whether an existing SQLite file is ours, without writing to it.
-Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
+Result<Kind> checkExisting(QSqlDatabase db, const QString& path, bool refuseForeign) {
     Result<int> appId = pragmaValue(db, path, QStringLiteral("PRAGMA application_id"));
     if (!appId)
         return appId.status();
@@ -139,6 +139,17 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
         return missing.status();
     if (!missing->isEmpty())
         return incomplete(path, QStringLiteral("缺少") + *missing);
+    if (refuseForeign) {
+        Result<QVector<schema::ForeignObject>> foreign = schema::foreignObjects(db);
+        if (!foreign)
+            return Status::failure(QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), foreign.error()) +
+                                   kUnchanged);
+        if (!foreign->isEmpty())
+            return Status::failure(ErrorKind::Refused,
+                                   QStringLiteral("数据库“%1”%2，已拒绝打开。请删除它们或从备份恢复数据库。")
+                                           .arg(shown(path), schema::foreignObjectsText(*foreign)) +
+                                       kUnchanged);
+    }
     kind.version = *userVersion;
     return kind;
 }
@@ -191,7 +202,7 @@ void close(const QString& connectionName) {
 }
 
 Status open(const QString& path, const QString& connectionName, int busyTimeoutMs,
-            const std::function<bool()>& stillWanted) {
+            const std::function<bool()>& stillWanted, bool refuseForeign) {
     if (!QFileInfo::exists(path)) {
         if (Status s = createNew(path); !s)
             return s;
@@ -209,7 +220,7 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
     const auto unlessStopped = [&](Status s) {
         return wait.stopped() ? Status::failure(ErrorKind::Refused, QStringLiteral("已取消。")) : s;
     };
-    Result<Kind> kind = checkExisting(db, path);
+    Result<Kind> kind = checkExisting(db, path, refuseForeign);
     if (!kind)
         return unlessStopped(kind.status());
     if (kind->empty) {

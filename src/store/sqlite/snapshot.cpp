@@ -3,6 +3,7 @@
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/schema.h"
+#include "store/sqlite/sqlitedialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,20 @@ int readCounts(sqlite3* db, TableCounts* counts) {
     return SQLITE_OK;
 }
 
+// The triggers and views the program did not make.
+int readForeignObjects(sqlite3* db, QVector<schema::ForeignObject>* found) {
+    const QByteArray sql = sqlite::dialect().foreignObjects().toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        found->append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))});
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 } // namespace
 
 Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
@@ -305,6 +320,12 @@ Result<Inspection> inspect(const QString& path, const Progress& progress, const 
         return Status::failure(
             ErrorKind::Refused,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库。").arg(name, *missing));
+    QVector<schema::ForeignObject> foreign;
+    if (int rc = readForeignObjects(db.handle(), &foreign); rc != SQLITE_OK)
+        return damaged(rc);
+    if (!foreign.isEmpty())
+        return Status::failure(ErrorKind::Refused, QStringLiteral("数据库“%1”%2，不能使用。")
+                                                       .arg(name, schema::foreignObjectsText(foreign)));
     Inspection result;
     result.schemaVersion = version.toInt();
     if (int rc = readCounts(db.handle(), &result.counts); rc != SQLITE_OK)
