@@ -1,9 +1,10 @@
 #include "exchange/filecopy.h"
 
+#include "base/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -45,9 +46,9 @@ Status readFailure(const QString& path, const QFileDevice& file, int systemError
         QStringLiteral("无法读取文件“%1”：%2").arg(native(path), reason(systemError, file.errorString())));
 }
 
-Status writeFailure(const QString& path, const QFileDevice& file, int systemError) {
+Status writeFailure(const QString& path, const QString& systemText, int systemError) {
     return Status::failure(
-        QStringLiteral("无法写入文件“%1”：%2").arg(native(path), reason(systemError, file.errorString())));
+        QStringLiteral("无法写入文件“%1”：%2").arg(native(path), reason(systemError, systemText)));
 }
 
 QString systemReason(int error) {
@@ -79,37 +80,7 @@ private:
 } // namespace
 
 QString reason(int systemError, const QString& fallback) {
-    switch (systemError) {
-    case ENOSPC:
-        return QStringLiteral("磁盘空间不足");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("超出磁盘配额");
-#endif
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有权限");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的");
-    case ENOENT:
-        return QStringLiteral("文件或文件夹不存在");
-    case ENOTDIR:
-        return QStringLiteral("路径中有一项不是文件夹");
-    case EISDIR:
-        return QStringLiteral("目标是一个文件夹");
-    case ENAMETOOLONG:
-        return QStringLiteral("路径太长");
-    case EIO:
-        return QStringLiteral("读写设备出错");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("打开的文件太多");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("文件正被其他程序使用");
-    default:
-        return QStringLiteral("系统错误（%1）").arg(fallback);
-    }
+    return savefile::reason(systemError, fallback);
 }
 
 Result<Fingerprint> copy(const QString& from, const QString& to) {
@@ -120,10 +91,9 @@ Result<Fingerprint> copy(const QString& from, const QString& to) {
     errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         return readFailure(from, in, errno);
-    QSaveFile out(to);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        return writeFailure(to, out, errno);
+    SaveFile out(to);
+    if (!out.open())
+        return writeFailure(to, out.errorString(), out.systemError());
     Sha256 hash;
     Fingerprint print;
     while (!in.atEnd()) {
@@ -133,13 +103,12 @@ Result<Fingerprint> copy(const QString& from, const QString& to) {
             return readFailure(from, in, errno);
         errno = 0;
         if (out.write(chunk) != chunk.size())
-            return writeFailure(to, out, errno);
+            return writeFailure(to, out.device().errorString(), errno);
         hash.add(chunk.constData(), chunk.size());
         print.size += chunk.size();
     }
-    errno = 0;
     if (!out.commit())
-        return writeFailure(to, out, errno);
+        return writeFailure(to, out.errorString(), out.systemError());
     print.sha256 = hash.hex();
     return print;
 }

@@ -13,7 +13,7 @@ struct Fingerprint {
     QByteArray sha256; // lower-case hex
 };
 
-// Copies `from` to `to` through QSaveFile, so the target is either the whole new file or left as it
+// Copies `from` to `to` through SaveFile, so the target is either the whole new file or left as it
 // was, and gives the fingerprint of what was written. A target that exists and is not a regular file
 // is refused. Failures say which file and why, in Chinese.
 Result<Fingerprint> copy(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "store/sqlite/opening.h"
 
+#include "base/datafoldernames.h"
+
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/querycancel.h"
@@ -157,7 +159,8 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path, bool refuseFore
 // Sets up a new database beside `path` and moves it into place only when complete, so that an
 // interrupted first start never leaves a half-made DataBase.mdb behind.
 Status createNew(const QString& path) {
-    QTemporaryFile file(path + QStringLiteral(".new-XXXXXX"));
+    QTemporaryFile file(QDir(QFileInfo(path).absolutePath()).filePath(datafolder::kTemporaryPrefix +
+                                                                       QStringLiteral("XXXXXX")));
     if (!file.open())
         return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), file.errorString()));
     file.close();
