@@ -2,6 +2,7 @@
 #include "store/goodsstore.h"
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
+#include "store/sqlquery.h"
 
 #include "../support/filebytes.h"
 
@@ -120,6 +121,29 @@ private slots:
                 q.next());
         QCOMPARE(q.value(0).toInt(), schema::kVersion);
         QCOMPARE(q.value(1), QVariant(qint64(0)));
+    }
+
+    // A write the disk or the file refuses is said in the operator's words, naming the database.
+    void writeFailuresAreSaidInChinese_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("disk full") << QStringLiteral("PRAGMA max_page_count = 1")
+                                   << QStringLiteral("磁盘已满，无法写入数据库“%1”");
+        QTest::newRow("read-only") << QStringLiteral("PRAGMA query_only = 1")
+                                   << QStringLiteral("数据库“%1”是只读的，无法写入");
+    }
+    void writeFailuresAreSaidInChinese() {
+        QFETCH(QString, limit);
+        QFETCH(QString, expected);
+        const QString path = m_dir.filePath(QStringLiteral("full-%1.mdb").arg(QString::number(qHash(limit))));
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        sql::Query set((*db)->connection());
+        QVERIFY(sql::exec(set, limit).ok());
+        sql::Query insert((*db)->connection());
+        const Status s = sql::exec(insert, QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES(?)"),
+                                   {QString(100000, QLatin1Char('x'))});
+        QCOMPARE(s.error(), expected.arg(QDir::toNativeSeparators(path)));
     }
 
     void refusedFilesAreLeftUntouched_data() {

@@ -93,7 +93,7 @@ bool isBusy(int rc) {
 QString reasonOf(sqlite3* db, int rc) {
     switch (rc & 0xff) {
     case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足");
+        return QStringLiteral("磁盘已满");
     case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开或创建文件（文件夹不存在或没有权限）");
     case SQLITE_READONLY:
