@@ -53,7 +53,7 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
         return fail(1, exchange::wrongFormatMessage());
 
     SingleInstance folderLock(dataFolder);
-    if (Status claimed = claimForCommand(folderLock); !claimed)
+    if (Status claimed = claimForCommand(folderLock, QStringLiteral("import")); !claimed)
         return fail(2, claimed.error());
     const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
     if (!where)

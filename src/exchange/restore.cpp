@@ -1,6 +1,7 @@
 #include "exchange/restore.h"
 
 #include "base/datafoldernames.h"
+#include "base/savefile.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
@@ -15,7 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -170,6 +171,27 @@ Status stageFiles(const QString& source, const QString& staging, const QVector<P
     return Status::success();
 }
 
+// Gives the staged copy of hemlun.ini the workstation's own [database] section.
+Status keepOwnDatabaseSection(const QString& staged, const QString& own) {
+    QFile backupFile(staged);
+    if (!backupFile.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("无法读取文件“%1”：%2").arg(native(staged), backupFile.errorString()));
+    const QByteArray backupText = backupFile.readAll();
+    backupFile.close();
+    QByteArray ownText;
+    if (QFileInfo(own).isFile()) {
+        QFile ownFile(own);
+        if (!ownFile.open(QIODevice::ReadOnly))
+            return Status::failure(QStringLiteral("无法读取文件“%1”：%2").arg(native(own), ownFile.errorString()));
+        ownText = ownFile.readAll();
+    }
+    QFile out(staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(keepingDatabaseSection(backupText, ownText)) < 0 || !out.flush())
+        return Status::failure(QStringLiteral("无法写入文件“%1”：%2").arg(native(staged), out.errorString()));
+    return Status::success();
+}
+
 Status writeFiles(const QString& source, const QString& dataFolder, const QVector<Placement>& files,
                   const BackupProgress& progress) {
     const QDir from(source);
@@ -180,6 +202,10 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QVecto
         if (progress)
             progress(files[i].to, i, files.size());
         const QString target = to.filePath(files[i].to);
+        if (files[i].to == datafolder::kSettingsFile) {
+            if (Status s = keepOwnDatabaseSection(from.filePath(files[i].from), target); !s)
+                return s;
+        }
         if (!QDir().mkpath(QFileInfo(target).path()))
             return Status::failure(
                 QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(target).path())));
@@ -308,9 +334,8 @@ QString markPath(const QString& dataFolder) {
 }
 
 Status markUnderWay(const QString& dataFolder, const QString& safetyCopy) {
-    QSaveFile file(markPath(dataFolder));
-    if (file.open(QIODevice::WriteOnly) && file.write(QFileInfo(safetyCopy).fileName().toUtf8()) >= 0 &&
-        file.commit())
+    SaveFile file(markPath(dataFolder));
+    if (file.open() && file.write(QFileInfo(safetyCopy).fileName().toUtf8()) >= 0 && file.commit())
         return Status::success();
     return Status::failure(
         QStringLiteral("无法写入文件“%1”：%2").arg(native(markPath(dataFolder)), file.errorString()));
@@ -366,6 +391,62 @@ Status rememberInterrupted(const QString& dataFolder, const QString& safetyCopy)
     return markUnderWay(dataFolder, safetyCopy);
 }
 
+QByteArray keepingDatabaseSection(const QByteArray& backupSettings, const QByteArray& ownSettings) {
+    const auto isHeader = [](const QByteArray& line) {
+        const QByteArray t = line.trimmed();
+        return t.startsWith('[') && t.endsWith(']');
+    };
+    const auto isDatabaseHeader = [](const QByteArray& line) { return line.trimmed() == "[database]"; };
+    // The lines of `text` outside its [database] sections, and those inside them.
+    const auto split = [&](const QByteArray& text, QByteArray* outside, QByteArray* inside) {
+        bool inDatabase = false;
+        for (const QByteArray& line : text.split('\n')) {
+            if (isHeader(line))
+                inDatabase = isDatabaseHeader(line);
+            QByteArray* into = inDatabase ? inside : outside;
+            if (into)
+                *into += line + '\n';
+        }
+    };
+    QByteArray kept;
+    split(backupSettings, &kept, nullptr);
+    while (kept.endsWith("\n\n"))
+        kept.chop(1);
+    QByteArray own;
+    split(ownSettings, nullptr, &own);
+    while (own.endsWith("\n\n"))
+        own.chop(1);
+    if (own.isEmpty())
+        return kept;
+    if (!kept.trimmed().isEmpty())
+        kept += '\n';
+    return kept + own;
+}
+
+QString otherEngineNote(const QString& backupFolder, const QString& dataFolder) {
+    // Read only when it is a plain file: a note is no reason to open a pipe or follow a link.
+    const auto backend = [](const QString& folder) {
+        const QFileInfo ini(QDir(folder).filePath(datafolder::kSettingsFile));
+        if (!ini.isFile() || ini.isSymLink() || ini.size() > BackupManifest::kMaxSize)
+            return QString();
+        const QString value = QSettings(ini.filePath(), QSettings::IniFormat)
+                                  .value(QStringLiteral("database/backend"))
+                                  .toString()
+                                  .trimmed()
+                                  .toLower();
+        return value == QLatin1String("postgresql") ? value : QString();
+    };
+    const bool backupOnServer = !backend(backupFolder).isEmpty();
+    const bool ownOnServer = !backend(dataFolder).isEmpty();
+    if (backupOnServer == ownOnServer)
+        return QString();
+    return backupOnServer
+               ? QStringLiteral("这个备份来自使用服务器数据库的工作站；恢复会把它的数据写入本工作站自己的数据库"
+                                "（DataBase.mdb），本工作站的数据库设置不变。")
+               : QStringLiteral("这个备份来自使用本机数据库（DataBase.mdb）的工作站；恢复会用它的数据替换服务器"
+                                "数据库中的全部数据，本工作站的数据库设置不变。");
+}
+
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
     const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -373,6 +454,13 @@ QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     for (int n = 2; QFileInfo::exists(parent.filePath(name)); ++n)
         name = stamp + QStringLiteral("-%1").arg(n);
     return parent.filePath(name);
+}
+
+Status verify(const BackupJob& job) {
+    Result<std::unique_ptr<QTemporaryDir>> staging = makeStaging(job.dataFolder);
+    if (!staging)
+        return staging.status();
+    return check(job, (*staging)->path()).status();
 }
 
 Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {

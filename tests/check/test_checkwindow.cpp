@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(kindRows(w),
                  (QStringList{"合计与明细不符（1）", "明细无对应发票（1）", "密码区无对应发票（1）",
                               "购货单位不存在（1）", "销货单位不存在（1）", "开票日期无法识别（1）",
-                              "发票号重复（1）", "纳税人识别号有误（2）", "不含税单价不符（1）"}));
+                              "发票号重复（1）", "纳税人识别号有误（2）", "不含税单价不符（1）",
+                              "外来触发器或视图（0）"}));
         QCOMPARE(summary(w), QStringLiteral("共发现10处问题。双击一行，打开相应的发票、单位或商品。"));
         QTreeWidgetItem* row = findingRow(w, datacheck::Kind::TaxNumber, QStringLiteral("乙公司"));
         QCOMPARE(row->text(1), QStringLiteral("购货单位纳税人识别号“91350100M000100Y44”校验位不正确"));

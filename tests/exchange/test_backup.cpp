@@ -9,6 +9,9 @@
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
@@ -451,6 +454,9 @@ private slots:
         QTest::newRow("manifest path outside")
             << "manifest path" << damaged
             << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+        QTest::newRow("manifest size beyond any file")
+            << "manifest size" << damaged
+            << QStringLiteral("备份说明文件无效：文件“DataBase.mdb”缺少大小或校验值。");
         QTest::newRow("ours without tables")
             << "no tables" << refused
             << QStringLiteral("数据库“%1”缺少数据表“主信息”，不是完整的本软件数据库。");
@@ -546,6 +552,18 @@ private slots:
         } else if (damage == QLatin1String("hard link")) {
             QVERIFY(::link(QFile::encodeName(QDir(folder).filePath(QStringLiteral("默认模板/84.grf"))).constData(),
                            QFile::encodeName(out.filePath(QStringLiteral("elsewhere.grf"))).constData()) == 0);
+        } else if (damage == QLatin1String("manifest size")) {
+            const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+            QJsonObject root = QJsonDocument::fromJson(readFile(path)).object();
+            QJsonArray files = root.value(QStringLiteral("files")).toArray();
+            for (int i = 0; i < files.size(); ++i) {
+                QJsonObject f = files[i].toObject();
+                if (f.value(QStringLiteral("path")).toString() == datafolder::kDatabaseFile)
+                    f.insert(QStringLiteral("size"), 1e30);
+                files[i] = f;
+            }
+            root.insert(QStringLiteral("files"), files);
+            writeFile(path, QJsonDocument(root).toJson());
         } else if (damage == QLatin1String("data folder")) {
             folder = home.path();
         }
@@ -629,6 +647,44 @@ private slots:
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         QCOMPARE(tableDump(home.db->path()), backedUp);
         QCOMPARE(readFile(home.path(QStringLiteral("默认模板/84.grf"))), template84);
+    }
+
+    // Where the workstation's data lives stays as it is: the backup's other settings come back, its
+    // [database] section never; a backup from the other kind of database is said so.
+    void aRestoreKeepsWhereTheDataLives_data() {
+        QTest::addColumn<QByteArray>("backupSection");
+        QTest::addColumn<QByteArray>("ownSection");
+        QTest::addColumn<QString>("note");
+        const QByteArray server = "[database]\nbackend=postgresql\nhost=10.0.0.5\nname=hemlun\n";
+        QTest::newRow("a server's backup on a workstation of its own")
+            << server << QByteArray()
+            << QStringLiteral("这个备份来自使用服务器数据库的工作站；恢复会把它的数据写入本工作站自己的数据库"
+                              "（DataBase.mdb），本工作站的数据库设置不变。");
+        QTest::newRow("a backup of its own on a server's workstation")
+            << QByteArray() << server
+            << QStringLiteral("这个备份来自使用本机数据库（DataBase.mdb）的工作站；恢复会用它的数据替换服务器"
+                              "数据库中的全部数据，本工作站的数据库设置不变。");
+        QTest::newRow("both on servers")
+            << server << QByteArray("[database]\nbackend=postgresql\nhost=10.0.0.9\nname=office\n") << QString();
+    }
+    void aRestoreKeepsWhereTheDataLives() {
+        QFETCH(QByteArray, backupSection);
+        QFETCH(QByteArray, ownSection);
+        QFETCH(QString, note);
+        Home home;
+        const QString ini = home.path(datafolder::kSettingsFile);
+        writeFile(ini, "[autoBackup]\nkeep=3\n\n" + backupSection);
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        writeFile(ini, ownSection + "\n[autoBackup]\nkeep=9\n");
+        QCOMPARE(restore::otherEngineNote(folder, home.path()), note);
+
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        const QByteArray expected = ownSection.isEmpty() ? QByteArray("[autoBackup]\nkeep=3\n")
+                                                         : "[autoBackup]\nkeep=3\n\n" + ownSection;
+        QCOMPARE(readFile(ini), expected);
     }
 
     // A backup written in another journal mode is put back in the program's own.
