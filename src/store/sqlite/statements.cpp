@@ -41,8 +41,9 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-// The failure in the operator's words where it is the disk or the file at fault, naming the database;
-// SQLite's own text for the rest (constraints, which callers turn into their own messages).
+// The failure in the operator's words where the disk or the file's permissions are at fault, naming
+// the database; SQLite's own text for the rest (damage, which the reports quote as SQLite says it,
+// and constraints, which callers turn into their own messages).
 QString failureText(sqlite3* handle, int code) {
     const char* file = sqlite3_db_filename(handle, "main");
     const QString shown = QDir::toNativeSeparators(QString::fromUtf8(file ? file : ""));
@@ -56,9 +57,6 @@ QString failureText(sqlite3* handle, int code) {
         return QStringLiteral("没有写入数据库“%1”的权限").arg(shown);
     case SQLITE_IOERR:
         return QStringLiteral("读写数据库“%1”时磁盘出错").arg(shown);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("数据库“%1”已损坏").arg(shown);
     case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开数据库“%1”").arg(shown);
     case SQLITE_NOMEM:
