@@ -111,6 +111,18 @@ Result<bool> InvoiceStore::exists(const QString& number) const {
 }
 
 Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
+    const Result<qint64> id = insertOnce(header, cipher);
+    if (!id.is(ErrorKind::Conflict))
+        return id;
+    // A unique rule refused the write. Only the number's own makes it a taken number: another (a key
+    // handed out again) is a fault of the database, said as the engine said it.
+    const Result<bool> taken = exists(header.number);
+    if (taken && *taken)
+        return numberTaken(header.number);
+    return Status::failure(id.error());
+}
+
+Result<qint64> InvoiceStore::insertOnce(const InvoiceHeader& header, const CipherArea& cipher) {
     // The check and the write share one write transaction, so two workstations saving the same
     // number at once cannot both store it.
     Transaction tx(m_db, Transaction::Mode::Write);
@@ -125,11 +137,10 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     QVariantList values{header.number};
     values += headerValues(header);
     static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
-    if (Status s = sql::exec(q, insertHeader, values); !s) {
-        // A server lets another workstation's insert run beside this one; the unique index stops
-        // the second of two at its write.
-        return s.is(ErrorKind::Conflict) ? numberTaken(header.number) : s;
-    }
+    // A server lets another workstation's insert run beside this one; the unique index stops the
+    // second of two at its write, which insert() tells apart from other unique rules.
+    if (Status s = sql::exec(q, insertHeader, values); !s)
+        return s;
     const qint64 id = q.lastInsertId().toLongLong();
     QVariantList cipherRow{header.number};
     cipherRow += cipherValues(cipher);

@@ -68,6 +68,7 @@ public:
     Status deleteLine(qint64 lineId, const QString& invoiceNumber);
 
 private:
+    Result<qint64> insertOnce(const InvoiceHeader& header, const CipherArea& cipher);
     Result<std::optional<InvoiceHeader>> headerWhere(const QString& tail, const QVariantList& values) const;
     // Why no header matched `number` at an expected row version: changed, or gone.
     Status missedVersion(const QString& number) const;

@@ -2,6 +2,7 @@
 #include "store/changewatch.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
+#include "store/invoicestore.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
@@ -211,6 +212,37 @@ private slots:
             QVERIFY(!committed.ok());
         }
         QCOMPARE(GoodsStore(**db).list().value().size(), 0);
+    }
+
+    // A key sequence behind the stored keys (left so by an older release's restore that did not
+    // commit): the insert that meets a stored key is said as the server said it, never as a taken
+    // number, and the next open moves the sequence past the keys.
+    void aSequenceBehindTheKeysIsCaughtUpAtOpen() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        const auto header = [](const QString& number) {
+            InvoiceHeader h;
+            h.number = number;
+            h.date = QStringLiteral("2026-05-09");
+            h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+            return h;
+        };
+        {
+            auto db = Database::open(d);
+            QVERIFY2(db.ok(), qPrintable(db.error()));
+            InvoiceStore store(**db);
+            for (const char* number : {"00000001", "00000002"})
+                QVERIFY(store.insert(header(QString::fromLatin1(number)), {}).ok());
+            runOn(d, {QStringLiteral("SELECT setval(pg_get_serial_sequence('主信息', 'id'), 1, false)")});
+            const Result<qint64> met = store.insert(header(QStringLiteral("00000003")), {});
+            QVERIFY(!met.ok());
+            QVERIFY2(!met.is(ErrorKind::Conflict) && !met.error().contains(QStringLiteral("已存在")),
+                     qPrintable(met.error()));
+        }
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const Result<qint64> id = InvoiceStore(**db).insert(header(QStringLiteral("00000003")), {});
+        QVERIFY2(id.ok(), qPrintable(id.error()));
+        QCOMPARE(*id, qint64(3));
     }
 
     // Another workstation holds a row: the wait ends in a busy failure, not in an endless wait.

@@ -1,6 +1,7 @@
 #include "store/postgres/opening.h"
 
 #include "store/postgres/schema.h"
+#include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlite/statements.h"
@@ -126,6 +127,10 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
     if (Status s = migrateSchema(db, found->version); !s)
         return Status::failure(s.kind(),
                                QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
+    // A restore or copy of an older release that did not commit may have left a key sequence
+    // behind the keys: every insert would then meet a stored key.
+    if (Status s = catchUpKeySequences(db); !s)
+        return Status::failure(s.kind(), QStringLiteral("无法检查数据库“%1”的主键序列：%2").arg(where, s.error()));
     opened.version = schema::kVersion;
     return opened;
 }
