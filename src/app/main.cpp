@@ -120,12 +120,17 @@ int main(int argc, char* argv[]) {
     }
     applyStyleSheet(app, home);
 
-    const Result<ConnectionDescription> where = datafolder::databaseDescription(home);
+    Result<ConnectionDescription> where = datafolder::databaseDescription(home);
     if (!where) {
         fail(where.error());
         return 1;
     }
-    const std::shared_ptr<Database> db = startup::openDatabase(*where);
+    // The window never waits long for the server: a lock another workstation holds for a while (an
+    // import, a restore) is said instead.
+    where.value().lockLimitMs = 5000;
+    where.value().statementLimitMs = 60000;
+    const std::shared_ptr<Database> db =
+        startup::openDatabase(*where, QDir(home).filePath(datafolder::kSettingsFile));
     if (!db)
         return 1;
     const Database& database = *db;

@@ -103,7 +103,20 @@ void LineEditDialog::save() {
     line.goodsName = m_name->text();
     copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
-    if (const Status s = m_store.updateLine(line, m_invoiceNumber); !s) {
+    const Status s = m_store.updateLine(line, m_invoiceNumber, m_rowVersion);
+    if (s.is(ErrorKind::Conflict)) {
+        // Nothing written over theirs: see their invoice, or keep what was typed here.
+        if (Dialogs::current().choose(this, Dialogs::Icon::Warning, kAppTitle, s.error(),
+                                      {QStringLiteral("重新载入"), QStringLiteral("取消")}) == 0)
+            reject();
+        return;
+    }
+    if (s.is(ErrorKind::NotFound)) {
+        showInfo(this, s.error());
+        reject();
+        return;
+    }
+    if (!s) {
         showDatabaseError(this, s.error());
         return;
     }

@@ -2,6 +2,7 @@
 #include "workbench/wirestats.h"
 
 #include "printing/printactions.h"
+#include "store/serverwait.h"
 #include "ui/dialogs.h"
 #include "workbench/invoiceform.h"
 
@@ -30,7 +31,9 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     resize(1260, 760);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    serverwait::install({});
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Enter keeps the window and the typing: only a deliberate 是 discards it.

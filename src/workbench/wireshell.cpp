@@ -47,6 +47,8 @@ void MainWindow::wireShell() {
                     (*gettingStarted)->close();
             };
             *gettingStarted = new GettingStartedWindow(m_setup.dataFolder, settingsFile, steps, this);
+            if (const QString server = m_db.description().server(); !server.isEmpty())
+                (*gettingStarted)->showServer(server);
             (*gettingStarted)->setAttribute(Qt::WA_DeleteOnClose);
         }
         (*gettingStarted)->show();

@@ -223,7 +223,8 @@ private slots:
     }
 
     // Another workstation changes the invoice, its header or its lines, or deletes it, after this
-    // one read it: this one's save and delete at the version it read are refused and write nothing.
+    // one read it: this one's save and delete at the version it read, of the header or of a line,
+    // are refused and write nothing.
     void aChangeSinceTheReadIsRefused_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<int>("updated"); // what update() answers when it is no refusal
@@ -267,6 +268,7 @@ private slots:
         else
             QVERIFY(theirs.remove(n).ok());
         const std::optional<InvoiceHeader> before = mine.byNumber(n).value();
+        const QVector<InvoiceLine> linesBefore = mine.lines(n).value();
 
         InvoiceHeader mineChanged = read;
         mineChanged.remarks[0] = QStringLiteral("我的");
@@ -277,8 +279,20 @@ private slots:
             QVERIFY(saved.is(ErrorKind::Conflict));
             QCOMPARE(saved.error(), refusal);
         }
+        const ErrorKind refusedAs = updated >= 0 ? ErrorKind::NotFound : ErrorKind::Conflict;
+        InvoiceLine myLine = line(n, QStringLiteral("30"), QStringLiteral("5.1"));
+        myLine.id = lineId;
+        for (const Status& lineRefused :
+             {mine.updateLine(myLine, n, read.rowVersion), mine.deleteLine(lineId, n, read.rowVersion)}) {
+            QVERIFY2(lineRefused.is(refusedAs), qPrintable(lineRefused.error()));
+            QCOMPARE(lineRefused.error(), refusal);
+        }
+        const QVector<InvoiceLine> linesAfter = mine.lines(n).value();
+        QCOMPARE(linesAfter.size(), linesBefore.size());
+        for (int i = 0; i < linesAfter.size(); ++i)
+            QCOMPARE(linesAfter[i].amount, linesBefore[i].amount);
         const Status removed = mine.remove(n, read.rowVersion);
-        QVERIFY(removed.is(updated >= 0 ? ErrorKind::NotFound : ErrorKind::Conflict));
+        QVERIFY(removed.is(refusedAs));
         QCOMPARE(removed.error(), refusal);
         // Nothing of this workstation's was written over theirs.
         const std::optional<InvoiceHeader> after = mine.byNumber(n).value();
@@ -342,6 +356,42 @@ private slots:
             QCOMPARE(now.remarks[0], QStringLiteral("工作站%1").arg(outcomes[0].ok() ? 0 : 1));
             QCOMPARE(now.rowVersion, read.rowVersion + 1);
         }
+    }
+
+    // Two workstations remove the last two accounts that can log in, at once: one removal lands,
+    // the other is refused, and an account that cannot log in never counts.
+    void theLastAccountThatCanLogInStays() {
+        UserStore users(*m_db);
+        const qint64 first = users.insert({0, QStringLiteral("甲"), QStringLiteral("hash")}).value();
+        const qint64 second = users.insert({0, QStringLiteral("乙"), QStringLiteral("hash")}).value();
+        users.insert({0, QStringLiteral("丙"), QStringLiteral("[不可用]")});
+        const auto canLogIn = [](const User& u) { return u.passwordHash == QLatin1String("hash"); };
+        const ConnectionDescription where = m_db->description();
+        QSemaphore opened;
+        QSemaphore go;
+        Status outcomes[2];
+        const auto remove = [&](int i) {
+            auto db = Database::open(where);
+            opened.release();
+            go.acquire();
+            for (;;) {
+                outcomes[i] = db ? UserStore(**db).removeKeepingOneUsable(i == 0 ? first : second, canLogIn)
+                                 : db.status();
+                if (!outcomes[i].is(ErrorKind::Busy)) // the embedded file lets one writer in at a time
+                    break;
+            }
+        };
+        std::thread a(remove, 0);
+        std::thread b(remove, 1);
+        opened.acquire(2);
+        go.release(2);
+        a.join();
+        b.join();
+        QCOMPARE(int(outcomes[0].ok()) + int(outcomes[1].ok()), 1);
+        const Status& refused = outcomes[0].ok() ? outcomes[1] : outcomes[0];
+        QVERIFY(refused.is(ErrorKind::Refused));
+        QCOMPARE(refused.error(), QStringLiteral("至少需要保留一个用户！"));
+        QCOMPARE(users.count().value(), 2);
     }
 
     void insertIsAllOrNothing() {

@@ -225,8 +225,7 @@ private slots:
         QTest::newRow("number nobody has")
             << QStringLiteral("00000077")
             << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
-        QTest::newRow("invoice deleted meanwhile")
-            << QString() << QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！");
+        QTest::newRow("invoice deleted meanwhile") << QString() << QStringLiteral("该发票已被其他工作站删除");
     }
     void updateThatReachesNoInvoiceSavesNothing() {
         QFETCH(QString, typedNumber);
@@ -258,9 +257,11 @@ private slots:
         const QString refused = QStringLiteral("该发票已被其他工作站修改");
         QTest::newRow("show theirs") << QStringLiteral("重新载入") << QStringList{refused}
                                      << QStringLiteral("00000001") << QStringLiteral("他们的") << false;
+        // Under the first number no invoice holds, with a cipher area still to be made for it.
         QTest::newRow("keep mine as a new invoice")
-            << QStringLiteral("另存为新发票") << QStringList{refused, QStringLiteral("发票信息添加成功！")}
-            << QStringLiteral("00000003") << QStringLiteral("我的") << false;
+            << QStringLiteral("另存为新发票")
+            << QStringList{refused, QStringLiteral("密码区字符串不能为空！")} << QStringLiteral("00000004")
+            << QStringLiteral("我的") << true;
         QTest::newRow("neither") << QStringLiteral("取消") << QStringList{refused}
                                  << QStringLiteral("00000001") << QStringLiteral("我的") << true;
     }
@@ -273,7 +274,8 @@ private slots:
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
         f->addInvoice(QStringLiteral("00000001"), buyer, seller);
-        f->addInvoice(QStringLiteral("00000002"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000003"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000002"), buyer, seller); // the last entered
         f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
                    QStringLiteral("17"));
         MainWindow& w = f->open();
@@ -294,15 +296,14 @@ private slots:
         QCOMPARE(w.form().isChanged(), changed);
         QCOMPARE(f->text(QStringLiteral("发票号")), shownNumber);
         QCOMPARE(f->text(QStringLiteral("X_备注1")), shownRemark);
-        if (shownNumber == QLatin1String("00000003")) {
-            // What was typed is stored under the next number, without the other invoice's lines.
-            const std::optional<InvoiceHeader> kept = f->stored(shownNumber);
-            QVERIFY(kept.has_value());
-            QCOMPARE(kept->remarks[0], QStringLiteral("我的"));
-            QCOMPARE(kept->checkCode, WorkbenchFixture::header(shownNumber).checkCode);
-            QVERIFY(InvoiceStore(f->db()).lines(shownNumber).value().isEmpty());
-            QCOMPARE(w.form().shownNumber(), shownNumber);
-            QVERIFY(f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
+        if (shownNumber == QLatin1String("00000004")) {
+            // What was typed stays as a new invoice, without the other invoice's lines, cipher area
+            // and check code; nothing is stored until it has its own.
+            QVERIFY(!f->stored(shownNumber).has_value());
+            QVERIFY(f->text(QStringLiteral("校验码")).isEmpty());
+            QVERIFY(f->text(QStringLiteral("密码区1")).isEmpty());
+            QCOMPARE(f->lines()->topLevelItemCount(), 0);
+            QVERIFY(!f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
         }
     }
 

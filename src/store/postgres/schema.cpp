@@ -92,8 +92,10 @@ Status dropSchema(QSqlDatabase db) {
     Transaction tx(db, Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
-    for (const tables::Table* table : tables::all()) {
-        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + table->name); !s)
+    // Lines and cipher rows first: they refer to the invoices.
+    const QVector<const tables::Table*>& all = tables::all();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + (*it)->name); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)
