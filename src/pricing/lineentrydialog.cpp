@@ -1,43 +1,37 @@
 #include "pricing/lineentrydialog.h"
 
 #include "pricing/linederivation.h"
-#include "pricing/wholeentrycombo.h"
 #include "store/goodsstore.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
 #include "ui/keyup.h"
+#include "ui/searchpicker.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 using hemlun::isNumeric;
 using hemlun::LadderKind;
 
-QString LineEntryDialog::goodsEntryText(const Goods& goods) {
-    return goods.name + QLatin1Char('{') + goods.specModel + QStringLiteral("}-<") +
-           QString::number(goods.id) + QLatin1Char('>');
+QString LineEntryDialog::goodsEntryText(const PickEntry& goods) {
+    return goods.detail.isEmpty() ? goods.name : goods.name + QStringLiteral("（") + goods.detail + QStringLiteral("）");
 }
 
 LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumber, QWidget* parent)
     : QDialog(parent), m_store(db), m_catalogue(db), m_invoiceNumber(invoiceNumber),
-      m_entries(new QStringListModel(this)), m_name(new WholeEntryCombo) {
+      m_name(new SearchPicker) {
     setObjectName(QStringLiteral("开出商品信息添加"));
     setWindowTitle(QStringLiteral("开出商品信息添加"));
 
-    // A list to choose from, not free text: every line names a catalogue record. A model keeps five
-    // thousand goods quick to open; the field's width follows a fixed length rather than every
-    // entry, and the list that drops down shows each entry whole, its -<ID> included.
-    m_name->setModel(m_entries);
-    m_name->setEditable(false);
+    // A choice, not free text: every line names a catalogue record, found by typing a part of its
+    // name or model or its initials. The field's width follows a fixed length rather than every entry.
+    m_name->setFind([this](const QString& typed, const std::optional<PickEntry>& after,
+                           int limit) { return m_catalogue.search(typed, after, limit); },
+                    goodsEntryText);
     m_name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_name->setMinimumContentsLength(28);
-    m_name->setMaxVisibleItems(20);
-    if (auto* view = qobject_cast<QListView*>(m_name->view()))
-        view->setUniformItemSizes(true);
 
     QGroupBox* frame = buildLineFrame(m_name, m_fields);
     m_invoiceField = addHiddenField(this, QStringLiteral("发票号"));
@@ -68,31 +62,23 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
         }
     });
 
-    // The list holds what it shows; the chosen record's prices and rate are read when it is chosen.
-    const Result<QVector<Goods>> goods = m_catalogue.choices();
-    if (!goods) {
-        showDatabaseError(this, goods.error());
+    // The first goods by name are chosen to begin with, as the list shows them.
+    connect(m_name, &SearchPicker::picked, this, [this](const PickEntry& e) { showGoods(e.id); });
+    const Result<QVector<PickEntry>> first = m_catalogue.search(QString(), std::nullopt, 1);
+    if (!first) {
+        showDatabaseError(this, first.error());
         return;
     }
-    m_goods = *goods;
-    QStringList entries;
-    entries.reserve(m_goods.size());
-    for (const Goods& g : m_goods)
-        entries.append(goodsEntryText(g));
-    m_entries->setStringList(entries);
-    connect(m_name, &QComboBox::currentIndexChanged, this, &LineEntryDialog::showGoods);
-    if (!m_goods.isEmpty()) {
-        m_name->setCurrentIndex(0);
-        showGoods(0);
+    if (!first->isEmpty()) {
+        m_name->setChoice(first->first());
+        showGoods(first->first().id);
     }
 }
 
-void LineEntryDialog::showGoods(int index) {
-    if (index < 0 || index >= m_goods.size())
-        return;
+void LineEntryDialog::showGoods(qint64 id) {
     // 数量, 金额 and 税额 stay as they are; the catalogue's price without tax shows in 单价 until
     // the next derivation.
-    const Result<std::optional<Goods>> chosen = m_catalogue.byId(m_goods.at(index).id);
+    const Result<std::optional<Goods>> chosen = m_catalogue.byId(id);
     if (!chosen) {
         showDatabaseError(this, chosen.error());
         return;
@@ -128,9 +114,8 @@ void LineEntryDialog::save() {
 
     InvoiceLine line;
     line.invoiceNumber = m_invoiceField->text();
-    // The catalogue's name, whole: the choice is by position, so a name holding "{" is kept too.
-    const int chosen = m_name->currentIndex();
-    line.goodsName = chosen >= 0 && chosen < m_goods.size() ? m_goods.at(chosen).name : QString();
+    // The catalogue's name, whole, as the choice read it.
+    line.goodsName = m_name->choice() ? m_name->choice()->name : QString();
     copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
     const Result<qint64> id = m_store.addLine(line);

@@ -3,6 +3,7 @@
 
 #include "store/invoicestore.h"
 #include "ui/dialogs.h"
+#include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
 
 #include <QComboBox>

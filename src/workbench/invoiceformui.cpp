@@ -3,6 +3,7 @@
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
 #include "ui/numberinput.h"
+#include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
 
 #include <QApplication>
@@ -165,14 +166,14 @@ void InvoiceFormUi::setup(QWidget* central) {
 
     // 购货单位 and 销货单位 side by side
     auto* buyerFrame = group(central, QStringLiteral("购货单位"), QStringLiteral("Frame4"));
-    buyerName = new QComboBox(buyerFrame);
+    buyerName = new SearchPicker(buyerFrame);
     buyerName->setObjectName(QStringLiteral("G_名称"));
     buyerTaxId = field(buyerFrame, QStringLiteral("G_识别号"));
     buyerAddressPhone = field(buyerFrame, QStringLiteral("G_地址电话"));
     buyerBank = field(buyerFrame, QStringLiteral("G_开户行"));
     newBuyer = button(buyerFrame, QStringLiteral("Command2"), QStringLiteral("新增购货单位"));
     auto* sellerFrame = group(central, QStringLiteral("销货单位"), QStringLiteral("Frame5"));
-    sellerName = new QComboBox(sellerFrame);
+    sellerName = new SearchPicker(sellerFrame);
     sellerName->setObjectName(QStringLiteral("X_名称"));
     sellerTaxId = field(sellerFrame, QStringLiteral("X_识别号"));
     sellerAddressPhone = field(sellerFrame, QStringLiteral("X_地址电话"));
@@ -181,12 +182,8 @@ void InvoiceFormUi::setup(QWidget* central) {
     for (auto [frame, name, taxId, addressPhone, bank, add] :
          {std::tuple{buyerFrame, buyerName, buyerTaxId, buyerAddressPhone, buyerBank, newBuyer},
           std::tuple{sellerFrame, sellerName, sellerTaxId, sellerAddressPhone, sellerBank, newSeller}}) {
-        // Ten thousand names: the popup must not measure every one of them to size itself.
         name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         name->setMinimumContentsLength(12);
-        name->setMaxVisibleItems(20);
-        if (auto* view = qobject_cast<QListView*>(name->view()))
-            view->setUniformItemSizes(true);
         auto* grid = tight(new QGridLayout(frame));
         grid->addWidget(caption(frame, QStringLiteral("名称："), name), 0, 0);
         grid->addWidget(name, 0, 1);

@@ -503,6 +503,69 @@ private slots:
         QVERIFY(PartyStore(*m_db, PartyStore::Kind::Seller).names().value().names.isEmpty());
     }
 
+    // A picker's search: a part of the name or of the 纳税人识别号, or the name's initials, sorted
+    // by name; LIKE's own wildcards typed are plain characters.
+    void partySearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("every named party, by name")
+            << QString()
+            << QStringList{QStringLiteral("100%纸业"), QStringLiteral("北京鑫达商贸"), QStringLiteral("广州天河贸易"),
+                           QStringLiteral("广州天河贸易"), QStringLiteral("深圳南山科技")};
+        QTest::newRow("name part") << QStringLiteral("天河")
+                                   << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
+        QTest::newRow("tax number part") << QStringLiteral("0300") << QStringList{QStringLiteral("深圳南山科技")};
+        QTest::newRow("initials") << QStringLiteral("gzth")
+                                  << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
+        QTest::newRow("initials of a rarer character") << QStringLiteral("BJXD")
+                                                       << QStringList{QStringLiteral("北京鑫达商贸")};
+        QTest::newRow("letters of a tax number") << QStringLiteral("ma5") << QStringList{QStringLiteral("广州天河贸易")};
+        QTest::newRow("percent is a character") << QStringLiteral("0%") << QStringList{QStringLiteral("100%纸业")};
+        QTest::newRow("underscore is a character") << QStringLiteral("_") << QStringList{};
+        QTest::newRow("nothing") << QStringLiteral("上海") << QStringList{};
+    }
+    void partySearch() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
+        for (auto [name, taxId] : {std::pair{"深圳南山科技", "91440300ABC"}, std::pair{"广州天河贸易", "91440101MA5X"},
+                                   std::pair{"北京鑫达商贸", "110105"}, std::pair{"100%纸业", ""},
+                                   std::pair{"广州天河贸易", "2"}}) {
+            Party p;
+            p.name = QString::fromUtf8(name);
+            p.taxId = QString::fromUtf8(taxId);
+            QVERIFY(buyers.insert(p).ok());
+        }
+        QSqlQuery(m_db->connection()).exec(QStringLiteral("INSERT INTO 购货单位(G_识别号) VALUES('0300')"));
+        QStringList names;
+        const QVector<PickEntry> rows = buyers.search(typed, std::nullopt, 10).value();
+        for (const PickEntry& e : rows)
+            names << e.name;
+        QCOMPARE(names, found);
+    }
+
+    // Pages follow one another by name and key, neither skipping nor repeating a party of one name.
+    void partySearchPages() {
+        PartyStore sellers(*m_db, PartyStore::Kind::Seller);
+        QVector<qint64> ids;
+        for (const char* name : {"乙", "甲", "甲", "甲", "丙"}) {
+            Party p;
+            p.name = QString::fromUtf8(name);
+            ids << sellers.insert(p).value();
+        }
+        QVector<qint64> read;
+        std::optional<PickEntry> after;
+        for (int page = 0; page < 3; ++page) {
+            const QVector<PickEntry> rows = sellers.search(QString(), after, 2).value();
+            for (const PickEntry& e : rows)
+                read << e.id;
+            if (!rows.isEmpty())
+                after = rows.constLast();
+        }
+        // 丙 < 乙 < 甲 in code order.
+        QCOMPARE(read, (QVector<qint64>{ids[4], ids[0], ids[1], ids[2], ids[3]}));
+    }
+
     void goodsAndUsers() {
         GoodsStore goods(*m_db);
         const qint64 id =
