@@ -36,20 +36,8 @@ LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> li
         if (!isNumeric(m_fields.unitPrice->text()))
             showInfo(this, kNotNumeric);
     });
-    onKeyUp(m_fields.priceWithTax, [this] {
-        if (isNumeric(m_fields.priceWithTax->text()))
-            deriveLine(this, m_fields, kLadder);
-        else
-            showInfo(this, kNotNumeric);
-    });
-    onKeyUp(m_fields.quantity, [this] {
-        if (isNumeric(m_fields.quantity->text())) {
-            deriveLine(this, m_fields, kLadder);
-        } else {
-            showInfo(this, kNotNumeric);
-            m_fields.quantity->setFocus();
-        }
-    });
+    deriveWhileTyping(this, m_fields, m_fields.priceWithTax, kLadder);
+    deriveWhileTyping(this, m_fields, m_fields.quantity, kLadder);
     // A changed rate re-derives at once, so the fields never show amounts of an older rate.
     onKeyUp(m_fields.taxRate, [this] {
         if (isNumeric(m_fields.taxRate->text())) {

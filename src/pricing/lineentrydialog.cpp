@@ -8,6 +8,8 @@
 #include "ui/searchpicker.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,6 +41,13 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
     QPushButton* save = nullptr;
     QWidget* buttons = buildSaveCloseButtons(this, &save);
     connect(save, &QPushButton::clicked, this, &LineEntryDialog::save);
+    // Several lines in a row without reopening the window.
+    auto* saveNext = new QPushButton(QStringLiteral("保存并添加下一行&N"));
+    saveNext->setObjectName(QStringLiteral("SaveNext"));
+    saveNext->setAutoDefault(false);
+    if (auto* box = qobject_cast<QDialogButtonBox*>(buttons))
+        box->addButton(saveNext, QDialogButtonBox::ActionRole);
+    connect(saveNext, &QPushButton::clicked, this, &LineEntryDialog::saveAndAddNext);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -47,20 +56,8 @@ LineEntryDialog::LineEntryDialog(const Database& db, const QString& invoiceNumbe
 
     // 单价 is always derived: whatever is typed there is replaced at once.
     onKeyUp(m_fields.unitPrice, [this] { deriveLine(this, m_fields, LadderKind::Full); });
-    onKeyUp(m_fields.priceWithTax, [this] {
-        if (isNumeric(m_fields.priceWithTax->text()))
-            deriveLine(this, m_fields, LadderKind::Full);
-        else
-            showInfo(this, kNotNumeric);
-    });
-    onKeyUp(m_fields.quantity, [this] {
-        if (isNumeric(m_fields.quantity->text())) {
-            deriveLine(this, m_fields, LadderKind::Full);
-        } else {
-            showInfo(this, kNotNumeric);
-            m_fields.quantity->setFocus();
-        }
-    });
+    deriveWhileTyping(this, m_fields, m_fields.priceWithTax, LadderKind::Full);
+    deriveWhileTyping(this, m_fields, m_fields.quantity, LadderKind::Full);
 
     // The first goods by name are chosen to begin with, as the list shows them.
     connect(m_name, &SearchPicker::picked, this, [this](const PickEntry& e) { showGoods(e.id); });
@@ -94,22 +91,37 @@ void LineEntryDialog::showGoods(qint64 id) {
 }
 
 void LineEntryDialog::save() {
+    if (storeLine())
+        accept();
+}
+
+void LineEntryDialog::saveAndAddNext() {
+    if (!storeLine())
+        return;
+    // The window stays for the next line: the goods are chosen anew, the amounts typed anew.
+    for (QLineEdit* typed : {m_fields.quantity, m_fields.amount, m_fields.tax})
+        typed->clear();
+    m_name->setFocus();
+    m_name->lineEdit()->selectAll();
+}
+
+bool LineEntryDialog::storeLine() {
     if (m_fields.priceWithTax->text().isEmpty()) {
         showInfo(this, QStringLiteral("含税单价不能为空！"));
-        return;
+        return false;
     }
     if (m_fields.unitPrice->text().isEmpty()) {
         showInfo(this, QStringLiteral("单价不能为空！"));
-        return;
+        return false;
     }
     // Derived once more, so the stored 单价, 金额 and 税额 always follow the stored 含税单价.
     if (!deriveLine(this, m_fields, LadderKind::Full))
-        return;
+        return false;
     const std::optional<QString> total =
         hemlun::lineTotalWithTax(m_fields.priceWithTax->text(), m_fields.quantity->text());
     if (!total) {
         showInfo(this, kNotNumeric);
-        return;
+        return false;
     }
 
     InvoiceLine line;
@@ -121,9 +133,9 @@ void LineEntryDialog::save() {
     const Result<qint64> id = m_store.addLine(line);
     if (!id) {
         showDatabaseError(this, id.error());
-        return;
+        return false;
     }
     m_storedLineId = *id;
     showInfo(this, QStringLiteral("开出商品明细添加成功！"));
-    accept();
+    return true;
 }

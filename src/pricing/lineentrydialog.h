@@ -27,6 +27,9 @@ public:
 private:
     void showGoods(qint64 id);
     void save();
+    void saveAndAddNext();
+    // Stores the line as the fields give it; false (the reason said) when it cannot be stored.
+    bool storeLine();
 
     InvoiceStore m_store;
     GoodsStore m_catalogue;

@@ -163,6 +163,9 @@ bool SearchPicker::pick(int row) {
         return false;
     const PickEntry chosen = *entry;
     matchList()->hide();
+    // The closed list gives the keys back to this window, whichever window the system activated.
+    if (!window()->isActiveWindow())
+        window()->activateWindow();
     setChoice(chosen);
     emit picked(chosen);
     return true;
@@ -188,6 +191,13 @@ bool SearchPicker::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void SearchPicker::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // Coming to the field, typing searches anew rather than adding to the name shown.
+    if (event->reason() != Qt::PopupFocusReason)
+        lineEdit()->selectAll();
 }
 
 void SearchPicker::focusOutEvent(QFocusEvent* event) {

@@ -85,11 +85,9 @@ void InvoiceDocument::startNew(const std::optional<InvoiceHeader>& lastEntered, 
     // Totals left empty could never be stored as numbers.
     h.totalNet = h.totalTax = h.total = QStringLiteral("0");
     h.version = kVersion84;
-    // The name lists keep what they show; the parties' details and keys are cleared.
+    // No party is chosen yet: names, details and keys alike.
     fresh.buyer = Party();
-    fresh.buyer->name = m_invoice.buyer->name;
     fresh.seller = Party();
-    fresh.seller->name = m_invoice.seller->name;
     m_invoice = fresh;
     m_addingNew = true;
     m_changed = false;

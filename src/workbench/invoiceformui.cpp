@@ -145,6 +145,7 @@ void InvoiceFormUi::setup(QWidget* central) {
         const int lineWidth = QFontMetrics(mono).horizontalAdvance(QString(30, QLatin1Char('8'))) + 16;
         for (int i = 0; i < 4; ++i) {
             cipher[i] = field(cipherFrame, QStringLiteral("密码区%1").arg(i + 1));
+            cipher[i]->setAccessibleName(QStringLiteral("密码区第%1行").arg(i + 1));
             cipher[i]->setFont(mono);
             cipher[i]->setStyleSheet(monoSheet);
             cipher[i]->setFixedWidth(lineWidth);
@@ -231,6 +232,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
     searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
     searchNumber->setText(QStringLiteral("发票号"));
+    searchNumber->setAccessibleName(QStringLiteral("发票号"));
     acceptFullWidthNumbers(searchNumber);
     search = button(actionFrame, QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"));
     previous = button(actionFrame, QStringLiteral("上一条"), QStringLiteral("上一条"));
@@ -318,6 +320,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
     lines = new QTreeWidget(lineFrame);
     lines->setObjectName(QStringLiteral("ListView1"));
+    lines->setAccessibleName(QStringLiteral("商品明细"));
     lines->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("发票号"), QStringLiteral("商品名称"),
                             QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
                             QStringLiteral("含税单价"), QStringLiteral("单价"), QStringLiteral("金额"),
@@ -382,6 +385,14 @@ void InvoiceFormUi::setup(QWidget* central) {
     for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
         g->setFixedWidth(rightWidth);
     lineFrame->setMinimumHeight(170);
+
+    // Keys for what a clerk presses on every invoice, said where the mouse rests on the button.
+    for (auto [b, key] : {std::pair{write84, Qt::Key_F5}, std::pair{write108, Qt::Key_F6},
+                          std::pair{makeCheckCode, Qt::Key_F7}, std::pair{addLine, Qt::Key_Insert},
+                          std::pair{fastPrint, Qt::Key_F9}}) {
+        b->setShortcut(QKeySequence(key));
+        b->setToolTip(QStringLiteral("%1（%2）").arg(b->text(), b->shortcut().toString(QKeySequence::NativeText)));
+    }
 
     // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.
     QList<QWidget*> order = {number, areaCode, date, checkCode, makeCheckCode};

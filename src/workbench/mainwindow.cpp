@@ -8,13 +8,22 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QScreen>
+#include <QScrollArea>
 
 MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
                        QWidget* parent)
     : QMainWindow(parent), m_db(db), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("主界面"));
     m_form = new InvoiceForm(m_db, random, m_setup.homepage, this);
-    setCentralWidget(m_form);
+    // The whole invoice needs about 1200×700: on a smaller screen (a laptop at 125 %) the form
+    // scrolls inside the window rather than pushing the window past the screen's edge.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_form);
+    setCentralWidget(scroll);
     m_menus.setup(this);
 
     wireMasterData();
@@ -28,7 +37,10 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireShell();
     wireCheck();
     wireChanges();
-    resize(1260, 760);
+    QSize size(1260, 760);
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size() - QSize(8, 40));
+    resize(size);
 }
 
 MainWindow::~MainWindow() {

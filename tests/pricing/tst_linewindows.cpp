@@ -262,16 +262,19 @@ private slots:
 
         QTest::keyClicks(quantity, QStringLiteral("1"));
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
-        // Deleting the last character: the handler sees the empty text.
+        // Deleting the last character: 数量 may be empty, nothing is said and nothing derived.
         QTest::keyClick(quantity, Qt::Key_Backspace);
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
 
-        // A letter in the price: the message, and the fields keep their values.
+        // A letter in the price: nothing while typing, the fields keep their values; the message
+        // once the field is left, and the keys go back to it.
         QTest::keyClicks(price, QStringLiteral("x"));
-        QCOMPARE(m_dialogs->texts().size(), 2);
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(price->text(), QStringLiteral("117x"));
         QCOMPARE(unitPrice->text(), QStringLiteral("100.00000000"));
+        emit price->editingFinished();
+        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
 
         // A rate that is no number: derivation reports it and leaves the fields as they were.
         retype(price, QStringLiteral("117"));

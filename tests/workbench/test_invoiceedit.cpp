@@ -72,6 +72,8 @@ private slots:
             f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
         }
         MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         f->click(QStringLiteral("新增发票"));
         QCOMPARE(f->text(QStringLiteral("发票号")), proposed);
         QCOMPARE(f->text(QStringLiteral("地区代码")), QStringLiteral("3100"));
@@ -79,8 +81,12 @@ private slots:
              {"校验码", "购货ID", "销货ID", "G_识别号", "G_开户行", "X_识别号", "X_地址电话", "密码区1",
               "密码区4", "X_备注1", "X_备注4", "X_收款人", "X_复核", "X_开票人", "大写金额"})
             QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentText(),
-                 QStringLiteral("购货甲")); // the lists keep theirs
+        // No party shows unchosen: a name without its key would be refused at the save.
+        QVERIFY(f->combo(QStringLiteral("G_名称"))->currentText().isEmpty());
+        QVERIFY(f->combo(QStringLiteral("X_名称"))->currentText().isEmpty());
+        // The proposed number takes the keys, selected.
+        QCOMPARE(QApplication::focusWidget(), f->find<QLineEdit>(QStringLiteral("发票号")));
+        QCOMPARE(f->find<QLineEdit>(QStringLiteral("发票号"))->selectedText(), proposed);
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
         QVERIFY(!w.form().isChanged());
@@ -181,12 +187,8 @@ private slots:
         for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
             QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
 
-        // 取消新增 stays after the insert; pressed now it shows the latest invoice.
-        f->addInvoice(QStringLiteral("00000009"));
-        f->click(QStringLiteral("DelAdd"));
+        // Stored, the new invoice has nothing left to cancel.
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
-        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000009"));
-        QVERIFY(!w.form().isChanged()); // shown as stored: nothing to lose
     }
 
     void cancelNewShowsTheLatestAgain() {
