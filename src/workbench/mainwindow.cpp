@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QScreen>
 #include <QScrollArea>
 
 MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
@@ -37,10 +36,7 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireShell();
     wireCheck();
     wireChanges();
-    QSize size(1260, 760);
-    if (const QScreen* shownOn = screen())
-        size = size.boundedTo(shownOn->availableGeometry().size() - QSize(8, 40));
-    resize(size);
+    resize(1260, 760);
 }
 
 MainWindow::~MainWindow() {
