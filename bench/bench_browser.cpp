@@ -40,8 +40,8 @@ const char* const kBareFirstPage =
     "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
     "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
 const char* const kBareSums =
-    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), "
-    "sum(CAST(round(总税额 * 100) AS INTEGER)), sum(CAST(round(总金额 * 100) AS INTEGER)) "
+    "SELECT count(*), sum(hemlun_cents(不含税总额)), "
+    "sum(hemlun_cents(总税额)), sum(hemlun_cents(总金额)) "
     "FROM 主信息";
 const char* const kBareLines = "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID";
 
@@ -78,17 +78,16 @@ const char* const kBareNoBuyer =
 
 // The month March 2026: the generator spreads its invoices over twelve months.
 const char* const kBareMonthCount =
-    "SELECT count(*) FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
-    "'2026-03-31'";
+    "SELECT count(*) FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
+    "hemlun_date(开票日期) <= '2026-03-31'";
 const char* const kBareMonthPage =
     "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
-    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
-    "'2026-03-31' ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
+    "hemlun_date(开票日期) <= '2026-03-31' ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
 const char* const kBareMonthSums =
-    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), sum(CAST(round(总税额 * 100) AS "
-    "INTEGER)), "
-    "sum(CAST(round(总金额 * 100) AS INTEGER)) FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "
-    "'2026-03-31'";
+    "SELECT count(*), sum(hemlun_cents(不含税总额)), sum(hemlun_cents(总税额)), "
+    "sum(hemlun_cents(总金额)) FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
+    "hemlun_date(开票日期) <= '2026-03-31'";
 
 // Part of an invoice number, as the operator types it into 发票号: every listed invoice holds it.
 const char* const kBareNumberPartCount = "SELECT count(*) FROM 主信息 WHERE instr(发票号, '1234') > 0";
@@ -97,8 +96,8 @@ const char* const kBareNumberPartPage =
     "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE instr(发票号, '1234') > 0 "
     "ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
 const char* const kBareNumberPartSums =
-    "SELECT count(*), sum(CAST(round(不含税总额 * 100) AS INTEGER)), "
-    "sum(CAST(round(总税额 * 100) AS INTEGER)), sum(CAST(round(总金额 * 100) AS INTEGER)) "
+    "SELECT count(*), sum(hemlun_cents(不含税总额)), "
+    "sum(hemlun_cents(总税额)), sum(hemlun_cents(总金额)) "
     "FROM 主信息 WHERE instr(发票号, '1234') > 0";
 
 // The first page in the order of the buyers' names, each name looked up by the invoice's key.

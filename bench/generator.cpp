@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include "barereadings.h"
+
 #include "app/datafolder.h"
 #include "store/database.h"
 #include "store/transaction.h"
@@ -157,5 +159,7 @@ std::unique_ptr<BenchDatabase> openBenchDatabase(int argc, char* argv[], const B
     }
     bench->db = *db;
     sqlite3_open_v2(bench->path.toUtf8().constData(), &bench->bare, SQLITE_OPEN_READONLY, nullptr);
+    // The bare side runs the program's statements, which read money, dates, keys and rates.
+    barereadings::registerAll(bench->bare);
     return bench;
 }

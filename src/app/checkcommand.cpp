@@ -27,13 +27,14 @@ bool isCheckCommand(const QStringList& arguments) {
 }
 
 QString usage() {
-    return QStringLiteral("  hemlun [--home DIR] check [--repair totals]           "
-                          "检查数据，每行列出一处问题（--repair totals：先按商品明细重算发票合计）\n");
+    return QStringLiteral("  hemlun [--home DIR] check [--repair totals|dates]     "
+                          "检查数据，每行列出一处问题（--repair totals：先按商品明细重算发票合计；"
+                          "--repair dates：先把能识别的开票日期改写为yyyy-MM-dd）\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {
     const bool repair = arguments.size() == 3 && arguments.at(1) == QLatin1String("--repair") &&
-                        arguments.at(2) == QLatin1String("totals");
+                        (arguments.at(2) == QLatin1String("totals") || arguments.at(2) == QLatin1String("dates"));
     if (arguments.size() != 1 && !repair)
         return fail(1, QStringLiteral("用法错误。\n") + usage());
 
@@ -52,9 +53,13 @@ int run(const QStringList& arguments, const QString& dataFolder) {
 
     QTextStream out(stdout);
     if (repair) {
-        const Result<QStringList> changed = repairs::recomputeTotals(**db, dataFolder);
+        const bool dates = arguments.at(2) == QLatin1String("dates");
+        const Result<QStringList> changed = dates ? repairs::normaliseDates(**db, dataFolder)
+                                                  : repairs::recomputeTotals(**db, dataFolder);
         if (!changed)
-            return fail(3, QStringLiteral("未能重算发票合计，未做任何修改：") + changed.error());
+            return fail(3, (dates ? QStringLiteral("未能规范开票日期，未做任何修改：")
+                                  : QStringLiteral("未能重算发票合计，未做任何修改：")) +
+                               changed.error());
         for (const QString& line : *changed)
             out << line << '\n';
         out.flush();

@@ -86,6 +86,8 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     const Result<StatsTable> table = statstable::compute(*db.value(), *request->grouping, request->filter);
     if (!table)
         return fail(2, QStringLiteral("数据库错误：") + table.error());
+    if (!table->note.isEmpty())
+        QTextStream(stderr) << table->note << Qt::endl;
     if (request->xlsx.isEmpty()) {
         QTextStream(stdout) << statstable::tabText(*table);
         return 0;

@@ -1,19 +1,13 @@
 #include "browser/listsummary.h"
 
-#include "base/numbertext.h"
+#include "base/storedreading.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace listsummary {
 
 QString centsText(qint64 cents) {
-    // Whole numbers all the way: a sum of a hundred thousand twelve-digit amounts keeps its cents.
-    const bool negative = cents < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
-    const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
-           QLatin1Char('.') + fraction;
+    return hemlun::centsText(cents);
 }
 
 std::optional<qint64> typedCents(const QString& text) {
@@ -28,9 +22,9 @@ std::optional<qint64> typedCents(const QString& text) {
 }
 
 namespace {
-// round() in SQLite and std::llround both round halves away from zero, on the same double.
+// The one reading of money the list's own sums use in SQL; what is no number adds nothing there too.
 qint64 cents(const QString& amount) {
-    return std::llround(hemlun::toNumber(amount) * 100);
+    return hemlun::readCents(QVariant(amount)).value_or(0);
 }
 } // namespace
 

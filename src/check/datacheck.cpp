@@ -2,22 +2,23 @@
 
 #include "base/datetext.h"
 #include "base/numbertext.h"
+#include "base/storedreading.h"
 #include "check/taxnumber.h"
 #include "pricing/numberrules.h"
 #include "store/checkqueries.h"
 #include "store/goodsstore.h"
 #include "store/partystore.h"
 
+#include <QLocale>
+
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace datacheck {
 
 QString centsText(qint64 cents) {
-    // Whole numbers all the way, so that a twelve-digit amount keeps its cents.
-    const bool negative = cents < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return hemlun::centsText(cents);
 }
 
 namespace {
@@ -37,7 +38,10 @@ Status addTotals(const CheckQueries& queries, QVector<Finding>& out) {
         for (int i = 0; i < 3; ++i) {
             if (m.storedCents[i] != m.lineCents[i])
                 parts << QStringLiteral("%1%2，明细合计%3")
-                             .arg(names[i], centsText(m.storedCents[i]), centsText(m.lineCents[i]));
+                             .arg(names[i],
+                                  m.storedCents[i] ? centsText(*m.storedCents[i])
+                                                   : QStringLiteral("“%1”").arg(m.stored[i]),
+                                  centsText(m.lineCents[i]));
         }
         out << Finding{Kind::Totals, m.number, parts.join(QStringLiteral("；")), invoice(m.number)};
     }
@@ -69,8 +73,17 @@ Status addMissingParties(const CheckQueries& queries, QVector<Finding>& out) {
     if (!found)
         return found.status();
     const auto detail = [](const QString& key, const QString& column, const QString& party) {
-        return key.trimmed().isEmpty() ? QStringLiteral("未指定%1").arg(party)
-                                       : QStringLiteral("%1“%2”没有对应的%3").arg(column, key, party);
+        if (key.trimmed().isEmpty())
+            return QStringLiteral("未指定%1").arg(party);
+        // A key written otherwise than the program writes it ("07", "7.0") names no party: say
+        // how it would be written.
+        bool numeric = false;
+        const double value = hemlun::toNumber(key, &numeric);
+        if (numeric && value >= 1 && value < 1e15 && value == std::floor(value) &&
+            QString::number(qint64(value)) != key)
+            return QStringLiteral("%1“%2”不是规范的写法（应为“%3”），没有对应的%4")
+                .arg(column, key, QString::number(qint64(value)), party);
+        return QStringLiteral("%1“%2”没有对应的%3").arg(column, key, party);
     };
     QVector<Finding> sellers;
     for (const PartyReference& r : *found) {
@@ -91,13 +104,88 @@ Status addDates(const CheckQueries& queries, QVector<Finding>& out) {
     const Result<QVector<StoredDate>> found = queries.datesToRead();
     if (!found)
         return found.status();
+    QVector<Finding> untidy;
     for (const StoredDate& d : *found) {
-        if (hemlun::parseInvoiceDate(d.date).isValid())
+        if (const QDate date = hemlun::readDate(d.date); date.isValid()) {
+            untidy << Finding{Kind::UntidyDate, d.number,
+                              QStringLiteral("开票日期“%1”应写作%2").arg(d.date, date.toString(Qt::ISODate)),
+                              invoice(d.number)};
             continue;
+        }
         const QString detail = d.date.trimmed().isEmpty()
                                    ? QStringLiteral("开票日期为空")
                                    : QStringLiteral("开票日期“%1”无法识别为日期").arg(d.date);
         out << Finding{Kind::UnreadableDate, d.number, detail, invoice(d.number)};
+    }
+    out += untidy;
+    return Status::success();
+}
+
+QString lineText(const StoredValue& v) {
+    return v.lineId == 0 ? QStringLiteral("发票") : QStringLiteral("明细（ID %1）").arg(v.lineId);
+}
+
+Status addAmounts(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<StoredValue>> unreadable = queries.unreadableAmounts();
+    if (!unreadable)
+        return unreadable.status();
+    for (const StoredValue& v : *unreadable)
+        out << Finding{Kind::UnreadableAmount, v.number,
+                       QStringLiteral("%1的%2“%3”不是数字").arg(lineText(v), v.column, v.value.toString()),
+                       invoice(v.number)};
+    const Result<QVector<StoredValue>> parts = queries.partCentAmounts();
+    if (!parts)
+        return parts.status();
+    for (const StoredValue& v : *parts)
+        out << Finding{Kind::PartCent, v.number,
+                       QStringLiteral("%1的%2为%3，不是整分")
+                           .arg(lineText(v), v.column,
+                                QString::number(v.value.toDouble(), 'g', QLocale::FloatingPointShortest)),
+                       invoice(v.number)};
+    return Status::success();
+}
+
+Status addRates(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<StoredValue>> found = queries.untidyRates();
+    if (!found)
+        return found.status();
+    QVector<Finding> untidy;
+    for (const StoredValue& v : *found) {
+        const QString stored = v.value.isNull() ? QStringLiteral("（空）")
+                               : v.value.typeId() == QMetaType::Double
+                                   ? QString::number(v.value.toDouble(), 'g', QLocale::FloatingPointShortest)
+                                   : v.value.toString();
+        if (v.read.isEmpty())
+            out << Finding{Kind::UnreadableRate, v.number,
+                           v.value.isNull() ? QStringLiteral("税率为空")
+                                            : QStringLiteral("税率“%1”无法识别").arg(stored),
+                           invoice(v.number)};
+        else
+            untidy << Finding{Kind::UntidyRate, v.number,
+                              QStringLiteral("税率“%1”应写作%2（%3）")
+                                  .arg(stored, v.read, hemlun::ratePercent(v.read)),
+                              invoice(v.number)};
+    }
+    out += untidy;
+    return Status::success();
+}
+
+Status addTolerances(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<LineAmounts>> found = queries.lineTolerances();
+    if (!found)
+        return found.status();
+    for (const LineAmounts& l : *found) {
+        QStringList parts;
+        const double expectedTax = double(l.netCents) * hemlun::toNumber(l.rate);
+        if (std::fabs(double(l.taxCents) - expectedTax) > 6.000001)
+            parts << QStringLiteral("税额%1与金额%2×税率%3相差超过0.06")
+                         .arg(centsText(l.taxCents), centsText(l.netCents), hemlun::ratePercent(l.rate));
+        if (std::llabs(l.totalCents - l.netCents - l.taxCents) > 1)
+            parts << QStringLiteral("含税总额%1与金额加税额%2相差超过0.01")
+                         .arg(centsText(l.totalCents), centsText(l.netCents + l.taxCents));
+        out << Finding{Kind::LineTolerance, l.number,
+                       QStringLiteral("明细（ID %1）：").arg(l.lineId) + parts.join(QStringLiteral("；")),
+                       invoice(l.number)};
     }
     return Status::success();
 }
@@ -179,7 +267,8 @@ Status addGoodsPrices(const Database& db, QVector<Finding>& out) {
 Result<QVector<Finding>> run(const Database& db) {
     const CheckQueries queries(db);
     QVector<Finding> findings;
-    for (const auto& step : {addTotals, addOrphans, addMissingParties, addDates, addRepeats}) {
+    for (const auto& step : {addTotals, addOrphans, addMissingParties, addDates, addRepeats, addAmounts,
+                             addRates, addTolerances}) {
         if (Status s = step(queries, findings); !s)
             return s;
     }

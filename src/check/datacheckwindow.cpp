@@ -63,11 +63,13 @@ DataCheckWindow::DataCheckWindow(const Database& db, QString dataFolder, QString
     m_export = button(QStringLiteral("导出"), QStringLiteral("导出…"));
     m_repairTotals = button(QStringLiteral("重算合计"), QStringLiteral("按明细重算合计…"));
     m_deleteOrphans = button(QStringLiteral("删除孤立记录"), QStringLiteral("删除孤立明细和密码区…"));
+    m_normaliseDates = button(QStringLiteral("规范日期"), QStringLiteral("规范开票日期…"));
     QPushButton* close = button(QStringLiteral("关闭"), QStringLiteral("关闭"));
     connect(again, &QPushButton::clicked, this, &DataCheckWindow::runCheck);
     connect(m_export, &QPushButton::clicked, this, &DataCheckWindow::exportFindings);
     connect(m_repairTotals, &QPushButton::clicked, this, &DataCheckWindow::repairTotals);
     connect(m_deleteOrphans, &QPushButton::clicked, this, &DataCheckWindow::deleteOrphans);
+    connect(m_normaliseDates, &QPushButton::clicked, this, &DataCheckWindow::normaliseDates);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -76,6 +78,7 @@ DataCheckWindow::DataCheckWindow(const Database& db, QString dataFolder, QString
     buttons->addStretch(1);
     buttons->addWidget(m_repairTotals);
     buttons->addWidget(m_deleteOrphans);
+    buttons->addWidget(m_normaliseDates);
     buttons->addStretch(1);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +145,7 @@ void DataCheckWindow::showFindings() {
     const QSet<QString> mismatched = keysOf(m_findings, Kind::Totals);
     m_repairTotals->setEnabled(!(mismatched - repeated).isEmpty());
     m_deleteOrphans->setEnabled(count(Kind::OrphanLines) + count(Kind::OrphanCipher) > 0);
+    m_normaliseDates->setEnabled(count(Kind::UntidyDate) > 0);
 }
 
 void DataCheckWindow::openFinding(QTreeWidgetItem* item) {
@@ -237,4 +241,23 @@ void DataCheckWindow::deleteOrphans() {
     showInfo(this, QStringLiteral("已删除%1行商品明细、%2行密码区。")
                        .arg(rows(QStringLiteral("已删除明细\t")))
                        .arg(rows(QStringLiteral("已删除密码区\t"))));
+}
+
+void DataCheckWindow::normaliseDates() {
+    const QString question =
+        QStringLiteral("将把%1张发票的开票日期改写为yyyy-MM-dd，原来的写法记入“%2”。\n是否改写？")
+            .arg(count(Kind::UntidyDate))
+            .arg(QDir::toNativeSeparators(repairs::logPath(m_dataFolder)));
+    if (!Dialogs::current().question(this, Dialogs::Icon::Question, kSoftwareHint, question,
+                                     Dialogs::Default::No))
+        return;
+    const Result<QStringList> changed = repairs::normaliseDates(m_db, m_dataFolder);
+    if (!changed) {
+        Dialogs::current().message(this, Dialogs::Icon::Critical, kSoftwareHint,
+                                   QStringLiteral("未能规范开票日期，未做任何修改：") + changed.error());
+        return;
+    }
+    emit dataRepaired();
+    runCheck();
+    showInfo(this, QStringLiteral("已规范%1张发票的开票日期。").arg(changed->size()));
 }

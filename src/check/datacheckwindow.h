@@ -40,6 +40,7 @@ private:
     void exportFindings();
     void repairTotals();
     void deleteOrphans();
+    void normaliseDates();
     int count(datacheck::Kind kind) const;
 
     const Database& m_db;
@@ -51,4 +52,5 @@ private:
     QPushButton* m_export;
     QPushButton* m_repairTotals;
     QPushButton* m_deleteOrphans;
+    QPushButton* m_normaliseDates;
 };

@@ -16,8 +16,20 @@ QString kindName(Kind kind) {
         return QStringLiteral("销货单位不存在");
     case Kind::UnreadableDate:
         return QStringLiteral("开票日期无法识别");
+    case Kind::UntidyDate:
+        return QStringLiteral("日期格式不规范");
     case Kind::RepeatedNumber:
         return QStringLiteral("发票号重复");
+    case Kind::UnreadableAmount:
+        return QStringLiteral("金额不是数字");
+    case Kind::PartCent:
+        return QStringLiteral("明细金额不足一分");
+    case Kind::UnreadableRate:
+        return QStringLiteral("税率无法识别");
+    case Kind::UntidyRate:
+        return QStringLiteral("税率格式不规范");
+    case Kind::LineTolerance:
+        return QStringLiteral("明细税额或价税合计不符");
     case Kind::TaxNumber:
         return QStringLiteral("纳税人识别号有误");
     case Kind::GoodsPrice:

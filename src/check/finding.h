@@ -15,12 +15,18 @@ enum class Kind {
     MissingBuyer,   // 购货ID names no buyer
     MissingSeller,  // 销货ID names no seller
     UnreadableDate, // 开票日期 that cannot be read
+    UntidyDate,     // 开票日期 readable but not stored as yyyy-MM-dd
     RepeatedNumber, // one 发票号 on several invoices
+    UnreadableAmount, // a money column holding something that is no number
+    PartCent,       // a line's 金额 or 税额 with a part of a cent
+    UnreadableRate, // a line's 税率 that cannot be read
+    UntidyRate,     // a line's 税率 readable but not stored as its fraction
+    LineTolerance,  // a line's 税额 or 含税总额 out of tolerance with its 金额 and 税率
     TaxNumber,      // a buyer's or seller's 纳税人识别号 fails its check
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
     ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 10;
+inline constexpr int kKindCount = 16;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

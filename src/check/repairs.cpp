@@ -2,6 +2,7 @@
 
 #include "base/numbertext.h"
 #include "base/outputfile.h"
+#include "base/storedreading.h"
 #include "check/finding.h"
 #include "store/checkqueries.h"
 
@@ -39,9 +40,9 @@ QStringList totalsLines(const QVector<TotalsMismatch>& changed) {
     QStringList lines;
     for (const TotalsMismatch& m : changed) {
         const QStringList changes = {
-            change(QStringLiteral("不含税总额"), m.stored[0], hemlun::numberText(m.lineNet)),
-            change(QStringLiteral("总税额"), m.stored[1], hemlun::numberText(m.lineTax)),
-            change(QStringLiteral("总金额"), m.stored[2], hemlun::numberText(m.lineNet + m.lineTax))};
+            change(QStringLiteral("不含税总额"), m.stored[0], hemlun::centsText(m.lineCents[0])),
+            change(QStringLiteral("总税额"), m.stored[1], hemlun::centsText(m.lineCents[1])),
+            change(QStringLiteral("总金额"), m.stored[2], hemlun::centsText(m.lineCents[2]))};
         lines << datacheck::tabSeparated(
             {QStringLiteral("已重算合计"), m.number, changes.join(QStringLiteral("；"))});
     }
@@ -93,6 +94,23 @@ Result<QStringList> recomputeTotals(const Database& db, const QString& dataFolde
     const Result<QVector<TotalsMismatch>> changed =
         CheckQueries(db).recomputeTotals([&](const QVector<TotalsMismatch>& rows) {
             lines = totalsLines(rows);
+            return writeLog(**log, dataFolder, lines);
+        });
+    if (!changed)
+        return changed.status();
+    return lines;
+}
+
+Result<QStringList> normaliseDates(const Database& db, const QString& dataFolder) {
+    Result<std::unique_ptr<QFile>> log = openLog(dataFolder);
+    if (!log)
+        return log.status();
+    QStringList lines;
+    const Result<QVector<StoredValue>> changed =
+        CheckQueries(db).normaliseDates([&](const QVector<StoredValue>& rows) {
+            for (const StoredValue& v : rows)
+                lines << datacheck::tabSeparated({QStringLiteral("已规范日期"), v.number,
+                                                  change(QStringLiteral("开票日期"), v.value.toString(), v.read)});
             return writeLog(**log, dataFolder, lines);
         });
     if (!changed)

@@ -19,6 +19,10 @@ QString logPath(const QString& dataFolder);
 // Returns one line per invoice: "已重算合计", the number and the old and new totals, tab-separated.
 Result<QStringList> recomputeTotals(const Database& db, const QString& dataFolder);
 
+// Rewrites each 开票日期 that reads as a date but is not stored as yyyy-MM-dd so, raising the
+// invoice's row version. Returns one line per invoice: "已规范日期", the number, old and new date.
+Result<QStringList> normaliseDates(const Database& db, const QString& dataFolder);
+
 // Deletes the lines and cipher rows whose invoice is gone. Returns one line per deleted row:
 // "已删除明细" or "已删除密码区", the number and the row's content.
 Result<QStringList> deleteOrphans(const Database& db, const QString& dataFolder);

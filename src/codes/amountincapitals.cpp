@@ -1,8 +1,7 @@
 #include "codes/amountincapitals.h"
 
-#include "pricing/numberrules.h"
-
-#include <QRegularExpression>
+#include "base/numbertext.h"
+#include "base/storedreading.h"
 
 #include <cmath>
 #include <optional>
@@ -15,37 +14,7 @@ const QString kDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾");
 const QString kUnits = QStringLiteral("分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
 const QString kZeroUnits = QStringLiteral("分角圆拾佰仟万拾佰仟亿拾佰仟");
 
-constexpr int kMaxIntegerDigits = 13;
 constexpr int kWanPosition = 7;
-
-std::optional<double> amountFromText(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
-        return std::nullopt;
-    return trimmed.toDouble();
-}
-
-std::optional<double> amountFromVariant(const QVariant& amount) {
-    switch (amount.typeId()) {
-    case QMetaType::QString:
-        return amountFromText(amount.toString());
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return amount.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
 
 // A zero at the 万 place carries its unit only when some digit of the 万 group (places 7 to 10,
 // 万 to 仟万) is not zero: 100000000 is 壹亿圆整, not 壹亿万圆整.
@@ -91,27 +60,24 @@ QString capitalsOfCents(const QString& cents) {
 CapitalsResult amountInCapitals(const QVariant& amount) {
     if (amount.isNull())
         return {};
-    const std::optional<double> value = amountFromVariant(amount);
-    if (!value || std::isnan(*value))
+    // The one reading of money (base/storedreading.h), so that the figures and the capitals printed
+    // beside them always agree: 1.005 is 1.01 and 壹圆零壹分 in both, not 1.01 beside 壹圆整 as
+    // rounding the double would give.
+    const bool text = amount.typeId() == QMetaType::QString;
+    if (text && amount.toString().trimmed().isEmpty())
         return {QString(), CapitalsResult::Error::NotANumber};
-    if (!std::isfinite(*value))
+    const std::optional<qint64> cents = readCents(amount);
+    if (!cents) {
+        // A number too large to read is out of range; anything else is no number.
+        const bool number = text ? isNumeric(amount.toString())
+                                 : amount.canConvert<double>() && !std::isnan(amount.toDouble());
+        return {QString(), number ? CapitalsResult::Error::OutOfRange : CapitalsResult::Error::NotANumber};
+    }
+    // Judged on the cents, so 9999999999999.999 (14 digits once rounded) is refused too.
+    if (!capitalsCanSay(*cents))
         return {QString(), CapitalsResult::Error::OutOfRange};
-
-    // The same two-decimal text 总金额 shows (rounded half away from zero on its decimal digits),
-    // so that the figures and the capitals printed beside them always agree: 1.005 is 1.01 and
-    // 壹圆零壹分 in both, not 1.01 beside 壹圆整 as rounding the double would give.
-    const QString rounded = fixedDecimals(*value, 2);
-    const bool negative = rounded.startsWith(QLatin1Char('-'));
-    QString cents = rounded;
-    cents.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    while (cents.size() > 1 && cents.startsWith(QLatin1Char('0')))
-        cents.remove(0, 1);
-    // Judged on the rounded text, so 9999999999999.999 (14 digits once rounded) is refused too.
-    if (cents.size() > kMaxIntegerDigits + 2)
-        return {QString(), CapitalsResult::Error::OutOfRange};
-
-    const QString text = capitalsOfCents(cents);
-    return {negative ? QStringLiteral("负-") + text : text, CapitalsResult::Error::None};
+    const QString capitals = capitalsOfCents(QString::number(*cents < 0 ? -*cents : *cents));
+    return {*cents < 0 ? QStringLiteral("负-") + capitals : capitals, CapitalsResult::Error::None};
 }
 
 QString amountOutOfRangeTitle() {

@@ -16,11 +16,12 @@ struct CapitalsResult {
 };
 
 // `amount` is a number, or a text holding a number (blanks around it allowed); a null variant
-// gives empty text. The amount is first rounded to the two decimals the invoice shows for its
-// total (fixedDecimals), and the capitals say exactly that figure: 1.005 → 1.01 → 壹圆零壹分, and
-// an amount that shows as 0.00 (also a negative one such as -0.003) gives empty text. An amount of more than
-// 13 integer digits is refused with OutOfRange; the caller then shows amountOutOfRangeMessage() under
-// amountOutOfRangeTitle(). Anything else that is not a number gives NotANumber and no message.
+// gives empty text. The amount is read in whole cents by the one reading of money
+// (base/storedreading.h), as the invoice shows its total, and the capitals say exactly that figure:
+// 1.005 → 1.01 → 壹圆零壹分, and an amount that shows as 0.00 (also a negative one such as -0.003)
+// gives empty text. An amount of more than 13 integer digits is refused with OutOfRange; the caller
+// then shows amountOutOfRangeMessage() under amountOutOfRangeTitle(). Anything else that is not a
+// number gives NotANumber and no message.
 CapitalsResult amountInCapitals(const QVariant& amount);
 
 QString amountOutOfRangeTitle(); // "警告"

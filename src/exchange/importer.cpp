@@ -3,6 +3,7 @@
 #include "base/datetext.h"
 #include "base/invoicenumber.h"
 #include "base/numbertext.h"
+#include "base/storedreading.h"
 #include "store/importstore.h"
 #include "store/tables.h"
 
@@ -122,6 +123,19 @@ QVector<int> readingOrder(ImportKind kind) {
     return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet};
 }
 
+// An invoice whose total the capitals cannot say would print with them empty.
+Status checkTotalSayable(const SheetLayout& layout, int rowNumber, const QStringList& values) {
+    const auto cents = [&](const char* column) {
+        const qsizetype c = layout.columns.indexOf(QString::fromUtf8(column));
+        return c < 0 ? 0 : hemlun::readCents(values.at(c)).value_or(0);
+    };
+    const qint64 total = cents("总金额"), sum = cents("不含税总额") + cents("总税额");
+    if (hemlun::capitalsCanSay(total) && hemlun::capitalsCanSay(sum))
+        return Status::success();
+    return Status::failure(where(layout, rowNumber, int(layout.columns.indexOf(QStringLiteral("总金额")))) +
+                           QStringLiteral("：") + hemlun::tooLargeForCapitals(values.at(layout.keyColumn)));
+}
+
 // Reads every sheet of the import and hands on each row once it is checked: its cells, and for
 // invoices that no 发票号 comes twice among the headers (or the cipher areas), and that every line's
 // and cipher area's 发票号 is one of the headers' (a line under a stored invoice, or none, would
@@ -173,6 +187,9 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                                 where(named, row.number) +
                                 QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*first));
                         seen.insert(number, row.number);
+                        if (s == HeaderSheet)
+                            if (Status sayable = checkTotalSayable(named, row.number, *values); !sayable)
+                                return sayable;
                     }
                     if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet) &&
                         !headerRows.contains(number))

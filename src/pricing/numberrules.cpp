@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hemlun {
@@ -36,7 +37,7 @@ QString roundDecimalText(const QString& text, int decimals) {
     if (decimals > 0)
         result += QLatin1Char('.') + digits.mid(integerLength);
 
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'0'; });
     return negative && !zero ? QLatin1Char('-') + result : result;
 }
 

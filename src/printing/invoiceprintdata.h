@@ -47,6 +47,7 @@ struct InvoicePrintData {
     QString totalTax;                                           // 总税额
     QString total;                                              // 总金额
     QString totalInWords;                                       // 大写金额
+    QString refusal; // why the totals cannot be printed (no number, beyond the capitals); empty: they can
     QString sellerName;                                         // X_名称 (text of the name list)
     QString sellerTaxId;                                        // X_识别号
     QString sellerAddressPhone;                                 // X_地址电话

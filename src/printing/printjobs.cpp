@@ -21,6 +21,8 @@ Status loadTemplate(PrintJob& job, const QString& folder, const QString& fileNam
 
 Result<PrintJob> InvoicePrintJob::build(const InvoicePrintData& data, const PrintFlags& flags,
                                         const QString& templateFolder, InvoiceJobKind kind) {
+    if (!data.refusal.isEmpty())
+        return Status::failure(ErrorKind::Refused, data.refusal);
     PrintJob job;
     if (Status s = loadTemplate(job, templateFolder, invoiceTemplateFile(data.version, flags)); !s)
         return s;
@@ -31,6 +33,8 @@ Result<PrintJob> InvoicePrintJob::build(const InvoicePrintData& data, const Prin
 Result<PrintJob> ListPrintJob::build(const InvoicePrintData& data,
                                      const QVector<report::DetailRow>& storedLines,
                                      const QString& templateFolder) {
+    if (!data.refusal.isEmpty())
+        return Status::failure(ErrorKind::Refused, data.refusal);
     PrintJob job;
     if (Status s = loadTemplate(job, templateFolder, kListTemplateFile); !s)
         return s;

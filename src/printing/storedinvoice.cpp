@@ -1,6 +1,7 @@
 #include "printing/storedinvoice.h"
 
 #include "base/datetext.h"
+#include "base/storedreading.h"
 #include "codes/amountincapitals.h"
 #include "pricing/numberrules.h"
 #include "printing/templatefolders.h"
@@ -17,10 +18,30 @@ InvoicePrintLine printLine(const InvoiceLine& l) {
             l.taxRate.trimmed(),   l.tax.trimmed(),       l.unitPriceWithTax.trimmed()};
 }
 
+// The invoice's totals in cents: the sums of its lines' 金额 and 税额 each read to the cent (the
+// header's when it has no line), 价税合计 their sum. False when an amount is no number.
+bool totalCents(const StoredInvoice& invoice, qint64* net, qint64* tax) {
+    const auto add = [](const QString& text, qint64* sum) {
+        const std::optional<qint64> cents = hemlun::readCents(QVariant(text));
+        *sum += cents.value_or(0);
+        return cents.has_value();
+    };
+    *net = *tax = 0;
+    if (invoice.lines.isEmpty())
+        return add(invoice.header.totalNet, net) && add(invoice.header.totalTax, tax);
+    bool readable = true;
+    for (const InvoiceLine& l : invoice.lines)
+        readable = add(l.amount, net) && add(l.tax, tax) && readable;
+    return readable;
+}
+
 } // namespace
 
 QString shownTotal(const QString& stored) {
-    return hemlun::fixedDecimals(stored, 2);
+    if (stored.trimmed().isEmpty())
+        return QString();
+    const std::optional<qint64> cents = hemlun::readCents(QVariant(stored));
+    return cents ? hemlun::centsText(*cents) : QString();
 }
 
 InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices) {
@@ -37,10 +58,17 @@ InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoic
         d.buyerBank = b->bank;
     }
     d.cipher = invoice.cipher.lines;
-    d.totalNet = shownTotal(h.totalNet);
-    d.totalTax = shownTotal(h.totalTax);
-    d.total = shownTotal(h.total);
-    d.totalInWords = hemlun::amountInCapitals(h.total.isEmpty() ? QVariant() : QVariant(h.total)).text;
+    qint64 net = 0, tax = 0;
+    if (!totalCents(invoice, &net, &tax)) {
+        d.refusal = QStringLiteral("发票“%1”的金额或税额不是数字，无法打印。").arg(h.number);
+    } else if (!hemlun::capitalsCanSay(net + tax)) {
+        d.refusal = hemlun::tooLargeForCapitals(h.number) + QStringLiteral("无法打印。");
+    } else {
+        d.totalNet = hemlun::centsText(net);
+        d.totalTax = hemlun::centsText(tax);
+        d.total = hemlun::centsText(net + tax);
+        d.totalInWords = hemlun::amountInCapitals(QVariant(d.total)).text;
+    }
     if (const std::optional<Party>& s = invoice.seller) {
         d.sellerName = s->name;
         d.sellerTaxId = s->taxId;

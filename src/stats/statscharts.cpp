@@ -65,7 +65,11 @@ QChart* periodChart(const StatsTable& table) {
         const QVector<QVariant>& row = table.rows.at(r);
         if (!periods.contains(row.at(kPeriod).toString()))
             periods << row.at(kPeriod).toString();
-        rates.insert(row.at(kRate).toString().toDouble(), row.at(kRate).toString());
+        // "13%" by its value; a rate that cannot be read after every rate.
+        const QString rate = row.at(kRate).toString();
+        bool readable = false;
+        const double value = QString(rate).remove(QLatin1Char('%')).toDouble(&readable);
+        rates.insert(readable ? value : 1e9, rate);
     }
     auto* columns = new QStackedBarSeries;
     QMap<QString, QBarSet*> sets;

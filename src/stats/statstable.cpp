@@ -1,5 +1,6 @@
 #include "stats/statstable.h"
 
+#include "base/storedreading.h"
 #include "exchange/workbookwriter.h"
 
 #include <QStringList>
@@ -11,6 +12,19 @@ using Kind = StatsTable::Kind;
 
 const QString kTotal = QStringLiteral("合计");
 const QString kOthers = QStringLiteral("其他");
+const QString kUnreadableDate = QStringLiteral("日期无法识别");
+const QString kUnreadableRate = QStringLiteral("税率无法识别");
+const QString kUnknownBuyer = QStringLiteral("购货单位不存在");
+
+// Under a date range, the invoices whose date cannot be read are in no range: say how many.
+Status addUndatedNote(const StatsQueries& queries, const StatsFilter& filter, StatsTable& t) {
+    const Result<qint64> undated = queries.undatedInvoices(filter);
+    if (!undated)
+        return undated.status();
+    if (*undated > 0)
+        t.note = QStringLiteral("另有%1张发票的开票日期无法识别，不属于任何日期范围，未计入。").arg(*undated);
+    return Status::success();
+}
 
 void addSumsColumns(StatsTable& t, const QString& countHeading) {
     t.columns << StatsTable::Column{countHeading, Kind::Count}
@@ -50,11 +64,15 @@ Result<StatsTable> periodTable(const Database& db, StatsGrouping grouping, const
     addSumsColumns(t, QStringLiteral("张数"));
     StatsSums total;
     for (const StatsPeriodRow& r : sums->rows) {
-        t.rows << (QVector<QVariant>{r.period, r.rate} + sumsCells(r.sums.invoices, r.sums));
+        const QString period = r.period.isEmpty() ? kUnreadableDate : r.period;
+        const QString rate = r.rate.isEmpty() ? kUnreadableRate : hemlun::ratePercent(r.rate);
+        t.rows << (QVector<QVariant>{period, rate} + sumsCells(r.sums.invoices, r.sums));
         add(total, r.sums);
     }
     // An invoice with lines at two rates is one invoice in the total.
     t.rows << (QVector<QVariant>{kTotal, QString()} + sumsCells(sums->invoices, total));
+    if (Status s = addUndatedNote(queries, filter, t); !s)
+        return s;
     return t;
 }
 
@@ -68,7 +86,9 @@ Result<StatsTable> namedTable(const Database& db, StatsGrouping grouping, const 
     StatsTable t;
     t.grouping = grouping;
     if (buyers) {
-        t.columns << StatsTable::Column{QStringLiteral("购货单位"), Kind::Text};
+        // Two buyers of one name are two rows, told apart by their number.
+        t.columns << StatsTable::Column{QStringLiteral("购货单位"), Kind::Text}
+                  << StatsTable::Column{QStringLiteral("纳税人识别号"), Kind::Text};
     } else {
         t.columns << StatsTable::Column{QStringLiteral("商品名称"), Kind::Text}
                   << StatsTable::Column{QStringLiteral("规格型号"), Kind::Text};
@@ -84,23 +104,31 @@ Result<StatsTable> namedTable(const Database& db, StatsGrouping grouping, const 
         return QVariant(total.totalCents == 0 ? 0.0 : double(s.totalCents) / double(total.totalCents));
     };
     const auto rowOf = [&](const QString& name, const QString& model, const StatsSums& s) {
-        QVector<QVariant> cells{name};
-        if (!buyers)
-            cells << model;
-        return cells + sumsCells(buyers ? s.invoices : s.lines, s) + QVector<QVariant>{share(s)};
+        return QVector<QVariant>{name, model} + sumsCells(buyers ? s.invoices : s.lines, s) +
+               QVector<QVariant>{share(s)};
     };
-    for (int i = 0; i < rows->size(); ++i) {
-        const StatsNamedRow& r = rows->at(i);
-        if (i < kTopRows) {
-            const QString name = buyers && r.name.isEmpty() ? QStringLiteral("（无购货单位）") : r.name;
+    // The invoices naming no buyer keep a row of their own, after the listed buyers.
+    QVector<QVariant> unknownRow;
+    int listed = 0, folded = 0;
+    for (const StatsNamedRow& r : *rows) {
+        if (r.unknown) {
+            unknownRow = rowOf(kUnknownBuyer, QString(), r.sums);
+        } else if (listed < kTopRows) {
+            const QString name = buyers && r.name.isEmpty() ? QStringLiteral("（无名称）") : r.name;
             t.rows << rowOf(name, r.model, r.sums);
+            ++listed;
         } else {
             add(others, r.sums);
+            ++folded;
         }
     }
-    if (rows->size() > kTopRows)
+    if (folded > 0)
         t.rows << rowOf(kOthers, QString(), others);
+    if (!unknownRow.isEmpty())
+        t.rows << unknownRow;
     t.rows << rowOf(kTotal, QString(), total);
+    if (Status s = addUndatedNote(queries, filter, t); !s)
+        return s;
     return t;
 }
 
@@ -134,11 +162,7 @@ Result<StatsTable> compute(const Database& db, StatsGrouping grouping, const Sta
 }
 
 QString centsText(qint64 cents) {
-    // Whole numbers all the way, so a sum of a million lines keeps its cents.
-    const bool negative = cents < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return hemlun::centsText(cents);
 }
 
 QString cellText(const StatsTable& table, int row, int column) {

@@ -28,6 +28,7 @@ struct StatsTable {
     StatsGrouping grouping = StatsGrouping::Month;
     QVector<Column> columns;
     QVector<QVector<QVariant>> rows; // the 合计 row last
+    QString note; // what the rows leave out (invoices whose date no range can hold), or empty
 };
 
 namespace statstable {

@@ -313,9 +313,10 @@ void StatsWindow::showTable() {
     m_chart->setChart(statscharts::chartOf(m_table));
     delete old;
     const StatsFilter f = filter();
-    m_status->setText(f.from ? QStringLiteral("开票日期 %1 至 %2")
-                                   .arg(f.from->toString(Qt::ISODate), f.to->toString(Qt::ISODate))
-                             : QStringLiteral("全部开票日期"));
+    const QString range = f.from ? QStringLiteral("开票日期 %1 至 %2")
+                                       .arg(f.from->toString(Qt::ISODate), f.to->toString(Qt::ISODate))
+                                 : QStringLiteral("全部开票日期");
+    m_status->setText(m_table.note.isEmpty() ? range : range + QStringLiteral("；") + m_table.note);
 }
 
 void StatsWindow::exportWorkbook() {
@@ -370,11 +371,15 @@ QImage StatsWindow::chartForPaper() const {
 
 void StatsWindow::printTo(QPrinter* printer) const {
     QString subtitle = m_status->text();
+    if (!m_table.note.isEmpty())
+        subtitle.remove(QStringLiteral("；") + m_table.note);
     if (m_seller->currentIndex() > 0)
         subtitle += QStringLiteral("　销货单位：") + m_seller->currentText();
-    QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p><table border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\"><thead><tr>")
+    QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p>")
                        .arg(m_grouping->currentText().toHtmlEscaped(), subtitle.toHtmlEscaped());
+    if (!m_table.note.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(m_table.note.toHtmlEscaped());
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
     for (const StatsTable::Column& c : m_table.columns)
         html += QStringLiteral("<th>%1</th>").arg(c.heading.toHtmlEscaped());
     // A heading row in <thead> is repeated at the top of every page the table runs onto.

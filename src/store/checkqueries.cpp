@@ -1,5 +1,8 @@
 #include "store/checkqueries.h"
 
+#include "base/storedreading.h"
+#include "store/tables.h"
+
 #include "store/invoicerows.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
@@ -7,24 +10,80 @@
 
 namespace {
 
-// An amount in whole cents, as the invoice list sums it; Null counts as nothing.
-QString centsOf(const SqlDialect& dialect, const QString& expression) {
-    return dialect.roundedInteger(QStringLiteral("coalesce(%1, 0) * 100").arg(expression));
+QString totalsStatement() {
+    const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额"));
+    return QStringLiteral("SELECT ID, 发票号, 不含税总额, 总税额, 总金额, hn, ht, hg, ln, lt, ln + lt, "
+                          "(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1 FROM ("
+                          "SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, ") +
+           amountInCents(QStringLiteral("h.不含税总额")) + QStringLiteral(" AS hn, ") +
+           amountInCents(QStringLiteral("h.总税额")) + QStringLiteral(" AS ht, ") +
+           amountInCents(QStringLiteral("h.总金额")) +
+           QStringLiteral(" AS hg, s.ln, s.lt FROM 主信息 h JOIN (SELECT 发票号, sum(%1) AS ln, sum(%2) AS lt, "
+                          "sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END) AS bad "
+                          "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号 WHERE s.bad = 0) c "
+                          "WHERE hn IS DISTINCT FROM ln OR ht IS DISTINCT FROM lt OR hg IS DISTINCT FROM ln + lt "
+                          "ORDER BY 发票号, ID")
+               .arg(net, tax);
 }
 
-QString totalsStatement(const SqlDialect& dialect) {
-    const auto cents = [&dialect](const QString& expression) { return centsOf(dialect, expression); };
-    return QStringLiteral("SELECT ID, 发票号, 不含税总额, 总税额, 总金额, net, tax, hn, ht, hg, ln, lt, lg, "
-                          "(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1 FROM ("
-                          "SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, s.net, s.tax, ") +
-           cents(QStringLiteral("h.不含税总额")) + QStringLiteral(" AS hn, ") +
-           cents(QStringLiteral("h.总税额")) + QStringLiteral(" AS ht, ") +
-           cents(QStringLiteral("h.总金额")) + QStringLiteral(" AS hg, ") + cents(QStringLiteral("s.net")) +
-           QStringLiteral(" AS ln, ") + cents(QStringLiteral("s.tax")) + QStringLiteral(" AS lt, ") +
-           cents(QStringLiteral("coalesce(s.net, 0) + coalesce(s.tax, 0)")) +
-           QStringLiteral(" AS lg FROM 主信息 h JOIN (SELECT 发票号, sum(金额) AS net, sum(税额) AS tax "
-                          "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号) c "
-                          "WHERE hn <> ln OR ht <> lt OR hg <> lg ORDER BY 发票号, ID");
+// Money columns whose value reads as no number, invoices first.
+QString unreadableAmountsStatement() {
+    QStringList parts;
+    for (const char* column : {"不含税总额", "总税额", "总金额"})
+        parts << QStringLiteral("SELECT 发票号, 0 AS line, '%1' AS col, %1 AS v FROM 主信息 WHERE %2 IS NULL")
+                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+    for (const char* column : {"金额", "税额", "含税总额"})
+        parts << QStringLiteral("SELECT 发票号, ID, '%1', %1 FROM 开出商品明细 WHERE %2 IS NULL")
+                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3");
+}
+
+// A millionth of a cent leaves room for a double's last bits (0.1 + 0.2); a real part of a cent
+// (1.005) is far above it.
+QString partCentStatement() {
+    QStringList parts;
+    for (const char* column : {"金额", "税额"})
+        parts << QStringLiteral("SELECT 发票号, ID, '%1', %1 FROM 开出商品明细 WHERE %2 IS NOT NULL AND "
+                                "abs(%1 * 100 - round(%1 * 100)) > 0.000001")
+                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3");
+}
+
+// A rate stored as the number its reading gives is tidy; any other value, text or Null, is not.
+QString ratesStatement() {
+    const QString rate = rateOf(QStringLiteral("税率"));
+    return QStringLiteral("SELECT 发票号, 税率, %1 FROM 开出商品明细 WHERE %1 IS NULL OR "
+                          "税率 <> CAST(%1 AS double precision) GROUP BY 发票号, 税率 ORDER BY 1, 2")
+        .arg(rate);
+}
+
+QString tolerancesStatement() {
+    const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额")),
+                  total = amountInCents(QStringLiteral("含税总额")), rate = rateOf(QStringLiteral("税率"));
+    return QStringLiteral("SELECT 发票号, ID, %1, %2, %3, %4 FROM 开出商品明细 WHERE %4 IS NOT NULL AND "
+                          "(abs(%2 - %1 * CAST(%4 AS double precision)) > 6.000001 OR abs(%3 - %1 - %2) > 1) "
+                          "ORDER BY 发票号, ID")
+        .arg(net, tax, total, rate);
+}
+
+Result<QVector<StoredValue>> storedValues(QSqlDatabase db, const QString& statement, bool withLine) {
+    sql::Query q(db);
+    if (Status s = sql::exec(q, statement); !s)
+        return s;
+    return sql::rows(q, [withLine](const sql::Query& r) {
+        StoredValue v;
+        v.number = sql::text(r.value(0));
+        if (withLine) {
+            v.lineId = r.value(1).toLongLong();
+            v.column = sql::text(r.value(2));
+            v.value = r.value(3);
+        } else {
+            v.column = QStringLiteral("税率");
+            v.value = r.value(1);
+            v.read = sql::text(r.value(2));
+        }
+        return v;
+    });
 }
 
 // Counted per invoice number first, so that each number is looked up once, however many lines.
@@ -71,31 +130,56 @@ TotalsMismatch mismatchFrom(const sql::Query& r) {
     m.number = sql::text(r.value(1));
     for (int i = 0; i < 3; ++i) {
         m.stored[i] = sql::text(r.value(2 + i));
-        m.storedCents[i] = r.value(7 + i).toLongLong();
-        m.lineCents[i] = r.value(10 + i).toLongLong();
+        if (!r.value(5 + i).isNull())
+            m.storedCents[i] = r.value(5 + i).toLongLong();
+        m.lineCents[i] = r.value(8 + i).toLongLong();
     }
-    m.lineNet = r.value(5).toDouble();
-    m.lineTax = r.value(6).toDouble();
-    m.numberRepeats = r.value(13).toBool();
+    m.numberRepeats = r.value(11).toBool();
     return m;
 }
 
 } // namespace
 
 QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
-    return {totalsStatement(dialect),
+    return {totalsStatement(),
             orphanCountStatement(QStringLiteral("开出商品明细")),
             orphanCountStatement(QStringLiteral("密码区")),
             kMissingPartiesStatement,
             datesStatement(dialect),
-            kRepeatedStatement};
+            kRepeatedStatement,
+            unreadableAmountsStatement(),
+            partCentStatement(),
+            ratesStatement(),
+            tolerancesStatement()};
 }
 
 Result<QVector<TotalsMismatch>> CheckQueries::totalsMismatches() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, totalsStatement(dialectOf(m_db))); !s)
+    if (Status s = sql::exec(q, totalsStatement()); !s)
         return s;
     return sql::rows(q, mismatchFrom);
+}
+
+Result<QVector<StoredValue>> CheckQueries::unreadableAmounts() const {
+    return storedValues(m_db, unreadableAmountsStatement(), true);
+}
+
+Result<QVector<StoredValue>> CheckQueries::partCentAmounts() const {
+    return storedValues(m_db, partCentStatement(), true);
+}
+
+Result<QVector<StoredValue>> CheckQueries::untidyRates() const {
+    return storedValues(m_db, ratesStatement(), false);
+}
+
+Result<QVector<LineAmounts>> CheckQueries::lineTolerances() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, tolerancesStatement()); !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) {
+        return LineAmounts{sql::text(r.value(0)), r.value(1).toLongLong(), r.value(2).toLongLong(),
+                           r.value(3).toLongLong(), r.value(4).toLongLong(), sql::text(r.value(5))};
+    });
 }
 
 Result<QVector<NumberCount>> CheckQueries::orphanLines() const {
@@ -146,9 +230,13 @@ CheckQueries::recomputeTotals(const std::function<Status(const QVector<TotalsMis
     for (const TotalsMismatch& m : *found) {
         if (m.numberRepeats)
             continue; // whose lines are they? Not certain, so not repaired.
+        // Raised row version: another workstation showing the invoice reads it anew.
         if (Status s = sql::exec(
-                q, QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=? WHERE ID=?"),
-                {sql::text(m.lineNet), sql::text(m.lineTax), sql::text(m.lineNet + m.lineTax), m.id});
+                q,
+                QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=?,%1=%1+1 WHERE ID=?")
+                    .arg(tables::kRowVersion),
+                {hemlun::centsText(m.lineCents[0]), hemlun::centsText(m.lineCents[1]),
+                 hemlun::centsText(m.lineCents[2]), m.id});
             !s)
             return s;
         changed << m;
@@ -211,4 +299,47 @@ Result<OrphanRows> CheckQueries::deleteOrphans(const std::function<Status(const 
     if (Status s = tx.commit(); !s)
         return s;
     return orphans;
+}
+
+Result<QVector<StoredValue>>
+CheckQueries::normaliseDates(const std::function<Status(const QVector<StoredValue>&)>& beforeCommit) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ID, 发票号, 开票日期 FROM 主信息 WHERE 开票日期 IS NOT NULL "
+                                               "AND NOT ") +
+                                    dialectOf(m_db).isRealIsoDate(QStringLiteral("开票日期")) +
+                                    QStringLiteral(" ORDER BY 发票号, ID") + dialectOf(m_db).forUpdate());
+        !s)
+        return s;
+    // The row key rides in lineId until the rows are written.
+    Result<QVector<StoredValue>> found = sql::rows(q, [](const sql::Query& r) {
+        return StoredValue{sql::text(r.value(1)), r.value(0).toLongLong(), QStringLiteral("开票日期"),
+                           r.value(2), hemlun::readDate(r.value(2)).toString(Qt::ISODate)};
+    });
+    if (!found)
+        return found.status();
+    QVector<StoredValue> changed;
+    QVector<qint64> ids;
+    for (StoredValue v : *found) {
+        if (v.read.isEmpty())
+            continue; // not certain what day it means: left as it is
+        ids << v.lineId;
+        v.lineId = 0;
+        changed << v;
+    }
+    for (int i = 0; i < changed.size(); ++i) {
+        if (Status s = sql::exec(q,
+                                 QStringLiteral("UPDATE 主信息 SET 开票日期=?,%1=%1+1 WHERE ID=?")
+                                     .arg(tables::kRowVersion),
+                                 {changed.at(i).read, ids.at(i)});
+            !s)
+            return s;
+    }
+    if (Status s = beforeCommit(changed); !s)
+        return s;
+    if (Status s = tx.commit(); !s)
+        return s;
+    return changed;
 }

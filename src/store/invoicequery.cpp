@@ -31,9 +31,9 @@ QString joinedToParty(const QString& table, const QString& name, const QString& 
         .arg(name, table, key);
 }
 
-// 总金额 rounded to the cent, as the sums count it.
-QString totalCents(const SqlDialect& dialect) {
-    return dialect.roundedInteger(QStringLiteral("总金额 * 100"));
+// 总金额 read in cents, as the sums count it; an invoice without a total is in no range of totals.
+QString totalCents() {
+    return QStringLiteral("CASE WHEN 总金额 IS NOT NULL THEN %1 END").arg(amountInCents(QStringLiteral("总金额")));
 }
 
 // A WHERE clause made of fixed text with a placeholder per condition, and the values bound to them.
@@ -62,13 +62,14 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         parts << QStringLiteral("发票号 <= ?");
         c.values << *filter.numberTo;
     }
-    // Dates are stored as yyyy-MM-dd, so text order is date order.
+    // The date read by meaning, as the statistics read it: a date written 2025/1/15 lies in
+    // January, and one that cannot be read in no range.
     if (filter.from) {
-        parts << QStringLiteral("开票日期 >= ?");
+        parts << dateOf(QStringLiteral("开票日期")) + QStringLiteral(" >= ?");
         c.values << filter.from->toString(Qt::ISODate);
     }
     if (filter.to) {
-        parts << QStringLiteral("开票日期 <= ?");
+        parts << dateOf(QStringLiteral("开票日期")) + QStringLiteral(" <= ?");
         c.values << filter.to->toString(Qt::ISODate);
     }
     if (!filter.buyerContains.isEmpty()) {
@@ -82,11 +83,11 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         c.values << filter.sellerContains;
     }
     if (filter.totalFromCents) {
-        parts << totalCents(dialect) + QStringLiteral(" >= ?");
+        parts << totalCents() + QStringLiteral(" >= ?");
         c.values << *filter.totalFromCents;
     }
     if (filter.totalToCents) {
-        parts << totalCents(dialect) + QStringLiteral(" <= ?");
+        parts << totalCents() + QStringLiteral(" <= ?");
         c.values << *filter.totalToCents;
     }
     if (!parts.isEmpty())
@@ -146,9 +147,9 @@ QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDi
            c.clause + orderClause(order, dialect);
 }
 
-// The sum of a money column in whole cents, each invoice rounded to the cent first.
-QString centsSum(const SqlDialect& dialect, const QString& column) {
-    return QStringLiteral("sum(%1)").arg(dialect.roundedInteger(column + QStringLiteral(" * 100")));
+// The sum of a money column in whole cents, each invoice read to the cent first.
+QString centsSum(const QString& column) {
+    return QStringLiteral("sum(%1)").arg(amountInCents(column));
 }
 
 } // namespace
@@ -183,9 +184,9 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(
             q,
-            QStringLiteral("SELECT count(*), ") + centsSum(dialect, QStringLiteral("不含税总额")) +
-                QStringLiteral(", ") + centsSum(dialect, QStringLiteral("总税额")) + QStringLiteral(", ") +
-                centsSum(dialect, QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
+            QStringLiteral("SELECT count(*), ") + centsSum(QStringLiteral("不含税总额")) +
+                QStringLiteral(", ") + centsSum(QStringLiteral("总税额")) + QStringLiteral(", ") +
+                centsSum(QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
             c.values);
         !s)
         return s;

@@ -1,5 +1,7 @@
 #include "store/invoicestore.h"
 
+#include "base/storedreading.h"
+
 #include "base/datetext.h"
 #include "store/invoicerows.h"
 #include "store/sqldialect.h"
@@ -273,17 +275,21 @@ Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
 
 Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(
-            q, QStringLiteral("SELECT sum(金额), sum(税额) FROM 开出商品明细 WHERE 发票号 = ?"), {number});
+    const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额"));
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT count(*), sum(%1), sum(%2), "
+                                            "sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END) "
+                                            "FROM 开出商品明细 WHERE 发票号 = ?")
+                                 .arg(net, tax),
+                             {number});
         !s)
         return s;
     Result<std::optional<LineSums>> row = sql::firstRow(q, [](const sql::Query& r) {
         LineSums sums;
-        if (!r.value(0).isNull()) {
-            sums.any = true;
-            sums.net = r.value(0).toDouble();
-            sums.tax = r.value(1).toDouble();
-        }
+        sums.any = r.value(0).toLongLong() > 0;
+        sums.netCents = r.value(1).toLongLong();
+        sums.taxCents = r.value(2).toLongLong();
+        sums.unreadable = r.value(3).toLongLong();
         return sums;
     });
     if (!row)
@@ -295,15 +301,21 @@ Status InvoiceStore::writeTotals(const QString& number) {
     Result<LineSums> sums = lineSums(number);
     if (!sums)
         return sums.status();
+    // The totals are the sums of the lines' cents, 价税合计 their sum, as the invoice prints them.
+    if (sums->unreadable > 0)
+        return Status::failure(ErrorKind::Refused,
+                               QStringLiteral("发票“%1”有%2行商品明细的金额或税额不是数字，合计未更新。")
+                                   .arg(number)
+                                   .arg(sums->unreadable));
+    if (!hemlun::capitalsCanSay(sums->totalCents()))
+        return Status::failure(ErrorKind::Refused, hemlun::tooLargeForCapitals(number));
     sql::Query q(m_db);
-    // The sums are stored unrounded, as numbers; the window formats them when it shows them.
-    const double net = sums->any ? sums->net : 0.0;
-    const double tax = sums->any ? sums->tax : 0.0;
     if (Status s = sql::exec(
             q,
             QStringLiteral("UPDATE 主信息 SET 不含税总额=?,总税额=?,总金额=?,%1=%1+1 WHERE 发票号=?")
                 .arg(tables::kRowVersion),
-            {sql::text(net), sql::text(tax), sql::text(net + tax), number});
+            {hemlun::centsText(sums->netCents), hemlun::centsText(sums->taxCents),
+             hemlun::centsText(sums->totalCents()), number});
         !s)
         return s;
     // Lines whose invoice is not there would leave every header's totals as they were, unnoticed.

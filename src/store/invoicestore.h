@@ -8,11 +8,14 @@
 #include <functional>
 #include <optional>
 
-// The sums of an invoice's stored lines; `any` is false when it has none (SQL's sum() is Null).
+// The sums of an invoice's stored lines in whole cents, each line read to the cent first; `any` is
+// false when it has none. `unreadable` counts the lines whose 金额 or 税额 is no number.
 struct LineSums {
     bool any = false;
-    double net = 0; // sum(金额)
-    double tax = 0; // sum(税额)
+    qint64 netCents = 0; // 金额
+    qint64 taxCents = 0; // 税额
+    qint64 unreadable = 0;
+    qint64 totalCents() const { return netCents + taxCents; } // 价税合计
 };
 
 // Invoice headers (主信息), their cipher rows (密码区) and their goods lines (开出商品明细).

@@ -12,8 +12,9 @@ namespace schema {
 // The version of the schema this program writes, stamped in each database. 1: the nine tables;
 // 2: adds 打印机校准; 3: every readable 开票日期 stored as yyyy-MM-dd; 4: 发票号 unique in 主信息
 // (kept a plain index in a file that already repeats a number); 5: the index of the lines by rate
-// with their amounts in cents, for the statistics; 6: the row version of 主信息.
-constexpr int kVersion = 6;
+// with their amounts in cents, for the statistics; 6: the row version of 主信息; 7: that index holds
+// the plain amounts, which the statements read into cents.
+constexpr int kVersion = 7;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

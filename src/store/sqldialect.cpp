@@ -12,8 +12,20 @@ const SqlDialect& dialectOf(const QSqlDatabase& db) {
     return sqlite::dialect();
 }
 
-QString amountInCents(const SqlDialect& dialect, const QString& column) {
-    return dialect.roundedInteger(column + QStringLiteral(" * 100.0000000000001"));
+QString amountInCents(const QString& column) {
+    return QStringLiteral("hemlun_cents(%1)").arg(column);
+}
+
+QString dateOf(const QString& column) {
+    return QStringLiteral("hemlun_date(%1)").arg(column);
+}
+
+QString partyKeyOf(const QString& column) {
+    return QStringLiteral("hemlun_key(%1)").arg(column);
+}
+
+QString rateOf(const QString& column) {
+    return QStringLiteral("hemlun_rate(%1)").arg(column);
 }
 
 QString columnDefinition(const SqlDialect& dialect, const tables::Column& column) {
@@ -38,11 +50,6 @@ QString columnDefinition(const SqlDialect& dialect, const tables::Column& column
     return definition;
 }
 
-QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase,
-                     const QStringList& cents) {
-    QString list = ignoresCase ? dialect.caseFoldedIndexColumn(columns) : columns;
-    // Parentheses: every engine reads an expression among an index's columns in them.
-    for (const QString& money : cents)
-        list += QStringLiteral(", (%1)").arg(amountInCents(dialect, money));
-    return list;
+QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase) {
+    return ignoresCase ? dialect.caseFoldedIndexColumn(columns) : columns;
 }

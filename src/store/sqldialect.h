@@ -64,18 +64,20 @@ public:
     virtual QString foreignObjects() const = 0;
 };
 
-// A money column in whole cents, half a cent away from zero. The factor lifts an amount such as
-// 1.005, which a double holds as 1.00499999…, onto the half it was typed as; it is far too small to
-// move any amount of two decimals. Sums of cents and the index of lines by rate use this very text,
-// so an engine that keeps the expression in the index reads it from there.
-QString amountInCents(const SqlDialect& dialect, const QString& column);
+// The reading of base/storedreading.h inside a statement, the same SQL function on every engine
+// (registered on each embedded connection, kept in the server's schema): a money column in whole
+// cents (Null for text that is no number), an invoice date as yyyy-MM-dd, a party key as the ID it
+// names, a rate as its fraction's text; Null where the value cannot be read.
+QString amountInCents(const QString& column);
+QString dateOf(const QString& column);
+QString partyKeyOf(const QString& column);
+QString rateOf(const QString& column);
 
 // The definition of `column` in a CREATE TABLE as `dialect` writes it: name, type, key, default.
 QString columnDefinition(const SqlDialect& dialect, const tables::Column& column);
 
-// The column list of an index as `dialect` writes it: its columns, then the cents it holds.
-QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase,
-                     const QStringList& cents);
+// The column list of an index as `dialect` writes it.
+QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase);
 
 // The dialect of the engine behind `db`.
 const SqlDialect& dialectOf(const QSqlDatabase& db);

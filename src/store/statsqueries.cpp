@@ -5,29 +5,30 @@
 
 namespace {
 
-// The sum of a money column in whole cents, each line rounded to the cent first.
-QString cents(const SqlDialect& dialect, const QString& column) {
-    return QStringLiteral("sum(%1)").arg(amountInCents(dialect, column));
+// The sum of a money column in whole cents, each line read to the cent first.
+QString cents(const QString& column) {
+    return QStringLiteral("coalesce(sum(%1), 0)").arg(amountInCents(column));
 }
 
-QString sumsColumns(const SqlDialect& dialect) {
-    return QStringLiteral("count(DISTINCT l.发票号), count(*), ") + cents(dialect, QStringLiteral("l.金额")) +
-           QStringLiteral(", ") + cents(dialect, QStringLiteral("l.税额")) + QStringLiteral(", ") +
-           cents(dialect, QStringLiteral("l.含税总额"));
+// The sums of the lines as the last five columns: lines, 金额, 税额, and 价税合计 as their sum.
+QString sumsColumns() {
+    return QStringLiteral("count(*), ") + cents(QStringLiteral("l.金额")) + QStringLiteral(", ") +
+           cents(QStringLiteral("l.税额")) + QStringLiteral(", ") + cents(QStringLiteral("l.金额")) +
+           QStringLiteral(" + ") + cents(QStringLiteral("l.税额"));
 }
 
 const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号");
 
-// The WHERE clause over 主信息 h. A date range or a period needs a date that reads as yyyy-MM-dd,
-// which is how every readable date is stored. `keyOrder` keeps the range from choosing the date's
-// index, so the invoices are read in key order, which summing each invoice's lines needs.
-QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, bool datedOnly, bool keyOrder,
-                    QVariantList* values) {
-    QStringList parts;
-    if (datedOnly || filter.from || filter.to)
-        parts << dialect.isIsoDate(QStringLiteral("h.开票日期"));
-    const QString date =
-        keyOrder ? dialect.unindexed(QStringLiteral("h.开票日期")) : QStringLiteral("h.开票日期");
+// An invoice number held by several invoices: its lines belong to the first of them only.
+const QString kFirstOfNumber =
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 r WHERE r.发票号 = h.发票号 AND r.ID < h.ID)");
+
+// The WHERE clause over 主信息 h. A date range holds the invoices whose date, read by meaning, lies
+// in it; being read, the date leaves the invoices in key order, which summing each invoice's lines
+// needs.
+QString whereClause(const StatsFilter& filter, QVariantList* values) {
+    QStringList parts{kFirstOfNumber};
+    const QString date = dateOf(QStringLiteral("h.开票日期"));
     if (filter.from) {
         parts << date + QStringLiteral(" >= ?");
         *values << filter.from->toString(Qt::ISODate);
@@ -36,14 +37,15 @@ QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, bool d
         parts << date + QStringLiteral(" <= ?");
         *values << filter.to->toString(Qt::ISODate);
     }
+    // The key names the seller exactly as the main window writes it.
     if (!filter.seller.isEmpty()) {
         parts << QStringLiteral("h.销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE X_名称 = ?)");
         *values << filter.seller;
     }
-    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-// The period of a date column (yyyy-MM-dd) as the table shows it.
+// The period of a date (yyyy-MM-dd, or Null) as the table shows it.
 QString periodKey(StatsPeriod period, const QString& date) {
     switch (period) {
     case StatsPeriod::Month:
@@ -58,23 +60,22 @@ QString periodKey(StatsPeriod period, const QString& date) {
     return QStringLiteral("substr(%1, 1, 4) || '年'").arg(date);
 }
 
-// The goods lines summed per invoice and rate first: the invoices are walked in key order and each
-// one's lines read in rate order from the index of lines by rate, so no sort of every line is
+// The goods lines summed per invoice and stored rate first: the invoices are walked in key order and
+// each one's lines read in rate order from the index of lines by rate, so no sort of every line is
 // needed; the grouping then sorts a row or so per invoice. `columns` adds what the grouping needs
 // of the invoice.
-QString perInvoice(const SqlDialect& dialect, const QString& columns, const QString& where) {
-    return QStringLiteral("SELECT h.ID AS id, h.发票号 AS number, ") + columns +
-           QStringLiteral(", count(*) AS n, ") + cents(dialect, QStringLiteral("l.金额")) +
-           QStringLiteral(" AS net, ") + cents(dialect, QStringLiteral("l.税额")) +
-           QStringLiteral(" AS tax, ") + cents(dialect, QStringLiteral("l.含税总额")) +
-           QStringLiteral(" AS total") + kLines + where + QStringLiteral(" GROUP BY h.ID, l.税率");
+QString perInvoice(const QString& columns, const QString& where) {
+    return QStringLiteral("SELECT h.ID AS id, ") + columns + QStringLiteral(", ") +
+           rateOf(QStringLiteral("l.税率")) + QStringLiteral(" AS rate, count(*) AS n, ") +
+           cents(QStringLiteral("l.金额")) + QStringLiteral(" AS net, ") + cents(QStringLiteral("l.税额")) +
+           QStringLiteral(" AS tax") + kLines + where + QStringLiteral(" GROUP BY h.ID, l.税率");
 }
 
 StatsSums sumsFrom(const sql::Query& q, int first) {
     StatsSums s;
     s.invoices = q.value(first).toLongLong();
     s.lines = q.value(first + 1).toLongLong();
-    s.netCents = q.value(first + 2).toLongLong(); // Null (no amount at all) reads as 0
+    s.netCents = q.value(first + 2).toLongLong();
     s.taxCents = q.value(first + 3).toLongLong();
     s.totalCents = q.value(first + 4).toLongLong();
     return s;
@@ -82,31 +83,27 @@ StatsSums sumsFrom(const sql::Query& q, int first) {
 
 } // namespace
 
-QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter,
-                                      StatsPeriod period, QVariantList* values) {
-    // Each invoice's lines summed per rate first, as `inv`: the invoices are walked in key order
-    // and each one's lines read in rate order from the index of lines by rate, so no sort of every
-    // line is needed; the periods then group one row per invoice and rate. The last column counts
-    // the invoices of the whole table, an invoice at two rates once.
-    return QStringLiteral(
-               "WITH inv AS (SELECT h.发票号 AS number, h.开票日期 AS day, l.税率 AS rate, count(*) AS n, ") +
-           cents(dialect, QStringLiteral("l.金额")) + QStringLiteral(" AS net, ") +
-           cents(dialect, QStringLiteral("l.税额")) + QStringLiteral(" AS tax, ") +
-           cents(dialect, QStringLiteral("l.含税总额")) + QStringLiteral(" AS total") + kLines +
-           whereClause(dialect, filter, true, true, values) +
-           QStringLiteral(" GROUP BY h.ID, l.税率) SELECT ") + periodKey(period, QStringLiteral("day")) +
-           QStringLiteral(", rate, count(DISTINCT number), sum(n), sum(net), sum(tax), sum(total), "
-                          "(SELECT count(DISTINCT number) FROM inv) FROM inv GROUP BY 1, 2 ORDER BY 1, 2");
+QString StatsQueries::periodStatement(const SqlDialect&, const StatsFilter& filter, StatsPeriod period,
+                                      QVariantList* values) {
+    // Each invoice's lines summed per rate first, as `inv`; the periods then group one row per
+    // invoice and rate, the unreadable (Null) periods and rates last. The last column counts the
+    // invoices of the whole table, an invoice at two rates once.
+    return QStringLiteral("WITH inv AS (") +
+           perInvoice(dateOf(QStringLiteral("h.开票日期")) + QStringLiteral(" AS day"),
+                      whereClause(filter, values)) +
+           QStringLiteral("), g AS (SELECT ") + periodKey(period, QStringLiteral("day")) +
+           QStringLiteral(" AS period, rate, count(DISTINCT id) AS invoices, sum(n) AS n, sum(net) AS net, "
+                          "sum(tax) AS tax FROM inv GROUP BY 1, 2) SELECT period, rate, invoices, n, net, tax, "
+                          "net + tax, (SELECT count(DISTINCT id) FROM inv) FROM g "
+                          "ORDER BY period IS NULL, period, rate IS NULL, rate");
 }
 
-QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
-                                     QVariantList* values) {
-    return QStringLiteral("SELECT b.G_名称, count(DISTINCT x.number), sum(x.n), sum(x.net), sum(x.tax), "
-                          "sum(x.total) FROM (") +
-           perInvoice(dialect, QStringLiteral("h.购货ID AS buyer"),
-                      whereClause(dialect, filter, false, true, values)) +
-           QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") +
-           dialect.integerOf(QStringLiteral("x.buyer")) + QStringLiteral(" GROUP BY 1 ORDER BY 6 DESC, 1");
+QString StatsQueries::buyerStatement(const SqlDialect&, const StatsFilter& filter, QVariantList* values) {
+    return QStringLiteral("SELECT b.ID, b.G_名称, b.G_识别号, count(DISTINCT x.id), sum(x.n), sum(x.net), "
+                          "sum(x.tax), sum(x.net) + sum(x.tax) FROM (") +
+           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(filter, values)) +
+           QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") + partyKeyOf(QStringLiteral("x.buyer")) +
+           QStringLiteral(" GROUP BY b.ID ORDER BY b.ID IS NULL, 8 DESC, 2, 1");
 }
 
 Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, StatsPeriod period) const {
@@ -133,22 +130,41 @@ Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) 
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
-        return StatsNamedRow{sql::text(r.value(0)), QString(), sumsFrom(r, 1)};
+        return StatsNamedRow{sql::text(r.value(1)), sql::text(r.value(2)), r.value(0).isNull(), sumsFrom(r, 3)};
     });
 }
 
 Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
     QVariantList values;
-    const SqlDialect& dialect = dialectOf(m_db);
-    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, ") + sumsColumns(dialect) +
-                              kLines + whereClause(dialect, filter, false, false, &values) +
+    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, count(DISTINCT h.ID), ") +
+                              sumsColumns() + kLines + whereClause(filter, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
-        return StatsNamedRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
+        return StatsNamedRow{sql::text(r.value(0)), sql::text(r.value(1)), false, sumsFrom(r, 2)};
     });
+}
+
+Result<qint64> StatsQueries::undatedInvoices(const StatsFilter& filter) const {
+    if (!filter.from && !filter.to)
+        return qint64(0);
+    QVariantList values;
+    StatsFilter unranged = filter;
+    unranged.from.reset();
+    unranged.to.reset();
+    const QString statement =
+        QStringLiteral("SELECT count(*) FROM 主信息 h") + whereClause(unranged, &values) +
+        QStringLiteral(" AND ") + dateOf(QStringLiteral("h.开票日期")) +
+        QStringLiteral(" IS NULL AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
 }
 
 Result<QStringList> StatsQueries::sellerNames() const {

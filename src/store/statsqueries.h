@@ -20,19 +20,20 @@ struct StatsFilter {
 // How the goods lines are grouped.
 enum class StatsPeriod { Month, Quarter, Year };
 
-// The sums of a group of goods lines, each line's amount rounded to the cent before it is added, so
-// every sum is exact and a total is the sum of its rows.
+// The sums of a group of goods lines, each line's amount read in whole cents (base/storedreading.h)
+// before it is added, so every sum is exact, a total is the sum of its rows and 价税合计 is
+// 不含税金额 + 税额, as the invoice prints them.
 struct StatsSums {
     qint64 invoices = 0;   // distinct invoices (张数)
     qint64 lines = 0;      // goods lines
     qint64 netCents = 0;   // 金额 (不含税金额)
     qint64 taxCents = 0;   // 税额
-    qint64 totalCents = 0; // 含税总额 (价税合计)
+    qint64 totalCents = 0; // 价税合计: 金额 + 税额
 };
 
 struct StatsPeriodRow {
-    QString period; // yyyy-MM, yyyy年第N季度 or yyyy年
-    QString rate;   // 税率 as stored, e.g. 0.13
+    QString period; // yyyy-MM, yyyy年第N季度 or yyyy年; empty for dates that cannot be read
+    QString rate;   // the rate's fraction as read, e.g. 0.13; empty for a rate that cannot be read
     StatsSums sums;
 };
 
@@ -45,7 +46,8 @@ struct StatsPeriodTable {
 
 struct StatsNamedRow {
     QString name;  // 购货单位 or 商品名称
-    QString model; // 规格型号 (goods only)
+    QString model; // 规格型号 (goods), 纳税人识别号 (buyers)
+    bool unknown = false; // buyers: the invoices whose 购货ID names no buyer
     StatsSums sums;
 };
 
@@ -54,11 +56,14 @@ class StatsQueries {
 public:
     explicit StatsQueries(const Database& db) : m_db(db.connection()) {}
 
-    // One row per period of the invoice date and 税率, in that order. Invoices whose date cannot be
-    // read as yyyy-MM-dd belong to no period and are left out.
+    // One row per period of the invoice date as read and rate as read, in that order; the invoices
+    // whose date, and the lines whose rate, cannot be read on rows of their own, last. An invoice
+    // number held by several invoices counts once, with the first of them.
     Result<StatsPeriodTable> byPeriod(const StatsFilter& filter, StatsPeriod period) const;
-    // One row per buyer name, largest 价税合计 first.
+    // One row per buyer (by key), largest 价税合计 first; the invoices whose key names no buyer last.
     Result<QVector<StatsNamedRow>> byBuyer(const StatsFilter& filter) const;
+    // Under a date range: the invoices with lines left out because their date cannot be read.
+    Result<qint64> undatedInvoices(const StatsFilter& filter) const;
     // One row per 商品名称 and 规格型号, largest 价税合计 first.
     Result<QVector<StatsNamedRow>> byGoods(const StatsFilter& filter) const;
     // The sellers' names, each once, in name order.

@@ -37,14 +37,12 @@ QString Table::list(bool withKey) const {
     return names(withKey).join(QLatin1Char(','));
 }
 
-// The lines of an invoice by rate with their amounts in cents: the statistics sum each invoice's
-// lines per rate from this index alone, in rate order, without reading a line's row.
+// The lines of an invoice by rate with their amounts: the statistics sum each invoice's lines per
+// rate from this index alone, in rate order, without reading a line's row. The amounts are the
+// plain columns, read into cents as the statements run: an index on the reading's SQL function would
+// make the file unwritable to any tool that lacks it.
 Index linesByRate() {
-    return {QStringLiteral("开出商品明细_税率金额"),
-            QStringLiteral("发票号, 税率"),
-            false,
-            false,
-            {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("含税总额")}};
+    return {QStringLiteral("开出商品明细_税率金额"), QStringLiteral("发票号, 税率, 金额, 税额, 含税总额")};
 }
 
 const Table& invoiceHeaders() {

@@ -39,7 +39,6 @@ struct Index {
     QString column; // a column, or several separated by commas
     bool unique = false;
     bool ignoresCase = false; // serves comparisons without regard to letter case
-    QStringList cents = {};   // money columns whose cents (amountInCents in sqldialect.h) follow the columns
 };
 
 struct Table {

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cmath>
+
 namespace checkfixture {
 
 inline void exec(const Database& db, const QString& statement, const QVariantList& values = {}) {
@@ -38,12 +40,15 @@ inline void invoice(const Database& db, const QString& number, const QVariant& d
          {number});
 }
 
+// A line whose rate (to the per cent) and 含税总额 agree with its 金额 and 税额.
 inline void line(const Database& db, const QString& number, const QVariant& amount, const QVariant& tax) {
+    const double net = amount.toDouble();
+    const double rate = net == 0 ? 0 : std::round(tax.toDouble() / net * 100) / 100;
     exec(db,
          QStringLiteral(
              "INSERT INTO 开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,"
-             "含税总额) VALUES(?,'钢笔','F-1','支','1',?,?,?,'0.13',?,?)"),
-         {number, amount, amount, amount, tax, amount});
+             "含税总额) VALUES(?,'钢笔','F-1','支','1',?,?,?,?,?,?)"),
+         {number, amount, amount, amount, rate, tax, net + tax.toDouble()});
 }
 
 inline void buyer(const Database& db, const QString& name, const QString& taxId) {

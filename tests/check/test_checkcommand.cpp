@@ -58,7 +58,7 @@ class TestCheckCommand : public QObject {
 
 private slots:
     void listedInHelp() {
-        QCOMPARE(batchcommands::usage().count(QStringLiteral("hemlun [--home DIR] check [--repair totals]")),
+        QCOMPARE(batchcommands::usage().count(QStringLiteral("hemlun [--home DIR] check [--repair totals|dates]")),
                  1);
     }
 
@@ -100,11 +100,27 @@ private slots:
         Outcome o = run({"check", "--repair", "totals"}, home.path());
         QCOMPARE(o.status, 0);
         QCOMPARE(o.out, QStringLiteral(
-                            "已重算合计\t00000002\t不含税总额 900 → 1000；总税额 170 → 170；总金额 1070 → "
-                            "1170\n"));
+                            "已重算合计\t00000002\t不含税总额 900 → 1000.00；总税额 170 → 170.00；总金额 1070 → "
+                            "1170.00\n"));
         QVERIFY(QFile::exists(home.filePath(QStringLiteral("数据检查.log"))));
         o = run({"check"}, home.path());
         QCOMPARE(o.status, 0);
+    }
+
+    void repairDates() {
+        QTemporaryDir home;
+        {
+            auto db = Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value();
+            checkfixture::buyer(*db, QStringLiteral("甲公司"), QString());
+            checkfixture::seller(*db, QStringLiteral("丁公司"), QString());
+            checkfixture::invoice(*db, QStringLiteral("00000001"), QStringLiteral("2026/3/5"), 0, 0, 0);
+        }
+        QCOMPARE(run({"check"}, home.path()).out,
+                 QStringLiteral("日期格式不规范\t00000001\t开票日期“2026/3/5”应写作2026-03-05\n"));
+        Outcome o = run({"check", "--repair", "dates"}, home.path());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QStringLiteral("已规范日期\t00000001\t开票日期 2026/3/5 → 2026-03-05\n"));
+        QCOMPARE(run({"check"}, home.path()).status, 0);
     }
 
     // Only totals are repaired; what else is wrong is still listed, after what changed.
@@ -179,7 +195,7 @@ private slots:
         const Outcome o = run(arguments, home.path());
         QCOMPARE(o.status, 1);
         QCOMPARE(o.out, QString());
-        QVERIFY(o.err.contains(QStringLiteral("check [--repair totals]")));
+        QVERIFY(o.err.contains(QStringLiteral("check [--repair totals|dates]")));
     }
 };
 

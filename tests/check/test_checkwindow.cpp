@@ -79,7 +79,9 @@ private slots:
         QCOMPARE(kindRows(w),
                  (QStringList{"合计与明细不符（1）", "明细无对应发票（1）", "密码区无对应发票（1）",
                               "购货单位不存在（1）", "销货单位不存在（1）", "开票日期无法识别（1）",
-                              "发票号重复（1）", "纳税人识别号有误（2）", "不含税单价不符（1）",
+                              "日期格式不规范（0）", "发票号重复（1）", "金额不是数字（0）",
+                              "明细金额不足一分（0）", "税率无法识别（0）", "税率格式不规范（0）",
+                              "明细税额或价税合计不符（0）", "纳税人识别号有误（2）", "不含税单价不符（1）",
                               "外来触发器或视图（0）"}));
         QCOMPARE(summary(w), QStringLiteral("共发现10处问题。双击一行，打开相应的发票、单位或商品。"));
         QTreeWidgetItem* row = findingRow(w, datacheck::Kind::TaxNumber, QStringLiteral("乙公司"));
@@ -181,6 +183,21 @@ private slots:
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("已删除2行商品明细、1行密码区。"));
         QCOMPARE(kindRows(w).mid(1, 2), (QStringList{"明细无对应发票（0）", "密码区无对应发票（0）"}));
         QVERIFY(!control<QPushButton>(&w, QStringLiteral("删除孤立记录"))->isEnabled());
+    }
+
+    void normaliseDates() {
+        checkfixture::fillOneOfEach(*m_db);
+        checkfixture::invoice(*m_db, QStringLiteral("00000006"), QStringLiteral("2026年3月9日"), 0, 0, 0);
+        DataCheckWindow w(*m_db, m_dir->path(), m_dir->path());
+        QCOMPARE(kindRows(w).at(6), QStringLiteral("日期格式不规范（1）"));
+        m_dialogs->answerQuestion(true);
+        click(&w, QStringLiteral("规范日期"));
+        QCOMPARE(m_dialogs->texts().at(0),
+                 QStringLiteral("将把1张发票的开票日期改写为yyyy-MM-dd，原来的写法记入“%1”。\n是否改写？")
+                     .arg(QDir::toNativeSeparators(repairs::logPath(m_dir->path()))));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("已规范1张发票的开票日期。"));
+        QCOMPARE(kindRows(w).mid(5, 2), (QStringList{"开票日期无法识别（1）", "日期格式不规范（0）"}));
+        QVERIFY(!control<QPushButton>(&w, QStringLiteral("规范日期"))->isEnabled());
     }
 };
 

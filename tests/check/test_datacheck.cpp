@@ -63,6 +63,15 @@ QVariantList headerTotals(const Database& db, const QString& number) {
     return out;
 }
 
+QList<qint64> rowVersions(const Database& db) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT hemlun_row_version FROM 主信息 ORDER BY ID"));
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
 int count(const Database& db, const QString& table) {
     QSqlQuery q(db.connection());
     q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
@@ -138,6 +147,15 @@ private slots:
         QTest::newRow("ten lines of 0.1 sum to 0.9999999999999999")
             << QVariantList{1, 0.1, 1.1} << Amounts(10, {0.1, 0.01}) << "";
         QTest::newRow("0.1 + 0.2") << QVariantList{0.3, 0, 0.3} << Amounts{{0.1, 0}, {0.2, 0}} << "";
+        // Each line to the cent first: 0.235 is 0.24, and so is the header's 1.235 beside 1.00.
+        QTest::newRow("half a cent, read from its digits")
+            << QVariantList{1.235, 0, 1.235} << Amounts{{0.235, 0}, {1.00, 0}} << "";
+        QTest::newRow("two half cents add two cents")
+            << QVariantList{2.01, 0, 2.01} << Amounts{{1.005, 0}, {1.005, 0}}
+            << "不含税总额2.01，明细合计2.02；总金额2.01，明细合计2.02";
+        QTest::newRow("总金额 is 不含税总额 + 总税额")
+            << QVariantList{4538238.84, 136147.17, 4674386.00} << Amounts{{4538238.84, 136147.17}}
+            << "总金额4674386.00，明细合计4674386.01";
         QTest::newRow("tax a cent off") << QVariantList{100, 13, 113} << Amounts{{100, 13.01}}
                                         << "总税额13.00，明细合计13.01；总金额113.00，明细合计113.01";
         QTest::newRow("total alone wrong")
@@ -211,8 +229,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("existing") << QVariant("2") << "";
         QTest::newRow("deleted") << QVariant("3") << "购货ID“3”没有对应的购货单位";
-        QTest::newRow("leading zero") << QVariant("02") << "购货ID“02”没有对应的购货单位";
-        QTest::newRow("blank before") << QVariant(" 2") << "购货ID“ 2”没有对应的购货单位";
+        QTest::newRow("leading zero") << QVariant("02") << "购货ID“02”不是规范的写法（应为“2”），没有对应的购货单位";
+        QTest::newRow("blank before") << QVariant(" 2") << "购货ID“ 2”不是规范的写法（应为“2”），没有对应的购货单位";
+        QTest::newRow("decimals") << QVariant("2.0") << "购货ID“2.0”不是规范的写法（应为“2”），没有对应的购货单位";
+        QTest::newRow("sign") << QVariant("+2") << "购货ID“+2”不是规范的写法（应为“2”），没有对应的购货单位";
+        QTest::newRow("exponent") << QVariant("2e0") << "购货ID“2e0”不是规范的写法（应为“2”），没有对应的购货单位";
+        QTest::newRow("not a number") << QVariant("2a") << "购货ID“2a”没有对应的购货单位";
         QTest::newRow("empty") << QVariant("") << "未指定购货单位";
         QTest::newRow("Null") << QVariant() << "未指定购货单位";
     }
@@ -268,6 +290,102 @@ private slots:
                  expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
+    // A line as the program writes it (100.00 at 13 %, 13.00, 113.00) with one value stored otherwise.
+    void untidyLines_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* column, const QVariant& stored, datacheck::Kind kind,
+                            const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(column) << stored << int(kind) << QString::fromUtf8(expected);
+        };
+        using K = datacheck::Kind;
+        row("tidy", "税率", 0.13, K::UntidyRate, "");
+        row("rate as per cent", "税率", 13.0, K::UntidyRate, "税率“13”应写作0.13（13%）");
+        row("rate with binary noise", "税率", 0.1299999999999999, K::UntidyRate,
+            "税率“0.1299999999999999”应写作0.13（13%）");
+        row("rate text 13%", "税率", QStringLiteral("13%"), K::UntidyRate, "税率“13%”应写作0.13（13%）");
+        row("rate missing", "税率", QVariant(), K::UnreadableRate, "税率为空");
+        row("rate negative", "税率", -0.13, K::UnreadableRate, "税率“-0.13”无法识别");
+        row("half a cent", "金额", 100.005, K::PartCent, "明细（ID 1）的金额为100.005，不是整分");
+        row("binary noise is no part of a cent", "金额", 0.1 + 0.2 + 99.7, K::PartCent, "");
+        row("money as text", "金额", QStringLiteral("1,005.5"), K::UnreadableAmount,
+            "明细（ID 1）的金额“1,005.5”不是数字");
+        row("tax 0.06 off", "税额", 13.06, K::LineTolerance,
+            "明细（ID 1）：含税总额113.00与金额加税额113.06相差超过0.01");
+        row("tax 0.07 off", "税额", 13.07, K::LineTolerance,
+            "明细（ID 1）：税额13.07与金额100.00×税率13%相差超过0.06；含税总额113.00与金额加税额113.07相差超过0.01");
+        row("total a cent off", "含税总额", 113.01, K::LineTolerance, "");
+        row("total two cents off", "含税总额", 113.02, K::LineTolerance,
+            "明细（ID 1）：含税总额113.02与金额加税额113.00相差超过0.01");
+    }
+    void untidyLines() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        if (testOnServer() && stored.typeId() == QMetaType::QString)
+            QSKIP("a server keeps no text in a number column");
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026-03-05"), 100, 13, 113);
+        line(*f.db, QStringLiteral("00000001"), 100, 13);
+        exec(*f.db, QStringLiteral("UPDATE 开出商品明细 SET %1 = ?").arg(column), {stored});
+        QCOMPARE(details(*f.db, datacheck::Kind(kind)),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    // Readable dates written otherwise are found, and the repair writes them as yyyy-MM-dd: the
+    // check then finds none, the unreadable date stays as it was, and each rewritten invoice's row
+    // version is raised.
+    void checkRepairDatesCheck() {
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026/3/5"), 0, 0, 0);
+        invoice(*f.db, QStringLiteral("00000002"), QStringLiteral("2026年3月15日"), 0, 0, 0);
+        invoice(*f.db, QStringLiteral("00000003"), QStringLiteral("2026-02-30"), 0, 0, 0);
+        invoice(*f.db, QStringLiteral("00000004"), QStringLiteral("2026-03-31"), 0, 0, 0);
+        QCOMPARE(details(*f.db, datacheck::Kind::UntidyDate),
+                 (QStringList{"开票日期“2026/3/5”应写作2026-03-05", "开票日期“2026年3月15日”应写作2026-03-15"}));
+
+        const Result<QStringList> changed = repairs::normaliseDates(*f.db, f.dir.path());
+        QVERIFY2(changed.ok(), qPrintable(changed.error()));
+        const QStringList expected = {"已规范日期\t00000001\t开票日期 2026/3/5 → 2026-03-05",
+                                      "已规范日期\t00000002\t开票日期 2026年3月15日 → 2026-03-15"};
+        QCOMPARE(*changed, expected);
+        QCOMPARE(details(*f.db, datacheck::Kind::UntidyDate), QStringList());
+        QCOMPARE(details(*f.db, datacheck::Kind::UnreadableDate),
+                 QStringList{"开票日期“2026-02-30”无法识别为日期"});
+        QCOMPARE(rowVersions(*f.db), (QList<qint64>{1, 1, 0, 0}));
+        QSqlQuery q(f.db->connection());
+        q.exec(QStringLiteral("SELECT 开票日期 FROM 主信息 ORDER BY ID"));
+        QStringList dates;
+        while (q.next())
+            dates << q.value(0).toString();
+        QCOMPARE(dates, (QStringList{"2026-03-05", "2026-03-15", "2026-02-30", "2026-03-31"}));
+        const QStringList log =
+            readAll(repairs::logPath(f.dir.path())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1].section(QLatin1Char('\t'), 1), expected[1]);
+    }
+
+    // After the totals repair the same check finds no total mismatch, half cents included.
+    void checkRepairTotalsCheck() {
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026-03-05"), 2.01, 0.26, 2.27);
+        line(*f.db, QStringLiteral("00000001"), 1.005, 0.13);
+        line(*f.db, QStringLiteral("00000001"), 1.005, 0.135);
+        QCOMPARE(details(*f.db, datacheck::Kind::Totals).size(), 1);
+        QVERIFY(repairs::recomputeTotals(*f.db, f.dir.path()).ok());
+        QCOMPARE(details(*f.db, datacheck::Kind::Totals), QStringList());
+        QCOMPARE(headerTotals(*f.db, "00000001"), (QVariantList{2.02, 0.27, 2.29}));
+    }
+
     void aTabInANameKeepsTheLineWhole() {
         Folder f;
         buyer(*f.db, QStringLiteral("甲\t公司\n分部"), QStringLiteral("123"));
@@ -284,9 +402,11 @@ private slots:
         const Result<QStringList> changed = repairs::recomputeTotals(*f.db, f.dir.path());
         QVERIFY2(changed.ok(), qPrintable(changed.error()));
         const QString expected =
-            "已重算合计\t00000002\t不含税总额 900 → 1000；总税额 170 → 170；总金额 1070 → 1170";
+            "已重算合计\t00000002\t不含税总额 900 → 1000.00；总税额 170 → 170.00；总金额 1070 → 1170.00";
         QCOMPARE(*changed, QStringList{expected});
         QCOMPARE(headerTotals(*f.db, "00000002"), (QVariantList{1000.0, 170.0, 1170.0}));
+        // Raised, so another workstation showing it reads it anew; the others as they were.
+        QCOMPARE(rowVersions(*f.db), (QList<qint64>{0, 1, 0, 0, 0, 0}));
         QCOMPARE(headerTotals(*f.db, "00000005"), (QVariantList{100.0, 13.0, 113.0, 100.0, 13.0, 113.0}));
         QCOMPARE(details(*f.db, datacheck::Kind::Totals).size(), 2); // the two 00000005
 
@@ -341,9 +461,9 @@ private slots:
             *deleted,
             (QStringList{
                 "已删除明细\t00000009\t商品名称=钢笔；规格型号=F-1；单位=支；数量=1；单价=10；含税单价=10；"
-                "金额=10；税率=0.13；税额=1.3；含税总额=10",
+                "金额=10；税率=0.13；税额=1.3；含税总额=11.3",
                 "已删除明细\t00000009\t商品名称=钢笔；规格型号=F-1；单位=支；数量=1；单价=20；含税单价=20；"
-                "金额=20；税率=0.13；税额=2.6；含税总额=20",
+                "金额=20；税率=0.13；税额=2.6；含税总额=22.6",
                 "已删除密码区\t00000009\t密码区1=w；密码区2=x；密码区3=y；密码区4=z"}));
         QCOMPARE(count(*f.db, "开出商品明细"), 3);
         QCOMPARE(count(*f.db, "密码区"), 6);

@@ -45,8 +45,8 @@ private slots:
         QCOMPARE(run({"stats", "--by", "month", "--from", "2026-02-01", "--seller", "甲销售公司"}, &printed),
                  0);
         QCOMPARE(printed, QStringLiteral("月份\t税率\t张数\t不含税金额\t税额\t价税合计\n"
-                                         "2026-02\t0.13\t1\t200.29\t26.04\t226.32\n"
-                                         "合计\t\t1\t200.29\t26.04\t226.32\n"));
+                                         "2026-02\t13%\t1\t200.29\t26.04\t226.33\n"
+                                         "合计\t\t1\t200.29\t26.04\t226.33\n"));
     }
 
     // Headings as in the window, amounts and counts as number cells.
@@ -54,10 +54,10 @@ private slots:
         const QString path = m_home.filePath(QStringLiteral("统计"));
         QCOMPARE(run({"stats", "--by", "buyer", "--xlsx", path}), 0);
         QCOMPARE(readback::rows(path + QStringLiteral(".xlsx"), QStringLiteral("统计分析")),
-                 (QStringList{"S:购货单位|S:张数|S:不含税金额|S:税额|S:价税合计|S:占比",
-                              "S:西山工厂|N:1|N:200.29|N:26.04|N:226.32|N:0.551986536913734",
-                              "S:东方商贸|N:3|N:166.01|N:17.69|N:183.69|N:0.448013463086266",
-                              "S:合计|N:4|N:366.3|N:43.73|N:410.01|N:1"}));
+                 (QStringList{"S:购货单位|S:纳税人识别号|S:张数|S:不含税金额|S:税额|S:价税合计|S:占比",
+                              "S:西山工厂|E:|N:1|N:200.29|N:26.04|N:226.33|N:0.551984001170646",
+                              "S:东方商贸|E:|N:3|N:166.01|N:17.69|N:183.7|N:0.448015998829354",
+                              "S:合计|E:|N:4|N:366.3|N:43.73|N:410.03|N:1"}));
     }
 
     void wrongArguments_data() {

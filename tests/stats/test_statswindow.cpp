@@ -93,14 +93,14 @@ private slots:
         QCOMPARE(control<QDateEdit>(&w, QStringLiteral("toDate"))->date(), QDate(2026, 12, 31));
         QCOMPARE(
             shownRows(w),
-            (QStringList{"2026-01\t0.06\t1\t50.00\t3.00\t53.00", "2026-01\t0.13\t1\t101.01\t13.14\t114.14",
-                         "2026-02\t0.13\t1\t200.29\t26.04\t226.32", "2026-03\t0.09\t1\t10.00\t0.90\t10.90",
-                         "合计\t\t3\t361.30\t43.08\t404.36"}));
+            (QStringList{"2026-01\t6%\t1\t50.00\t3.00\t53.00", "2026-01\t13%\t1\t101.01\t13.14\t114.15",
+                         "2026-02\t13%\t1\t200.29\t26.04\t226.33", "2026-03\t9%\t1\t10.00\t0.90\t10.90",
+                         "合计\t\t3\t361.30\t43.08\t404.38"}));
 
         choose(w, QStringLiteral("period"), QStringLiteral("上月"));
         QVERIFY(settled(w));
-        QCOMPARE(shownRows(w), (QStringList{"2026-02\t0.13\t1\t200.29\t26.04\t226.32",
-                                            "合计\t\t1\t200.29\t26.04\t226.32"}));
+        QCOMPARE(shownRows(w), (QStringList{"2026-02\t13%\t1\t200.29\t26.04\t226.33",
+                                            "合计\t\t1\t200.29\t26.04\t226.33"}));
 
         choose(w, QStringLiteral("period"), QStringLiteral("不限"));
         choose(w, QStringLiteral("grouping"), QStringLiteral("按购货单位"));
@@ -108,14 +108,14 @@ private slots:
         // No range applies, and none seems to: the last preset's dates are gone.
         for (const QString& name : {QStringLiteral("fromDate"), QStringLiteral("toDate")})
             QCOMPARE(control<QDateEdit>(&w, name)->text().trimmed(), QString());
-        QCOMPARE(shownRows(w), (QStringList{"西山工厂\t1\t200.29\t26.04\t226.32\t55.20%",
-                                            "东方商贸\t3\t166.01\t17.69\t183.69\t44.80%",
-                                            "合计\t4\t366.30\t43.73\t410.01\t100.00%"}));
+        QCOMPARE(shownRows(w), (QStringList{"西山工厂\t\t1\t200.29\t26.04\t226.33\t55.20%",
+                                            "东方商贸\t\t3\t166.01\t17.69\t183.70\t44.80%",
+                                            "合计\t\t4\t366.30\t43.73\t410.03\t100.00%"}));
 
         choose(w, QStringLiteral("seller"), QStringLiteral("乙销售公司"));
         QVERIFY(settled(w));
-        QCOMPARE(shownRows(w), (QStringList{"东方商贸\t1\t10.00\t0.90\t10.90\t100.00%",
-                                            "合计\t1\t10.00\t0.90\t10.90\t100.00%"}));
+        QCOMPARE(shownRows(w), (QStringList{"东方商贸\t\t1\t10.00\t0.90\t10.90\t100.00%",
+                                            "合计\t\t1\t10.00\t0.90\t10.90\t100.00%"}));
 
         // Each column as wide as its texts, the last one too: the narrow table leaves room on the right.
         const QTableView* view = control<QTableView>(&w, QStringLiteral("table"));
@@ -233,10 +233,10 @@ private slots:
         QCOMPARE(m_dialogs.lastText(), QStringLiteral("统计表已导出到“%1.xlsx”。").arg(path));
         QCOMPARE(readback::rows(path + QStringLiteral(".xlsx"), QStringLiteral("统计分析")),
                  (QStringList{"S:季度|S:税率|S:张数|S:不含税金额|S:税额|S:价税合计",
-                              "S:2026年第1季度|S:0.06|N:1|N:50|N:3|N:53",
-                              "S:2026年第1季度|S:0.09|N:1|N:10|N:0.9|N:10.9",
-                              "S:2026年第1季度|S:0.13|N:2|N:301.3|N:39.18|N:340.46",
-                              "S:合计|E:|N:3|N:361.3|N:43.08|N:404.36"}));
+                              "S:2026年第1季度|S:6%|N:1|N:50|N:3|N:53",
+                              "S:2026年第1季度|S:9%|N:1|N:10|N:0.9|N:10.9",
+                              "S:2026年第1季度|S:13%|N:2|N:301.3|N:39.18|N:340.48",
+                              "S:合计|E:|N:3|N:361.3|N:43.08|N:404.38"}));
     }
 
     void chartPictureAndPrint() {
@@ -267,8 +267,8 @@ private slots:
         for (const QString& expected :
              {QStringLiteral("统计分析 按月份和税率 开票日期 2026-01-01 至 2026-12-31 销货单位：甲销售公司"),
               QStringLiteral("月份 税率 张数 不含税金额 税额 价税合计"),
-              QStringLiteral("2026-01 0.13 1 101.01 13.14 114.14"),
-              QStringLiteral("合计 2 351.30 42.18 393.46")})
+              QStringLiteral("2026-01 13% 1 101.01 13.14 114.15"),
+              QStringLiteral("合计 2 351.30 42.18 393.48")})
             QVERIFY2(text.contains(expected), qPrintable(text));
     }
 

@@ -417,7 +417,8 @@ private slots:
         QCOMPARE(rowCount(*m_db, QStringLiteral("密码区")), 1);
     }
 
-    void lineChangesRewriteTotalsUnrounded() {
+    // The totals are the sums of the lines' cents, 总金额 their sum.
+    void lineChangesRewriteTotalsInCents() {
         InvoiceStore s(*m_db);
         const QString n = QStringLiteral("00000001");
         QVERIFY(s.insert(header(n), cipher()).ok());
@@ -435,7 +436,7 @@ private slots:
         InvoiceLine changed = lines[1];
         changed.amount = QStringLiteral("30.333");
         QVERIFY(s.updateLine(changed, n).ok());
-        QCOMPARE(s.byNumber(n).value()->totalNet, QStringLiteral("1030.333"));
+        QCOMPARE(s.byNumber(n).value()->totalNet, QStringLiteral("1030.33"));
 
         QVERIFY(s.deleteLine(first, n).ok());
         QVERIFY(s.deleteLine(second, n).ok());
@@ -627,7 +628,9 @@ private slots:
         Status read;
         if (table == u"开出商品明细") {
             read = InvoiceStore(db).lines(QStringLiteral("00000001")).status();
-            QVERIFY(!InvoiceStore(db).lineSums(QStringLiteral("00000001")).ok());
+            // The sums come whole from the index of lines by rate, which holds the amounts; the
+            // destroyed page of the rows is not read for them.
+            QCOMPARE(InvoiceStore(db).lineSums(QStringLiteral("00000001")).value().any, true);
         } else if (table == u"购货单位") {
             read = PartyStore(db, PartyStore::Kind::Buyer).list().status();
             QVERIFY(!PartyStore(db, PartyStore::Kind::Buyer).names().ok());

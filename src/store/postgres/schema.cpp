@@ -33,11 +33,56 @@ Status createTable(QSqlDatabase db, const tables::Table& table) {
         !s)
         return s;
     for (const tables::Index& index : table.indexes) {
-        const QString column = indexColumns(dialect(), index.column, index.ignoresCase, index.cents);
+        const QString column = indexColumns(dialect(), index.column, index.ignoresCase);
         if (Status s = run(db, QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
                                    .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name,
                                         table.name, column));
             !s)
+            return s;
+    }
+    return Status::success();
+}
+
+// The server's copy of base/storedreading.h's rules, for the statements that sum and group inside
+// the database. Plain SQL functions, so the planner folds them into each statement. Money is read
+// from the value's shortest text, as the server writes a double (extra_float_digits above 0, the
+// default); a rate from its 15 significant digits, as a double becomes a numeric.
+const QStringList kReadingFunctions = {
+    QStringLiteral(
+        "CREATE OR REPLACE FUNCTION hemlun_cents(v double precision) RETURNS bigint LANGUAGE sql "
+        "IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN v IS NULL THEN 0 WHEN abs(v) < 1e15 THEN "
+        "CAST(round(CAST(CAST(v AS text) AS numeric) * 100) AS bigint) END $$"),
+    QStringLiteral(
+        "CREATE OR REPLACE FUNCTION hemlun_date(v text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+        "AS $$ SELECT CASE WHEN y >= 1 AND m BETWEEN 1 AND 12 AND d >= 1 AND d <= CASE WHEN m = 2 THEN "
+        "CASE WHEN (y % 4 = 0 AND y % 100 <> 0) OR y % 400 = 0 THEN 29 ELSE 28 END WHEN m IN (4, 6, 9, 11) "
+        "THEN 30 ELSE 31 END THEN lpad(CAST(y AS text), 4, '0') || '-' || lpad(CAST(m AS text), 2, '0') || "
+        "'-' || lpad(CAST(d AS text), 2, '0') END FROM (SELECT CAST(p[1] AS integer) AS y, "
+        "CAST(coalesce(p[2], p[4], p[6]) AS integer) AS m, CAST(coalesce(p[3], p[5], p[7]) AS integer) AS d "
+        "FROM (SELECT regexp_match(v, '^\\s*([0-9]{4})(?:-([0-9]{1,2})-([0-9]{1,2})|/([0-9]{1,2})/"
+        "([0-9]{1,2})|年([0-9]{1,2})月([0-9]{1,2})日)\\s*$') AS p) AS r) AS s $$"),
+    QStringLiteral("CREATE OR REPLACE FUNCTION hemlun_key(v text) RETURNS bigint LANGUAGE sql IMMUTABLE "
+                   "PARALLEL SAFE AS $$ SELECT CAST(substring(v from '^[1-9][0-9]{0,17}$') AS bigint) $$"),
+    QStringLiteral(
+        "CREATE OR REPLACE FUNCTION hemlun_rate(v double precision) RETURNS text LANGUAGE sql IMMUTABLE "
+        "PARALLEL SAFE AS $$ SELECT CASE WHEN n IS NULL OR n < 0 OR n > 100 THEN NULL WHEN n >= 1 THEN "
+        "CAST(trim_scale(n / 100) AS text) ELSE CAST(trim_scale(n) AS text) END "
+        "FROM (SELECT CAST(v AS numeric) AS n) AS s $$")};
+
+// Version 7: the index of lines by rate holds the plain amounts.
+Status replaceLinesByRate(QSqlDatabase db) {
+    if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 开出商品明细_税率金额")); !s)
+        return s;
+    for (const tables::Index& index : tables::invoiceLines().indexes) {
+        if (index.name == QLatin1String("开出商品明细_税率金额"))
+            return run(db, QStringLiteral("CREATE INDEX %1 ON 开出商品明细(%2)").arg(index.name, index.column));
+    }
+    return Status::success();
+}
+
+Status createReadingFunctions(QSqlDatabase db) {
+    for (const QString& statement : kReadingFunctions) {
+        if (Status s = run(db, statement); !s)
             return s;
     }
     return Status::success();
@@ -100,6 +145,11 @@ Status dropSchema(QSqlDatabase db) {
     }
     if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)
         return s;
+    for (const char* function : {"hemlun_cents(double precision)", "hemlun_date(text)", "hemlun_key(text)",
+                                 "hemlun_rate(double precision)"}) {
+        if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + QLatin1String(function)); !s)
+            return s;
+    }
     return tx.commit();
 }
 
@@ -126,6 +176,12 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
             !s)
             return s;
     }
+    if (now < 7) {
+        if (Status s = createReadingFunctions(db); !s)
+            return s;
+        if (Status s = replaceLinesByRate(db); !s)
+            return s;
+    }
     if (Status s =
             run(db, QStringLiteral("UPDATE %1 SET version = ?").arg(kVersionTable), {schema::kVersion});
         !s)
@@ -137,6 +193,8 @@ Status createSchema(QSqlDatabase db) {
     Transaction tx(db);
     if (!tx.started())
         return tx.status();
+    if (Status s = createReadingFunctions(db); !s)
+        return s;
     for (const tables::Table* table : tables::all()) {
         if (Status s = createTable(db, *table); !s)
             return s;

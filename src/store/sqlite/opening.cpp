@@ -5,6 +5,7 @@
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/querycancel.h"
+#include "store/sqlite/readingfunctions.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/statements.h"
 
@@ -217,6 +218,8 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
     db.setDatabaseName(path);
     if (!db.open())
         return refusal(path, db.lastError());
+    if (Status s = registerReadings(db); !s)
+        return s;
 
     // Put back to the driver's own wait once the file is open.
     LockWait wait(static_cast<sqlite3*>(interruptHandle(db)), busyTimeoutMs, stillWanted, kQtBusyTimeoutMs);

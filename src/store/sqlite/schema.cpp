@@ -19,7 +19,7 @@ using schema::kVersion;
 QString indexStatement(const tables::Table& table, const tables::Index& index) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
-             indexColumns(dialect(), index.column, index.ignoresCase, index.cents));
+             indexColumns(dialect(), index.column, index.ignoresCase));
 }
 
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
@@ -168,6 +168,12 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (fromVersion < 6) {
         if (Status s = addRowVersion(db); !s)
+            return s;
+    }
+    if (fromVersion < 7 && fromVersion >= 5) {
+        if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 开出商品明细_税率金额")); !s)
+            return s;
+        if (Status s = addIndex(db, tables::invoiceLines(), QStringLiteral("开出商品明细_税率金额")); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

@@ -1,0 +1,82 @@
+#include "store/sqlite/readingfunctions.h"
+
+#include "base/storedreading.h"
+#include "store/sqlite/querycancel.h"
+
+#include <sqlite3.h>
+
+namespace sqlite {
+namespace {
+
+QVariant valueOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray());
+    default:
+        return QVariant();
+    }
+}
+
+void resultText(sqlite3_context* context, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void cents(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (const std::optional<qint64> c = hemlun::readCents(valueOf(argv[0])))
+        sqlite3_result_int64(context, *c);
+    else
+        sqlite3_result_null(context);
+}
+
+void date(sqlite3_context* context, int, sqlite3_value** argv) {
+    const QDate d = hemlun::readDate(valueOf(argv[0]));
+    if (d.isValid())
+        resultText(context, d.toString(Qt::ISODate));
+    else
+        sqlite3_result_null(context);
+}
+
+void key(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (const std::optional<qint64> k = hemlun::readPartyKey(valueOf(argv[0])))
+        sqlite3_result_int64(context, *k);
+    else
+        sqlite3_result_null(context);
+}
+
+void rate(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (const std::optional<QString> r = hemlun::readRate(valueOf(argv[0])))
+        resultText(context, *r);
+    else
+        sqlite3_result_null(context);
+}
+
+} // namespace
+
+Status registerReadings(const QSqlDatabase& db) {
+    sqlite3* handle = static_cast<sqlite3*>(interruptHandle(db));
+    if (!handle)
+        return Status::failure(QStringLiteral("数据库连接不可用"));
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const struct {
+        const char* name;
+        Function function;
+    } functions[] = {{"hemlun_cents", cents}, {"hemlun_date", date}, {"hemlun_key", key}, {"hemlun_rate", rate}};
+    for (const auto& f : functions) {
+        const int rc = sqlite3_create_function_v2(handle, f.name, 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                  nullptr, f.function, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return Status::failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    return Status::success();
+}
+
+} // namespace sqlite
