@@ -6,6 +6,7 @@
 #include "store/serverwait.h"
 #include "ui/refreshwhenfree.h"
 #include "ui/serverwaitwindow.h"
+#include "store/database.h"
 #include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 

@@ -12,6 +12,7 @@
 #include "shell/trayparking.h"
 #include "shell/weblinks.h"
 #include "shell/webpagewindow.h"
+#include "store/database.h"
 #include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 #include "workbench/tipspanel.h"

@@ -291,11 +291,13 @@ private slots:
 
         QSqlDatabase raw = testserver::connect(d, QStringLiteral("holder"));
         QSqlQuery q(raw);
+        // Each line written waits while this connection holds the lock: a check rule, as a trigger of
+        // another's making would keep the restore from starting at all.
         QVERIFY(q.exec(QStringLiteral(
-            "CREATE FUNCTION hold_lines() RETURNS trigger AS $$ BEGIN PERFORM pg_advisory_lock_shared(4242); "
-            "PERFORM pg_advisory_unlock_shared(4242); RETURN NEW; END $$ LANGUAGE plpgsql")));
+            "CREATE FUNCTION hold_lines() RETURNS boolean AS $$ BEGIN PERFORM pg_advisory_lock_shared(4242); "
+            "PERFORM pg_advisory_unlock_shared(4242); RETURN true; END $$ LANGUAGE plpgsql")));
         QVERIFY(q.exec(QStringLiteral(
-            "CREATE TRIGGER hold BEFORE INSERT ON 开出商品明细 FOR EACH ROW EXECUTE FUNCTION hold_lines()")));
+            "ALTER TABLE 开出商品明细 ADD CONSTRAINT hold CHECK (hold_lines()) NOT VALID")));
         QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(4242)")));
         QProcess restore;
         restore.start(QStringLiteral(HEMLUN_PROGRAM), {"--home", home.path(), "restore", folder});
@@ -312,7 +314,7 @@ private slots:
                                             .arg(restoring)) &&
                                      q.next() && q.value(0).toInt() == 0,
                                  30000);
-        QVERIFY(q.exec(QStringLiteral("DROP TRIGGER hold ON 开出商品明细")));
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE 开出商品明细 DROP CONSTRAINT hold")));
 
         // Before any workstation opens the database again: every sequence stands past every key.
         for (const QString table : {"主信息", "开出商品明细"}) {

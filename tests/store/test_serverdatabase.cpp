@@ -144,8 +144,8 @@ private slots:
         QCOMPARE(schema::foreignObjects((*forCheck)->connection()).value().size(), 3);
     }
 
-    // A database set up at schema 5 gains the row version when a workstation opens it; two opening
-    // it at once add it once.
+    // A database set up at schema 5 gains the row version when a workstation opens it, and the
+    // index of lines by rate; two opening it at once add them once.
     void rowVersionIsAdded() {
         const ConnectionDescription d = testDatabase(m_dir, QString());
         QVERIFY(Database::open(d).ok());
@@ -171,6 +171,12 @@ private slots:
                 .value()
                 .toLongLong(),
             qint64(0));
+        QCOMPARE(sql::singleValue((*db)->connection(),
+                                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                                 "current_schema() AND indexname = '开出商品明细_税率金额'"))
+                     .value()
+                     .toInt(),
+                 1);
     }
 
     // Values come back typed as the embedded engine gives them; blank text in a number column

@@ -33,7 +33,7 @@ struct CancelTheWait {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             ++looks;
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* box = top->objectName() == QLatin1String("等待数据库服务器")
+                auto* box = top->objectName() == QStringLiteral("等待数据库服务器")
                                 ? qobject_cast<QDialog*>(top)
                                 : top->findChild<QDialog*>(QStringLiteral("等待数据库服务器"));
                 if (!box || !box->isVisible() || pressed)

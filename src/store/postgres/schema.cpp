@@ -74,7 +74,7 @@ Status replaceLinesByRate(QSqlDatabase db) {
     if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 开出商品明细_税率金额")); !s)
         return s;
     for (const tables::Index& index : tables::invoiceLines().indexes) {
-        if (index.name == QLatin1String("开出商品明细_税率金额"))
+        if (index.name == QStringLiteral("开出商品明细_税率金额"))
             return run(db, QStringLiteral("CREATE INDEX %1 ON 开出商品明细(%2)").arg(index.name, index.column));
     }
     return Status::success();
