@@ -2,7 +2,9 @@
 // (5,000 goods) and the buyer, seller and goods lists, each beside the whole table read bare on
 // SQLite. The lists read their rows in pages as they scroll, so opening one costs a count and one
 // page; "scrolled to the end" passes every row and reads every page, the work the whole table costs
-// the list, beside the same pages read by key bare.
+// the list, beside the same pages read by key bare. The buyer picker is timed on 100,000 buyers of
+// their own: three characters typed, until the first matches are in the list, beside the same
+// query stepped bare.
 #include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
@@ -12,9 +14,14 @@
 #include "masterdata/sellerlistdialog.h"
 #include "pricing/lineentrydialog.h"
 #include "store/database.h"
+#include "store/partystore.h"
+#include "ui/searchpicker.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -33,6 +40,109 @@ void openAndClose(QDialog& window) {
     QCoreApplication::processEvents();
     window.grab();
     window.close();
+}
+
+constexpr int kPickerBuyers = 100000;
+
+// 100,000 buyers with names of a few thousand words and numbers of 18 characters, in a file of
+// their own beside the generated database; made once.
+QString pickerDatabase(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("pickers.mdb"));
+    if (QFile::exists(path))
+        return path;
+    {
+        Result<std::shared_ptr<Database>> made = Database::open(ConnectionDescription::sqliteFile(path));
+        if (!made)
+            return QString();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)", -1, &insert,
+                       nullptr);
+    const QStringList cities = QString::fromUtf8("广州 深圳 北京 上海 杭州 南京 成都 武汉 西安 重庆 天津 苏州 "
+                                                 "长沙 郑州 青岛 厦门 福州 济南 合肥 昆明")
+                                   .split(QLatin1Char(' '));
+    const QString words = QString::fromUtf8("天河海珠南山宝安朝阳海淀浦东徐汇西湖滨江鼓楼玄武武侯锦江江汉"
+                                            "洪山雁塔碑林渝中沙坪和平河西姑苏吴中岳麓芙蓉金水二七市南崂山"
+                                            "思明湖里鼓楼仓山历下槐荫蜀山包河五华盘龙");
+    const QStringList trades = QString::fromUtf8("贸易 科技 实业 建材 电子 物流 食品 服装 机械 化工 医药 "
+                                                 "文化 传媒 餐饮 装饰 五金 家具 印刷 包装 电器")
+                                   .split(QLatin1Char(' '));
+    QRandomGenerator rng(20261214);
+    for (int i = 1; i <= kPickerBuyers; ++i) {
+        const int w = int(rng.bounded(words.size() / 2)) * 2;
+        const QByteArray name = (cities[rng.bounded(cities.size())] + words.mid(w, 2) +
+                                 trades[rng.bounded(trades.size())] + QStringLiteral("有限公司%1").arg(i))
+                                    .toUtf8();
+        const QByteArray taxId = QStringLiteral("9144%1%2")
+                                     .arg(rng.bounded(1000000u), 6, 10, QLatin1Char('0'))
+                                     .arg(i, 8, 10, QLatin1Char('0'))
+                                     .toUtf8();
+        sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, taxId.constData(), int(taxId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, "广州市 020-1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, "工行 6222", -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// The first page of matches read bare: the statement the picker's store runs, its rows into QStrings.
+qsizetype bareMatches(sqlite3* db, const QByteArray& typed) {
+    return readAll(db,
+                   "SELECT ID, G_名称, G_识别号 FROM 购货单位 WHERE +G_名称 IS NOT NULL AND "
+                   "(instr(G_名称, ?1) > 0 OR instr(G_识别号, ?1) > 0) ORDER BY +G_名称, ID LIMIT 50",
+                   typed);
+}
+
+void benchPicker(const QString& folder) {
+    const QString path = pickerDatabase(folder);
+    Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(path));
+    if (!db)
+        return;
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    SearchPicker picker;
+    picker.setFind([&](const QString& typed, const std::optional<PickEntry>& after,
+                       int limit) { return PartyStore(*db.value(), PartyStore::Kind::Buyer).search(typed, after, limit); },
+                   {});
+    picker.show();
+    std::printf("buyer picker on %d buyers:\n", kPickerBuyers);
+    // Typed until the list shows its first matches; in CPU time, the two sides taken in turn.
+    auto typed = [&](const QString& text) {
+        return [&picker, text] {
+            picker.search(text);
+            picker.matchList()->grab();
+        };
+    };
+    for (auto [label, text] : {std::pair{"buyer picker, first matches (3 characters of a name)", "天河贸"},
+                               std::pair{"buyer picker, first matches (3 digits of a number)", "305"},
+                               std::pair{"buyer picker, first matches (found once: 有限公司99999)", "有限公司99999"}}) {
+        const QByteArray typedText = QByteArray(text);
+        bench::reportCpu(label,
+                         bench::cpuMillisSideBySide(
+                             9, typed(QString::fromUtf8(text)), [&] { bareMatches(bare, typedText); }),
+                         "bare SQLite");
+    }
+    // Initials are tested row by row in name order; beside them, the same rows read bare in that order.
+    for (auto [label, text] : {std::pair{"buyer picker, first matches (initials)", "gzth"},
+                               std::pair{"buyer picker, first matches (initials found nowhere)", "qqq"}}) {
+        bench::reportCpu(label,
+                         bench::cpuMillisSideBySide(9, typed(QString::fromUtf8(text)),
+                                                    [&] {
+                                                        readAll(bare, "SELECT ID, G_名称, G_识别号 FROM 购货单位 WHERE "
+                                                                      "G_名称 IS NOT NULL ORDER BY G_名称, ID");
+                                                    }),
+                         "bare SQLite, the rows read");
+    }
+    picker.hidePopup();
+    sqlite3_close(bare);
 }
 
 } // namespace
@@ -111,5 +221,6 @@ int main(int argc, char* argv[]) {
            }));
 
     sqlite3_close(bare);
+    benchPicker(folder);
     return 0;
 }

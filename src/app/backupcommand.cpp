@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -71,7 +72,7 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
         // What is overwritten must not be the data of a running window. Checked, not held: the
         // backup replaces the folder as a whole.
         SingleInstance targetLock(target);
-        if (Status claimed = claimForCommand(targetLock); !claimed)
+        if (Status claimed = claimForCommand(targetLock, QStringLiteral("backup")); !claimed)
             return fail(2, claimed.error());
     }
     auto db = openConfigured(dataFolder);
@@ -84,18 +85,52 @@ int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
     return 0;
 }
 
+// A damaged DataBase.mdb (an empty file included) is what a restore is for: it is moved, whole and
+// with its journal, into a safety copy folder of its own, and the restore goes into a new one.
+// Gives that folder.
+Result<QString> setDamagedDatabaseAside(const QString& dataFolder, const QDateTime& time) {
+    const QString folder = restore::safetyCopyFolder(dataFolder, time);
+    if (!QDir().mkpath(folder))
+        return Status::failure(QStringLiteral("无法创建文件夹“%1”。").arg(native(folder)));
+    const QDir data(dataFolder);
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        const QString name = datafolder::kDatabaseFile + suffix;
+        if (!QFileInfo::exists(data.filePath(name)))
+            continue;
+        if (!QFile::rename(data.filePath(name), QDir(folder).filePath(name)))
+            return Status::failure(QStringLiteral("无法移动已损坏的数据库“%1”。").arg(native(data.filePath(name))));
+    }
+    return folder;
+}
+
 int runRestore(const QString& dataFolder, const QString& source, const QString& programVersion) {
     SingleInstance folderLock(dataFolder);
-    if (Status claimed = claimForCommand(folderLock); !claimed)
+    if (Status claimed = claimForCommand(folderLock, QStringLiteral("restore")); !claimed)
         return fail(2, claimed.error());
     // A new data folder takes a backup too: seeded first, it gets an empty database to restore into.
     if (Status s = datafolder::seed(dataFolder); !s)
         return fail(3, s.error());
+    const BackupJob job = jobOn(dataFolder, source, programVersion);
     auto db = openConfigured(dataFolder);
+    QString damagedKept;
+    if (!db && db.is(ErrorKind::Damaged) && !onServer(dataFolder)) {
+        // Checked before the damaged file is moved: a backup that would be refused leaves it in place.
+        if (Status checked = restore::verify(job); !checked)
+            return fail(restore::isRefusal(checked) ? 2 : 3, QStringLiteral("数据恢复失败：") + checked.error() +
+                                                                 QStringLiteral("\n当前数据未作任何改动。"));
+        Result<QString> aside = setDamagedDatabaseAside(dataFolder, job.time);
+        if (!aside)
+            return fail(3, aside.error());
+        damagedKept = *aside;
+        err() << QStringLiteral("数据库已损坏（%1），已将它移到：%2").arg(db.error(), native(damagedKept)) << Qt::endl;
+        db = openConfigured(dataFolder);
+    }
     if (!db)
         return fail(3, db.error());
+    if (const QString note = restore::otherEngineNote(source, dataFolder); !note.isEmpty())
+        out() << note << Qt::endl;
     QString safetyCopy;
-    if (Status restored = restore::run(**db, jobOn(dataFolder, source, programVersion), &safetyCopy);
+    if (Status restored = restore::run(**db, job, &safetyCopy);
         !restored) {
         const QString kept = safetyCopy.isEmpty() ? QStringLiteral("\n当前数据未作任何改动。") : QString();
         return fail(restore::isRefusal(restored) ? 2 : 3,

@@ -41,11 +41,13 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     // A repair writes: it holds the data folder as import does, so that no window changes it meanwhile.
     SingleInstance folderLock(dataFolder);
     if (repair) {
-        if (Status claimed = claimForCommand(folderLock); !claimed)
+        if (Status claimed = claimForCommand(folderLock, QStringLiteral("check --repair totals")); !claimed)
             return fail(2, claimed.error());
     }
-    // The check never makes a database that was not there.
-    const auto db = datafolder::openExistingDatabase(dataFolder);
+    // The check never makes a database that was not there. It reads a database carrying triggers or
+    // views the program did not make, to list them; a repair, which writes, would set them off.
+    const auto db = datafolder::openExistingDatabase(
+        dataFolder, repair ? Database::ForeignObjects::Refuse : Database::ForeignObjects::Allow);
     if (!db)
         return fail(2, db.error());
 

@@ -41,13 +41,28 @@ QString chooseForProcess(const QStringList& arguments) {
 
 namespace {
 
-// Copies every file below the resource folder :/seed into `folder`, keeping relative paths.
+// The first folder of `relative` inside `folder` that is a symbolic link, or empty text.
+QString linkedFolderOf(const QDir& folder, const QString& relative) {
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        path = path.isEmpty() ? parts[i] : path + QLatin1Char('/') + parts[i];
+        if (QFileInfo(folder.filePath(path)).isSymLink())
+            return folder.filePath(path);
+    }
+    return QString();
+}
+
+// Copies every file below the resource folder :/seed into `folder`, keeping relative paths. Never
+// through a folder that is a link: what it leads to is no part of the data folder.
 Status copySeedResources(const QDir& folder) {
     const QString root = seedResourceRoot();
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relative = source.mid(root.size() + 1);
+        if (!linkedFolderOf(folder, relative).isEmpty())
+            continue;
         const QString target = folder.filePath(relative);
         if (QFileInfo::exists(target))
             continue;
@@ -90,16 +105,29 @@ Status seed(const QString& folder) {
     return writeSettings(dir);
 }
 
-Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder) {
+Status refuseLinkedFolders(const QString& folder) {
+    const QDir dir(folder);
+    const QString root = seedResourceRoot();
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString linked = linkedFolderOf(dir, it.next().mid(root.size() + 1));
+        if (!linked.isEmpty())
+            return Status::failure(ErrorKind::Refused, QStringLiteral("文件夹“%1”是一个链接，不能使用。")
+                                                           .arg(QDir::toNativeSeparators(linked)));
+    }
+    return Status::success();
+}
+
+Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder, Database::ForeignObjects foreign) {
     Result<ConnectionDescription> configured = databaseDescription(folder);
     if (!configured)
         return configured.status();
     if (configured->backend != ConnectionDescription::Backend::Sqlite)
-        return Database::open(*configured, Database::Creation::Never);
+        return Database::open(*configured, Database::Creation::Never, {}, foreign);
     const QString path = QDir(folder).filePath(kDatabaseFile);
     if (!QFileInfo(path).isFile())
         return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));
-    return Database::open(ConnectionDescription::sqliteFile(path));
+    return Database::open(ConnectionDescription::sqliteFile(path), Database::Creation::IfMissing, {}, foreign);
 }
 
 } // namespace datafolder

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-class Database;
+#include "store/database.h"
 
 // The one folder that holds everything the program keeps: DataBase.mdb, the template folders,
 // She/skinh.she, the help document and hemlun.ini.
@@ -27,8 +27,13 @@ QString chooseForProcess(const QStringList& arguments);
 // Existing files are never overwritten. The database itself is created by Database::open.
 Status seed(const QString& folder);
 
+// Refuses a data folder whose template or style sheet folder (默认模板, She) is a link, naming it:
+// the commands would read and write where the link leads, outside the data folder.
+Status refuseLinkedFolders(const QString& folder);
+
 // The folder's database for a command that reads it (its DataBase.mdb, or the server database its
 // hemlun.ini names): opened when it is there, never made when missing ("数据库“…”不存在。").
-Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder);
+Result<std::shared_ptr<Database>> openExistingDatabase(
+    const QString& folder, Database::ForeignObjects foreign = Database::ForeignObjects::Refuse);
 
 } // namespace datafolder

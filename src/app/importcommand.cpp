@@ -53,11 +53,13 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
         return fail(1, exchange::wrongFormatMessage());
 
     SingleInstance folderLock(dataFolder);
-    if (Status claimed = claimForCommand(folderLock); !claimed)
+    if (Status claimed = claimForCommand(folderLock, QStringLiteral("import")); !claimed)
         return fail(2, claimed.error());
-    const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
     if (!where)
         return fail(2, where.error());
+    // A window this import keeps waiting says what it waits for.
+    where.value().application = ConnectionDescription::importApplication();
     if (where->backend == ConnectionDescription::Backend::Sqlite && !QFileInfo(where->file).isFile())
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
                            .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));

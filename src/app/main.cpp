@@ -51,6 +51,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QStringList& args = parsed->arguments;
+    // --version and --help stand alone: anything beside them is a mistake, never ignored.
+    for (const QString& alone : {QStringLiteral("--version"), QStringLiteral("--help")}) {
+        if (args.contains(alone) && args.size() > 1) {
+            QTextStream(stderr) << QStringLiteral("参数 %1 不能与其他参数一起使用。").arg(alone) << Qt::endl
+                                << batchcommands::usage();
+            return 1;
+        }
+    }
     if (versioncommand::isVersionCommand(args))
         return versioncommand::run();
     const batchcommands::Command* command = batchcommands::find(args);
@@ -87,6 +95,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (command) {
+        if (Status s = datafolder::refuseLinkedFolders(home); !s) {
+            QTextStream(stderr) << s.error() << Qt::endl;
+            return 2;
+        }
         // A data folder whose templates or settings are missing gets them as at a first start; a
         // folder without a database is left as it is, and the command says why.
         if (QFileInfo(QDir(home).filePath(datafolder::kDatabaseFile)).isFile()) {
@@ -108,12 +120,17 @@ int main(int argc, char* argv[]) {
     }
     applyStyleSheet(app, home);
 
-    const Result<ConnectionDescription> where = datafolder::databaseDescription(home);
+    Result<ConnectionDescription> where = datafolder::databaseDescription(home);
     if (!where) {
         fail(where.error());
         return 1;
     }
-    const std::shared_ptr<Database> db = startup::openDatabase(*where);
+    // The window never waits long for the server: a lock another workstation holds for a while (an
+    // import, a restore) is said instead.
+    where.value().lockLimitMs = 5000;
+    where.value().statementLimitMs = 60000;
+    const std::shared_ptr<Database> db =
+        startup::openDatabase(*where, QDir(home).filePath(datafolder::kSettingsFile));
     if (!db)
         return 1;
     const Database& database = *db;

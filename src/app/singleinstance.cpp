@@ -1,5 +1,8 @@
 #include "app/singleinstance.h"
 
+#include "base/savefile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,10 @@ SingleInstance::SingleInstance(const QString& dataFolder)
 
 namespace {
 
+QString holderPath(const QString& lockPath) {
+    return lockPath + QStringLiteral(".holder");
+}
+
 // Something at the lock's place that is not a plain file (a pipe, a device, a folder): reading it
 // as a lock could wait for ever, so it is never opened.
 bool lockIsNoPlainFile(const QString& path) {
@@ -22,6 +29,35 @@ bool lockIsNoPlainFile(const QString& path) {
 }
 
 } // namespace
+
+SingleInstance::~SingleInstance() {
+    if (m_toldHolder)
+        QFile::remove(holderPath(m_path));
+}
+
+void SingleInstance::tellHolder(const QString& what) {
+    // Not told is no failure: the refused command then names a window, as before.
+    SaveFile file(holderPath(m_path));
+    m_toldHolder = file.open() &&
+                   file.write(QStringLiteral("%1\n%2\n").arg(QCoreApplication::applicationPid()).arg(what).toUtf8()) >= 0 &&
+                   file.commit();
+}
+
+QString SingleInstance::holder() {
+    const QString window = QStringLiteral("Hemlun窗口");
+    qint64 pid = 0;
+    if (!m_lock.getLockInfo(&pid, nullptr, nullptr))
+        return window;
+    const QFileInfo info(holderPath(m_path));
+    QFile file(info.filePath());
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly))
+        return window;
+    const QStringList lines = QString::fromUtf8(file.read(1024)).split(QLatin1Char('\n'));
+    // A note left by an ended command names another process: the lock's holder then said nothing.
+    if (lines.size() < 2 || lines[0].toLongLong() != pid || lines[1].trimmed().isEmpty())
+        return window;
+    return QStringLiteral("Hemlun命令“%1”（进程号%2）").arg(lines[1].trimmed()).arg(pid);
+}
 
 SingleInstance::Outcome SingleInstance::acquire() {
     m_reason.clear();
@@ -74,13 +110,19 @@ SingleInstance::Outcome SingleInstance::classifyFailure() {
     return Outcome::CannotCreate;
 }
 
-Status claimForCommand(SingleInstance& instance) {
+Status claimForCommand(SingleInstance& instance, const QString& command) {
     switch (instance.acquire()) {
     case SingleInstance::Outcome::Acquired:
+        instance.tellHolder(command);
+        return Status::success();
     case SingleInstance::Outcome::CannotCreate:
         return Status::success();
-    case SingleInstance::Outcome::RunningCopy:
-        return Status::failure(QStringLiteral("数据文件夹正被Hemlun窗口使用，请先关闭窗口"));
+    case SingleInstance::Outcome::RunningCopy: {
+        const QString holder = instance.holder();
+        if (holder == QStringLiteral("Hemlun窗口"))
+            return Status::failure(QStringLiteral("数据文件夹正被Hemlun窗口使用，请先关闭窗口"));
+        return Status::failure(QStringLiteral("数据文件夹正被%1使用，请等它结束后再试").arg(holder));
+    }
     case SingleInstance::Outcome::Unconfirmed:
         break;
     }

@@ -25,7 +25,14 @@ public:
     // the operator said that no other program uses the folder.
     Outcome takeOver();
 
+    ~SingleInstance();
+
     QString lockPath() const { return m_path; }
+    // Says beside the lock, once it is taken, what holds the folder (the command "import" …), so
+    // that a command refused meanwhile can name it.
+    void tellHolder(const QString& what);
+    // What holds the folder when acquire() found a running copy: the holder it told, or "Hemlun窗口".
+    QString holder();
     // Why the lock could not be taken, in the operator's words (for Unconfirmed and CannotCreate).
     const QString& reason() const { return m_reason; }
 
@@ -36,9 +43,11 @@ private:
     QString m_path;
     QLockFile m_lock;
     QString m_reason;
+    bool m_toldHolder = false;
 };
 
 // For a command that writes into the instance's folder (import, restore): holds it as a window
 // would, so that neither changes the data under the other, or says why the command must not run.
 // A folder that does not exist yet, or where no lock file can be made, holds no window either.
-Status claimForCommand(SingleInstance& instance);
+// `command` names the command in the message another one gets while it holds the folder.
+Status claimForCommand(SingleInstance& instance, const QString& command);

@@ -1,5 +1,6 @@
 #include "app/startupsteps.h"
 
+#include "app/serverconnect.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupprogress.h"
 #include "exchange/restore.h"
@@ -71,26 +72,11 @@ std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent) {
     return *db;
 }
 
-std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, QWidget* parent) {
+std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, const QString& settingsFile,
+                                       QWidget* parent) {
     if (where.backend == ConnectionDescription::Backend::Sqlite)
         return openDatabase(where.file, parent);
-    Result<std::shared_ptr<Database>> db = Database::open(where);
-    if (Database::wantsPassword(db.status())) {
-        // Asked once, held in memory for this run only: never written anywhere.
-        const std::optional<QString> password = Dialogs::current().secretInput(
-            parent, kSoftwareHint,
-            QStringLiteral("数据库服务器（%1）要求输入密码。请输入密码：").arg(where.where()));
-        if (!password)
-            return nullptr;
-        ConnectionDescription withPassword = where;
-        withPassword.password = *password;
-        db = Database::open(withPassword);
-    }
-    if (!db) {
-        refuse(parent, db.error());
-        return nullptr;
-    }
-    return *db;
+    return connectToServer(where, settingsFile, parent);
 }
 
 void finishInterruptedRestore(const Database& db, const QString& dataFolder, const QString& programVersion,

@@ -15,9 +15,11 @@ namespace startup {
 // (said now, not at the first save that fails) and anything Database::open refuses. A database
 // that stores a 发票号 more than once opens, with a warning that names the numbers.
 std::shared_ptr<Database> openDatabase(const QString& path, QWidget* parent = nullptr);
-// The same for the database the data folder's settings name: its DataBase.mdb as above, or a
-// server database, whose refusal (no connection, another program's tables) is said the same way.
-std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, QWidget* parent = nullptr);
+// The same for the database the data folder's settings (`settingsFile`) name: its DataBase.mdb as
+// above, or a server database (see connectToServer: the password asked until the server takes it,
+// any other refusal offering 重试 and 修改连接设置).
+std::shared_ptr<Database> openDatabase(const ConnectionDescription& where, const QString& settingsFile,
+                                       QWidget* parent = nullptr);
 
 // A restore that was cut short: offers to put back the data as it was before it, from its safety
 // copy (恢复前数据/…), on a worker with a progress window and 取消. 否 forgets it; 取消 or a

@@ -1,9 +1,14 @@
 #include "base/outputfile.h"
 
+#include "base/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace outputfile {
 namespace {
@@ -77,6 +82,31 @@ Result<Target> check(const QString& path, const Rules& rules) {
     return Target{resolved};
 }
 
+Result<std::unique_ptr<QFile>> openForAppend(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return refused(path, QStringLiteral("它是一个链接"));
+        if (error == ENXIO)
+            return refused(path, QStringLiteral("它不是普通文件"));
+        return refused(path, qt_error_string(error));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refused(path, QStringLiteral("它不是普通文件"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refused(path, file->errorString());
+    }
+    return Result<std::unique_ptr<QFile>>(std::move(file));
+}
+
 Status write(const QString& path, const Rules& rules, const QByteArray& bytes) {
     return writeWith(path, rules, [&bytes](QIODevice& out) {
         if (out.write(bytes) != bytes.size())
@@ -91,10 +121,10 @@ Status writeWith(const QString& path, const Rules& rules, const std::function<St
         return target.status();
     auto failed = [&path](const QString& reason) { return refused(path, reason); };
 
-    QSaveFile out(target->path);
-    if (!out.open(QIODevice::WriteOnly))
+    SaveFile out(target->path);
+    if (!out.open())
         return failed(out.errorString());
-    if (Status s = produce(out); !s) {
+    if (Status s = produce(out.device()); !s) {
         out.cancelWriting();
         return failed(s.error());
     }

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QFile>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -16,7 +18,7 @@ class QIODevice;
 //  - Inside a protected folder (the data folder) a target is refused unless its name ends in one
 //    of the suffixes the caller allows there ("pdf" for a PDF). So a typo or a hostile argument
 //    can never replace DataBase.mdb, its journal, a template or the settings file.
-//  - A regular file, new or existing, is written through QSaveFile: a temporary file beside it
+//  - A regular file, new or existing, is written through SaveFile: a temporary file beside it
 //    replaces the target only when complete, so an old file stays whole when writing fails.
 //  - A target that exists and is not a regular file (a pipe, a device, a folder) is refused at
 //    once, before anything is made: a pipe nobody reads would hold the program for ever, and a
@@ -55,5 +57,9 @@ Status write(const QString& path, const Rules& rules, const QByteArray& bytes);
 // Checks `path` and lets `produce` write the content into a device; the file is kept only when
 // `produce` succeeds.
 Status writeWith(const QString& path, const Rules& rules, const std::function<Status(QIODevice&)>& produce);
+
+// Opens `path` to append to it (a log): a new or existing regular file only, never through a link,
+// never a pipe or a device, which are refused at once without waiting. The failure names the file.
+Result<std::unique_ptr<QFile>> openForAppend(const QString& path);
 
 } // namespace outputfile

@@ -200,6 +200,18 @@ Status addRepeats(const CheckQueries& queries, QVector<Finding>& out) {
     return Status::success();
 }
 
+Status addForeignObjects(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<schema::ForeignObject>> found = queries.foreignObjects();
+    if (!found)
+        return found.status();
+    for (const schema::ForeignObject& o : *found)
+        out << Finding{Kind::ForeignObject, o.name,
+                       schema::describe(o) + QStringLiteral("不是本软件建立的，可能在写入数据时删改数据；"
+                                                            "有它时程序拒绝打开数据库，请删除它"),
+                       Target()};
+    return Status::success();
+}
+
 Status addTaxNumbers(const Database& db, QVector<Finding>& out) {
     for (const PartyStore::Kind kind : {PartyStore::Kind::Buyer, PartyStore::Kind::Seller}) {
         const bool buyer = kind == PartyStore::Kind::Buyer;
@@ -263,6 +275,8 @@ Result<QVector<Finding>> run(const Database& db) {
     if (Status s = addTaxNumbers(db, findings); !s)
         return s;
     if (Status s = addGoodsPrices(db, findings); !s)
+        return s;
+    if (Status s = addForeignObjects(queries, findings); !s)
         return s;
     return findings;
 }

@@ -34,6 +34,8 @@ QString kindName(Kind kind) {
         return QStringLiteral("纳税人识别号有误");
     case Kind::GoodsPrice:
         return QStringLiteral("不含税单价不符");
+    case Kind::ForeignObject:
+        return QStringLiteral("外来触发器或视图");
     }
     return QString();
 }

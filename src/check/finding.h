@@ -24,8 +24,9 @@ enum class Kind {
     LineTolerance,  // a line's 税额 or 含税总额 out of tolerance with its 金额 and 税率
     TaxNumber,      // a buyer's or seller's 纳税人识别号 fails its check
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
+    ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 15;
+inline constexpr int kKindCount = 16;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

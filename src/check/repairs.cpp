@@ -1,5 +1,7 @@
 #include "check/repairs.h"
 
+#include "base/numbertext.h"
+#include "base/outputfile.h"
 #include "base/storedreading.h"
 #include "check/finding.h"
 #include "store/checkqueries.h"
@@ -13,16 +15,13 @@ namespace {
 
 // Appends the lines to the log before the change is committed: a change whose old values could not
 // be written down is not made.
-Status writeLog(const QString& dataFolder, const QStringList& lines) {
+Status writeLog(QFile& log, const QString& dataFolder, const QStringList& lines) {
     if (lines.isEmpty())
         return Status::success();
-    QFile log(logPath(dataFolder));
-    const auto failed = [&log] {
+    const auto failed = [&] {
         return Status::failure(QStringLiteral("无法写入修复记录“%1”：%2")
-                                   .arg(QDir::toNativeSeparators(log.fileName()), log.errorString()));
+                                   .arg(QDir::toNativeSeparators(logPath(dataFolder)), log.errorString()));
     };
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failed();
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QByteArray bytes;
     for (const QString& line : lines)
@@ -72,6 +71,15 @@ QStringList orphanLines(const OrphanRows& rows) {
     return lines;
 }
 
+// Opens the log before the transaction begins, by the rules of any output: a pipe in its place
+// must not hold the write transaction and the data folder, a link must not lead out of the folder.
+Result<std::unique_ptr<QFile>> openLog(const QString& dataFolder) {
+    Result<std::unique_ptr<QFile>> log = outputfile::openForAppend(logPath(dataFolder));
+    if (!log)
+        return Status::failure(QStringLiteral("无法写入修复记录：") + log.error());
+    return log;
+}
+
 } // namespace
 
 QString logPath(const QString& dataFolder) {
@@ -79,11 +87,14 @@ QString logPath(const QString& dataFolder) {
 }
 
 Result<QStringList> recomputeTotals(const Database& db, const QString& dataFolder) {
+    Result<std::unique_ptr<QFile>> log = openLog(dataFolder);
+    if (!log)
+        return log.status();
     QStringList lines;
     const Result<QVector<TotalsMismatch>> changed =
         CheckQueries(db).recomputeTotals([&](const QVector<TotalsMismatch>& rows) {
             lines = totalsLines(rows);
-            return writeLog(dataFolder, lines);
+            return writeLog(**log, dataFolder, lines);
         });
     if (!changed)
         return changed.status();
@@ -91,13 +102,16 @@ Result<QStringList> recomputeTotals(const Database& db, const QString& dataFolde
 }
 
 Result<QStringList> normaliseDates(const Database& db, const QString& dataFolder) {
+    Result<std::unique_ptr<QFile>> log = openLog(dataFolder);
+    if (!log)
+        return log.status();
     QStringList lines;
     const Result<QVector<StoredValue>> changed =
         CheckQueries(db).normaliseDates([&](const QVector<StoredValue>& rows) {
             for (const StoredValue& v : rows)
                 lines << datacheck::tabSeparated({QStringLiteral("已规范日期"), v.number,
                                                   change(QStringLiteral("开票日期"), v.value.toString(), v.read)});
-            return writeLog(dataFolder, lines);
+            return writeLog(**log, dataFolder, lines);
         });
     if (!changed)
         return changed.status();
@@ -105,10 +119,13 @@ Result<QStringList> normaliseDates(const Database& db, const QString& dataFolder
 }
 
 Result<QStringList> deleteOrphans(const Database& db, const QString& dataFolder) {
+    Result<std::unique_ptr<QFile>> log = openLog(dataFolder);
+    if (!log)
+        return log.status();
     QStringList lines;
     const Result<OrphanRows> deleted = CheckQueries(db).deleteOrphans([&](const OrphanRows& rows) {
         lines = orphanLines(rows);
-        return writeLog(dataFolder, lines);
+        return writeLog(**log, dataFolder, lines);
     });
     if (!deleted)
         return deleted.status();

@@ -4,6 +4,7 @@ add_library(hemlun_exchange_backup STATIC
   backupfolder.h backupfolder.cpp
   filecopy.h filecopy.cpp
   backupmanifest.h backupmanifest.cpp
+  backupsummary.h backupsummary.cpp
   backup.h backup.cpp
   restore.h restore.cpp
   sourcedatabase.h sourcedatabase.cpp

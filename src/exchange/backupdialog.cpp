@@ -1,5 +1,7 @@
 #include "exchange/backupdialog.h"
 
+#include "exchange/backupsummary.h"
+
 #include "base/datafoldernames.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
@@ -203,6 +205,15 @@ void BackupDialog::restoreBackup() {
         m_findAddress->setFocus();
         return;
     }
+    // Everything is replaced in one go: the operator sees what comes in its place first.
+    if (const std::optional<QString> summary = backupsummary::describe(source);
+        summary &&
+        !askYesNo(this,
+                  QStringLiteral("一键恢复数据将用以下备份替换当前的全部数据（发票、单位、商品、用户和模板）：\n"
+                                 "%1\n%2\n当前数据会先保存到数据文件夹的“恢复前数据”中。是否恢复？")
+                      .arg(QDir::toNativeSeparators(source), *summary),
+                  Dialogs::Default::No))
+        return;
 
     // 取消 is heard until the database is replaced; after that the restore runs to its end (only
     // the template files are left) or is undone.

@@ -104,39 +104,27 @@ QStringList foreignEntries(const QString& folder, int limit) {
     return foreign;
 }
 
-namespace {
-
-// A temporary file beside `relative` a safe write left: the file's name and a random tail of six
-// letters and digits. A tail of lower-case letters only is a word the operator chose
-// ("84.grf.backup"), kept.
-bool isWriteLeftover(const QString& relative) {
-    static const QRegularExpression tail(QStringLiteral("^(.+)\\.([A-Za-z0-9]{6})$"));
-    const QRegularExpressionMatch m = tail.match(relative);
-    if (!m.hasMatch() || !isRestorable(m.captured(1)))
-        return false;
-    const QString random = m.captured(2);
-    return random != random.toLower() ||
-           std::any_of(random.begin(), random.end(), [](QChar c) { return c.isDigit(); });
-}
-
-} // namespace
-
 QStringList removeLeftovers(const QString& dataFolder) {
     const QDir data(dataFolder);
     QStringList removed;
+    // The program's temporary files and folders carry a name only it gives; anything else, however
+    // it is named ("84.grf.BACKUP", "报告.part"), is the operator's.
+    const QStringList ours{datafolder::kTemporaryPrefix + QLatin1Char('*')};
     QStringList places{QString()};
     for (const QString& name :
          data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden)) {
-        if (name != kAutoBackupFolder && name != kSafetyCopyFolder)
+        if (name != kAutoBackupFolder && name != kSafetyCopyFolder && !name.startsWith(datafolder::kTemporaryPrefix))
             places << name + QLatin1Char('/');
     }
     for (const QString& place : places) {
-        for (const QString& name :
-             QDir(data.filePath(place)).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            const QString relative = place + name;
-            if ((name.endsWith(QLatin1String(".part")) || isWriteLeftover(relative)) &&
-                QFile::remove(data.filePath(relative)))
-                removed << relative;
+        const QDir dir(data.filePath(place));
+        for (const QString& name : dir.entryList(ours, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            if (QFile::remove(dir.filePath(name)))
+                removed << place + name;
+        }
+        for (const QString& name : dir.entryList(ours, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+            if (QDir(dir.filePath(name)).removeRecursively())
+                removed << place + name;
         }
     }
     static const QRegularExpression halfMade(QStringLiteral("\\.(part-[A-Za-z0-9]{6}|old-\\d+)$"));

@@ -41,10 +41,10 @@ bool holdsBackup(const QString& folder);
 // `limit`): what replacing the folder by a new backup would delete without being asked for.
 QStringList foreignEntries(const QString& folder, int limit = 3);
 
-// Removes what a backup or a restore cut short left in the data folder: the temporary files beside
-// the files a restore writes ("默认模板/84.grf.AbC123", "hemlun.ini.x1Y2z3"), "*.part" files, and
-// the folders a backup is built in or moves a former one aside to within 自动备份 and 恢复前数据.
-// Gives the relative paths removed.
+// Removes what a run cut short left in the data folder: the temporary files and folders the program
+// makes there, named datafolder::kTemporaryPrefix and a random part, at its top and in its
+// sub-folders, and the folders a backup is built in or moves a former one aside to within 自动备份
+// and 恢复前数据. Nothing else, whatever its name. Gives the relative paths removed.
 QStringList removeLeftovers(const QString& dataFolder);
 
 // Whether `a` and `b` name the same folder.

@@ -6,10 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
 constexpr int kFormat = 1;
+// The largest size a manifest may give: every integer up to it is exact in a double (2^53 bytes,
+// far beyond any disk).
+constexpr double kLargestSize = 9007199254740992.0;
 
 bool isSha256Hex(const QString& text) {
     if (text.size() != 64)
@@ -76,7 +80,8 @@ Result<BackupManifest> BackupManifest::fromJson(const QByteArray& json) {
             return invalid(QStringLiteral("文件路径“%1”不合法。").arg(f.path));
         if (seen.contains(f.path))
             return invalid(QStringLiteral("文件“%1”重复列出。").arg(f.path));
-        if (size < 0 || size != double(qint64(size)) || !isSha256Hex(sha))
+        // Compared as a double first: a size beyond what a file can have (1e30) has no integer.
+        if (!(size >= 0 && size <= kLargestSize) || size != std::floor(size) || !isSha256Hex(sha))
             return invalid(QStringLiteral("文件“%1”缺少大小或校验值。").arg(f.path));
         seen.insert(f.path);
         f.print.size = qint64(size);

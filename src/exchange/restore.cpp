@@ -1,6 +1,7 @@
 #include "exchange/restore.h"
 
 #include "base/datafoldernames.h"
+#include "base/savefile.h"
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
@@ -15,8 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 namespace restore {
 namespace {
@@ -40,6 +43,7 @@ const QString kStopped = QStringLiteral("恢复已取消。");
 struct Placement {
     QString from;
     QString to;
+    std::optional<filecopy::Fingerprint> expected; // what the manifest says, when there is one
 };
 
 // Sub-folders of a backup holding templates; links to folders count too.
@@ -78,27 +82,46 @@ Result<QVector<Placement>> legacyFiles(const QString& source) {
         if (info.isSymLink())
             return linked(name);
         if (info.isFile())
-            files.append({name, schema::kDefaultTemplateFolder + QLatin1Char('/') + name});
+            files.append({name, schema::kDefaultTemplateFolder + QLatin1Char('/') + name, {}});
     }
     return files;
 }
 
-// The files to put back besides the database, checked against the manifest when there is one.
-Result<QVector<Placement>> filesToRestore(const QString& source) {
+// Reads the manifest without following a link and without waiting on a pipe in its place.
+Result<QByteArray> readManifest(const QString& source, const QString& scratch) {
+    const QString copy = QDir(scratch).filePath(backupfolder::kManifestFile);
+    filecopy::TakeFailure why{};
+    Result<filecopy::Fingerprint> taken = filecopy::takeOwnFile(source, backupfolder::kManifestFile, copy, &why);
+    if (!taken && why == filecopy::TakeFailure::NotOwnFile)
+        return linked(backupfolder::kManifestFile);
+    QFile file(copy);
+    if (!taken || taken->size > BackupManifest::kMaxSize || !file.open(QIODevice::ReadOnly))
+        return damaged(QStringLiteral("无法读取备份说明文件“%1”。")
+                           .arg(native(QDir(source).filePath(backupfolder::kManifestFile))));
+    const QByteArray json = file.readAll();
+    file.remove();
+    return json;
+}
+
+// The files to put back, the database first, with what the manifest says of each when there is one.
+Result<QVector<Placement>> filesToRestore(const QString& source, const QString& scratch) {
     const QDir dir(source);
     const QString manifestPath = dir.filePath(backupfolder::kManifestFile);
-    if (!QFileInfo::exists(manifestPath) && !QFileInfo(manifestPath).isSymLink())
-        return legacyFiles(source);
-
-    QFile file(manifestPath);
-    if (QFileInfo(manifestPath).isSymLink())
-        return linked(backupfolder::kManifestFile);
-    if (file.size() > BackupManifest::kMaxSize || !file.open(QIODevice::ReadOnly))
-        return damaged(QStringLiteral("无法读取备份说明文件“%1”。").arg(native(manifestPath)));
-    Result<BackupManifest> manifest = BackupManifest::fromJson(file.read(BackupManifest::kMaxSize));
+    if (!QFileInfo::exists(manifestPath) && !QFileInfo(manifestPath).isSymLink()) {
+        Result<QVector<Placement>> legacy = legacyFiles(source);
+        if (!legacy)
+            return legacy;
+        QVector<Placement> files{{datafolder::kDatabaseFile, datafolder::kDatabaseFile, {}}};
+        return files + *legacy;
+    }
+    Result<QByteArray> json = readManifest(source, scratch);
+    if (!json)
+        return json.status();
+    Result<BackupManifest> manifest = BackupManifest::fromJson(*json);
     if (!manifest)
         return damaged(manifest.error());
-    if (!manifest->find(datafolder::kDatabaseFile))
+    const BackupManifest::File* database = manifest->find(datafolder::kDatabaseFile);
+    if (!database)
         return damaged(QStringLiteral("备份说明中没有数据库文件，无法导入！"));
     // What a manifest may name is decided here, not by the manifest: it is refused whole when it
     // names anything a restore must not write.
@@ -106,23 +129,67 @@ Result<QVector<Placement>> filesToRestore(const QString& source) {
         if (!backupfolder::isRestorable(f.path))
             return refused(QStringLiteral("备份说明中的文件“%1”不能恢复，无法导入！").arg(f.path));
     }
-    QVector<Placement> files;
+    QVector<Placement> files{{database->path, database->path, database->print}};
     for (const BackupManifest::File& f : manifest->files) {
         if (const QString link = linkOnTheWay(source, f.path); !link.isEmpty())
             return linked(link);
-        const QFileInfo info(dir.filePath(f.path));
-        if (!info.isFile())
-            return damaged(QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.path)));
-        Result<filecopy::Fingerprint> print = filecopy::fingerprint(info.filePath());
-        if (!print)
-            return damaged(print.error());
-        if (print->size != f.print.size || print->sha256 != f.print.sha256)
-            return damaged(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
-                               .arg(native(f.path)));
         if (f.path != datafolder::kDatabaseFile)
-            files.append({f.path, f.path});
+            files.append({f.path, f.path, f.print});
     }
     return files;
+}
+
+// Copies each file of the backup once into the private folder `staging` and checks the copy against
+// the manifest. All that follows reads only these copies: a backup changed while the restore runs
+// (a file swapped for a link to a system file, the database for another) cannot reach the data.
+Status stageFiles(const QString& source, const QString& staging, const QVector<Placement>& files) {
+    for (const Placement& f : files) {
+        const QString copy = QDir(staging).filePath(f.from);
+        if (!QDir().mkpath(QFileInfo(copy).path()))
+            return Status::failure(ErrorKind::Io,
+                                   QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(copy).path())));
+        filecopy::TakeFailure why{};
+        QString part;
+        Result<filecopy::Fingerprint> print = filecopy::takeOwnFile(source, f.from, copy, &why, &part);
+        if (!print && why == filecopy::TakeFailure::Missing)
+            return f.from == datafolder::kDatabaseFile
+                       ? Status::failure(ErrorKind::NotFound, kIncomplete)
+                       : damaged(QStringLiteral("备份文件不完整，缺少“%1”，无法导入！").arg(native(f.from)));
+        if (!print && why == filecopy::TakeFailure::NotOwnFile)
+            return QFileInfo(QDir(source).filePath(part)).isSymLink()
+                       ? linked(part)
+                       : refused(QStringLiteral("备份中的“%1”不是备份自己的普通文件（%2），无法导入！")
+                                     .arg(native(part), print.error()));
+        if (!print && why == filecopy::TakeFailure::Unwritable)
+            return Status::failure(ErrorKind::Io, print.error());
+        if (!print)
+            return damaged(print.error());
+        if (f.expected && (print->size != f.expected->size || print->sha256 != f.expected->sha256))
+            return damaged(QStringLiteral("备份文件“%1”与备份说明不符（已被改动或损坏），无法导入！")
+                               .arg(native(f.from)));
+    }
+    return Status::success();
+}
+
+// Gives the staged copy of hemlun.ini the workstation's own [database] section.
+Status keepOwnDatabaseSection(const QString& staged, const QString& own) {
+    QFile backupFile(staged);
+    if (!backupFile.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("无法读取文件“%1”：%2").arg(native(staged), backupFile.errorString()));
+    const QByteArray backupText = backupFile.readAll();
+    backupFile.close();
+    QByteArray ownText;
+    if (QFileInfo(own).isFile()) {
+        QFile ownFile(own);
+        if (!ownFile.open(QIODevice::ReadOnly))
+            return Status::failure(QStringLiteral("无法读取文件“%1”：%2").arg(native(own), ownFile.errorString()));
+        ownText = ownFile.readAll();
+    }
+    QFile out(staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(keepingDatabaseSection(backupText, ownText)) < 0 || !out.flush())
+        return Status::failure(QStringLiteral("无法写入文件“%1”：%2").arg(native(staged), out.errorString()));
+    return Status::success();
 }
 
 Status writeFiles(const QString& source, const QString& dataFolder, const QVector<Placement>& files,
@@ -130,9 +197,15 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QVecto
     const QDir from(source);
     const QDir to(dataFolder);
     for (int i = 0; i < files.size(); ++i) {
+        if (files[i].to == datafolder::kDatabaseFile)
+            continue; // replaced inside the database
         if (progress)
             progress(files[i].to, i, files.size());
         const QString target = to.filePath(files[i].to);
+        if (files[i].to == datafolder::kSettingsFile) {
+            if (Status s = keepOwnDatabaseSection(from.filePath(files[i].from), target); !s)
+                return s;
+        }
         if (!QDir().mkpath(QFileInfo(target).path()))
             return Status::failure(
                 QStringLiteral("无法创建文件夹“%1”。").arg(native(QFileInfo(target).path())));
@@ -156,10 +229,10 @@ Status replaceOnServer(const Database& live, const QString& file, int version, i
     return postgresql::replaceContent(live, *(*source)->db, busyTimeoutMs, progress);
 }
 
-// Replaces the open database's content by the backup's, in one transaction: on failure or a stop
-// nothing has changed. `stopped` tells whether the progress asked to stop.
-Status replaceDatabase(const Database& live, const BackupJob& r, int version, const bool& stopped) {
-    const QString source = QDir(r.folder).filePath(datafolder::kDatabaseFile);
+// Replaces the open database's content by the checked copy `source`, in one transaction: on failure
+// or a stop nothing has changed. `stopped` tells whether the progress asked to stop.
+Status replaceDatabase(const Database& live, const BackupJob& r, const QString& source, int version,
+                       const bool& stopped) {
     const qint64 bytes = QFileInfo(source).size();
     if (r.progress && !r.progress(datafolder::kDatabaseFile, 0, bytes))
         return refused(kStopped);
@@ -177,27 +250,35 @@ Status replaceDatabase(const Database& live, const BackupJob& r, int version, co
     return Status::failure(ErrorKind::Io, replaced.error());
 }
 
+// A backup as checked: what its database holds, and its files, copied into the private folder
+// `staging` (placements `from` are relative to it, the database first).
+struct Checked {
+    snapshot::Inspection inspection;
+    QString staging;
+    QVector<Placement> files;
+    QString database() const { return QDir(staging).filePath(datafolder::kDatabaseFile); }
+};
+
 // What follows the database: bringing an older schema forward, the check of the row counts, the
 // files. Runs to its end: the data has changed already.
-Status completeRestore(const Database& live, const BackupJob& r, const snapshot::Inspection& inspection,
-                       const QVector<Placement>& files) {
+Status completeRestore(const Database& live, const BackupJob& r, const Checked& checked) {
     if (onServer(live)) {
         // Brought forward and checked against the backup before the server committed it.
-    } else if (inspection.schemaVersion < schema::kVersion) {
-        if (Status s = sqlite::migrateSchema(live.connection(), inspection.schemaVersion); !s)
+    } else if (checked.inspection.schemaVersion < schema::kVersion) {
+        if (Status s = sqlite::migrateSchema(live.connection(), checked.inspection.schemaVersion); !s)
             return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + s.error());
     } else {
         auto counts = snapshot::tableCounts(live);
-        if (!counts || *counts != inspection.counts)
+        if (!counts || *counts != checked.inspection.counts)
             return Status::failure(ErrorKind::Io, QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
     }
-    if (Status s = writeFiles(r.folder, r.dataFolder, files, r.progress); !s)
+    if (Status s = writeFiles(checked.staging, r.dataFolder, checked.files, r.progress); !s)
         return Status::failure(ErrorKind::Io, s.error());
     return Status::success();
 }
 
-// Checks the backup; gives what its database holds, and in `files` the other files it holds.
-Result<snapshot::Inspection> check(const BackupJob& r, QVector<Placement>* files) {
+// Checks the backup in `r.folder`: copies its files once into `staging` and checks the copies.
+Result<Checked> check(const BackupJob& r, const QString& staging) {
     if (backupfolder::sameFolder(r.folder, r.dataFolder))
         return refused(QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。"));
     const QString database = QDir(r.folder).filePath(datafolder::kDatabaseFile);
@@ -210,20 +291,41 @@ Result<snapshot::Inspection> check(const BackupJob& r, QVector<Placement>* files
     };
     if (!checking(0, 0))
         return refused(kStopped);
-    Result<QVector<Placement>> listed = filesToRestore(r.folder);
+    Result<QVector<Placement>> listed = filesToRestore(r.folder, staging);
     if (!listed)
         return listed.status();
     if (!checking(0, 0))
         return refused(kStopped);
-    Result<snapshot::Inspection> inspected = snapshot::inspect(database, checking);
+    if (Status staged = stageFiles(r.folder, staging, *listed); !staged)
+        return staged;
+    if (!checking(0, 0))
+        return refused(kStopped);
+    Checked checked;
+    checked.staging = staging;
+    checked.files = *listed;
+    Result<snapshot::Inspection> inspected = snapshot::inspect(checked.database(), checking, database);
     if (!inspected) {
         if (!checking(0, 0))
             return refused(kStopped);
         // A backup that cannot be read is as good as damaged: nothing can be taken from it.
-        return inspected.is(ErrorKind::Refused) ? inspected : damaged(inspected.error());
+        return inspected.is(ErrorKind::Refused) ? inspected.status() : damaged(inspected.error());
     }
-    *files = *listed;
-    return inspected;
+    checked.inspection = *inspected;
+    // A backup kept in another journal mode would carry it into the live file.
+    if (Status s = snapshot::useRollbackJournal(checked.database()); !s)
+        return damaged(s.error());
+    return checked;
+}
+
+// The private folder inside the data folder where a restore keeps the checked copies of a backup;
+// removed with this.
+Result<std::unique_ptr<QTemporaryDir>> makeStaging(const QString& dataFolder) {
+    auto dir = std::make_unique<QTemporaryDir>(
+        QDir(dataFolder).filePath(datafolder::kTemporaryPrefix + QStringLiteral("XXXXXX")));
+    if (!dir->isValid())
+        return Status::failure(ErrorKind::Io, QStringLiteral("无法在数据文件夹“%1”中创建临时文件夹：%2")
+                                                  .arg(native(dataFolder), dir->errorString()));
+    return dir;
 }
 
 // The mark of a restore under way: the name of its safety copy.
@@ -232,9 +334,8 @@ QString markPath(const QString& dataFolder) {
 }
 
 Status markUnderWay(const QString& dataFolder, const QString& safetyCopy) {
-    QSaveFile file(markPath(dataFolder));
-    if (file.open(QIODevice::WriteOnly) && file.write(QFileInfo(safetyCopy).fileName().toUtf8()) >= 0 &&
-        file.commit())
+    SaveFile file(markPath(dataFolder));
+    if (file.open() && file.write(QFileInfo(safetyCopy).fileName().toUtf8()) >= 0 && file.commit())
         return Status::success();
     return Status::failure(
         QStringLiteral("无法写入文件“%1”：%2").arg(native(markPath(dataFolder)), file.errorString()));
@@ -290,6 +391,62 @@ Status rememberInterrupted(const QString& dataFolder, const QString& safetyCopy)
     return markUnderWay(dataFolder, safetyCopy);
 }
 
+QByteArray keepingDatabaseSection(const QByteArray& backupSettings, const QByteArray& ownSettings) {
+    const auto isHeader = [](const QByteArray& line) {
+        const QByteArray t = line.trimmed();
+        return t.startsWith('[') && t.endsWith(']');
+    };
+    const auto isDatabaseHeader = [](const QByteArray& line) { return line.trimmed() == "[database]"; };
+    // The lines of `text` outside its [database] sections, and those inside them.
+    const auto split = [&](const QByteArray& text, QByteArray* outside, QByteArray* inside) {
+        bool inDatabase = false;
+        for (const QByteArray& line : text.split('\n')) {
+            if (isHeader(line))
+                inDatabase = isDatabaseHeader(line);
+            QByteArray* into = inDatabase ? inside : outside;
+            if (into)
+                *into += line + '\n';
+        }
+    };
+    QByteArray kept;
+    split(backupSettings, &kept, nullptr);
+    while (kept.endsWith("\n\n"))
+        kept.chop(1);
+    QByteArray own;
+    split(ownSettings, nullptr, &own);
+    while (own.endsWith("\n\n"))
+        own.chop(1);
+    if (own.isEmpty())
+        return kept;
+    if (!kept.trimmed().isEmpty())
+        kept += '\n';
+    return kept + own;
+}
+
+QString otherEngineNote(const QString& backupFolder, const QString& dataFolder) {
+    // Read only when it is a plain file: a note is no reason to open a pipe or follow a link.
+    const auto backend = [](const QString& folder) {
+        const QFileInfo ini(QDir(folder).filePath(datafolder::kSettingsFile));
+        if (!ini.isFile() || ini.isSymLink() || ini.size() > BackupManifest::kMaxSize)
+            return QString();
+        const QString value = QSettings(ini.filePath(), QSettings::IniFormat)
+                                  .value(QStringLiteral("database/backend"))
+                                  .toString()
+                                  .trimmed()
+                                  .toLower();
+        return value == QLatin1String("postgresql") ? value : QString();
+    };
+    const bool backupOnServer = !backend(backupFolder).isEmpty();
+    const bool ownOnServer = !backend(dataFolder).isEmpty();
+    if (backupOnServer == ownOnServer)
+        return QString();
+    return backupOnServer
+               ? QStringLiteral("这个备份来自使用服务器数据库的工作站；恢复会把它的数据写入本工作站自己的数据库"
+                                "（DataBase.mdb），本工作站的数据库设置不变。")
+               : QStringLiteral("这个备份来自使用本机数据库（DataBase.mdb）的工作站；恢复会用它的数据替换服务器"
+                                "数据库中的全部数据，本工作站的数据库设置不变。");
+}
+
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     const QDir parent(QDir(dataFolder).filePath(backupfolder::kSafetyCopyFolder));
     const QString stamp = time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -297,6 +454,13 @@ QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time) {
     for (int n = 2; QFileInfo::exists(parent.filePath(name)); ++n)
         name = stamp + QStringLiteral("-%1").arg(n);
     return parent.filePath(name);
+}
+
+Status verify(const BackupJob& job) {
+    Result<std::unique_ptr<QTemporaryDir>> staging = makeStaging(job.dataFolder);
+    if (!staging)
+        return staging.status();
+    return check(job, (*staging)->path()).status();
 }
 
 Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
@@ -309,10 +473,12 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
             return !stopped;
         };
     }
-    QVector<Placement> files;
-    const Result<snapshot::Inspection> inspection = check(r, &files);
-    if (!inspection)
-        return inspection.status();
+    Result<std::unique_ptr<QTemporaryDir>> staging = makeStaging(r.dataFolder);
+    if (!staging)
+        return staging.status();
+    const Result<Checked> checked = check(r, (*staging)->path());
+    if (!checked)
+        return checked.status();
 
     const QDir data(r.dataFolder);
     const bool hadSafetyFolder = data.exists(backupfolder::kSafetyCopyFolder);
@@ -343,7 +509,9 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
         forgetSafetyCopy(keep.folder);
         return Status::failure(ErrorKind::Io, s.error());
     }
-    if (Status replaced = replaceDatabase(live, r, inspection->schemaVersion, stopped); !replaced) {
+    if (Status replaced =
+            replaceDatabase(live, r, checked->database(), checked->inspection.schemaVersion, stopped);
+        !replaced) {
         forgetInterrupted(r.dataFolder);
         forgetSafetyCopy(keep.folder); // nothing has changed, nothing to keep
         return replaced;
@@ -352,7 +520,7 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
         *safetyCopy = keep.folder;
     // The database is replaced: the rest runs to its end whatever the progress answers.
     r.progress = job.progress;
-    Status done = completeRestore(live, r, *inspection, files);
+    Status done = completeRestore(live, r, *checked);
     if (done.ok()) {
         forgetInterrupted(r.dataFolder);
         removeOldSafetyCopies(r.dataFolder, keep.folder);
@@ -363,11 +531,14 @@ Status run(const Database& live, const BackupJob& job, QString* safetyCopy) {
     BackupJob undo = r;
     undo.folder = keep.folder;
     undo.progress = {};
-    QVector<Placement> keptFiles;
-    const Result<snapshot::Inspection> kept = check(undo, &keptFiles);
     const bool never = false;
-    const bool undone = kept.ok() && replaceDatabase(live, undo, kept->schemaVersion, never).ok() &&
-                        completeRestore(live, undo, *kept, keptFiles).ok();
+    Result<std::unique_ptr<QTemporaryDir>> undoStaging = makeStaging(r.dataFolder);
+    const Result<Checked> kept =
+        undoStaging ? check(undo, (*undoStaging)->path()) : Result<Checked>(undoStaging.status());
+    const bool undone =
+        kept.ok() &&
+        replaceDatabase(live, undo, kept->database(), kept->inspection.schemaVersion, never).ok() &&
+        completeRestore(live, undo, *kept).ok();
     if (undone)
         forgetInterrupted(r.dataFolder);
     removeOldSafetyCopies(r.dataFolder, keep.folder);

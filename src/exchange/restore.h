@@ -32,6 +32,9 @@ inline const QString kUnfinished =
 // when the restore then failed and was undone (its message says so), and is left empty otherwise.
 Status run(const Database& live, const BackupJob& job, QString* safetyCopy = nullptr);
 
+// Checks the backup in `job.folder` as run() does before anything changes, and changes nothing.
+Status verify(const BackupJob& job);
+
 // Whether a failed restore refused the backup, or was stopped, before anything changed: the backup
 // is not there (NotFound), damaged, unreadable or incomplete (Damaged), or not one a restore takes
 // (Refused). Any other failure is one of writing.
@@ -39,6 +42,16 @@ inline bool isRefusal(const Status& outcome) {
     return outcome.is(ErrorKind::NotFound) || outcome.is(ErrorKind::Damaged) ||
            outcome.is(ErrorKind::Refused);
 }
+
+// Where the workstation's data lives is its own: a restore puts back the backup's hemlun.ini with
+// the [database] section of the workstation's, whatever the backup's says. When the backup in
+// `backupFolder` was made on the other kind of database (a server's, or a DataBase.mdb of its own)
+// than the data folder's, the sentence that says so for the restore's question; else empty text.
+QString otherEngineNote(const QString& backupFolder, const QString& dataFolder);
+
+// `backupSettings` (the text of a backup's hemlun.ini) with its [database] section replaced by
+// that of `ownSettings` (the workstation's), or removed when the workstation has none.
+QByteArray keepingDatabaseSection(const QByteArray& backupSettings, const QByteArray& ownSettings);
 
 // The folder a restore at `time` keeps the current data in; a suffix keeps it new.
 QString safetyCopyFolder(const QString& dataFolder, const QDateTime& time);

@@ -1,10 +1,11 @@
 #include "exchange/workbookwriter.h"
 
+#include "base/savefile.h"
+
 #include "exchange/sheetxml.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <memory>
 #include <quazip/quazip.h>
@@ -69,7 +70,7 @@ bool isValidSheetName(const QString& name) {
 
 struct WorkbookWriter::Private {
     QString target;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<SaveFile> file;
     std::unique_ptr<QuaZip> zip;
     std::unique_ptr<QuaZipFile> part; // the part being written, if any
     struct Sheet {
@@ -103,8 +104,11 @@ struct WorkbookWriter::Private {
     bool failed() const { return !error.isEmpty(); }
 
     QString zipError() const {
+        // The system's reason in the operator's words: a full disk is said as such, never "未知错误".
+        const int error = file->systemError();
         return QStringLiteral("无法写入工作簿“%1”：%2")
-            .arg(QDir::toNativeSeparators(target), file->errorString());
+            .arg(QDir::toNativeSeparators(target),
+                 savefile::reason(error, error ? file->errorString() : file->device().errorString()));
     }
 
     // Packing: the fastest level, since sheet rows repeat so much that it already packs them well.
@@ -326,12 +330,12 @@ WorkbookWriter::~WorkbookWriter() {
 Status WorkbookWriter::open() {
     if (Status s = d->checkTarget(); !s)
         return s;
-    d->file = std::make_unique<QSaveFile>(d->target);
-    if (!d->file->open(QIODevice::WriteOnly))
-        return Status::failure(ErrorKind::Io,
-                               QStringLiteral("无法建立工作簿“%1”：%2")
-                                   .arg(QDir::toNativeSeparators(d->target), d->file->errorString()));
-    d->zip = std::make_unique<QuaZip>(d->file.get());
+    d->file = std::make_unique<SaveFile>(d->target);
+    if (!d->file->open())
+        return Status::failure(ErrorKind::Io, QStringLiteral("无法建立工作簿“%1”：%2")
+                                                  .arg(QDir::toNativeSeparators(d->target),
+                                                       savefile::reason(d->file->systemError(), d->file->errorString())));
+    d->zip = std::make_unique<QuaZip>(&d->file->device());
     d->zip->setAutoClose(false);   // the file is put in place by commit(), or dropped
     d->zip->setZip64Enabled(true); // a sheet of a million rows may pass 4 GB unpacked
     d->zip->setUtf8Enabled(true);

@@ -36,20 +36,8 @@ LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> li
         if (!isNumeric(m_fields.unitPrice->text()))
             showInfo(this, kNotNumeric);
     });
-    onKeyUp(m_fields.priceWithTax, [this] {
-        if (isNumeric(m_fields.priceWithTax->text()))
-            deriveLine(this, m_fields, kLadder);
-        else
-            showInfo(this, kNotNumeric);
-    });
-    onKeyUp(m_fields.quantity, [this] {
-        if (isNumeric(m_fields.quantity->text())) {
-            deriveLine(this, m_fields, kLadder);
-        } else {
-            showInfo(this, kNotNumeric);
-            m_fields.quantity->setFocus();
-        }
-    });
+    deriveWhileTyping(this, m_fields, m_fields.priceWithTax, kLadder);
+    deriveWhileTyping(this, m_fields, m_fields.quantity, kLadder);
     // A changed rate re-derives at once, so the fields never show amounts of an older rate.
     onKeyUp(m_fields.taxRate, [this] {
         if (isNumeric(m_fields.taxRate->text())) {
@@ -103,7 +91,20 @@ void LineEditDialog::save() {
     line.goodsName = m_name->text();
     copyFieldsInto(m_fields, line);
     line.totalWithTax = *total;
-    if (const Status s = m_store.updateLine(line, m_invoiceNumber); !s) {
+    const Status s = m_store.updateLine(line, m_invoiceNumber, m_rowVersion);
+    if (s.is(ErrorKind::Conflict)) {
+        // Nothing written over theirs: see their invoice, or keep what was typed here.
+        if (Dialogs::current().choose(this, Dialogs::Icon::Warning, kAppTitle, s.error(),
+                                      {QStringLiteral("重新载入"), QStringLiteral("取消")}) == 0)
+            reject();
+        return;
+    }
+    if (s.is(ErrorKind::NotFound)) {
+        showInfo(this, s.error());
+        reject();
+        return;
+    }
+    if (!s) {
         showDatabaseError(this, s.error());
         return;
     }

@@ -18,12 +18,16 @@ public:
 
     // The invoice the line belongs to, for the main window to show again.
     const QString& invoiceNumber() const { return m_invoiceNumber; }
+    // The row version the invoice was shown at: a save over another workstation's change since is
+    // refused and the operator chooses to see theirs (重新载入) or keep editing (取消).
+    void checkInvoiceVersion(qint64 rowVersion) { m_rowVersion = rowVersion; }
 
 private:
     void save();
 
     InvoiceStore m_store;
     std::optional<qint64> m_lineId;
+    std::optional<qint64> m_rowVersion;
     QString m_invoiceNumber;
     QLineEdit* m_name;
     QLineEdit* m_idField;

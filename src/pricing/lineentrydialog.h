@@ -7,8 +7,7 @@
 #include <QDialog>
 #include <QVector>
 
-class QComboBox;
-class QStringListModel;
+class SearchPicker;
 
 class LineEntryDialog : public QDialog { // 开出商品信息添加
     Q_OBJECT
@@ -22,20 +21,21 @@ public:
     // The ID of the stored line; 0 until one is stored.
     qint64 storedLineId() const { return m_storedLineId; }
 
-    // The entry of the goods choice: 名称{规格型号}-<ID>.
-    static QString goodsEntryText(const Goods& goods);
+    // How goods read in the choice: 名称（规格型号）, or the name alone when there is no model.
+    static QString goodsEntryText(const PickEntry& goods);
 
 private:
-    void showGoods(int index);
+    void showGoods(qint64 id);
     void save();
+    void saveAndAddNext();
+    // Stores the line as the fields give it; false (the reason said) when it cannot be stored.
+    bool storeLine();
 
     InvoiceStore m_store;
     GoodsStore m_catalogue;
     QString m_invoiceNumber;
     qint64 m_storedLineId = 0;
-    QVector<Goods> m_goods; // ID, 商品名称 and 规格型号 of each entry
-    QStringListModel* m_entries;
-    QComboBox* m_name;
+    SearchPicker* m_name;
     QLineEdit* m_invoiceField;
     LineFields m_fields;
 };

@@ -3,6 +3,7 @@
 #include "pricing/linederivation.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
+#include "ui/keyup.h"
 #include "ui/numberinput.h"
 
 #include <QDialog>
@@ -81,4 +82,17 @@ void copyFieldsInto(const LineFields& fields, InvoiceLine& line) {
     line.amount = fields.amount->text();
     line.taxRate = fields.taxRate->text();
     line.tax = fields.tax->text();
+}
+
+void deriveWhileTyping(QDialog* dialog, const LineFields& fields, QLineEdit* field, hemlun::LadderKind ladder) {
+    onKeyUp(field, [=] {
+        if (hemlun::isNumeric(field->text()))
+            deriveLine(dialog, fields, ladder);
+    });
+    QObject::connect(field, &QLineEdit::editingFinished, dialog, [=] {
+        if (!field->text().isEmpty() && !hemlun::isNumeric(field->text())) {
+            showInfo(dialog, kNotNumeric);
+            field->setFocus();
+        }
+    });
 }

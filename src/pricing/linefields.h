@@ -36,5 +36,10 @@ QWidget* buildSaveCloseButtons(QDialog* dialog, QPushButton** save);
 // the rate is -1) it shows "请输入数字类型字符串！" and leaves every field as it was.
 bool deriveLine(QWidget* parent, const LineFields& fields, hemlun::LadderKind ladder);
 
+// Derives the line as `field` is typed into, whenever its text is a number. A text that is no number
+// is said once the field is left, not at every key; an empty field is left alone (数量 may be
+// empty, a missing price is said at the save).
+void deriveWhileTyping(QDialog* dialog, const LineFields& fields, QLineEdit* field, hemlun::LadderKind ladder);
+
 // The texts of the shared fields (规格型号 … 税额) copied into `line`, as they stand.
 void copyFieldsInto(const LineFields& fields, InvoiceLine& line);

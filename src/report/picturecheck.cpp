@@ -64,6 +64,34 @@ QString rasterFault(const QByteArray& bytes, const char* format) {
     return {};
 }
 
+// The number a length starts with ("240mm" → 240); 0 when there is none.
+double leadingNumber(QStringView text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+// The larger side of the picture in its own units: its viewBox, else its width and height; 0 when
+// it gives neither.
+double pictureExtent(const QXmlStreamAttributes& root) {
+    const QStringList box = root.value(QLatin1String("viewBox"))
+                                .toString()
+                                .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    if (box.size() == 4)
+        return std::max(box[2].toDouble(), box[3].toDouble());
+    return std::max(leadingNumber(root.value(QLatin1String("width"))),
+                    leadingNumber(root.value(QLatin1String("height"))));
+}
+
+// The font size an element sets, by attribute or style; 0 when it sets none.
+double fontSizeOf(const QXmlStreamAttributes& attributes) {
+    static const QRegularExpression inStyle(QStringLiteral("font-size\\s*:\\s*([^;]*)"));
+    if (attributes.hasAttribute(QLatin1String("font-size")))
+        return leadingNumber(attributes.value(QLatin1String("font-size")));
+    const QRegularExpressionMatch m = inStyle.match(attributes.value(QLatin1String("style")).toString());
+    return m.hasMatch() ? leadingNumber(m.capturedView(1)) : 0;
+}
+
 // Why the SVG cannot be a picture; empty text when it may.
 QString svgFault(const QByteArray& svg) {
     QXmlStreamReader xml(svg);
@@ -74,6 +102,8 @@ QString svgFault(const QByteArray& svg) {
     const QString outside = QStringLiteral("SVG 图片引用了外部文件或网址，模板中的图片只能是嵌入的数据");
     const QString tooMany =
         QStringLiteral("SVG 图片元素过多（展开 <use> 后超过 %1 个）").arg(kMaxSvgElements);
+    double extent = 0;
+    qint64 textCharacters = 0;
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -92,6 +122,11 @@ QString svgFault(const QByteArray& svg) {
             openStyles.append(xml.name() == QLatin1String("style"));
             if (open.size() > kMaxSvgDepth)
                 return QStringLiteral("SVG 图片嵌套过深（超过 %1 层）").arg(kMaxSvgDepth);
+            if (index == 0)
+                extent = pictureExtent(xml.attributes());
+            if (const double size = fontSizeOf(xml.attributes()); extent > 0 && size > extent)
+                return QStringLiteral("SVG 图片的文字过大（字号 %1，大于图片本身的 %2）")
+                    .arg(QString::number(size), QString::number(extent));
             const bool isImage = xml.name() == QLatin1String("image");
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 const QString value = a.value().toString();
@@ -118,8 +153,14 @@ QString svgFault(const QByteArray& svg) {
             openStyles.removeLast();
             break;
         case QXmlStreamReader::Characters:
-            if (!openStyles.isEmpty() && openStyles.last() && hasOutsideUrl(xml.text().toString()))
-                return outside;
+            if (!openStyles.isEmpty() && openStyles.last()) {
+                if (hasOutsideUrl(xml.text().toString()))
+                    return outside;
+            } else if (!xml.isWhitespace()) {
+                textCharacters += xml.text().size();
+                if (textCharacters > kMaxSvgTextCharacters)
+                    return QStringLiteral("SVG 图片的文字过多（超过 %1 个字符）").arg(kMaxSvgTextCharacters);
+            }
             break;
         default:
             break;

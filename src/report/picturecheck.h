@@ -17,12 +17,16 @@ inline constexpr int kMaxSvgDepth = 64;
 // Pixels of a PNG or JPEG picture (also one inside an SVG): a 240 × 140 mm form scanned at 350 dpi
 // has about 6.5 million; at this bound decoding and painting stay well under a second.
 inline constexpr qint64 kMaxPicturePixels = 8 * 1000 * 1000;
+// Characters of text in an SVG picture: the captions of a form come to a few hundred. Each glyph is
+// drawn as its outline, so text is what makes a picture slow to print and large in a PDF.
+inline constexpr int kMaxSvgTextCharacters = 10000;
 
 // Whether the SVG text may be a template picture; refused, with the reason, for an entity
 // declaration, a reference to a file or an address (href, xlink:href or url() other than "#id"
 // within the picture, or an embedded PNG, JPEG or GIF as a data: address), a <use> that refers to
 // itself, more than kMaxSvgElements elements once every <use> is expanded, an embedded image too
-// large.
+// large, more than kMaxSvgTextCharacters characters of text, or a font size larger than the picture
+// itself (its viewBox, else its width and height).
 Status checkSvgPicture(const QByteArray& svg);
 
 // Whether encoded raster image bytes may be a template picture; refused, with the reason, when not

@@ -1,12 +1,12 @@
 #include "report/templatefile.h"
 
 #include "base/outputfile.h"
+#include "base/savefile.h"
 #include "report/templatecodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace report {
 
@@ -46,8 +46,8 @@ Status writeTemplateFile(const QString& path, const ReportTemplate& tpl) {
     Result<outputfile::Target> target = outputfile::check(path, {});
     if (!target)
         return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, target.error()));
-    QSaveFile file(target->path);
-    if (!file.open(QIODevice::WriteOnly))
+    SaveFile file(target->path);
+    if (!file.open())
         return Status::failure(QStringLiteral("模板文件无法保存：%1（%2）").arg(shown, file.errorString()));
     const QByteArray bytes = templateToJson(tpl);
     if (file.write(bytes) != bytes.size() || !file.commit())

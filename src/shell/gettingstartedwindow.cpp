@@ -81,8 +81,8 @@ GettingStartedWindow::GettingStartedWindow(const QString& dataFolder, const QStr
     where->addWidget(new QLabel(QStringLiteral("数据文件夹位置：")));
     where->addWidget(folder, 1);
     where->addWidget(openFolder);
-    auto* whereNote =
-        makeText(QStringLiteral("数据库、打印模板和设置都保存在此文件夹中，备份时请一并保存。"));
+    m_whereNote = makeText(QStringLiteral("数据库、打印模板和设置都保存在此文件夹中，备份时请一并保存。"));
+    m_whereNote->setObjectName(QStringLiteral("数据位置说明"));
 
     auto* hide = new QCheckBox(QStringLiteral("下次不再显示"));
     hide->setObjectName(QStringLiteral("下次不再显示"));
@@ -102,10 +102,17 @@ GettingStartedWindow::GettingStartedWindow(const QString& dataFolder, const QStr
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(where);
-    layout->addWidget(whereNote);
+    layout->addWidget(m_whereNote);
     layout->addStretch();
     layout->addLayout(bottom);
     resize(560, 320);
+}
+
+void GettingStartedWindow::showServer(const QString& server) {
+    m_whereNote->setText(
+        QStringLiteral("发票、购销单位、商品和用户等数据保存在数据库服务器 %1 上，由各工作站共用；"
+                       "此文件夹中保存本工作站的打印模板和设置。")
+            .arg(server));
 }
 
 bool GettingStartedWindow::wantedAtStart(const QString& settingsFile) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 
 // What each step of 开始使用 opens; the main window supplies them.
 struct GettingStartedSteps {
@@ -22,10 +23,15 @@ public:
     GettingStartedWindow(const QString& dataFolder, const QString& settingsFile, GettingStartedSteps steps,
                          QWidget* parent = nullptr);
 
+    // The data is kept on the server `server` (host:port/name): said beside the folder, which then
+    // holds only this workstation's templates and settings.
+    void showServer(const QString& server);
+
     // Whether the start is to show the window: 下次不再显示 has not been ticked.
     static bool wantedAtStart(const QString& settingsFile);
 
 private:
     QString m_settingsFile;
     GettingStartedSteps m_steps;
+    QLabel* m_whereNote = nullptr;
 };

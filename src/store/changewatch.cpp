@@ -15,15 +15,24 @@ ChangeWatch::ChangeWatch(const Database& db, QObject* parent) : QObject(parent),
 void ChangeWatch::look() {
     const Result<qint64> mark = m_db.changeMark();
     if (!mark) {
+        const bool silent = mark.is(ErrorKind::Busy) &&
+                            m_db.description().backend == ConnectionDescription::Backend::Postgresql;
         if (mark.status().is(ErrorKind::Io) && !m_lost) {
             m_lost = true;
+            m_silent = false;
             emit connectionLost(mark.error());
+        } else if (silent && !m_silent && !m_lost) {
+            m_silent = true;
+            emit serverSilent(mark.error());
         }
         return;
     }
     if (m_lost) {
         m_lost = false;
         emit connectionBack();
+    } else if (m_silent) {
+        m_silent = false;
+        emit serverAnswering();
     }
     const bool changed = m_mark && *m_mark != *mark;
     m_mark = *mark;

@@ -14,7 +14,8 @@ class Database;
 // times a second on the server (which announces each commit) and once a second on the file.
 //
 // It also tells when the server can no longer be reached, and when it can again; meanwhile it
-// tries to reconnect without making the window wait.
+// tries to reconnect without making the window wait. A server that keeps the connection but does
+// not answer (stopped, overloaded) is told apart, within five seconds.
 class ChangeWatch : public QObject {
     Q_OBJECT
 public:
@@ -30,10 +31,14 @@ signals:
     // The reason, in the operator's words.
     void connectionLost(const QString& reason);
     void connectionBack();
+    // The server keeps the connection but has not answered for seconds; then answers again.
+    void serverSilent(const QString& reason);
+    void serverAnswering();
 
 private:
     const Database& m_db;
     QTimer m_timer;
     std::optional<qint64> m_mark;
     bool m_lost = false;
+    bool m_silent = false;
 };

@@ -209,6 +209,10 @@ Result<QVector<StoredDate>> CheckQueries::datesToRead() const {
     });
 }
 
+Result<QVector<schema::ForeignObject>> CheckQueries::foreignObjects() const {
+    return schema::foreignObjects(m_db);
+}
+
 Result<QVector<NumberCount>> CheckQueries::repeatedNumbers() const {
     return numberCounts(m_db, kRepeatedStatement);
 }

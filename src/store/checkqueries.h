@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/records.h"
+#include "store/schema.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -84,6 +85,8 @@ public:
     // program's date rules which of them cannot be read.
     Result<QVector<StoredDate>> datesToRead() const;
     Result<QVector<NumberCount>> repeatedNumbers() const;
+    // The triggers, views and rules the program did not make.
+    Result<QVector<schema::ForeignObject>> foreignObjects() const;
     // Money columns of invoices and lines holding something that is no number.
     Result<QVector<StoredValue>> unreadableAmounts() const;
     // Line 金额 and 税额 more than a millionth of a cent off a whole cent.

@@ -20,6 +20,19 @@ struct ConnectionDescription {
     // Asked for at start when the server wants one and libpq's password file has none. Held in
     // memory for reconnecting only: never written to a settings file, a log or a message.
     QString password;
+    // PostgreSQL: how long each statement may wait for a lock and run, in milliseconds (0: no
+    // limit). A window's statements are bounded, so that it is never held by another workstation's
+    // long work; the commands' work is long by nature.
+    int lockLimitMs = 0;
+    int statementLimitMs = 0;
+    // PostgreSQL: the name the connection shows to the server and the other workstations (an
+    // import names itself, so that a window it keeps waiting can say so); empty: "hemlun".
+    QString application;
+
+    // The names the long work of a workstation shows to the server: a window it keeps waiting
+    // says what it waits for.
+    static QString importApplication() { return QStringLiteral("hemlun-import"); }
+    static QString restoreApplication() { return QStringLiteral("hemlun-restore"); }
 
     static ConnectionDescription sqliteFile(QString file) {
         ConnectionDescription d;
@@ -32,8 +45,14 @@ struct ConnectionDescription {
     QString where() const {
         if (backend == Backend::Sqlite)
             return file;
-        QString text = user.isEmpty() ? QString() : user + QLatin1Char('@');
-        text += host.isEmpty() ? QStringLiteral("localhost") : host;
+        return (user.isEmpty() ? QString() : user + QLatin1Char('@')) + server();
+    }
+
+    // The server and its database as the windows name them, host:port/name; empty for the file.
+    QString server() const {
+        if (backend == Backend::Sqlite)
+            return QString();
+        QString text = host.isEmpty() ? QStringLiteral("localhost") : host;
         if (port > 0)
             text += QLatin1Char(':') + QString::number(port);
         return text + QLatin1Char('/') + name;

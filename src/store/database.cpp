@@ -3,6 +3,7 @@
 #include "store/postgres/changes.h"
 #include "store/postgres/opening.h"
 #include "store/postgres/schema.h"
+#include "store/schema.h"
 #include "store/sqlite/changes.h"
 #include "store/sqlite/opening.h"
 
@@ -43,7 +44,8 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
 }
 
 Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description, Creation creation,
-                                                 const LockWait& wait) {
+                                                 const LockWait& wait, ForeignObjects foreign) {
+    const bool refuseForeign = foreign == ForeignObjects::Refuse;
     std::shared_ptr<Database> database(new Database(description, nextConnectionName()));
     switch (description.backend) {
     case ConnectionDescription::Backend::Sqlite: {
@@ -53,7 +55,8 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
                 ErrorKind::NotFound,
                 QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(description.file)));
         if (Status s =
-                sqlite::open(description.file, database->m_connectionName, wait.timeoutMs, wait.stillWanted);
+                sqlite::open(description.file, database->m_connectionName, wait.timeoutMs, wait.stillWanted,
+                             refuseForeign);
             !s)
             return s;
         database->m_created = missing;
@@ -65,6 +68,16 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
         if (!opened)
             return opened.status();
         database->m_created = opened->created;
+        if (refuseForeign) {
+            Result<QVector<schema::ForeignObject>> found = schema::foreignObjects(database->connection());
+            if (!found)
+                return Status::failure(QStringLiteral("无法读取数据库“%1”的结构：%2")
+                                           .arg(description.where(), found.error()));
+            if (!found->isEmpty())
+                return Status::failure(ErrorKind::Refused,
+                                       QStringLiteral("数据库“%1”%2，已拒绝打开。请删除它们或从备份恢复数据库。")
+                                           .arg(description.where(), schema::foreignObjectsText(*found)));
+        }
         break;
     }
     }

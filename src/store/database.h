@@ -35,10 +35,16 @@ public:
         std::function<bool()> stillWanted;
     };
 
+    // Whether an open refuses a database carrying triggers, views or rules the program did not make
+    // (they could change or hide rows behind its back), naming them; only the data check opens such
+    // a database, to list them.
+    enum class ForeignObjects { Refuse, Allow };
+
     static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description,
                                                   Creation creation = Creation::IfMissing);
     static Result<std::shared_ptr<Database>> open(const ConnectionDescription& description, Creation creation,
-                                                  const LockWait& wait);
+                                                  const LockWait& wait,
+                                                  ForeignObjects foreign = ForeignObjects::Refuse);
 
     QSqlDatabase connection() const;
     const ConnectionDescription& description() const { return m_description; }

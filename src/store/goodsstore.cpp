@@ -92,18 +92,10 @@ Result<QVector<Goods>> GoodsStore::list() const {
     return sql::rows(q, goodsFrom);
 }
 
-Result<QVector<Goods>> GoodsStore::choices() const {
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ID, 商品名称, 规格型号 FROM 商品信息 ORDER BY ID"));
-        !s)
-        return s;
-    return sql::rows(q, [](const sql::Query& row) {
-        Goods g;
-        g.id = row.value(0).toLongLong();
-        g.name = sql::text(row.value(1));
-        g.specModel = sql::text(row.value(2));
-        return g;
-    });
+Result<QVector<PickEntry>> GoodsStore::search(const QString& typed, const std::optional<PickEntry>& after,
+                                              int limit) const {
+    return picksearch::find(m_db, {QStringLiteral("商品信息"), QStringLiteral("商品名称"), QStringLiteral("规格型号")},
+                            typed, after, limit);
 }
 
 Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {

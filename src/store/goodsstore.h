@@ -3,6 +3,7 @@
 #include "base/listorder.h"
 #include "base/listseek.h"
 #include "store/database.h"
+#include "store/picksearch.h"
 #include "store/records.h"
 
 #include <QVector>
@@ -22,9 +23,9 @@ public:
 
     // In order of entry (ID ascending).
     Result<QVector<Goods>> list() const;
-    // Every record's ID, 商品名称 and 规格型号 in order of entry, the rest left empty: what a choice
-    // of goods lists, read without the columns it does not show.
-    Result<QVector<Goods>> choices() const;
+    // What a picker offers for `typed`: see picksearch::find; the detail is the 规格型号.
+    Result<QVector<PickEntry>> search(const QString& typed, const std::optional<PickEntry>& after,
+                                      int limit) const;
     Result<std::optional<Goods>> byId(qint64 id) const;
     // How many goods the filter lets through, and `limit` of them from `seek` on, in `order`
     // (nullopt: order of entry), each with its sort value; and a place to seek from for every `every`

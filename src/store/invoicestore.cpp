@@ -113,6 +113,18 @@ Result<bool> InvoiceStore::exists(const QString& number) const {
 }
 
 Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
+    const Result<qint64> id = insertOnce(header, cipher);
+    if (!id.is(ErrorKind::Conflict))
+        return id;
+    // A unique rule refused the write. Only the number's own makes it a taken number: another (a key
+    // handed out again) is a fault of the database, said as the engine said it.
+    const Result<bool> taken = exists(header.number);
+    if (taken && *taken)
+        return numberTaken(header.number);
+    return Status::failure(id.error());
+}
+
+Result<qint64> InvoiceStore::insertOnce(const InvoiceHeader& header, const CipherArea& cipher) {
     // The check and the write share one write transaction, so two workstations saving the same
     // number at once cannot both store it.
     Transaction tx(m_db, Transaction::Mode::Write);
@@ -127,11 +139,10 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
     QVariantList values{header.number};
     values += headerValues(header);
     static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
-    if (Status s = sql::exec(q, insertHeader, values); !s) {
-        // A server lets another workstation's insert run beside this one; the unique index stops
-        // the second of two at its write.
-        return s.is(ErrorKind::Conflict) ? numberTaken(header.number) : s;
-    }
+    // A server lets another workstation's insert run beside this one; the unique index stops the
+    // second of two at its write, which insert() tells apart from other unique rules.
+    if (Status s = sql::exec(q, insertHeader, values); !s)
+        return s;
     const qint64 id = q.lastInsertId().toLongLong();
     QVariantList cipherRow{header.number};
     cipherRow += cipherValues(cipher);
@@ -313,6 +324,28 @@ Status InvoiceStore::writeTotals(const QString& number) {
     return Status::success();
 }
 
+Status InvoiceStore::holdAtVersion(const QString& number, std::optional<qint64> rowVersion) {
+    if (!rowVersion)
+        return Status::success();
+    // The header row stays held until the commit: a line change of another workstation waits here
+    // and then finds the version moved on.
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT %1 FROM 主信息 WHERE 发票号 = ?%2")
+                                 .arg(tables::kRowVersion, dialectOf(m_db).forUpdate()),
+                             {number});
+        !s)
+        return s;
+    Result<std::optional<QVariant>> now = sql::firstRow(q, [](const sql::Query& r) { return r.value(0); });
+    if (!now)
+        return now.status();
+    if (!*now)
+        return Status::failure(ErrorKind::NotFound, QStringLiteral("该发票已被其他工作站删除"));
+    if ((*now)->toLongLong() != *rowVersion)
+        return Status::failure(ErrorKind::Conflict, QStringLiteral("该发票已被其他工作站修改"));
+    return Status::success();
+}
+
 Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     Transaction tx(m_db);
     if (!tx.started())
@@ -334,10 +367,13 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     return id;
 }
 
-Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceNumber) {
-    Transaction tx(m_db);
+Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceNumber,
+                                std::optional<qint64> rowVersion) {
+    Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
+    if (Status s = holdAtVersion(invoiceNumber, rowVersion); !s)
+        return s;
     sql::Query q(m_db);
     if (Status s = sql::exec(
             q,
@@ -346,22 +382,25 @@ Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceN
             {line.goodsName, line.specModel, line.unit, line.quantity, line.unitPriceWithTax, line.unitPrice,
              line.amount, line.tax, line.taxRate, line.totalWithTax, line.id});
         !s)
-        return s;
+        return statementFailure(s);
     if (q.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("商品明细[%1]不存在，未保存任何修改。").arg(line.id));
     if (Status s = writeTotals(invoiceNumber); !s)
-        return s;
-    return tx.commit();
+        return statementFailure(s);
+    return statementFailure(tx.commit());
 }
 
-Status InvoiceStore::deleteLine(qint64 lineId, const QString& invoiceNumber) {
-    Transaction tx(m_db);
+Status InvoiceStore::deleteLine(qint64 lineId, const QString& invoiceNumber,
+                                std::optional<qint64> rowVersion) {
+    Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
+    if (Status s = holdAtVersion(invoiceNumber, rowVersion); !s)
+        return s;
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("DELETE FROM 开出商品明细 WHERE ID=?"), {lineId}); !s)
-        return s;
+        return statementFailure(s);
     if (Status s = writeTotals(invoiceNumber); !s)
-        return s;
-    return tx.commit();
+        return statementFailure(s);
+    return statementFailure(tx.commit());
 }

@@ -66,15 +66,25 @@ public:
     // Adds a line and rewrites its invoice's totals; returns the line's new ID.
     Result<qint64> addLine(const InvoiceLine& line);
     // Rewrites the line with key `line.id` (its 发票号 is kept) and the totals of `invoiceNumber`.
-    Status updateLine(const InvoiceLine& line, const QString& invoiceNumber);
-    // Deletes the line and rewrites the totals of `invoiceNumber` (zero when no line is left).
-    Status deleteLine(qint64 lineId, const QString& invoiceNumber);
+    // With `rowVersion`, only while the invoice is still at the version it was shown at, as an
+    // update of its header: ErrorKind::Conflict, "该发票已被其他工作站修改", when it changed since;
+    // ErrorKind::NotFound, "该发票已被其他工作站删除", when it is gone. Nothing is written then.
+    Status updateLine(const InvoiceLine& line, const QString& invoiceNumber,
+                      std::optional<qint64> rowVersion = std::nullopt);
+    // Deletes the line and rewrites the totals of `invoiceNumber` (zero when no line is left);
+    // `rowVersion` as for updateLine.
+    Status deleteLine(qint64 lineId, const QString& invoiceNumber,
+                      std::optional<qint64> rowVersion = std::nullopt);
 
 private:
+    Result<qint64> insertOnce(const InvoiceHeader& header, const CipherArea& cipher);
     Result<std::optional<InvoiceHeader>> headerWhere(const QString& tail, const QVariantList& values) const;
     // Why no header matched `number` at an expected row version: changed, or gone.
     Status missedVersion(const QString& number) const;
     Status writeTotals(const QString& number);
+    // Holds the invoice's header for the open transaction when it is still at `rowVersion` (none:
+    // no check); why not otherwise, as missedVersion says it.
+    Status holdAtVersion(const QString& number, std::optional<qint64> rowVersion);
 
     QSqlDatabase m_db;
 };

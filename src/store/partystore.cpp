@@ -98,6 +98,12 @@ PartyStore::seekPoints(const Filter& filter, const std::optional<ListOrder<Colum
                               values, every);
 }
 
+Result<QVector<PickEntry>> PartyStore::search(const QString& typed, const std::optional<PickEntry>& after,
+                                              int limit) const {
+    const QString prefix = m_kind == Kind::Buyer ? QStringLiteral("G_") : QStringLiteral("X_");
+    return picksearch::find(m_db, {table(), nameColumn(), prefix + QStringLiteral("识别号")}, typed, after, limit);
+}
+
 Party PartyStore::partyFrom(const sql::Query& q) const {
     Party p;
     p.id = q.value(0).toLongLong();

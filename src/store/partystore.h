@@ -3,6 +3,7 @@
 #include "base/listorder.h"
 #include "base/listseek.h"
 #include "store/database.h"
+#include "store/picksearch.h"
 #include "store/records.h"
 
 #include <QStringList>
@@ -36,6 +37,9 @@ public:
     Result<QVector<Party>> list(Order order = Order::Entry) const;
     // Keys and names only, for the name lists that hold every party.
     Result<PartyNames> names(Order order = Order::Entry) const;
+    // What a picker offers for `typed`: see picksearch::find; the detail is the 纳税人识别号.
+    Result<QVector<PickEntry>> search(const QString& typed, const std::optional<PickEntry>& after,
+                                      int limit) const;
     // The first party (in order of entry) with exactly this name.
     Result<std::optional<Party>> byName(const QString& name) const;
     Result<std::optional<Party>> byId(qint64 id) const;

@@ -1,6 +1,10 @@
 #include "store/schema.h"
 
+#include "store/sqldialect.h"
 #include "store/tables.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace schema {
 
@@ -23,6 +27,31 @@ Result<QString> missingPart(int version, const ColumnReader& columnsOf) {
         }
     }
     return QString();
+}
+
+QString describe(const ForeignObject& object) {
+    const QString kind = object.kind == QLatin1String("trigger") ? QStringLiteral("触发器")
+                         : object.kind == QLatin1String("view")  ? QStringLiteral("视图")
+                                                                 : QStringLiteral("规则");
+    return QStringLiteral("%1“%2”").arg(kind, object.name);
+}
+
+QString foreignObjectsText(const QVector<ForeignObject>& objects) {
+    QStringList named;
+    for (const ForeignObject& o : objects)
+        named << describe(o);
+    return QStringLiteral("含有不属于本软件的%1（可能在写入数据时删改数据）").arg(named.join(QStringLiteral("、")));
+}
+
+Result<QVector<ForeignObject>> foreignObjects(const QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(dialectOf(db).foreignObjects()))
+        return Status::failure(query.lastError().text());
+    QVector<ForeignObject> found;
+    while (query.next())
+        found.append({query.value(0).toString(), query.value(1).toString()});
+    return found;
 }
 
 } // namespace schema

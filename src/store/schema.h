@@ -2,7 +2,9 @@
 
 #include "base/result.h"
 
+#include <QSqlDatabase>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 namespace schema {
@@ -30,5 +32,22 @@ using ColumnReader = std::function<Result<QStringList>(const QString& table)>;
 // in the operator's words ("数据表“主信息”", "数据表“用户表”的列“密码”"); empty text when it has them
 // all. Extra tables and columns are no fault. A failure of `columnsOf` is passed on.
 Result<QString> missingPart(int version, const ColumnReader& columnsOf);
+
+// A trigger, view or rule the program did not make: its kind as the dialect's statement gives it
+// ('trigger', 'view', 'rule') and its name.
+struct ForeignObject {
+    QString kind;
+    QString name;
+};
+
+// The object in the operator's words: 触发器“清空买方”.
+QString describe(const ForeignObject& object);
+
+// Why a database carrying `objects` (not empty) is refused, naming them.
+QString foreignObjectsText(const QVector<ForeignObject>& objects);
+
+// The triggers, views and rules of the database `db` that the program did not make. A failure says
+// SQLite's or the server's reason.
+Result<QVector<ForeignObject>> foreignObjects(const QSqlDatabase& db);
 
 } // namespace schema

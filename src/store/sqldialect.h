@@ -57,6 +57,11 @@ public:
     // A statement whose one row says (true or false) whether the index named by the second bound
     // value, on the table named by the first, is unique; no row when there is no such index.
     virtual QString isUniqueIndex() const = 0;
+
+    // A statement whose rows (kind, name) are the triggers, views and rules of the database that the
+    // program did not make, kind 'trigger', 'view' or 'rule': code that runs or answers in place of
+    // a table without the program knowing. None belongs in a database of ours.
+    virtual QString foreignObjects() const = 0;
 };
 
 // The reading of base/storedreading.h inside a statement, the same SQL function on every engine

@@ -71,3 +71,30 @@ Status UserStore::remove(qint64 id) {
     sql::Query q(m_db);
     return sql::exec(q, QStringLiteral("DELETE FROM 用户表 WHERE ID=?"), {id});
 }
+
+Status UserStore::removeKeepingOneUsable(qint64 id, const std::function<bool(const User&)>& canLogIn) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID") +
+                                    dialectOf(m_db).forUpdate());
+        !s)
+        return s;
+    Result<QVector<User>> all = sql::rows(q, userFrom);
+    if (!all)
+        return all.status();
+    int othersUsable = 0;
+    bool removingUsable = false;
+    for (const User& user : *all) {
+        if (user.id == id)
+            removingUsable = canLogIn(user);
+        else if (canLogIn(user))
+            ++othersUsable;
+    }
+    if (removingUsable && othersUsable == 0)
+        return Status::failure(ErrorKind::Refused, QStringLiteral("至少需要保留一个用户！"));
+    if (Status s = remove(id); !s)
+        return s;
+    return tx.commit();
+}

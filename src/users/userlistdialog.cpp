@@ -134,7 +134,11 @@ void UserListDialog::deleteUser() {
     const QString question =
         QStringLiteral("确认删除第[") + QString::number(user.id) + QStringLiteral("]条用户信息吗?");
     if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question, Dialogs::Default::No)) {
-        if (Status removed = UserStore(m_db).remove(user.id); !removed) {
+        // Checked again while the accounts are held: another workstation may have removed one since.
+        const Status removed = UserStore(m_db).removeKeepingOneUsable(user.id, accounts::canLogIn);
+        if (removed.is(ErrorKind::Refused)) {
+            showInfo(this, removed.error());
+        } else if (!removed) {
             showDatabaseError(this, removed.error());
         } else {
             m_users.removeAt(*row);

@@ -44,8 +44,8 @@ void FrameMenus::setup(QMainWindow* window) {
     feedback = action(feedbackMenu, QStringLiteral("onlineask"), QStringLiteral("在线反馈"));
     updateNotes = action(feedbackMenu, QStringLiteral("updatelist"), QStringLiteral("更新明细"));
 
-    // A menu that acts when clicked. No mnemonic: Alt+D belongs to 删除发票&D.
-    backup = bar->addAction(QStringLiteral("数据备份[D]"));
+    // A menu that acts when clicked. Alt+D belongs to 删除发票&D, so the menu has K (bacKup).
+    backup = bar->addAction(QStringLiteral("数据备份[&K]"));
     backup->setObjectName(QStringLiteral("backup"));
 
     QMenu* printMenu = bar->addMenu(QStringLiteral("打印发票[&P]"));

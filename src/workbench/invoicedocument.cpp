@@ -85,27 +85,49 @@ void InvoiceDocument::startNew(const std::optional<InvoiceHeader>& lastEntered, 
     // Totals left empty could never be stored as numbers.
     h.totalNet = h.totalTax = h.total = QStringLiteral("0");
     h.version = kVersion84;
-    // The name lists keep what they show; the parties' details and keys are cleared.
+    // No party is chosen yet: names, details and keys alike.
     fresh.buyer = Party();
-    fresh.buyer->name = m_invoice.buyer->name;
     fresh.seller = Party();
-    fresh.seller->name = m_invoice.seller->name;
     m_invoice = fresh;
     m_addingNew = true;
     m_changed = false;
     emit changed(kWhole);
 }
 
+namespace {
+
+// The first number after `number`, counted as the proposal for a new invoice counts, that no stored
+// invoice holds; empty when `number` is no number or none is free close by.
+QString nextFreeNumber(const InvoiceStore& store, const QString& number) {
+    constexpr int kTries = 1000;
+    QString next = proposeNextInvoiceNumber(number);
+    for (int i = 0; i < kTries && !next.isEmpty(); ++i) {
+        Result<bool> taken = store.exists(next);
+        if (!taken)
+            return QString();
+        if (!*taken)
+            return next;
+        next = proposeNextInvoiceNumber(next);
+    }
+    return QString();
+}
+
+} // namespace
+
 void InvoiceDocument::keepAsNew(const std::optional<InvoiceHeader>& lastEntered) {
     InvoiceHeader& h = m_invoice.header;
     h.id = 0;
     h.rowVersion = 0;
-    h.number = lastEntered ? proposeNextInvoiceNumber(lastEntered->number) : QString();
+    // A number no invoice holds; the cipher area and check code belong to the other invoice and
+    // are made anew for this one.
+    h.number = lastEntered ? nextFreeNumber(InvoiceStore(m_db), lastEntered->number) : QString();
+    h.checkCode.clear();
+    m_invoice.cipher = CipherArea();
     h.totalNet = h.totalTax = h.total = QStringLiteral("0");
     m_invoice.lines.clear();
     m_addingNew = true;
     m_changed = true;
-    emit changed(Part::Header | Part::Totals | Part::Lines);
+    emit changed(Part::Header | Part::Cipher | Part::Totals | Part::Lines);
 }
 
 QString* InvoiceDocument::textSlot(InvoiceText which) {
@@ -242,26 +264,6 @@ InvoiceDocument::SaveOutcome InvoiceDocument::save() {
     return m_addingNew ? insert() : update();
 }
 
-namespace {
-
-// The first number after `number`, counted as the proposal for a new invoice counts, that no stored
-// invoice holds; empty when `number` is no number or none is free close by.
-QString nextFreeNumber(const InvoiceStore& store, const QString& number) {
-    constexpr int kTries = 1000;
-    QString next = proposeNextInvoiceNumber(number);
-    for (int i = 0; i < kTries && !next.isEmpty(); ++i) {
-        Result<bool> taken = store.exists(next);
-        if (!taken)
-            return QString();
-        if (!*taken)
-            return next;
-        next = proposeNextInvoiceNumber(next);
-    }
-    return QString();
-}
-
-} // namespace
-
 InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
     using Kind = SaveOutcome::Kind;
     // Blanks around a number would hide the invoice from the search, which trims what it is given.
@@ -331,8 +333,9 @@ InvoiceDocument::SaveOutcome InvoiceDocument::update() {
         return {Kind::ChangedElsewhere, matched.error()};
     if (!matched)
         return {Kind::DatabaseError, matched.error() + QStringLiteral("\n修改未保存。")};
+    // The invoice was shown as stored: gone now, another workstation deleted it.
     if (*matched == 0)
-        return {Kind::Refused, nothingSaved};
+        return {Kind::Refused, QStringLiteral("该发票已被其他工作站删除")};
     header.id = m_stored.id;
     header.rowVersion = m_stored.rowVersion + 1;
     m_stored = header;

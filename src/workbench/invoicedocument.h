@@ -105,8 +105,9 @@ public:
     // lists show stay.
     void startNew(const std::optional<InvoiceHeader>& lastEntered, const QDate& today);
     void endNew() { m_addingNew = false; }
-    // What the operator typed becomes a new invoice being entered, numbered as a new invoice after
-    // `lastEntered`. The lines stay with the stored invoice: the new one has none yet, totals 0.
+    // What the operator typed becomes a new invoice being entered, numbered with the first number
+    // after `lastEntered` that no invoice holds. The lines, cipher area and check code stay with the
+    // stored invoice: the new one has none yet, totals 0.
     void keepAsNew(const std::optional<InvoiceHeader>& lastEntered);
 
     // What the operator typed. Area code, check code, remarks and people are changes to save.

@@ -3,6 +3,7 @@
 
 #include "store/invoicestore.h"
 #include "ui/dialogs.h"
+#include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
 
 #include <QComboBox>
@@ -26,9 +27,13 @@ void InvoiceForm::startNewInvoice() {
     tips().setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2."
                                   "点击保存发票！\n\n3.点击添加商品信息！"));
     m_document.startNew(*last, QDate::currentDate());
-    m_ui.version84->setFocus();
+    // No party chosen yet: a name left showing would be saved without its key.
+    fillPartyLists(QString(), QString());
     enableInvoiceButtons(false);
     m_ui.cancelNew->show();
+    // The proposed number, selected: typed over or kept with Tab.
+    m_ui.number->setFocus();
+    m_ui.number->selectAll();
 }
 
 void InvoiceForm::cancelNewInvoice() {
@@ -83,9 +88,11 @@ void InvoiceForm::saveInvoice() {
     case Kind::Updated:
         tell(outcome.message);
         viewInvoice(m_document.stored().number);
-        // 取消新增 stays: pressed now, it only shows the latest invoice.
-        if (outcome.kind == Kind::Inserted)
+        // The new invoice is stored: there is nothing left to cancel.
+        if (outcome.kind == Kind::Inserted) {
             enableInvoiceButtons(true);
+            m_ui.cancelNew->hide();
+        }
         return;
     }
 }

@@ -26,7 +26,7 @@ InvoiceFormUi builtUi(QWidget* form) {
 InvoiceForm::InvoiceForm(const Database& db, hemlun::RandomSource& random, const QString& homepage,
                          QWidget* parent)
     : QWidget(parent), m_db(db), m_random(random), m_homepage(homepage), m_ui(builtUi(this)),
-      m_buyers(m_ui.buyerName), m_sellers(m_ui.sellerName), m_document(db) {
+      m_document(db) {
     setObjectName(QStringLiteral("invoiceForm"));
     m_textFields = {{m_ui.number, InvoiceText::Number},
                     {m_ui.areaCode, InvoiceText::AreaCode},
@@ -63,9 +63,7 @@ void InvoiceForm::connectActions() {
     connect(m_ui.date, &QDateEdit::dateChanged, this, [this](QDate date) { m_document.setDate(date); });
     connect(&m_document, &InvoiceDocument::changed, this, &InvoiceForm::showParts);
 
-    // `activated` comes from the operator only, never from the program's own selection.
-    connect(m_ui.buyerName, &QComboBox::activated, this, &InvoiceForm::chooseBuyer);
-    connect(m_ui.sellerName, &QComboBox::activated, this, &InvoiceForm::chooseSeller);
+    connectPartyPickers();
 
     connect(m_ui.newInvoice, &QPushButton::clicked, this, &InvoiceForm::startNewInvoice);
     connect(m_ui.cancelNew, &QPushButton::clicked, this, &InvoiceForm::cancelNewInvoice);

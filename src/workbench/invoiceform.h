@@ -3,7 +3,6 @@
 #include "printing/invoiceprintdata.h"
 #include "workbench/invoicedocument.h"
 #include "workbench/invoiceformui.h"
-#include "workbench/partylist.h"
 
 #include <QWidget>
 #include <optional>
@@ -101,8 +100,9 @@ private:
     // parties.cpp
     void fillPartyLists(const QString& buyerKey, const QString& sellerKey);
     void refreshPartyLists();
-    void chooseBuyer(int index);
-    void chooseSeller(int index);
+    void connectPartyPickers();
+    void chooseBuyer(qint64 id);
+    void chooseSeller(qint64 id);
     void showParties();
 
     // invoiceedit.cpp
@@ -136,8 +136,6 @@ private:
     hemlun::RandomSource& m_random;
     QString m_homepage;
     InvoiceFormUi m_ui;
-    PartyList m_buyers;
-    PartyList m_sellers;
 
     InvoiceDocument m_document;
     // The fields the operator types into, each with the text of the document it shows.

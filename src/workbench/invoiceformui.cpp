@@ -3,6 +3,7 @@
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
 #include "ui/numberinput.h"
+#include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ void InvoiceFormUi::setup(QWidget* central) {
         const int lineWidth = QFontMetrics(mono).horizontalAdvance(QString(30, QLatin1Char('8'))) + 16;
         for (int i = 0; i < 4; ++i) {
             cipher[i] = field(cipherFrame, QStringLiteral("密码区%1").arg(i + 1));
+            cipher[i]->setAccessibleName(QStringLiteral("密码区第%1行").arg(i + 1));
             cipher[i]->setFont(mono);
             cipher[i]->setStyleSheet(monoSheet);
             cipher[i]->setFixedWidth(lineWidth);
@@ -165,14 +167,14 @@ void InvoiceFormUi::setup(QWidget* central) {
 
     // 购货单位 and 销货单位 side by side
     auto* buyerFrame = group(central, QStringLiteral("购货单位"), QStringLiteral("Frame4"));
-    buyerName = new QComboBox(buyerFrame);
+    buyerName = new SearchPicker(buyerFrame);
     buyerName->setObjectName(QStringLiteral("G_名称"));
     buyerTaxId = field(buyerFrame, QStringLiteral("G_识别号"));
     buyerAddressPhone = field(buyerFrame, QStringLiteral("G_地址电话"));
     buyerBank = field(buyerFrame, QStringLiteral("G_开户行"));
     newBuyer = button(buyerFrame, QStringLiteral("Command2"), QStringLiteral("新增购货单位"));
     auto* sellerFrame = group(central, QStringLiteral("销货单位"), QStringLiteral("Frame5"));
-    sellerName = new QComboBox(sellerFrame);
+    sellerName = new SearchPicker(sellerFrame);
     sellerName->setObjectName(QStringLiteral("X_名称"));
     sellerTaxId = field(sellerFrame, QStringLiteral("X_识别号"));
     sellerAddressPhone = field(sellerFrame, QStringLiteral("X_地址电话"));
@@ -181,12 +183,8 @@ void InvoiceFormUi::setup(QWidget* central) {
     for (auto [frame, name, taxId, addressPhone, bank, add] :
          {std::tuple{buyerFrame, buyerName, buyerTaxId, buyerAddressPhone, buyerBank, newBuyer},
           std::tuple{sellerFrame, sellerName, sellerTaxId, sellerAddressPhone, sellerBank, newSeller}}) {
-        // Ten thousand names: the popup must not measure every one of them to size itself.
         name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         name->setMinimumContentsLength(12);
-        name->setMaxVisibleItems(20);
-        if (auto* view = qobject_cast<QListView*>(name->view()))
-            view->setUniformItemSizes(true);
         auto* grid = tight(new QGridLayout(frame));
         grid->addWidget(caption(frame, QStringLiteral("名称："), name), 0, 0);
         grid->addWidget(name, 0, 1);
@@ -234,6 +232,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
     searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
     searchNumber->setText(QStringLiteral("发票号"));
+    searchNumber->setAccessibleName(QStringLiteral("发票号"));
     acceptFullWidthNumbers(searchNumber);
     search = button(actionFrame, QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"));
     previous = button(actionFrame, QStringLiteral("上一条"), QStringLiteral("上一条"));
@@ -321,6 +320,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
     lines = new QTreeWidget(lineFrame);
     lines->setObjectName(QStringLiteral("ListView1"));
+    lines->setAccessibleName(QStringLiteral("商品明细"));
     lines->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("发票号"), QStringLiteral("商品名称"),
                             QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
                             QStringLiteral("含税单价"), QStringLiteral("单价"), QStringLiteral("金额"),
@@ -385,6 +385,14 @@ void InvoiceFormUi::setup(QWidget* central) {
     for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
         g->setFixedWidth(rightWidth);
     lineFrame->setMinimumHeight(170);
+
+    // Keys for what a clerk presses on every invoice, said where the mouse rests on the button.
+    for (auto [b, key] : {std::pair{write84, Qt::Key_F5}, std::pair{write108, Qt::Key_F6},
+                          std::pair{makeCheckCode, Qt::Key_F7}, std::pair{addLine, Qt::Key_Insert},
+                          std::pair{fastPrint, Qt::Key_F9}}) {
+        b->setShortcut(QKeySequence(key));
+        b->setToolTip(QStringLiteral("%1（%2）").arg(b->text(), b->shortcut().toString(QKeySequence::NativeText)));
+    }
 
     // Tab order follows the form: header, cipher, parties, remarks, people, then the actions.
     QList<QWidget*> order = {number, areaCode, date, checkCode, makeCheckCode};

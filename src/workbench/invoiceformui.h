@@ -4,6 +4,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class SearchPicker;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -34,12 +35,12 @@ struct InvoiceFormUi {
     QLabel* storedVersion = nullptr;    // 版本号
 
     // 购货单位 / 销货单位
-    QComboBox* buyerName = nullptr; // G_名称
+    SearchPicker* buyerName = nullptr; // G_名称
     QLineEdit* buyerTaxId = nullptr;
     QLineEdit* buyerAddressPhone = nullptr;
     QLineEdit* buyerBank = nullptr;
     QPushButton* newBuyer = nullptr; // Command2
-    QComboBox* sellerName = nullptr; // X_名称
+    SearchPicker* sellerName = nullptr; // X_名称
     QLineEdit* sellerTaxId = nullptr;
     QLineEdit* sellerAddressPhone = nullptr;
     QLineEdit* sellerBank = nullptr;

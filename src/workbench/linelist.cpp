@@ -45,6 +45,7 @@ void InvoiceForm::linesDoubleClicked() {
     }
     if (!m_document.invoice().lines.isEmpty()) {
         LineEditDialog edit(m_db, selectedLine(), this);
+        edit.checkInvoiceVersion(m_document.stored().rowVersion);
         openThenReload(edit);
     } else {
         LineEntryDialog entry(m_db, m_document.stored().number, this);
@@ -54,10 +55,18 @@ void InvoiceForm::linesDoubleClicked() {
 
 void InvoiceForm::deleteSelectedLine() {
     if (const std::optional<InvoiceLine> line = selectedLine()) {
-        if (askDestructive(QStringLiteral("确认删除第[") + QString::number(line->id) +
-                           QStringLiteral("]条开出信息明细吗?"))) {
-            // The totals of the invoice the line belongs to are rewritten in the same transaction.
-            if (Status s = InvoiceStore(m_db).deleteLine(line->id, line->invoiceNumber); !s)
+        const QString question =
+            QStringLiteral("确认删除第[") + QString::number(line->id) + QStringLiteral("]条开出信息明细吗?");
+        if (askDestructive(question)) {
+            // The totals of the invoice the line belongs to are rewritten in the same transaction,
+            // only while the invoice is as shown; changed elsewhere since, the operator is asked again.
+            InvoiceStore store(m_db);
+            Status s = store.deleteLine(line->id, line->invoiceNumber, m_document.stored().rowVersion);
+            if (s.is(ErrorKind::Conflict) && askDestructive(s.error() + QStringLiteral("，") + question))
+                s = store.deleteLine(line->id, line->invoiceNumber);
+            if (s.is(ErrorKind::NotFound))
+                tell(s.error());
+            else if (!s && !s.is(ErrorKind::Conflict))
                 showDatabaseError(this, s.error() + QStringLiteral("\n明细未删除。"));
         }
     }

@@ -2,18 +2,27 @@
 #include "workbench/wirestats.h"
 
 #include "printing/printactions.h"
+#include "store/serverwait.h"
 #include "ui/dialogs.h"
 #include "workbench/invoiceform.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QScrollArea>
 
 MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
                        QWidget* parent)
     : QMainWindow(parent), m_db(db), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("主界面"));
     m_form = new InvoiceForm(m_db, random, m_setup.homepage, this);
-    setCentralWidget(m_form);
+    // The whole invoice needs about 1200×700: on a smaller screen (a laptop at 125 %) the form
+    // scrolls inside the window rather than pushing the window past the screen's edge.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_form);
+    setCentralWidget(scroll);
     m_menus.setup(this);
 
     wireMasterData();
@@ -30,7 +39,9 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     resize(1260, 760);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    serverwait::install({});
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Enter keeps the window and the typing: only a deliberate 是 discards it.

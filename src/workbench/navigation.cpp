@@ -56,7 +56,15 @@ void InvoiceForm::searchInvoice() {
         m_ui.searchNumber->setFocus();
         return;
     }
-    // A number no invoice has leaves the shown invoice on screen.
+    // A number no invoice has leaves the shown invoice on screen, and says so.
+    const QString number = text.trimmed();
+    Result<std::optional<StoredInvoice>> found = invoiceread::byNumber(m_db, number);
+    if (found && !*found) {
+        tell(QStringLiteral("未找到发票号为“%1”的发票！").arg(number));
+        m_ui.searchNumber->selectAll();
+        m_ui.searchNumber->setFocus();
+        return;
+    }
     if (mayLeaveInvoice())
-        viewInvoice(text.trimmed());
+        showRead(std::move(found));
 }

@@ -1,11 +1,11 @@
-// The buyer and the seller of the shown invoice: their name lists, the operator's choice and the
+// The buyer and the seller of the shown invoice: their pickers, the operator's choice and the
 // details it brings.
 #include "workbench/invoiceform.h"
 
 #include "store/partystore.h"
 #include "ui/dialogs.h"
+#include "ui/searchpicker.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -22,50 +22,65 @@ std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::op
     return *party;
 }
 
+// The key a stored key text names. Keys are compared as text: "07" or " 7" name no party.
+std::optional<qint64> keyOf(const QString& keyText) {
+    bool ok = false;
+    const qint64 id = keyText.toLongLong(&ok);
+    if (!ok || QString::number(id) != keyText)
+        return std::nullopt;
+    return id;
+}
+
+std::optional<PickEntry> entryOf(const std::optional<Party>& party) {
+    if (!party)
+        return std::nullopt;
+    return PickEntry{party->id, party->name, party->taxId};
+}
+
+QString describeParty(const PickEntry& e) {
+    return e.detail.isEmpty() ? e.name : e.name + QStringLiteral("　") + e.detail;
+}
+
 } // namespace
 
-void InvoiceForm::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
-    Result<PartyNames> buyerNames =
-        PartyStore(m_db, PartyStore::Kind::Buyer).names(PartyStore::Order::NewestFirst);
-    Result<PartyNames> sellerNames =
-        PartyStore(m_db, PartyStore::Kind::Seller).names(PartyStore::Order::NewestFirst);
-    if (!buyerNames || !sellerNames) {
-        showDatabaseError(this, buyerNames ? sellerNames.error() : buyerNames.error());
-        return;
+void InvoiceForm::connectPartyPickers() {
+    for (auto [picker, kind] : {std::pair{m_ui.buyerName, PartyStore::Kind::Buyer},
+                                std::pair{m_ui.sellerName, PartyStore::Kind::Seller}}) {
+        picker->setFind(
+            [this, kind = kind](const QString& typed, const std::optional<PickEntry>& after, int limit) {
+                return PartyStore(m_db, kind).search(typed, after, limit);
+            },
+            describeParty);
     }
-    m_buyers.fill(std::move(*buyerNames));
-    m_sellers.fill(std::move(*sellerNames));
+    connect(m_ui.buyerName, &SearchPicker::picked, this, [this](const PickEntry& e) { chooseBuyer(e.id); });
+    connect(m_ui.sellerName, &SearchPicker::picked, this, [this](const PickEntry& e) { chooseSeller(e.id); });
+}
+
+void InvoiceForm::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
     // A stored key that names no party any more leaves the choice empty: never another party.
-    m_buyers.select(m_buyers.indexOfKey(buyerKey));
-    m_sellers.select(m_sellers.indexOfKey(sellerKey));
+    m_ui.buyerName->setChoice(
+        entryOf(partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), keyOf(buyerKey))));
+    m_ui.sellerName->setChoice(
+        entryOf(partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), keyOf(sellerKey))));
 }
 
 void InvoiceForm::refreshPartyLists() {
-    const std::optional<qint64> buyer = m_buyers.selectedId();
-    const std::optional<qint64> seller = m_sellers.selectedId();
-    Result<PartyNames> buyerNames =
-        PartyStore(m_db, PartyStore::Kind::Buyer).names(PartyStore::Order::NewestFirst);
-    Result<PartyNames> sellerNames =
-        PartyStore(m_db, PartyStore::Kind::Seller).names(PartyStore::Order::NewestFirst);
-    if (!buyerNames || !sellerNames) {
-        showDatabaseError(this, buyerNames ? sellerNames.error() : buyerNames.error());
-        return;
+    // A party renamed meanwhile shows, and prints, under its name as it is now.
+    for (auto [picker, kind] : {std::pair{m_ui.buyerName, PartyStore::Kind::Buyer},
+                                std::pair{m_ui.sellerName, PartyStore::Kind::Seller}}) {
+        const std::optional<PickEntry> chosen = picker->choice();
+        picker->setChoice(entryOf(
+            partyById(this, PartyStore(m_db, kind), chosen ? std::optional<qint64>(chosen->id) : std::nullopt)));
     }
-    m_buyers.fill(std::move(*buyerNames));
-    m_sellers.fill(std::move(*sellerNames));
-    m_buyers.select(buyer ? m_buyers.indexOfId(*buyer) : -1);
-    m_sellers.select(seller ? m_sellers.indexOfId(*seller) : -1);
-    // A party renamed meanwhile prints under the name its list now shows.
     m_document.setPartyNames(m_ui.buyerName->currentText(), m_ui.sellerName->currentText());
 }
 
-void InvoiceForm::chooseBuyer(int index) {
-    m_document.chooseBuyer(partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), m_buyers.idAt(index)));
+void InvoiceForm::chooseBuyer(qint64 id) {
+    m_document.chooseBuyer(partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), id));
 }
 
-void InvoiceForm::chooseSeller(int index) {
-    m_document.chooseSeller(
-        partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), m_sellers.idAt(index)));
+void InvoiceForm::chooseSeller(qint64 id) {
+    m_document.chooseSeller(partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), id));
 }
 
 // Long names and addresses show their beginning, not their end.

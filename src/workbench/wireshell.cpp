@@ -12,6 +12,7 @@
 #include "shell/trayparking.h"
 #include "shell/weblinks.h"
 #include "shell/webpagewindow.h"
+#include "store/database.h"
 #include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 #include "workbench/tipspanel.h"
@@ -47,6 +48,8 @@ void MainWindow::wireShell() {
                     (*gettingStarted)->close();
             };
             *gettingStarted = new GettingStartedWindow(m_setup.dataFolder, settingsFile, steps, this);
+            if (const QString server = m_db.description().server(); !server.isEmpty())
+                (*gettingStarted)->showServer(server);
             (*gettingStarted)->setAttribute(Qt::WA_DeleteOnClose);
         }
         (*gettingStarted)->show();

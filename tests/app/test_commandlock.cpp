@@ -115,6 +115,21 @@ private slots:
         QCOMPARE(next.acquire(), SingleInstance::Outcome::Acquired);
     }
 
+    // A command refused while another holds the folder names that one, and the note goes with it.
+    void refusedWhileAnotherCommandHoldsTheFolder() {
+        const QString home = path(QStringLiteral("home"));
+        const QMap<QString, QByteArray> before = filesOf(home);
+        {
+            SingleInstance import(home);
+            QVERIFY(claimForCommand(import, QStringLiteral("import")).ok());
+            const Outcome outcome = runCommand({"restore", path(QStringLiteral("backup"))}, home);
+            QCOMPARE(outcome.status, 2);
+            QCOMPARE(outcome.said.trimmed(), QStringLiteral("数据文件夹正被Hemlun命令“import”（进程号%1）使用，请等它结束后再试")
+                                                 .arg(QCoreApplication::applicationPid()));
+        }
+        QCOMPARE(filesOf(home), before);
+    }
+
     // A pipe named like the lock is refused at once, never waited on.
     void lockThatIsAPipeStopsTheCommand() {
         QTemporaryDir home;

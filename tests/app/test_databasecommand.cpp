@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +260,85 @@ private slots:
         auto db = Database::open(d, Database::Creation::Never);
         QVERIFY(InvoiceStore(**db).byNumber(QStringLiteral("00000002")).value().has_value());
         QVERIFY(!QFileInfo::exists(home.filePath("DataBase.mdb")));
+    }
+
+    // A restore whose program is killed halfway writes nothing, and leaves every key sequence ahead
+    // of the keys: the server's setval is not undone by the rollback, so a sequence set back to the
+    // backup's keys would hand out keys still stored. The restore is held at its first goods line
+    // (a trigger waits on a lock the test holds) after the invoices and their key sequence were
+    // written, then killed.
+    void aKilledRestoreLeavesTheKeysUsable() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        const auto invoice = [&](int number) {
+            auto db = Database::open(d);
+            InvoiceStore store(**db);
+            const QString n = QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
+            QVERIFY(store.insert(header(n, QStringLiteral("1"), QStringLiteral("0")), {}).ok());
+            InvoiceLine line;
+            line.invoiceNumber = n;
+            QVERIFY(store.addLine(line).ok());
+        };
+        invoice(101);
+        invoice(102);
+        const QString folder = m_dir.filePath(QStringLiteral("backup of two"));
+        QCOMPARE(runProgram(home.path(), {"backup", folder}).status, 0);
+        for (int n = 103; n <= 105; ++n)
+            invoice(n);
+
+        QSqlDatabase raw = testserver::connect(d, QStringLiteral("holder"));
+        QSqlQuery q(raw);
+        // Each line written waits while this connection holds the lock: a check rule, as a trigger of
+        // another's making would keep the restore from starting at all.
+        QVERIFY(q.exec(QStringLiteral(
+            "CREATE FUNCTION hold_lines() RETURNS boolean AS $$ BEGIN PERFORM pg_advisory_lock_shared(4242); "
+            "PERFORM pg_advisory_unlock_shared(4242); RETURN true; END $$ LANGUAGE plpgsql")));
+        QVERIFY(q.exec(QStringLiteral(
+            "ALTER TABLE 开出商品明细 ADD CONSTRAINT hold CHECK (hold_lines()) NOT VALID")));
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(4242)")));
+        QProcess restore;
+        restore.start(QStringLiteral(HEMLUN_PROGRAM), {"--home", home.path(), "restore", folder});
+        QVERIFY(restore.waitForStarted());
+        qint64 restoring = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(q.exec(QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'advisory' "
+                                                       "AND NOT granted")) &&
+                                     q.next() && (restoring = q.value(0).toLongLong()) > 0,
+                                 60000);
+        restore.kill();
+        QVERIFY(restore.waitForFinished());
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_unlock(4242)")));
+        QTRY_VERIFY_WITH_TIMEOUT(q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1")
+                                            .arg(restoring)) &&
+                                     q.next() && q.value(0).toInt() == 0,
+                                 30000);
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE 开出商品明细 DROP CONSTRAINT hold")));
+
+        // Before any workstation opens the database again: every sequence stands past every key.
+        for (const QString table : {"主信息", "开出商品明细"}) {
+            QVERIFY2(q.exec(QStringLiteral("SELECT nextval(pg_get_serial_sequence('%1', 'id')) > "
+                                           "(SELECT max(id) FROM %1)")
+                                .arg(table)),
+                     qPrintable(q.lastError().text()));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toBool(), qPrintable(table));
+        }
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM 主信息")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 5); // the restore wrote nothing
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+
+        // Another workstation imports and saves as before.
+        QTemporaryDir other;
+        configure(other.path(), d);
+        const Run imported = runProgram(other.path(), {"import", "invoices",
+                                                       QStringLiteral(HEMLUN_TEST_DATA "/exchange/invoices.xls")});
+        QVERIFY2(imported.status == 0, qPrintable(imported.err));
+        invoice(106);
     }
 
     // A value the server cannot take stops the copy: exit 3, and the database is empty again.

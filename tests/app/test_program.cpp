@@ -65,6 +65,49 @@ private slots:
         QTest::newRow("option") << QStringList{"--hlep"};
         QTest::newRow("command's option alone") << QStringList{"--pdf", "x.pdf"};
     }
+
+    // A command refuses a data folder whose template or style sheet folder is a link, and writes
+    // nothing where it leads.
+    void aLinkedFolderIsRefusedByCommands_data() {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("templates") << QStringLiteral("默认模板");
+        QTest::newRow("style sheet") << QStringLiteral("She");
+    }
+    void aLinkedFolderIsRefusedByCommands() {
+        QFETCH(QString, linked);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        QVERIFY(datafolder::seed(home.path()).ok());
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(home.filePath(datafolder::kDatabaseFile))).ok());
+        QVERIFY(QDir(home.filePath(linked)).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), home.filePath(linked)));
+        const Run r = run({"--home", home.path(), "check"});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(QStringLiteral("文件夹“%1”是一个链接，不能使用。")
+                                      .arg(QDir::toNativeSeparators(home.filePath(linked)))),
+                 qPrintable(r.err));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void versionAndHelpStandAlone_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version and more") << QStringList{"--version", "extra"};
+        QTest::newRow("help and more") << QStringList{"--help", "extra"};
+        QTest::newRow("more, then version") << QStringList{"backup", "--version"};
+    }
+    void versionAndHelpStandAlone() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        const Run r = run(QStringList{"--home", home.path()} + arguments);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        const QString alone = arguments.contains(QStringLiteral("--version")) ? QStringLiteral("--version")
+                                                                              : QStringLiteral("--help");
+        QVERIFY2(r.err.startsWith(QStringLiteral("参数 %1 不能与其他参数一起使用。\n用法：\n").arg(alone)),
+                 qPrintable(r.err));
+    }
     void mistypedCommandShowsTheUsage() {
         QFETCH(QStringList, arguments);
         QTemporaryDir home;

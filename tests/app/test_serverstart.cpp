@@ -1,4 +1,5 @@
-// The window's start on a server database that asks for a password: asked once, never kept.
+// The window's start on a server database: a password the server asks for is asked until taken and
+// never kept; a start that cannot reach its database offers 重试 and 修改连接设置.
 
 #include "../support/testdatabase.h"
 #include "app/startupsteps.h"
@@ -6,6 +7,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -38,37 +40,67 @@ private slots:
         m_where.user = QStringLiteral("hemlun_pw");
     }
 
-    void thePasswordIsAskedOnce_data() {
-        QTest::addColumn<std::optional<QString>>("typed");
+    // The password is asked until the server takes it, or the operator gives up.
+    void thePasswordIsAskedUntilTaken_data() {
+        QTest::addColumn<QList<std::optional<QString>>>("typed");
         QTest::addColumn<bool>("opens");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("right") << std::optional<QString>(QStringLiteral("geheim")) << true << QString();
-        QTest::newRow("wrong") << std::optional<QString>(QStringLiteral("falsch")) << false
-                               << QStringLiteral("数据库服务器拒绝了用户名或密码（%1）：");
-        QTest::newRow("cancelled") << std::optional<QString>() << false << QString();
+        using Typed = QList<std::optional<QString>>;
+        QTest::newRow("right") << Typed{QStringLiteral("geheim")} << true;
+        QTest::newRow("wrong, then right")
+            << Typed{QStringLiteral("falsch"), QStringLiteral("geheim")} << true;
+        QTest::newRow("wrong, then cancelled") << Typed{QStringLiteral("falsch"), std::nullopt} << false;
+        QTest::newRow("cancelled") << Typed{std::nullopt} << false;
     }
-    void thePasswordIsAskedOnce() {
-        QFETCH(std::optional<QString>, typed);
+    void thePasswordIsAskedUntilTaken() {
+        QFETCH(QList<std::optional<QString>>, typed);
         QFETCH(bool, opens);
-        QFETCH(QString, said);
         ScriptedDialogs dialogs;
-        dialogs.answerInput(typed);
-        const std::shared_ptr<Database> db = startup::openDatabase(m_where);
+        for (const std::optional<QString>& password : typed)
+            dialogs.answerInput(password);
+        const std::shared_ptr<Database> db = startup::openDatabase(m_where, m_dir.filePath("hemlun.ini"));
         QCOMPARE(bool(db), opens);
-        QVERIFY(!dialogs.shown().isEmpty());
-        QCOMPARE(dialogs.shown().first().text,
-                 QStringLiteral("数据库服务器（%1）要求输入密码。请输入密码：").arg(m_where.where()));
-        if (said.isEmpty()) {
-            QCOMPARE(dialogs.shown().size(), 1);
-        } else {
-            QCOMPARE(dialogs.shown().size(), 2);
-            QVERIFY2(dialogs.lastText().startsWith(said.arg(m_where.where())),
-                     qPrintable(dialogs.lastText()));
-            QVERIFY(!dialogs.lastText().contains(*typed));
-        }
+        QStringList asked{
+            QStringLiteral("数据库服务器（%1）要求输入密码。请输入密码：").arg(m_where.where())};
+        if (typed.size() > 1)
+            asked
+                << QStringLiteral("数据库服务器（%1）拒绝了这个密码。请重新输入密码：").arg(m_where.where());
+        QCOMPARE(dialogs.texts(), asked);
         if (db) // kept in memory for this run only
-            QCOMPARE(db->description().password, *typed);
+            QCOMPARE(db->description().password, *typed.last());
         QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // A start that cannot reach its database offers 重试 and 修改连接设置 instead of ending; the
+    // settings changed there are kept in hemlun.ini.
+    void aStartThatFailsOffersRetryAndSettings() {
+        ConnectionDescription wrong = testserver::cluster();
+        wrong.name = QStringLiteral("nirgends");
+        const ConnectionDescription right = testDatabase(m_dir, QString());
+        const QString ini = m_dir.filePath(QStringLiteral("retry.ini"));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answerChoice(QStringLiteral("重试"));
+            dialogs.answerChoice(QStringLiteral("修改连接设置"));
+            dialogs.answerInput(QStringLiteral("%1:%2/%3").arg(right.host).arg(right.port).arg(right.name));
+            dialogs.answerInput(right.user);
+            const std::shared_ptr<Database> db = startup::openDatabase(wrong, ini);
+            QVERIFY(db);
+            QCOMPARE(db->description().name, right.name);
+            QCOMPARE(dialogs.shown().size(), 4);
+            QVERIFY2(
+                dialogs.shown().first().text.startsWith(QStringLiteral("数据库服务器上没有数据库“nirgends”")),
+                qPrintable(dialogs.shown().first().text));
+            QCOMPARE(dialogs.shown().first().kind, ScriptedDialogs::Kind::Choice);
+            QCOMPARE(dialogs.shown().at(2).text, QStringLiteral("数据库服务器（主机:端口/数据库名）："));
+            const QSettings kept(ini, QSettings::IniFormat);
+            QCOMPARE(kept.value(QStringLiteral("database/name")).toString(), right.name);
+            QCOMPARE(kept.value(QStringLiteral("database/port")).toInt(), right.port);
+            QCOMPARE(dialogs.finish(), QString());
+        }
+        ScriptedDialogs quitting;
+        quitting.answerChoice(QStringLiteral("退出"));
+        QVERIFY(!startup::openDatabase(wrong, ini));
+        QCOMPARE(quitting.finish(), QString());
     }
 };
 

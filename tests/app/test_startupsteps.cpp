@@ -220,18 +220,19 @@ private slots:
         QVERIFY(QFileInfo::exists(job.folder)); // the safety copy itself stays
     }
 
-    // What backups and restores cut short left is removed at start; the operator's files stay.
+    // What runs cut short left is removed at start, known by the name only the program gives its
+    // temporaries; the operator's files stay, whatever their names.
     void leftoversAreRemovedAtStart() {
         backupfixture::Home home;
-        const QStringList leftovers = {"默认模板/84.grf.AbC123",
-                                       "默认模板/logo.png.x1y2z3",
-                                       "She/skinh.she.Qw12eR",
-                                       "hemlun.ini.k9LmNo",
-                                       "DataBase.mdb.Xy12Zw.part",
+        const QStringList leftovers = {"默认模板/.hemlun-tmp-AbC123xY",
+                                       "She/.hemlun-tmp-Qw12eRtY",
+                                       ".hemlun-tmp-k9LmNoPq",
+                                       ".hemlun-tmp-Xy12ZwAb/DataBase.mdb",
                                        "恢复前数据/20261213-143005.part-Ab12Cd/DataBase.mdb",
                                        "自动备份/20261213.old-1/DataBase.mdb"};
-        const QStringList kept = {"默认模板/84.grf.backup", "默认模板/说明.txt.AbC123", "默认模板/说明.txt",
-                                  "恢复前数据/20261213-143005/备份说明.json"};
+        const QStringList kept = {"默认模板/84.grf.backup", "默认模板/84.grf.BACKUP", "默认模板/84.grf.OLDONE",
+                                  "默认模板/84.grf.AbC123", "hemlun.ini.Kept01", "报告.part",
+                                  "默认模板/说明.txt", "恢复前数据/20261213-143005/备份说明.json"};
         for (const QString& file : leftovers + kept)
             backupfixture::writeFile(home.path(file), "x");
 
@@ -240,6 +241,7 @@ private slots:
             QVERIFY2(!QFileInfo::exists(home.path(file)), qPrintable(file));
         QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("恢复前数据/20261213-143005.part-Ab12Cd"))));
         QVERIFY(!QFileInfo::exists(home.path(QStringLiteral("自动备份/20261213.old-1"))));
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral(".hemlun-tmp-Xy12ZwAb"))));
         for (const QString& file : kept)
             QVERIFY2(QFileInfo::exists(home.path(file)), qPrintable(file));
         QVERIFY(m_dialogs->shown().isEmpty());

@@ -3,6 +3,7 @@
 #include "checkfixture.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -133,6 +134,26 @@ private slots:
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines[0].startsWith(QStringLiteral("已重算合计\t00000002\t")));
         QVERIFY(lines[1].startsWith(QStringLiteral("明细无对应发票\t")));
+    }
+
+    // Triggers and views of another program are listed by the check, and refused by its repair,
+    // which would set them off.
+    void foreignTriggersAndViews() {
+        QTemporaryDir home;
+        {
+            auto db = Database::open(ConnectionDescription::sqliteFile(databaseIn(home))).value();
+            QSqlQuery q(db->connection());
+            QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER 清空买方 AFTER INSERT ON 主信息 BEGIN DELETE FROM 购货单位; END")));
+            QVERIFY(q.exec(QStringLiteral("CREATE VIEW 发票 AS SELECT * FROM 主信息")));
+        }
+        Outcome o = run({"check"}, home.path());
+        QCOMPARE(o.status, 5);
+        const QString why = QStringLiteral("不是本软件建立的，可能在写入数据时删改数据；有它时程序拒绝打开数据库，请删除它");
+        QCOMPARE(o.out, QStringLiteral("外来触发器或视图\t清空买方\t触发器“清空买方”") + why +
+                            QStringLiteral("\n外来触发器或视图\t发票\t视图“发票”") + why + QStringLiteral("\n"));
+        o = run({"check", "--repair", "totals"}, home.path());
+        QCOMPARE(o.status, 2);
+        QVERIFY2(o.err.contains(QStringLiteral("含有不属于本软件的触发器“清空买方”、视图“发票”")), qPrintable(o.err));
     }
 
     void databaseCannotBeOpened_data() {

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace checkfixture;
 
@@ -416,10 +418,28 @@ private slots:
         QCOMPARE(log[0].section(QLatin1Char('\t'), 1), expected);
     }
 
+    // The log follows the rules of any output: in its place a folder, a pipe (which would hold the
+    // write transaction for ever) or a link out of the data folder is refused and nothing changes.
+    void nothingChangesWhenTheLogCannotBeWritten_data() {
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("a pipe") << QStringLiteral("pipe");
+        QTest::newRow("a link out of the folder") << QStringLiteral("link");
+    }
     void nothingChangesWhenTheLogCannotBeWritten() {
+        QFETCH(QString, inPlace);
         Folder f;
         fillOneOfEach(*f.db);
-        QVERIFY(QDir().mkpath(repairs::logPath(f.dir.path()))); // a folder where the log would be
+        const QString log = repairs::logPath(f.dir.path());
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("system.log"));
+        QFile(outside).open(QIODevice::WriteOnly);
+        if (inPlace == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(log));
+        else if (inPlace == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(outside, log));
         const Result<QStringList> changed = repairs::recomputeTotals(*f.db, f.dir.path());
         QVERIFY(!changed.ok());
         QVERIFY2(changed.error().startsWith("无法写入修复记录"), qPrintable(changed.error()));
@@ -429,6 +449,7 @@ private slots:
         QVERIFY(!deleted.ok());
         QCOMPARE(count(*f.db, "开出商品明细"), 5);
         QCOMPARE(count(*f.db, "密码区"), 7);
+        QCOMPARE(QFileInfo(outside).size(), 0);
     }
 
     void deleteOrphans() {

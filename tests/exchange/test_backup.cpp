@@ -9,12 +9,16 @@
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace backupfixture;
 
@@ -450,6 +454,9 @@ private slots:
         QTest::newRow("manifest path outside")
             << "manifest path" << damaged
             << QStringLiteral("备份说明文件无效：文件路径“../hemlun.ini”不合法。");
+        QTest::newRow("manifest size beyond any file")
+            << "manifest size" << damaged
+            << QStringLiteral("备份说明文件无效：文件“DataBase.mdb”缺少大小或校验值。");
         QTest::newRow("ours without tables")
             << "no tables" << refused
             << QStringLiteral("数据库“%1”缺少数据表“主信息”，不是完整的本软件数据库。");
@@ -465,6 +472,15 @@ private slots:
         QTest::newRow("linked template folder")
             << "linked folder" << refused
             << QStringLiteral("备份中的“默认模板”是链接，不是备份的文件，无法导入！");
+        QTest::newRow("a trigger of another program")
+            << "trigger" << refused
+            << QStringLiteral("数据库“%1”含有不属于本软件的触发器“清空买方”（可能在写入数据时删改数据），不能使用。");
+        QTest::newRow("a view of another program")
+            << "view" << refused
+            << QStringLiteral("数据库“%1”含有不属于本软件的视图“发票”（可能在写入数据时删改数据），不能使用。");
+        QTest::newRow("hard-linked template")
+            << "hard link" << refused
+            << QStringLiteral("备份中的“默认模板/84.grf”不是备份自己的普通文件（“默认模板/84.grf”另有硬链接，可能是其他文件），无法导入！");
         QTest::newRow("the data folder itself")
             << "data folder" << refused << QStringLiteral("所选文件夹就是数据文件夹本身，无法从中恢复。");
     }
@@ -529,6 +545,25 @@ private slots:
         } else if (damage == QLatin1String("manifest path")) {
             const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
             writeFile(path, readFile(path).replace("\"hemlun.ini\"", "\"../hemlun.ini\""));
+        } else if (damage == QLatin1String("trigger")) {
+            editBackupDatabase(folder, "CREATE TRIGGER 清空买方 AFTER INSERT ON 主信息 BEGIN DELETE FROM 购货单位; END");
+        } else if (damage == QLatin1String("view")) {
+            editBackupDatabase(folder, "CREATE VIEW 发票 AS SELECT * FROM 主信息");
+        } else if (damage == QLatin1String("hard link")) {
+            QVERIFY(::link(QFile::encodeName(QDir(folder).filePath(QStringLiteral("默认模板/84.grf"))).constData(),
+                           QFile::encodeName(out.filePath(QStringLiteral("elsewhere.grf"))).constData()) == 0);
+        } else if (damage == QLatin1String("manifest size")) {
+            const QString path = QDir(folder).filePath(backupfolder::kManifestFile);
+            QJsonObject root = QJsonDocument::fromJson(readFile(path)).object();
+            QJsonArray files = root.value(QStringLiteral("files")).toArray();
+            for (int i = 0; i < files.size(); ++i) {
+                QJsonObject f = files[i].toObject();
+                if (f.value(QStringLiteral("path")).toString() == datafolder::kDatabaseFile)
+                    f.insert(QStringLiteral("size"), 1e30);
+                files[i] = f;
+            }
+            root.insert(QStringLiteral("files"), files);
+            writeFile(path, QJsonDocument(root).toJson());
         } else if (damage == QLatin1String("data folder")) {
             folder = home.path();
         }
@@ -542,6 +577,132 @@ private slots:
         QVERIFY2(outcome.error().startsWith(expected), qPrintable(outcome.error()));
         QCOMPARE(folderHashes(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+    }
+
+    // A backup changed while the restore runs never reaches the data: a change before the files are
+    // read is refused with nothing written, one after they were read and checked is not restored.
+    void aBackupChangedDuringTheRestoreIsNotRestored_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("when"); // the progress item at which the backup is changed
+        QTest::addColumn<QString>("refusal"); // empty: the backup as checked is restored
+        const QString listed = QStringLiteral("检查备份");
+        const QString kept = QStringLiteral("恢复前数据/DataBase.mdb");
+        QTest::newRow("template made a link, once listed")
+            << "link" << listed << QStringLiteral("备份中的“默认模板/84.grf”是链接，不是备份的文件，无法导入！");
+        QTest::newRow("database replaced, once listed")
+            << "database" << listed
+            << QStringLiteral("备份文件“DataBase.mdb”与备份说明不符（已被改动或损坏），无法导入！");
+        QTest::newRow("template made a link, once read") << "link" << kept << QString();
+        QTest::newRow("database replaced, once read") << "database" << kept << QString();
+    }
+    void aBackupChangedDuringTheRestoreIsNotRestored() {
+        QFETCH(QString, change);
+        QFETCH(QString, when);
+        QFETCH(QString, refusal);
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        const auto backedUp = tableDump(home.db->path());
+        const QByteArray template84 = readFile(home.path(QStringLiteral("默认模板/84.grf")));
+        // A tampered database of the same shape: same tables, same row counts, other content.
+        const QString tampered = out.filePath(QStringLiteral("tampered.mdb"));
+        QVERIFY(QFile::copy(QDir(folder).filePath(datafolder::kDatabaseFile), tampered));
+        {
+            OtherConnection c(tampered);
+            QCOMPARE(c.exec("UPDATE 购货单位 SET G_名称 = '换过的'"), SQLITE_OK);
+        }
+        const QString systemFile = out.filePath(QStringLiteral("system-secret"));
+        writeFile(systemFile, "root:secret");
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        writeFile(home.path(QStringLiteral("默认模板/84.grf")), "changed");
+        const auto before = folderHashes(home.path());
+
+        int checks = 0;
+        bool changed = false;
+        const Status outcome = restoreFrom(home, folder, nullptr, [&](const QString& item, qint64, qint64) {
+            // The checking is told twice before the files are read: once begun, once they are listed.
+            if (item == QStringLiteral("检查备份") && ++checks < 2)
+                return true;
+            if (item != when || changed)
+                return true;
+            changed = true;
+            const QString target = change == QLatin1String("link") ? QStringLiteral("默认模板/84.grf")
+                                                                   : datafolder::kDatabaseFile;
+            QFile::remove(QDir(folder).filePath(target));
+            if (change == QLatin1String("link"))
+                QFile::link(systemFile, QDir(folder).filePath(target));
+            else
+                QFile::copy(tampered, QDir(folder).filePath(target));
+            return true;
+        });
+        QVERIFY(changed);
+        if (!refusal.isEmpty()) {
+            QVERIFY(restore::isRefusal(outcome));
+            QCOMPARE(outcome.error(), refusal);
+            QCOMPARE(folderHashes(home.path()), before);
+            QVERIFY(!QFileInfo::exists(home.path(backupfolder::kSafetyCopyFolder)));
+            return;
+        }
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        QCOMPARE(tableDump(home.db->path()), backedUp);
+        QCOMPARE(readFile(home.path(QStringLiteral("默认模板/84.grf"))), template84);
+    }
+
+    // Where the workstation's data lives stays as it is: the backup's other settings come back, its
+    // [database] section never; a backup from the other kind of database is said so.
+    void aRestoreKeepsWhereTheDataLives_data() {
+        QTest::addColumn<QByteArray>("backupSection");
+        QTest::addColumn<QByteArray>("ownSection");
+        QTest::addColumn<QString>("note");
+        const QByteArray server = "[database]\nbackend=postgresql\nhost=10.0.0.5\nname=hemlun\n";
+        QTest::newRow("a server's backup on a workstation of its own")
+            << server << QByteArray()
+            << QStringLiteral("这个备份来自使用服务器数据库的工作站；恢复会把它的数据写入本工作站自己的数据库"
+                              "（DataBase.mdb），本工作站的数据库设置不变。");
+        QTest::newRow("a backup of its own on a server's workstation")
+            << QByteArray() << server
+            << QStringLiteral("这个备份来自使用本机数据库（DataBase.mdb）的工作站；恢复会用它的数据替换服务器"
+                              "数据库中的全部数据，本工作站的数据库设置不变。");
+        QTest::newRow("both on servers")
+            << server << QByteArray("[database]\nbackend=postgresql\nhost=10.0.0.9\nname=office\n") << QString();
+    }
+    void aRestoreKeepsWhereTheDataLives() {
+        QFETCH(QByteArray, backupSection);
+        QFETCH(QByteArray, ownSection);
+        QFETCH(QString, note);
+        Home home;
+        const QString ini = home.path(datafolder::kSettingsFile);
+        writeFile(ini, "[autoBackup]\nkeep=3\n\n" + backupSection);
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        writeFile(ini, ownSection + "\n[autoBackup]\nkeep=9\n");
+        QCOMPARE(restore::otherEngineNote(folder, home.path()), note);
+
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        const QByteArray expected = ownSection.isEmpty() ? QByteArray("[autoBackup]\nkeep=3\n")
+                                                         : "[autoBackup]\nkeep=3\n\n" + ownSection;
+        QCOMPARE(readFile(ini), expected);
+    }
+
+    // A backup written in another journal mode is put back in the program's own.
+    void aRestoredDatabaseKeepsTheProgramsJournalMode() {
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("Cdata"));
+        QVERIFY(makeBackup(home, folder).ok());
+        editBackupDatabase(folder, "PRAGMA journal_mode = WAL");
+        const Status outcome = restoreFrom(home, folder);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+        home.db.reset();
+        OtherConnection c(home.path(datafolder::kDatabaseFile));
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(c.db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), QByteArray("delete"));
+        sqlite3_finalize(stmt);
     }
 
     // A file that cannot be written after the database was replaced puts the old data back.

@@ -46,6 +46,38 @@ private slots:
         QCOMPARE(readFile(QDir(fresh).filePath(kSecondFolder + QStringLiteral("/84.grf"))),
                  readFile(home.path(kSecondFolder + QStringLiteral("/84.grf"))));
     }
+
+    // A damaged or empty DataBase.mdb is what a restore is for: it is kept, whole, in a safety copy
+    // of its own, and the backup is restored; a backup that would be refused leaves it in place.
+    void restoreOverADamagedDatabase_data() {
+        QTest::addColumn<bool>("truncated"); // else empty
+        QTest::newRow("empty") << false;
+        QTest::newRow("cut in half") << true;
+    }
+    void restoreOverADamagedDatabase() {
+        QFETCH(bool, truncated);
+        Home home;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        const auto backedUp = tableDump(home.db->path());
+        QVERIFY(backupcommand::run({"backup", folder}, home.path(), QStringLiteral("1.0")) == 0);
+        home.db.reset();
+        QByteArray damaged = readFile(home.path(datafolder::kDatabaseFile));
+        damaged.truncate(truncated ? damaged.size() / 2 : 0);
+        writeFile(home.path(datafolder::kDatabaseFile), damaged);
+
+        QCOMPARE(backupcommand::run({"restore", out.filePath(QStringLiteral("nowhere"))}, home.path(),
+                                    QStringLiteral("1.0")),
+                 2);
+        QCOMPARE(readFile(home.path(datafolder::kDatabaseFile)), damaged);
+
+        QCOMPARE(backupcommand::run({"restore", folder}, home.path(), QStringLiteral("1.0")), 0);
+        QCOMPARE(tableDump(home.path(datafolder::kDatabaseFile)), backedUp);
+        const QDir safety(home.path(backupfolder::kSafetyCopyFolder));
+        const QStringList copies = safety.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY(!copies.isEmpty());
+        QCOMPARE(readFile(safety.filePath(copies.first() + QStringLiteral("/DataBase.mdb"))), damaged);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackupCommand)

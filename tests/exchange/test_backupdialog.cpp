@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <atomic>
@@ -188,6 +189,8 @@ private slots:
         PaintCounter painted;
         window.installEventFilter(&painted);
         ScriptedDialogs dialogs;
+        if (restoring)
+            dialogs.answerQuestion(true, Dialogs::Default::No);
 
         QSemaphore reached;
         QSemaphore proceed;
@@ -229,7 +232,7 @@ private slots:
         click(&window, restoring ? QStringLiteral("Command4") : QStringLiteral("Command2"));
 
         QVERIFY(cancelled);
-        QCOMPARE(prompts(dialogs), expected);
+        QCOMPARE(prompts(dialogs).mid(restoring ? 1 : 0), expected);
         QCOMPARE(folderHashes(home.path()), before);
         QCOMPARE(folderHashes(out.path()), outBefore);
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -288,16 +291,51 @@ private slots:
         dialogs.clearShown();
 
         field(&window, QStringLiteral("FindAddress"))->setText(native(target));
+        dialogs.answerQuestion(true, Dialogs::Default::No);
         click(&window, QStringLiteral("Command4"));
         QVERIFY(window.restored());
         QCOMPARE(tableDump(home.db->path()), backedUp);
         const QStringList kept =
             QDir(home.path(backupfolder::kSafetyCopyFolder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(prompts(dialogs),
+        QCOMPARE(prompts(dialogs).mid(1),
                  QStringList{
                      "i|软件提示|数据恢复成功，请重启软件！\n恢复前的数据已保存在：" +
                      native(home.path(backupfolder::kSafetyCopyFolder + QLatin1Char('/') + kept.first()))});
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
+    // 一键恢复数据 first asks, naming the backup's time and what it holds; Enter (否) keeps the data.
+    void restoreAsksFirst() {
+        Home home;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        BackupJob job;
+        job.dataFolder = home.path();
+        job.folder = target;
+        job.time = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+        QVERIFY(backup::make(*home.db, job).ok());
+        addInvoice(*home.db, QStringLiteral("00000003"), QStringLiteral("新增的"));
+        const auto before = folderHashes(home.path());
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        dialogs.answerQuestion(false, Dialogs::Default::No);
+        field(&window, QStringLiteral("FindAddress"))->setText(native(target));
+        click(&window, QStringLiteral("Command4"));
+        const QStringList shown = prompts(dialogs);
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("q|软件提示|一键恢复数据将用以下备份替换当前的全部数据（发票、单位、商品、用户和模板）："));
+        QCOMPARE(lines[1], native(target));
+        QCOMPARE(lines[2], QStringLiteral("备份时间：2026-12-01 09:30"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^内容：数据库 [0-9.]+ [kM]B，2 个模板文件夹共 6 个模板文件$"))
+                     .match(lines[3])
+                     .hasMatch(),
+                 qPrintable(lines[3]));
+        QCOMPARE(lines[4], QStringLiteral("当前数据会先保存到数据文件夹的“恢复前数据”中。是否恢复？"));
+        QVERIFY(!window.restored());
+        QCOMPARE(folderHashes(home.path()), before);
         QCOMPARE(dialogs.finish(), QString());
     }
 
@@ -305,6 +343,7 @@ private slots:
         QTest::addColumn<QString>("content"); // what the folder's DataBase.mdb holds; empty: no such file
         QTest::addColumn<QString>("message");
         QTest::newRow("incomplete") << QString() << "i|软件提示|备份文件不完整，无法导入！";
+        // A folder of the old shape is asked about, dated by its database file.
         QTest::newRow("foreign") << "not a database"
                                  << "i|软件提示|“%1”不是本软件的数据库。\n当前数据未作任何改动。";
     }
@@ -319,10 +358,12 @@ private slots:
         const auto before = folderHashes(home.path());
         BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
         ScriptedDialogs dialogs;
+        if (!content.isEmpty())
+            dialogs.answerQuestion(true, Dialogs::Default::No);
         field(&window, QStringLiteral("FindAddress"))->setText(native(out.path()));
         click(&window, QStringLiteral("Command4"));
         QCOMPARE(
-            prompts(dialogs),
+            prompts(dialogs).mid(content.isEmpty() ? 0 : 1),
             QStringList{message.contains(QLatin1String("%1")) ? message.arg(native(database)) : message});
         QVERIFY(!window.restored());
         QCOMPARE(folderHashes(home.path()), before);

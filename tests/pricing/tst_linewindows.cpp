@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
+#include "ui/searchpicker.h"
 #include <QSqlQuery>
 #include <QStyleFactory>
 
@@ -151,17 +153,21 @@ private slots:
                                   "VALUES(40000,'螺丝{M3}','细','盒',23.4,20,0.17)")));
 
         LineEntryDialog w(*m_db, kInvoice);
-        auto* name = control<QComboBox>(&w, QStringLiteral("商品名称"));
-        QCOMPARE(name->count(), 2);
-        QCOMPARE(name->itemText(0), QStringLiteral("办公椅{A-3}-<1>"));
-        QCOMPARE(name->itemText(1), QStringLiteral("螺丝{M3}{细}-<40000>"));
-        QCOMPARE(name->currentIndex(), 0);
+        auto* name = control<SearchPicker>(&w, QStringLiteral("商品名称"));
+        name->showPopup();
+        QCOMPARE(name->matchCount(), 2);
+        // Name and model as the operator knows them, never the key.
+        QCOMPARE(name->matchList()->model()->index(0, 0).data().toString(), QStringLiteral("办公椅（A-3）"));
+        QCOMPARE(name->matchList()->model()->index(1, 0).data().toString(), QStringLiteral("螺丝{M3}（细）"));
+        name->hidePopup();
+        QCOMPARE(name->currentText(), QStringLiteral("办公椅"));
         QCOMPARE(field(&w, QStringLiteral("单价"))->text(), QStringLiteral("100"));
 
         // Choosing another record copies its values but leaves the derived amounts for the next derivation.
         QTest::keyClicks(field(&w, QStringLiteral("数量")), QStringLiteral("2"));
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("200.00"));
-        name->setCurrentIndex(1);
+        name->showPopup();
+        QVERIFY(name->pick(1));
         QCOMPARE(field(&w, QStringLiteral("规格型号"))->text(), QStringLiteral("细"));
         QCOMPARE(field(&w, QStringLiteral("单位"))->text(), QStringLiteral("盒"));
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("23.4"));
@@ -178,8 +184,8 @@ private slots:
         QCOMPARE(l.tax, QStringLiteral("6.8"));
     }
 
-    // The list that drops down shows each entry whole, its -<ID> included, even when the field
-    // itself is narrower: the first entry, and one far down that the list reaches by scrolling.
+    // The list that drops down shows each entry whole, even when the field itself is narrower: the
+    // first entry, and one far down that the list reads as it is scrolled to.
     void entryListShowsWholeEntries_data() {
         QTest::addColumn<int>("shortBefore"); // entries before the long one
         QTest::newRow("first entry") << 0;
@@ -189,26 +195,27 @@ private slots:
     void entryListShowsWholeEntries() {
         QFETCH(int, shortBefore);
         for (int i = 0; i < shortBefore; ++i)
-            GoodsStore(*m_db).insert(goods(QStringLiteral("笔%1").arg(i), QStringLiteral("细"),
+            GoodsStore(*m_db).insert(goods(QStringLiteral("笔%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("细"),
                                            QStringLiteral("1"), QStringLiteral("0.13")));
         const QString longName =
-            QStringLiteral("*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔会议办公学生考试专用");
+            QStringLiteral("纸*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔会议办公学生考试专用");
         GoodsStore(*m_db).insert(goods(longName, QStringLiteral("AGP81401-12支/盒"), QStringLiteral("30"),
                                        QStringLiteral("0.13")));
         LineEntryDialog w(*m_db, kInvoice);
         w.show();
-        auto* name = control<QComboBox>(&w, QStringLiteral("商品名称"));
-        // A style whose combo box opens a plain list, which Qt does not widen by itself.
-        std::unique_ptr<QStyle> listStyle(QStyleFactory::create(QStringLiteral("Windows")));
-        name->setStyle(listStyle.get());
-        const QString entry = name->itemText(shortBefore);
-        QVERIFY(entry.endsWith(QStringLiteral("-<%1>").arg(shortBefore + 1)));
+        auto* name = control<SearchPicker>(&w, QStringLiteral("商品名称"));
         name->showPopup();
-        name->view()->scrollTo(name->model()->index(shortBefore, 0));
-        const int needed = name->view()->fontMetrics().horizontalAdvance(entry);
-        QVERIFY2(name->view()->viewport()->width() >= needed,
-                 qPrintable(QStringLiteral("%1 < %2").arg(name->view()->viewport()->width()).arg(needed)));
-        QCOMPARE(name->view()->textElideMode(), Qt::ElideNone);
+        QAbstractItemView* list = name->matchList();
+        for (int i = 0; i < 5 && name->matchCount() <= shortBefore; ++i)
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCOMPARE(name->matchCount(), shortBefore + 1);
+        const QString entry = list->model()->index(shortBefore, 0).data().toString();
+        QCOMPARE(entry, longName + QStringLiteral("（AGP81401-12支/盒）"));
+        list->scrollTo(list->model()->index(shortBefore, 0));
+        const int needed = list->fontMetrics().horizontalAdvance(entry);
+        QVERIFY2(list->viewport()->width() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(needed)));
+        QCOMPARE(list->textElideMode(), Qt::ElideNone);
         name->hidePopup();
     }
 
@@ -255,16 +262,19 @@ private slots:
 
         QTest::keyClicks(quantity, QStringLiteral("1"));
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
-        // Deleting the last character: the handler sees the empty text.
+        // Deleting the last character: 数量 may be empty, nothing is said and nothing derived.
         QTest::keyClick(quantity, Qt::Key_Backspace);
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
 
-        // A letter in the price: the message, and the fields keep their values.
+        // A letter in the price: nothing while typing, the fields keep their values; the message
+        // once the field is left, and the keys go back to it.
         QTest::keyClicks(price, QStringLiteral("x"));
-        QCOMPARE(m_dialogs->texts().size(), 2);
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(price->text(), QStringLiteral("117x"));
         QCOMPARE(unitPrice->text(), QStringLiteral("100.00000000"));
+        emit price->editingFinished();
+        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
 
         // A rate that is no number: derivation reports it and leaves the fields as they were.
         retype(price, QStringLiteral("117"));

@@ -182,6 +182,20 @@ private slots:
             << svgWith("<rect width=\"2\" height=\"2\" style=\"fill:url(file:///x.svg#p)\"/>") << outside;
         QTest::newRow("style sheet import")
             << svgWith("<style>@import url(http://example.com/a.css);</style>") << outside;
+        QTest::newRow("text of a form")
+            << svgWith("<text x=\"1\" y=\"3\" font-size=\"3\">购买方 名称：</text>"
+                       "<text style=\"font-size: 10px\">" + QString(kMaxSvgTextCharacters - 7, QLatin1Char('x')) + "</text>")
+            << "";
+        QTest::newRow("too much text")
+            << svgWith("<text font-size=\"3\">" + QString(kMaxSvgTextCharacters, QLatin1Char('x')) +
+                       "<tspan>y</tspan></text>")
+            << QStringLiteral("文字过多（超过 %1 个字符）").arg(kMaxSvgTextCharacters);
+        QTest::newRow("a font larger than the picture")
+            << svgWith("<text font-size=\"100000\">x</text>") << QStringLiteral("文字过大（字号 100000，大于图片本身的 10）");
+        QTest::newRow("a font larger than the view box, by style")
+            << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240mm\" height=\"140mm\" "
+                              "viewBox=\"0 0 240 140\"><g style=\"fill:black; font-size:241\"><text>x</text></g></svg>")
+            << QStringLiteral("文字过大（字号 241，大于图片本身的 240）");
         QTest::newRow("entities") << QStringLiteral(
                                          "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaa\">]><svg "
                                          "xmlns=\"http://www.w3.org/2000/svg\"><text>&a;</text></svg>")

@@ -2,6 +2,7 @@
 #include "store/goodsstore.h"
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
+#include "store/sqlquery.h"
 
 #include "../support/filebytes.h"
 
@@ -122,6 +123,29 @@ private slots:
         QCOMPARE(q.value(1), QVariant(qint64(0)));
     }
 
+    // A write the disk or the file refuses is said in the operator's words, naming the database.
+    void writeFailuresAreSaidInChinese_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("disk full") << QStringLiteral("PRAGMA max_page_count = 1")
+                                   << QStringLiteral("磁盘已满，无法写入数据库“%1”");
+        QTest::newRow("read-only") << QStringLiteral("PRAGMA query_only = 1")
+                                   << QStringLiteral("数据库“%1”是只读的，无法写入");
+    }
+    void writeFailuresAreSaidInChinese() {
+        QFETCH(QString, limit);
+        QFETCH(QString, expected);
+        const QString path = m_dir.filePath(QStringLiteral("full-%1.mdb").arg(QString::number(qHash(limit))));
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        sql::Query set((*db)->connection());
+        QVERIFY(sql::exec(set, limit).ok());
+        sql::Query insert((*db)->connection());
+        const Status s = sql::exec(insert, QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES(?)"),
+                                   {QString(100000, QLatin1Char('x'))});
+        QCOMPARE(s.error(), expected.arg(QDir::toNativeSeparators(path)));
+    }
+
     void refusedFilesAreLeftUntouched_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // the whole message, or "…" + its end for SQLite's wording
@@ -150,6 +174,19 @@ private slots:
         QTest::newRow("ours at an unknown version")
             << QStringLiteral("version 0") << incomplete(QStringLiteral("的结构版本（0）无法识别"))
             << int(ErrorKind::Damaged);
+        const QString foreign = QStringLiteral("数据库“%1”含有不属于本软件的%2（可能在写入数据时删改数据），"
+                                               "已拒绝打开。请删除它们或从备份恢复数据库。文件未作任何改动。");
+        QTest::newRow("a trigger of another program")
+            << QStringLiteral("trigger") << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”"))
+            << int(ErrorKind::Refused);
+        QTest::newRow("an older file with a trigger, before it is brought forward")
+            << QStringLiteral("older trigger")
+            << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”"))
+            << int(ErrorKind::Refused);
+        QTest::newRow("a view and a trigger")
+            << QStringLiteral("view")
+            << foreign.arg(QStringLiteral("%1"), QStringLiteral("触发器“清空买方”、视图“全部”"))
+            << int(ErrorKind::Refused);
         QTest::newRow("in use by another program")
             << QStringLiteral("busy")
             << QStringLiteral("数据库“%1”正被其他程序使用，请关闭该程序后再试。文件未作任何改动。")
@@ -173,6 +210,13 @@ private slots:
         } else if (kind == QLatin1String("no column")) {
             makeFilled(path);
             runRaw(path, {QStringLiteral("ALTER TABLE 用户表 DROP COLUMN 密码")});
+        } else if (kind.endsWith(QLatin1String("trigger")) || kind == QLatin1String("view")) {
+            makeFilled(path);
+            runRaw(path, {QStringLiteral("CREATE TRIGGER 清空买方 AFTER UPDATE ON 主信息 BEGIN DELETE FROM 购货单位; END")});
+            if (kind == QLatin1String("older trigger"))
+                runRaw(path, {QStringLiteral("PRAGMA user_version = 5")});
+            if (kind == QLatin1String("view"))
+                runRaw(path, {QStringLiteral("CREATE VIEW 全部 AS SELECT * FROM 主信息")});
         } else if (kind == QLatin1String("version 0")) {
             makeFilled(path);
             runRaw(path, {QStringLiteral("PRAGMA user_version = 0")});

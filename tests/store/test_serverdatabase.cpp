@@ -2,6 +2,7 @@
 #include "store/changewatch.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
+#include "store/invoicestore.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
@@ -122,8 +123,29 @@ private slots:
                      .arg(d.where()));
     }
 
-    // A database set up at schema 5 gains the row version when a workstation opens it; two opening
-    // it at once add it once.
+    // A trigger, view or rule of another program on our tables is refused, named; the check opens the
+    // database all the same and lists them.
+    void foreignTriggersViewsAndRulesAreRefused() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        runOn(d, {QStringLiteral("CREATE FUNCTION 清空() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN DELETE FROM 购货单位; RETURN NULL; END$$"),
+                  QStringLiteral("CREATE TRIGGER 清空买方 AFTER INSERT ON 主信息 FOR EACH STATEMENT EXECUTE FUNCTION 清空()"),
+                  QStringLiteral("CREATE VIEW 发票 AS SELECT * FROM 主信息"),
+                  QStringLiteral("CREATE RULE 不删 AS ON DELETE TO 购货单位 DO INSTEAD NOTHING")});
+        auto db = Database::open(d);
+        QVERIFY(db.is(ErrorKind::Refused));
+        QCOMPARE(db.error(), QStringLiteral("数据库“%1”含有不属于本软件的规则“不删 (购货单位)”、触发器“清空买方 (主信息)”、"
+                                            "视图“发票”（可能在写入数据时删改数据），已拒绝打开。"
+                                            "请删除它们或从备份恢复数据库。")
+                                 .arg(d.where()));
+        auto forCheck = Database::open(d, Database::Creation::Never, {}, Database::ForeignObjects::Allow);
+        QVERIFY2(forCheck.ok(), qPrintable(forCheck.error()));
+        QCOMPARE(schema::foreignObjects((*forCheck)->connection()).value().size(), 3);
+    }
+
+    // A database set up at schema 5 gains the row version when a workstation opens it, and the
+    // index of lines by rate; two opening it at once add them once.
     void rowVersionIsAdded() {
         const ConnectionDescription d = testDatabase(m_dir, QString());
         QVERIFY(Database::open(d).ok());
@@ -149,6 +171,12 @@ private slots:
                 .value()
                 .toLongLong(),
             qint64(0));
+        QCOMPARE(sql::singleValue((*db)->connection(),
+                                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                                 "current_schema() AND indexname = '开出商品明细_税率金额'"))
+                     .value()
+                     .toInt(),
+                 1);
     }
 
     // Values come back typed as the embedded engine gives them; blank text in a number column
@@ -190,6 +218,133 @@ private slots:
             QVERIFY(!committed.ok());
         }
         QCOMPARE(GoodsStore(**db).list().value().size(), 0);
+    }
+
+    // A key sequence behind the stored keys (left so by an older release's restore that did not
+    // commit): the insert that meets a stored key is said as the server said it, never as a taken
+    // number, and the next open moves the sequence past the keys.
+    void aSequenceBehindTheKeysIsCaughtUpAtOpen() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        const auto header = [](const QString& number) {
+            InvoiceHeader h;
+            h.number = number;
+            h.date = QStringLiteral("2026-05-09");
+            h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+            return h;
+        };
+        {
+            auto db = Database::open(d);
+            QVERIFY2(db.ok(), qPrintable(db.error()));
+            InvoiceStore store(**db);
+            for (const char* number : {"00000001", "00000002"})
+                QVERIFY(store.insert(header(QString::fromLatin1(number)), {}).ok());
+            runOn(d, {QStringLiteral("SELECT setval(pg_get_serial_sequence('主信息', 'id'), 1, false)")});
+            const Result<qint64> met = store.insert(header(QStringLiteral("00000003")), {});
+            QVERIFY(!met.ok());
+            QVERIFY2(!met.is(ErrorKind::Conflict) && !met.error().contains(QStringLiteral("已存在")),
+                     qPrintable(met.error()));
+        }
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const Result<qint64> id = InvoiceStore(**db).insert(header(QStringLiteral("00000003")), {});
+        QVERIFY2(id.ok(), qPrintable(id.error()));
+        QCOMPARE(*id, qint64(3));
+    }
+
+    // The server keeps its own rules whatever a workstation sends: a line or cipher row needs its
+    // invoice and goes with it, and a user name is had once in any letter case. A database of an
+    // older release that already breaks them still opens, keeping its rows, and holds every new
+    // row to them.
+    void theServerKeepsItsRules_data() {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("new database") << false;
+        QTest::newRow("older database with rows breaking them") << true;
+    }
+    void theServerKeepsItsRules() {
+        QFETCH(bool, older);
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        if (older)
+            runOn(d,
+                  {QStringLiteral("ALTER TABLE 开出商品明细 DROP CONSTRAINT 开出商品明细_属于主信息"),
+                   QStringLiteral("ALTER TABLE 密码区 DROP CONSTRAINT 密码区_属于主信息"),
+                   QStringLiteral("DROP INDEX 用户表_用户名_唯一"),
+                   QStringLiteral("INSERT INTO 开出商品明细(发票号, 商品名称) VALUES('00000009', '孤行')"),
+                   QStringLiteral("INSERT INTO 密码区(发票号) VALUES('00000009')"),
+                   QStringLiteral("INSERT INTO 用户表(用户名, 密码) VALUES('Admin', 'x'), ('ADMIN', 'y')")});
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        const auto count = [&](const QString& table) {
+            return sql::singleValue(c, QStringLiteral("SELECT count(*) FROM ") + table).value().toInt();
+        };
+        QCOMPARE(count(QStringLiteral("开出商品明细")), older ? 1 : 0); // kept
+        sql::Query q(c);
+        for (const QString& orphan : {QStringLiteral("INSERT INTO 开出商品明细(发票号) VALUES('00000008')"),
+                                      QStringLiteral("INSERT INTO 密码区(发票号) VALUES('00000008')")}) {
+            const Status refused = sql::exec(q, orphan);
+            QVERIFY2(refused.is(ErrorKind::Conflict), qPrintable(orphan));
+        }
+        InvoiceHeader h;
+        h.number = QStringLiteral("00000001");
+        h.totalNet = h.totalTax = h.total = QStringLiteral("0");
+        InvoiceStore store(**db);
+        QVERIFY(store.insert(h, {}).ok());
+        InvoiceLine line;
+        line.invoiceNumber = h.number;
+        QVERIFY(store.addLine(line).ok());
+        QVERIFY(sql::exec(q, QStringLiteral("DELETE FROM 主信息 WHERE 发票号 = '00000001'")).ok());
+        QCOMPARE(count(QStringLiteral("开出商品明细")), older ? 1 : 0); // the invoice's line went with it
+        QCOMPARE(count(QStringLiteral("密码区")), older ? 1 : 0);
+
+        const Status second =
+            sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名, 密码) VALUES('Clerk', 'x'), "
+                                        "('clerk', 'y')"));
+        QCOMPARE(second.ok(), older); // the rule waits while two names differ only in case
+        if (older) {
+            QVERIFY(
+                sql::exec(q, QStringLiteral("DELETE FROM 用户表 WHERE 用户名 IN ('ADMIN', 'clerk')")).ok());
+            db.value().reset();
+            db = Database::open(d);
+            QVERIFY2(db.ok(), qPrintable(db.error()));
+            sql::Query again((*db)->connection());
+            QVERIFY(sql::exec(again, QStringLiteral("INSERT INTO 用户表(用户名, 密码) VALUES('CLERK', 'z')"))
+                        .is(ErrorKind::Conflict));
+        }
+    }
+
+    // A window's connection carries its limits, also once it connected again after a loss: a lock
+    // held elsewhere ends its wait as busy.
+    void aWindowsStatementsAreBounded() {
+        ConnectionDescription d = testDatabase(m_dir, QString());
+        d.lockLimitMs = 200;
+        d.statementLimitMs = 60000;
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QSqlDatabase c = (*db)->connection();
+        const auto limits = [&] {
+            return sql::singleValue(c, QStringLiteral("SELECT current_setting('lock_timeout') || ' ' || "
+                                                      "current_setting('statement_timeout')"))
+                .value()
+                .toString();
+        };
+        QCOMPARE(limits(), QStringLiteral("200ms 1min"));
+        runOn(d, {QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backendOf(c))});
+        QVERIFY(sql::singleValue(c, QStringLiteral("SELECT 1")).is(ErrorKind::Io));
+        QCOMPARE(limits(), QStringLiteral("200ms 1min"));
+
+        const qint64 id = GoodsStore(**db).insert(goodsNamed(QStringLiteral("椅"))).value();
+        QSqlDatabase other = testserver::connect(d, QStringLiteral("other"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN")));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("LOCK TABLE 商品信息 IN EXCLUSIVE MODE")));
+        Goods g = goodsNamed(QStringLiteral("凳"));
+        g.id = id;
+        const Status held = GoodsStore(**db).update(g);
+        QVERIFY2(held.is(ErrorKind::Busy), qPrintable(held.error()));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     // Another workstation holds a row: the wait ends in a busy failure, not in an endless wait.

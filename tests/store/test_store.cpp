@@ -223,7 +223,8 @@ private slots:
     }
 
     // Another workstation changes the invoice, its header or its lines, or deletes it, after this
-    // one read it: this one's save and delete at the version it read are refused and write nothing.
+    // one read it: this one's save and delete at the version it read, of the header or of a line,
+    // are refused and write nothing.
     void aChangeSinceTheReadIsRefused_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<int>("updated"); // what update() answers when it is no refusal
@@ -267,6 +268,7 @@ private slots:
         else
             QVERIFY(theirs.remove(n).ok());
         const std::optional<InvoiceHeader> before = mine.byNumber(n).value();
+        const QVector<InvoiceLine> linesBefore = mine.lines(n).value();
 
         InvoiceHeader mineChanged = read;
         mineChanged.remarks[0] = QStringLiteral("我的");
@@ -277,8 +279,20 @@ private slots:
             QVERIFY(saved.is(ErrorKind::Conflict));
             QCOMPARE(saved.error(), refusal);
         }
+        const ErrorKind refusedAs = updated >= 0 ? ErrorKind::NotFound : ErrorKind::Conflict;
+        InvoiceLine myLine = line(n, QStringLiteral("30"), QStringLiteral("5.1"));
+        myLine.id = lineId;
+        for (const Status& lineRefused :
+             {mine.updateLine(myLine, n, read.rowVersion), mine.deleteLine(lineId, n, read.rowVersion)}) {
+            QVERIFY2(lineRefused.is(refusedAs), qPrintable(lineRefused.error()));
+            QCOMPARE(lineRefused.error(), refusal);
+        }
+        const QVector<InvoiceLine> linesAfter = mine.lines(n).value();
+        QCOMPARE(linesAfter.size(), linesBefore.size());
+        for (int i = 0; i < linesAfter.size(); ++i)
+            QCOMPARE(linesAfter[i].amount, linesBefore[i].amount);
         const Status removed = mine.remove(n, read.rowVersion);
-        QVERIFY(removed.is(updated >= 0 ? ErrorKind::NotFound : ErrorKind::Conflict));
+        QVERIFY(removed.is(refusedAs));
         QCOMPARE(removed.error(), refusal);
         // Nothing of this workstation's was written over theirs.
         const std::optional<InvoiceHeader> after = mine.byNumber(n).value();
@@ -342,6 +356,42 @@ private slots:
             QCOMPARE(now.remarks[0], QStringLiteral("工作站%1").arg(outcomes[0].ok() ? 0 : 1));
             QCOMPARE(now.rowVersion, read.rowVersion + 1);
         }
+    }
+
+    // Two workstations remove the last two accounts that can log in, at once: one removal lands,
+    // the other is refused, and an account that cannot log in never counts.
+    void theLastAccountThatCanLogInStays() {
+        UserStore users(*m_db);
+        const qint64 first = users.insert({0, QStringLiteral("甲"), QStringLiteral("hash")}).value();
+        const qint64 second = users.insert({0, QStringLiteral("乙"), QStringLiteral("hash")}).value();
+        users.insert({0, QStringLiteral("丙"), QStringLiteral("[不可用]")});
+        const auto canLogIn = [](const User& u) { return u.passwordHash == QLatin1String("hash"); };
+        const ConnectionDescription where = m_db->description();
+        QSemaphore opened;
+        QSemaphore go;
+        Status outcomes[2];
+        const auto remove = [&](int i) {
+            auto db = Database::open(where);
+            opened.release();
+            go.acquire();
+            for (;;) {
+                outcomes[i] = db ? UserStore(**db).removeKeepingOneUsable(i == 0 ? first : second, canLogIn)
+                                 : db.status();
+                if (!outcomes[i].is(ErrorKind::Busy)) // the embedded file lets one writer in at a time
+                    break;
+            }
+        };
+        std::thread a(remove, 0);
+        std::thread b(remove, 1);
+        opened.acquire(2);
+        go.release(2);
+        a.join();
+        b.join();
+        QCOMPARE(int(outcomes[0].ok()) + int(outcomes[1].ok()), 1);
+        const Status& refused = outcomes[0].ok() ? outcomes[1] : outcomes[0];
+        QVERIFY(refused.is(ErrorKind::Refused));
+        QCOMPARE(refused.error(), QStringLiteral("至少需要保留一个用户！"));
+        QCOMPARE(users.count().value(), 2);
     }
 
     void insertIsAllOrNothing() {
@@ -452,6 +502,69 @@ private slots:
         QCOMPARE(newest.names, (QStringList{QStringLiteral("O'Neil"), QStringLiteral("甲")}));
         QCOMPARE(buyers.names().value().ids, (QVector<qint64>{a, c}));
         QVERIFY(PartyStore(*m_db, PartyStore::Kind::Seller).names().value().names.isEmpty());
+    }
+
+    // A picker's search: a part of the name or of the 纳税人识别号, or the name's initials, sorted
+    // by name; LIKE's own wildcards typed are plain characters.
+    void partySearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("every named party, by name")
+            << QString()
+            << QStringList{QStringLiteral("100%纸业"), QStringLiteral("北京鑫达商贸"), QStringLiteral("广州天河贸易"),
+                           QStringLiteral("广州天河贸易"), QStringLiteral("深圳南山科技")};
+        QTest::newRow("name part") << QStringLiteral("天河")
+                                   << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
+        QTest::newRow("tax number part") << QStringLiteral("0300") << QStringList{QStringLiteral("深圳南山科技")};
+        QTest::newRow("initials") << QStringLiteral("gzth")
+                                  << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
+        QTest::newRow("initials of a rarer character") << QStringLiteral("BJXD")
+                                                       << QStringList{QStringLiteral("北京鑫达商贸")};
+        QTest::newRow("letters of a tax number") << QStringLiteral("ma5") << QStringList{QStringLiteral("广州天河贸易")};
+        QTest::newRow("percent is a character") << QStringLiteral("0%") << QStringList{QStringLiteral("100%纸业")};
+        QTest::newRow("underscore is a character") << QStringLiteral("_") << QStringList{};
+        QTest::newRow("nothing") << QStringLiteral("上海") << QStringList{};
+    }
+    void partySearch() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
+        for (auto [name, taxId] : {std::pair{"深圳南山科技", "91440300ABC"}, std::pair{"广州天河贸易", "91440101MA5X"},
+                                   std::pair{"北京鑫达商贸", "110105"}, std::pair{"100%纸业", ""},
+                                   std::pair{"广州天河贸易", "2"}}) {
+            Party p;
+            p.name = QString::fromUtf8(name);
+            p.taxId = QString::fromUtf8(taxId);
+            QVERIFY(buyers.insert(p).ok());
+        }
+        QSqlQuery(m_db->connection()).exec(QStringLiteral("INSERT INTO 购货单位(G_识别号) VALUES('0300')"));
+        QStringList names;
+        const QVector<PickEntry> rows = buyers.search(typed, std::nullopt, 10).value();
+        for (const PickEntry& e : rows)
+            names << e.name;
+        QCOMPARE(names, found);
+    }
+
+    // Pages follow one another by name and key, neither skipping nor repeating a party of one name.
+    void partySearchPages() {
+        PartyStore sellers(*m_db, PartyStore::Kind::Seller);
+        QVector<qint64> ids;
+        for (const char* name : {"乙", "甲", "甲", "甲", "丙"}) {
+            Party p;
+            p.name = QString::fromUtf8(name);
+            ids << sellers.insert(p).value();
+        }
+        QVector<qint64> read;
+        std::optional<PickEntry> after;
+        for (int page = 0; page < 3; ++page) {
+            const QVector<PickEntry> rows = sellers.search(QString(), after, 2).value();
+            for (const PickEntry& e : rows)
+                read << e.id;
+            if (!rows.isEmpty())
+                after = rows.constLast();
+        }
+        // 丙 < 乙 < 甲 in code order.
+        QCOMPARE(read, (QVector<qint64>{ids[4], ids[0], ids[1], ids[2], ids[3]}));
     }
 
     void goodsAndUsers() {

@@ -75,6 +75,9 @@ private slots:
         auto db = Database::open(testDatabase(m_dir, QStringLiteral("DataBase.mdb")));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         m_db = *db;
+        // The lines below belong to this invoice: a server keeps lines to an invoice that exists.
+        sql::Query q(m_db->connection());
+        QVERIFY(sql::exec(q, QStringLiteral("INSERT INTO 主信息(发票号) VALUES('1')")).ok());
     }
 
     void readings_data() {

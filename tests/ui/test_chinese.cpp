@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,6 +90,14 @@ private slots:
         QCOMPARE(calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text(),
                  QStringLiteral("三月"));
         QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+    }
+
+    // The file dialog's list names the kind of each entry in Chinese, folders included.
+    void fileListKindsAreChinese() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子文件夹")));
+        QFileIconProvider icons;
+        QCOMPARE(icons.type(QFileInfo(dir.filePath(QStringLiteral("子文件夹")))), QStringLiteral("文件夹"));
     }
 };
 

@@ -129,31 +129,6 @@ private slots:
         QCOMPARE(InvoiceStore(*m_db).byNumber(n).value()->remarks[0], QStringLiteral("他们的"));
         QVERIFY(document.isChanged());
     }
-
-    // Another workstation stores the number between the form's check and its insert (a trigger
-    // plays that workstation here): the save is refused in its own words, and the form proposes
-    // the next number no invoice holds.
-    void aNumberTakenMeanwhileProposesTheNextFree() {
-        InvoiceDocument document(*m_db);
-        document.startNew(InvoiceStore(*m_db).lastEntered().value(), QDate(2026, 5, 9));
-        document.chooseBuyer(party(PartyStore::Kind::Buyer, m_buyer));
-        document.chooseSeller(party(PartyStore::Kind::Seller, m_seller));
-        document.setCipher(
-            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-        InvoiceHeader third = document.invoice().header;
-        third.number = QStringLiteral("00000003");
-        QVERIFY(InvoiceStore(*m_db).insert(third, {}).ok());
-        QVERIFY(
-            QSqlQuery(m_db->connection())
-                .exec(QStringLiteral("CREATE TRIGGER meanwhile BEFORE INSERT ON 主信息 WHEN NEW.发票号 = "
-                                     "'00000002' BEGIN INSERT INTO 主信息(发票号) VALUES('00000002'); END")));
-        const InvoiceDocument::SaveOutcome outcome = document.save();
-        QCOMPARE(outcome.kind, InvoiceDocument::SaveOutcome::Kind::Refused);
-        QCOMPARE(outcome.message, QStringLiteral("发票号00000002已被其他工作站使用"));
-        QCOMPARE(outcome.focus, InvoiceDocument::Focus::Number);
-        QVERIFY(document.isAddingNew());
-        QCOMPARE(document.invoice().header.number, QStringLiteral("00000004"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestInvoiceDocument)

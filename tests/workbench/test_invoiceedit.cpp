@@ -72,6 +72,8 @@ private slots:
             f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
         }
         MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         f->click(QStringLiteral("新增发票"));
         QCOMPARE(f->text(QStringLiteral("发票号")), proposed);
         QCOMPARE(f->text(QStringLiteral("地区代码")), QStringLiteral("3100"));
@@ -79,8 +81,12 @@ private slots:
              {"校验码", "购货ID", "销货ID", "G_识别号", "G_开户行", "X_识别号", "X_地址电话", "密码区1",
               "密码区4", "X_备注1", "X_备注4", "X_收款人", "X_复核", "X_开票人", "大写金额"})
             QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentText(),
-                 QStringLiteral("购货甲")); // the lists keep theirs
+        // No party shows unchosen: a name without its key would be refused at the save.
+        QVERIFY(f->combo(QStringLiteral("G_名称"))->currentText().isEmpty());
+        QVERIFY(f->combo(QStringLiteral("X_名称"))->currentText().isEmpty());
+        // The proposed number takes the keys, selected.
+        QCOMPARE(QApplication::focusWidget(), f->find<QLineEdit>(QStringLiteral("发票号")));
+        QCOMPARE(f->find<QLineEdit>(QStringLiteral("发票号"))->selectedText(), proposed);
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
         QVERIFY(!w.form().isChanged());
@@ -181,12 +187,8 @@ private slots:
         for (const char* name : {"新增发票", "删除发票", "Command4", "Command5"})
             QVERIFY2(f->find<QPushButton>(QString::fromUtf8(name))->isEnabled(), name);
 
-        // 取消新增 stays after the insert; pressed now it shows the latest invoice.
-        f->addInvoice(QStringLiteral("00000009"));
-        f->click(QStringLiteral("DelAdd"));
+        // Stored, the new invoice has nothing left to cancel.
         QVERIFY(!f->find<QPushButton>(QStringLiteral("DelAdd"))->isVisibleTo(&w));
-        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000009"));
-        QVERIFY(!w.form().isChanged()); // shown as stored: nothing to lose
     }
 
     void cancelNewShowsTheLatestAgain() {
@@ -225,8 +227,7 @@ private slots:
         QTest::newRow("number nobody has")
             << QStringLiteral("00000077")
             << QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！");
-        QTest::newRow("invoice deleted meanwhile")
-            << QString() << QStringLiteral("未找到发票号为00000001的发票，未保存任何修改！");
+        QTest::newRow("invoice deleted meanwhile") << QString() << QStringLiteral("该发票已被其他工作站删除");
     }
     void updateThatReachesNoInvoiceSavesNothing() {
         QFETCH(QString, typedNumber);
@@ -258,9 +259,11 @@ private slots:
         const QString refused = QStringLiteral("该发票已被其他工作站修改");
         QTest::newRow("show theirs") << QStringLiteral("重新载入") << QStringList{refused}
                                      << QStringLiteral("00000001") << QStringLiteral("他们的") << false;
+        // Under the first number no invoice holds, with a cipher area still to be made for it.
         QTest::newRow("keep mine as a new invoice")
-            << QStringLiteral("另存为新发票") << QStringList{refused, QStringLiteral("发票信息添加成功！")}
-            << QStringLiteral("00000003") << QStringLiteral("我的") << false;
+            << QStringLiteral("另存为新发票")
+            << QStringList{refused, QStringLiteral("密码区字符串不能为空！")} << QStringLiteral("00000004")
+            << QStringLiteral("我的") << true;
         QTest::newRow("neither") << QStringLiteral("取消") << QStringList{refused}
                                  << QStringLiteral("00000001") << QStringLiteral("我的") << true;
     }
@@ -273,7 +276,8 @@ private slots:
         const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
         const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
         f->addInvoice(QStringLiteral("00000001"), buyer, seller);
-        f->addInvoice(QStringLiteral("00000002"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000003"), buyer, seller);
+        f->addInvoice(QStringLiteral("00000002"), buyer, seller); // the last entered
         f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),
                    QStringLiteral("17"));
         MainWindow& w = f->open();
@@ -294,15 +298,14 @@ private slots:
         QCOMPARE(w.form().isChanged(), changed);
         QCOMPARE(f->text(QStringLiteral("发票号")), shownNumber);
         QCOMPARE(f->text(QStringLiteral("X_备注1")), shownRemark);
-        if (shownNumber == QLatin1String("00000003")) {
-            // What was typed is stored under the next number, without the other invoice's lines.
-            const std::optional<InvoiceHeader> kept = f->stored(shownNumber);
-            QVERIFY(kept.has_value());
-            QCOMPARE(kept->remarks[0], QStringLiteral("我的"));
-            QCOMPARE(kept->checkCode, WorkbenchFixture::header(shownNumber).checkCode);
-            QVERIFY(InvoiceStore(f->db()).lines(shownNumber).value().isEmpty());
-            QCOMPARE(w.form().shownNumber(), shownNumber);
-            QVERIFY(f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
+        if (shownNumber == QLatin1String("00000004")) {
+            // What was typed stays as a new invoice, without the other invoice's lines, cipher area
+            // and check code; nothing is stored until it has its own.
+            QVERIFY(!f->stored(shownNumber).has_value());
+            QVERIFY(f->text(QStringLiteral("校验码")).isEmpty());
+            QVERIFY(f->text(QStringLiteral("密码区1")).isEmpty());
+            QCOMPARE(f->lines()->topLevelItemCount(), 0);
+            QVERIFY(!f->find<QPushButton>(QStringLiteral("新增发票"))->isEnabled());
         }
     }
 

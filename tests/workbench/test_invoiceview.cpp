@@ -58,9 +58,9 @@ private slots:
         QCOMPARE(w.form().templateFolder(), QStringLiteral("默认模板"));
 
         QComboBox* buyers = f->combo(QStringLiteral("G_名称"));
-        QCOMPARE(buyers->count(), 2);
-        QCOMPARE(buyers->itemText(0), QStringLiteral("购货乙")); // newest first
         QCOMPARE(buyers->currentText(), QStringLiteral("购货甲"));
+        QCOMPARE(f->pickerNames(QStringLiteral("G_名称")),
+                 (QStringList{QStringLiteral("购货乙"), QStringLiteral("购货甲")})); // by name
         QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("91B"));
         QCOMPARE(f->text(QStringLiteral("G_地址电话")), QStringLiteral("广州 1"));
         QCOMPARE(f->text(QStringLiteral("G_开户行")), QStringLiteral("工行 2"));
@@ -204,8 +204,8 @@ private slots:
              {"发票号", "ID", "校验码", "地区代码", "不含税总额", "总金额", "大写金额", "G_识别号", "购货ID"})
             QVERIFY2(f->text(QString::fromUtf8(name)).isEmpty(), name);
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本84"))->isChecked());
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->count(), 1);
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->currentIndex(), -1);
+        QCOMPARE(f->pickerNames(QStringLiteral("G_名称")), QStringList{QStringLiteral("购货甲")});
+        QVERIFY(f->combo(QStringLiteral("G_名称"))->currentText().isEmpty());
         QCOMPARE(f->lines()->topLevelItemCount(), 0);
         QVERIFY(w.form().shownNumber().isEmpty());
         QVERIFY(!w.form().isChanged());
@@ -245,10 +245,10 @@ private slots:
         QVERIFY(!w.form().isChanged());
 
         // Two parties of one name: each entry stands for its own party.
-        f->choose(QStringLiteral("G_名称"), 1);
+        f->choose(QStringLiteral("G_名称"), 0);
         QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("111"));
         QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(first));
-        f->choose(QStringLiteral("G_名称"), 0);
+        f->choose(QStringLiteral("G_名称"), 1);
         QCOMPARE(f->text(QStringLiteral("G_识别号")), QStringLiteral("222"));
         QVERIFY(f->text(QStringLiteral("G_开户行")).isEmpty());
         QCOMPARE(f->text(QStringLiteral("购货ID")), QString::number(second));
@@ -262,8 +262,10 @@ private slots:
         QCOMPARE(f->text(QStringLiteral("销货ID")), QString::number(seller));
 
         // A name whose party went away after the list was filled leaves no key.
+        auto* picker = f->find<SearchPicker>(QStringLiteral("G_名称"));
+        picker->showPopup();
         QVERIFY(PartyStore(f->db(), PartyStore::Kind::Buyer).remove(first).ok());
-        f->choose(QStringLiteral("G_名称"), 1);
+        QVERIFY(picker->pick(0));
         QVERIFY(f->text(QStringLiteral("G_识别号")).isEmpty());
         QVERIFY(f->text(QStringLiteral("购货ID")).isEmpty());
     }
@@ -280,7 +282,7 @@ private slots:
         QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
         QCOMPARE(f->lines()->topLevelItemCount(), 1);
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("117.00"));
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("新购货"));
+        QVERIFY(f->pickerNames(QStringLiteral("G_名称")).contains(QStringLiteral("新购货")));
         Q_UNUSED(buyer);
         QVERIFY(!w.form().isChanged());
 
@@ -525,6 +527,45 @@ private slots:
     }
 
     // Long texts show their beginning, where the name starts.
+    // The buyer is found by typing a part of its name or number, or its initials; the list shows
+    // name and number; Enter picks the first match and the details follow.
+    void typingFindsTheBuyerAndEnterPicksIt_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taxId");
+        QTest::newRow("name part") << QStringLiteral("南山") << QStringLiteral("91440300ABC");
+        QTest::newRow("number part") << QStringLiteral("0101") << QStringLiteral("91440101MA5X");
+        QTest::newRow("initials") << QStringLiteral("szns") << QStringLiteral("91440300ABC");
+    }
+    void typingFindsTheBuyerAndEnterPicksIt() {
+        QFETCH(QString, typed);
+        QFETCH(QString, taxId);
+        f->addBuyer(QStringLiteral("广州天河贸易"), QStringLiteral("91440101MA5X"));
+        f->addBuyer(QStringLiteral("深圳南山科技"), QStringLiteral("91440300ABC"));
+        f->addInvoice(QStringLiteral("00000001"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* picker = f->find<SearchPicker>(QStringLiteral("G_名称"));
+        picker->setFocus();
+        picker->lineEdit()->selectAll();
+        WorkbenchFixture::typeKeys(picker, typed);
+        QTRY_VERIFY(picker->matchList()->isVisible());
+        QCOMPARE(picker->matchCount(), 1);
+        const QString shown = picker->matchList()->model()->index(0, 0).data().toString();
+        QVERIFY2(shown.endsWith(QStringLiteral("　") + taxId), qPrintable(shown));
+        WorkbenchFixture::pressKey(picker, Qt::Key_Return);
+        QVERIFY(!picker->matchList()->isVisible());
+        QCOMPARE(f->text(QStringLiteral("G_识别号")), taxId);
+        QCOMPARE(picker->currentText(), shown.section(QStringLiteral("　"), 0, 0));
+        QVERIFY(w.form().isChanged());
+
+        // Typed and left without a pick, the field shows the choice again.
+        WorkbenchFixture::typeKeys(picker, QStringLiteral("x"));
+        WorkbenchFixture::pressKey(picker, Qt::Key_Escape);
+        f->find<QLineEdit>(QStringLiteral("G_地址电话"))->setFocus();
+        QCOMPARE(picker->currentText(), shown.section(QStringLiteral("　"), 0, 0));
+    }
+
     void longPartyNamesAndRemarksShowTheirBeginning() {
         const QString longText =
             QStringLiteral("广州市天河区某某大道西一百二十三号某某大厦二十八楼二八零一室 020-12345678");

@@ -70,6 +70,61 @@ private slots:
         QVERIFY(!w.form().isChanged());
     }
 
+    // Two workstations edit one line (a second connection plays the other): the line window's save
+    // over their change writes nothing and offers 重新载入 (their invoice shows) or 取消 (the window
+    // stays as typed); deleting the line asks again.
+    void aLineChangedElsewhereIsNotWrittenOver_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("show theirs") << QStringLiteral("重新载入") << false;
+        QTest::newRow("keep typing") << QStringLiteral("取消") << true;
+    }
+    void aLineChangedElsewhereIsNotWrittenOver() {
+        QFETCH(QString, choice);
+        QFETCH(bool, windowStays);
+        const QString n = QStringLiteral("00000001");
+        f->addInvoice(n);
+        const qint64 id =
+            f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        auto other = Database::open(f->db().description());
+        QVERIFY2(other.ok(), qPrintable(other.error()));
+        const auto theirsChange = [&](const QString& amount) {
+            InvoiceLine theirs = InvoiceStore(**other).lines(n).value().value(0);
+            theirs.amount = amount;
+            QVERIFY(InvoiceStore(**other).updateLine(theirs, n).ok());
+        };
+        bool stayed = false;
+        QVERIFY(withModal<LineEditDialog>([&] { doubleClickLines(0); },
+                                          [&](LineEditDialog* edit) {
+                                              theirsChange(QStringLiteral("200"));
+                                              f->dialogs().answerChoice(choice);
+                                              windowtest::click(edit, QStringLiteral("Command3"));
+                                              stayed = edit->isVisible();
+                                              edit->reject();
+                                          }));
+        QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("该发票已被其他工作站修改")});
+        QCOMPARE(f->dialogs().shown().first().kind, ScriptedDialogs::Kind::Choice);
+        QCOMPARE(stayed, windowStays);
+        QCOMPARE(InvoiceStore(f->db()).lines(n).value().value(0).amount, QStringLiteral("200"));
+        QCOMPARE(f->text(QStringLiteral("不含税总额")), QStringLiteral("200.00"));
+
+        // Changed once more elsewhere: the delete asks again, and No keeps the line.
+        theirsChange(QStringLiteral("300"));
+        const QString question = QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(id);
+        f->dialogs().clearShown();
+        f->dialogs().answerQuestion(true);
+        f->dialogs().answerQuestion(false);
+        f->click(QStringLiteral("Command5"));
+        QCOMPARE(f->dialogs().texts(),
+                 (QStringList{question, QStringLiteral("该发票已被其他工作站修改，") + question}));
+        QCOMPARE(InvoiceStore(f->db()).lines(n).value().size(), 1);
+        QCOMPARE(f->text(QStringLiteral("不含税总额")), QStringLiteral("300.00"));
+    }
+
     void deleteWithoutASelectedLineAsksNothing() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"), QStringLiteral("100"),

@@ -64,10 +64,11 @@ private slots:
             << QStringLiteral("００００００02") << QStringLiteral("00000002") << QString();
         QTest::newRow("blanks around")
             << QStringLiteral(" 00000002 ") << QStringLiteral("00000002") << QString();
-        QTest::newRow("unknown number stays")
-            << QStringLiteral("00000077") << QStringLiteral("00000003") << QString();
+        QTest::newRow("unknown number stays and says so")
+            << QStringLiteral("00000077") << QStringLiteral("00000003")
+            << QStringLiteral("未找到发票号为“00000077”的发票！");
         QTest::newRow("one is just a number")
-            << QStringLiteral("1") << QStringLiteral("00000003") << QString();
+            << QStringLiteral("1") << QStringLiteral("00000003") << QStringLiteral("未找到发票号为“1”的发票！");
         QTest::newRow("letters") << QStringLiteral("NO0002") << QStringLiteral("00000003")
                                  << QStringLiteral("请输入正确的发票号查询！");
         QTest::newRow("empty") << QString() << QStringLiteral("00000003")
@@ -96,7 +97,8 @@ private slots:
             QCOMPARE(field->text(), hemlun::asciiNumberText(typed)); // full-width digits become plain ones
         } else {
             QCOMPARE(f->dialogs().texts(), QStringList{message});
-            QVERIFY(field->text().isEmpty());
+            // A number not found stays to be corrected; what is no number is cleared.
+            QCOMPARE(field->text(), message.startsWith(QStringLiteral("未找到")) ? typed : QString());
             QTRY_VERIFY(field->hasFocus());
         }
         QVERIFY(!w.form().isChanged());

@@ -52,8 +52,8 @@ private slots:
                 f->addSeller(QStringLiteral("刚加的销货单位"));
             }));
         QCOMPARE(w.form().shownNumber(), QStringLiteral("00000001"));
-        QCOMPARE(f->combo(QStringLiteral("G_名称"))->itemText(0), QStringLiteral("刚加的购货单位"));
-        QCOMPARE(f->combo(QStringLiteral("X_名称"))->itemText(0), QStringLiteral("刚加的销货单位"));
+        QVERIFY(f->pickerNames(QStringLiteral("G_名称")).contains(QStringLiteral("刚加的购货单位")));
+        QVERIFY(f->pickerNames(QStringLiteral("X_名称")).contains(QStringLiteral("刚加的销货单位")));
     }
 
     void printOptionsOpenWithTheirHint() {

@@ -13,7 +13,9 @@
 #include "workbench/tipspanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include "ui/searchpicker.h"
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,11 +165,37 @@ public:
         edit->selectAll();
         edit->insert(text);
     }
-    // The operator picks entry `index` of a name list.
+    // Keys that type `text`, Chinese characters included (as an input method commits them).
+    // While a list is open it has the keys, as it has the keyboard on a desktop.
+    static void typeKeys(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : widget;
+            if (c.unicode() < 0x80)
+                QTest::keyClick(target, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    static void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : widget, key,
+                        modifiers);
+    }
+    // The operator opens a picker's list (every entry, by name) and picks entry `index`.
     void choose(const QString& name, int index) {
-        QComboBox* box = combo(name);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
+        auto* picker = find<SearchPicker>(name);
+        picker->showPopup();
+        if (!picker->pick(index))
+            qFatal("picker %s has no entry %d", qPrintable(name), index);
+    }
+    // The names a picker lists when opened, in order.
+    QStringList pickerNames(const QString& name) {
+        auto* picker = find<SearchPicker>(name);
+        picker->showPopup();
+        QStringList names;
+        for (int i = 0; i < picker->matchCount(); ++i)
+            names << picker->matchAt(i)->name;
+        picker->hidePopup();
+        return names;
     }
 
 private:

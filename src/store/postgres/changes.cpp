@@ -1,5 +1,6 @@
 #include "store/postgres/changes.h"
 
+#include "store/postgres/answer.h"
 #include "store/postgres/session.h"
 
 namespace postgresql {
@@ -8,8 +9,10 @@ namespace {
 const char* const kListen = "LISTEN hemlun_changes";
 const char* const kNotify = "NOTIFY hemlun_changes";
 
-bool run(PGconn* connection, const char* command) {
-    PGresult* result = PQexec(connection, command);
+bool run(Session& session, const char* command) {
+    if (!PQsendQuery(session.connection, command))
+        return false;
+    PGresult* result = awaitAnswer(session).result;
     const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     return ok;
@@ -18,13 +21,13 @@ bool run(PGconn* connection, const char* command) {
 } // namespace
 
 Status announceChange(Session& session) {
-    if (run(session.connection, kNotify))
+    if (run(session, kNotify))
         return Status::success();
     return lostConnection(session);
 }
 
 bool listen(Session& session) {
-    session.listening = run(session.connection, kListen);
+    session.listening = run(session, kListen);
     return session.listening;
 }
 
@@ -32,6 +35,8 @@ Result<qint64> changeMark(const QSqlDatabase& db) {
     Session& session = sessionOf(db);
     if (!session.connection)
         return Status::failure(QStringLiteral("数据库未打开"));
+    if (session.waiting) // the window waits for an answer on this connection: look later
+        return markWhileWaiting(session);
     if (isLost(session) || session.reconnecting) {
         if (session.inTransaction || !reconnect(session, 0))
             return lostConnection(session);
@@ -51,6 +56,8 @@ Result<qint64> changeMark(const QSqlDatabase& db) {
     }
     if (heard)
         ++session.changesElsewhere;
+    if (Status s = pulse(session); !s)
+        return s;
     return session.changesElsewhere;
 }
 

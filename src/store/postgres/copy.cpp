@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/postgres/schema.h"
+#include "store/postgres/sequences.h"
 #include "store/sqlquery.h"
 #include "store/tablecopy.h"
 #include "store/tables.h"
@@ -25,26 +26,13 @@ bool isAccounts(const tables::Table& table) {
 
 } // namespace
 
-Status moveKeySequence(const Database& target, const tables::Table& table) {
-    if (!table.hasKey())
-        return Status::success();
-    // The next key drawn follows the largest copied one, so new rows never meet a copied key.
-    const QString key = table.columns.first().name.toLower();
-    sql::Query q(target.connection());
-    return sql::exec(q,
-                     QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, "
-                                    "false) FROM %2")
-                         .arg(key, table.name),
-                     {table.name, key});
-}
-
 Result<qint64> copyTableChecked(const Database& source, const Database& target, const tables::Table& table,
                                 const QVector<double>& expected, const std::function<bool(qint64)>& progress,
                                 const QString& mismatch) {
     Result<qint64> rows = tablecopy::copyRows(source, target, table, progress);
     if (!rows)
         return rows;
-    if (Status s = moveKeySequence(target, table); !s)
+    if (Status s = moveKeySequenceForward(target.connection(), table); !s)
         return s;
     Result<QVector<double>> copied = tablecopy::tally(target, table);
     if (!copied)

@@ -27,7 +27,7 @@ struct Copied {
 // Copies every table of `source` (any engine) into `target`, a database on the server that holds
 // our schema and nothing else yet: only the default print options and template folder, and the
 // accounts made at the window's first start there, which the source's replace (the accounts only
-// when the source has any). Keys are kept and the key sequences moved past them. All in one
+// when the source has any). Keys are kept and the key sequences moved forward past them. All in one
 // transaction, checked before the commit: the same rows per table and the same sum of each money
 // column. Refused (nothing written) when the target already holds data, the source repeats an
 // invoice number (the server's unique index cannot take it) or `progress` stopped the copy.
@@ -38,13 +38,10 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
 Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
                         const Progress& progress = {});
 
-// Moves the key sequence of `table` in the server database `target` past its largest key, so that
-// rows added later never meet a copied key. Nothing for a table without a key.
-Status moveKeySequence(const Database& target, const tables::Table& table);
-
 // Copies `table` from `source` into the server database `target` (tablecopy::copyRows), moves its
-// key sequence past the copied keys and checks the copy against the source's tally `expected`; a copy
-// that does not agree fails with `mismatch` as its reason. Returns the rows copied.
+// key sequence forward past the copied keys (never back: see sequences.h) and checks the copy
+// against the source's tally `expected`; a copy that does not agree fails with `mismatch` as its
+// reason. Returns the rows copied.
 Result<qint64> copyTableChecked(const Database& source, const Database& target, const tables::Table& table,
                                 const QVector<double>& expected, const std::function<bool(qint64)>& progress,
                                 const QString& mismatch);

@@ -1,6 +1,8 @@
 #include "store/postgres/opening.h"
 
+#include "store/postgres/guards.h"
 #include "store/postgres/schema.h"
+#include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlite/statements.h"
@@ -37,11 +39,21 @@ Status connectionRefused(const ConnectionDescription& d, const QSqlError& error)
 QString connectOptions(const ConnectionDescription& d) {
     // A network cut ends a statement within seconds (unanswered data, a silent peer) instead of
     // after the system's hours: the window then says the server is gone and keeps what was typed.
-    QStringList options{QStringLiteral("connect_timeout=10"),     QStringLiteral("application_name=hemlun"),
-                        QStringLiteral("tcp_user_timeout=10000"), QStringLiteral("keepalives_idle=10"),
-                        QStringLiteral("keepalives_interval=5"),  QStringLiteral("keepalives_count=3")};
+    const QString application = d.application.isEmpty() ? QStringLiteral("hemlun") : d.application;
+    QStringList options{
+        QStringLiteral("connect_timeout=10"),     QStringLiteral("application_name=") + application,
+        QStringLiteral("tcp_user_timeout=10000"), QStringLiteral("keepalives_idle=10"),
+        QStringLiteral("keepalives_interval=5"),  QStringLiteral("keepalives_count=3")};
     if (!d.sslmode.isEmpty())
         options << QStringLiteral("sslmode=") + d.sslmode;
+    // Set at every connect, a reconnect included.
+    QStringList limits;
+    if (d.lockLimitMs > 0)
+        limits << QStringLiteral("-c lock_timeout=%1").arg(d.lockLimitMs);
+    if (d.statementLimitMs > 0)
+        limits << QStringLiteral("-c statement_timeout=%1").arg(d.statementLimitMs);
+    if (!limits.isEmpty())
+        options << QStringLiteral("options='%1'").arg(limits.join(QLatin1Char(' ')));
     return options.join(QLatin1Char(';'));
 }
 
@@ -92,6 +104,9 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
         if (Status s = createSchema(db); !s)
             return Status::failure(s.kind(),
                                    QStringLiteral("无法在数据库“%1”中创建数据表：%2").arg(where, s.error()));
+        if (Status s = ensureGuards(db); !s)
+            return Status::failure(s.kind(),
+                                   QStringLiteral("无法在数据库“%1”中创建数据表：%2").arg(where, s.error()));
         opened.created = true;
         opened.version = schema::kVersion;
         return opened;
@@ -124,6 +139,13 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库，已拒绝打开。").arg(where, *missing) +
                 kUnchanged);
     if (Status s = migrateSchema(db, found->version); !s)
+        return Status::failure(s.kind(),
+                               QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
+    // A restore or copy of an older release that did not commit may have left a key sequence
+    // behind the keys: every insert would then meet a stored key.
+    if (Status s = catchUpKeySequences(db); !s)
+        return Status::failure(s.kind(), QStringLiteral("无法检查数据库“%1”的主键序列：%2").arg(where, s.error()));
+    if (Status s = ensureGuards(db); !s)
         return Status::failure(s.kind(),
                                QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
     opened.version = schema::kVersion;

@@ -83,6 +83,20 @@ QString Dialect::isUniqueIndex() const {
                           "WHERE t.relname = ? AND x.relname = ? AND pg_table_is_visible(t.oid)");
 }
 
+QString Dialect::foreignObjects() const {
+    // The program makes no view or rule on the server; its own triggers, when it makes any, are
+    // left out by name here.
+    return QStringLiteral(
+        "SELECT 'trigger', t.tgname || ' (' || c.relname || ')' FROM pg_trigger AS t "
+        "JOIN pg_class AS c ON c.oid = t.tgrelid "
+        "WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace "
+        "UNION ALL SELECT 'view', viewname FROM pg_views WHERE schemaname = current_schema() "
+        "UNION ALL SELECT 'view', matviewname FROM pg_matviews WHERE schemaname = current_schema() "
+        "UNION ALL SELECT 'rule', rulename || ' (' || tablename || ')' FROM pg_rules "
+        "WHERE schemaname = current_schema() "
+        "ORDER BY 1, 2");
+}
+
 const Dialect& dialect() {
     static const Dialect instance;
     return instance;

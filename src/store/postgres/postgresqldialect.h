@@ -24,6 +24,7 @@ public:
     QString beginWrite() const override;
     QString forUpdate() const override;
     QString isUniqueIndex() const override;
+    QString foreignObjects() const override;
 };
 
 const Dialect& dialect();

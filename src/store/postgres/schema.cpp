@@ -74,7 +74,7 @@ Status replaceLinesByRate(QSqlDatabase db) {
     if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 开出商品明细_税率金额")); !s)
         return s;
     for (const tables::Index& index : tables::invoiceLines().indexes) {
-        if (index.name == QLatin1String("开出商品明细_税率金额"))
+        if (index.name == QStringLiteral("开出商品明细_税率金额"))
             return run(db, QStringLiteral("CREATE INDEX %1 ON 开出商品明细(%2)").arg(index.name, index.column));
     }
     return Status::success();
@@ -137,8 +137,10 @@ Status dropSchema(QSqlDatabase db) {
     Transaction tx(db, Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
-    for (const tables::Table* table : tables::all()) {
-        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + table->name); !s)
+    // Lines and cipher rows first: they refer to the invoices.
+    const QVector<const tables::Table*>& all = tables::all();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + (*it)->name); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)

@@ -1,5 +1,6 @@
 #include "store/postgres/session.h"
 
+#include "store/postgres/answer.h"
 #include "store/postgres/changes.h"
 #include "store/postgres/statements.h"
 
@@ -19,6 +20,10 @@ namespace {
 
 // Between two attempts to reach the server again.
 constexpr qint64 kAttemptPauseMs = 1000;
+// A pulse a second; one unanswered for three seconds makes the server silent, so the window says so
+// within five.
+constexpr qint64 kPulseEveryMs = 1000;
+constexpr qint64 kSilentAfterMs = 3000;
 // After a reconnect that waited in vain, statements fail at once for this long instead of making
 // the operator wait again for each of them.
 constexpr qint64 kQuietAfterFailureMs = 3000;
@@ -57,6 +62,7 @@ bool waitForSocket(PGconn* connection, PostgresPollingStatusType wanted, qint64 
 // starts again, and whatever the others changed meanwhile counts as a change.
 void renew(Session& session) {
     session.statements.clear();
+    session.pulsePending = false;
     session.inTransaction = false;
     session.wrote = false;
     PQsetClientEncoding(session.connection, "UTF8");
@@ -65,7 +71,53 @@ void renew(Session& session) {
     ++session.changesElsewhere;
 }
 
+// Reads whatever answers the server has sent to the pulse.
+void drainPulse(Session& session) {
+    while (PGresult* result = PQgetResult(session.connection))
+        PQclear(result);
+    session.pulsePending = false;
+}
+
 } // namespace
+
+Status pulse(Session& session) {
+    if (session.pulsePending) {
+        if (!PQisBusy(session.connection)) {
+            drainPulse(session);
+            return Status::success();
+        }
+        if (now() - session.pulseSentAt >= kSilentAfterMs)
+            return Status::failure(ErrorKind::Busy, QStringLiteral("数据库服务器没有响应"));
+        return Status::success();
+    }
+    if (PQtransactionStatus(session.connection) != PQTRANS_IDLE ||
+        now() - session.pulseSentAt < kPulseEveryMs)
+        return Status::success();
+    if (!PQsendQuery(session.connection, ""))
+        return lostConnection(session);
+    session.pulsePending = true;
+    session.pulseSentAt = now();
+    return Status::success();
+}
+
+qint64 steadyMs() {
+    return now();
+}
+
+Result<qint64> markWhileWaiting(const Session& session) {
+    if (now() - session.waitingSince >= kSilentAfterMs)
+        return Status::failure(ErrorKind::Busy, QStringLiteral("数据库服务器没有响应"));
+    return session.changesElsewhere;
+}
+
+Status finishPulse(Session& session) {
+    if (!session.pulsePending)
+        return Status::success();
+    const Answer answer = awaitAnswer(session);
+    PQclear(answer.result);
+    session.pulsePending = false;
+    return answer.gaveUp ? gaveUpWaiting() : Status::success();
+}
 
 Session& sessionOf(const QSqlDatabase& db) {
     const std::lock_guard<std::mutex> lock(sessionsMutex());

@@ -41,6 +41,13 @@ struct Session {
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING; // what the reconnect waits for
     qint64 nextReconnectAt = 0;                                // steady clock, ms: no new attempt before
     qint64 quietUntil = 0; // steady clock, ms: a reconnect waited in vain; do not wait again yet
+    // A pulse (an empty statement) sent without waiting, to hear whether the server still answers:
+    // a stopped server keeps the connection open and would never be noticed otherwise.
+    bool pulsePending = false;
+    // The window waits for the answer to a statement: nothing else may use the connection meanwhile.
+    bool waiting = false;
+    qint64 waitingSince = 0; // steady clock, ms
+    qint64 pulseSentAt = 0;  // steady clock, ms
 };
 
 // The session of `db`'s connection, made on first use. Stays valid until dropSession().
@@ -66,5 +73,21 @@ bool reconnect(Session& session, int waitMs);
 
 // What the operator reads when the connection is gone and could not be brought back.
 Status lostConnection(const Session& session);
+
+// Sends a pulse when none is under way and the last was answered long enough ago, never waiting;
+// reads its answer when it has come. Busy ("数据库服务器没有响应") while one goes unanswered for
+// seconds. Only between transactions; the caller looks again later.
+Status pulse(Session& session);
+
+// Milliseconds on the steady clock, as the session's times are kept.
+qint64 steadyMs();
+
+// What the window's watch is told while the window waits for an answer on the connection: nothing
+// new for a moment, then that the server does not answer.
+Result<qint64> markWhileWaiting(const Session& session);
+
+// Waits for the answer to a pulse under way, before a statement is sent on the connection (as
+// long as a statement's answer is waited for: a failure when the operator gave up).
+Status finishPulse(Session& session);
 
 } // namespace postgresql

@@ -141,6 +141,11 @@ Status replaceContent(const Database& server, const Database& source, int busyTi
     Transaction tx(server.connection(), Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
+    // A window kept waiting by the restore says so.
+    if (Status s = run(server, QStringLiteral("SET LOCAL application_name = '%1'")
+                                   .arg(ConnectionDescription::restoreApplication()));
+        !s)
+        return s;
     // Other workstations' writes wait for the new content instead of mixing with it; reads go on.
     QStringList names;
     for (const tables::Table* table : tables::all())

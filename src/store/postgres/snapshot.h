@@ -29,8 +29,8 @@ Status writeSnapshot(const Database& server, const QString& file, RowCounts* cou
 Result<qint64> tableBytes(const Database& server);
 
 // Replaces the whole content of the server database `server` by that of `source` (ours, at this
-// program's version, on either engine) in one transaction: keys kept and key sequences moved past
-// them, checked before the commit (rows and money sums of every table). Other workstations keep
+// program's version, on either engine) in one transaction: keys kept and key sequences moved forward
+// past them (a replace that does not commit leaves them ahead of every key), checked before the commit (rows and money sums of every table). Other workstations keep
 // reading the former content until the commit; their writes wait for it. A writer already at work
 // is waited for at most `busyTimeoutMs`, then the replace gives up as Busy. Refused when `source`
 // repeats an invoice number. A stop or a failure leaves the server's data as it was.

@@ -1,7 +1,7 @@
 #include "store/postgres/statements.h"
 
 #include "base/utf8text.h"
-
+#include "store/postgres/answer.h"
 #include "store/postgres/changes.h"
 #include "store/postgres/session.h"
 
@@ -66,17 +66,37 @@ Status failure(PGconn* connection, const PGresult* result) {
     return Status::failure(errorKind(sqlstate), message);
 }
 
-Result<Prepared> prepare(PGconn* connection, const QString& statement, int number) {
+// The answer to what `sent` says was sent; a failure when the operator gave up waiting for it.
+Result<PGresult*> answerTo(Session& session, bool sent) {
+    if (!sent)
+        return failure(session.connection, nullptr);
+    const Answer answer = awaitAnswer(session);
+    if (answer.gaveUp && (!answer.result || PQresultStatus(answer.result) == PGRES_FATAL_ERROR)) {
+        PQclear(answer.result);
+        return gaveUpWaiting();
+    }
+    return answer.result;
+}
+
+Result<Prepared> prepare(Session& session, const QString& statement, int number) {
+    PGconn* connection = session.connection;
     Prepared p;
     p.name = "h" + QByteArray::number(number);
     const QByteArray text = numberedPlaceholders(statement);
-    PGresult* made = PQprepare(connection, p.name.constData(), text.constData(), 0, nullptr);
-    const bool ok = made && PQresultStatus(made) == PGRES_COMMAND_OK;
-    Status s = ok ? Status::success() : failure(connection, made);
-    PQclear(made);
+    Result<PGresult*> made =
+        answerTo(session, PQsendPrepare(connection, p.name.constData(), text.constData(), 0, nullptr));
+    if (!made)
+        return made.status();
+    const bool ok = *made && PQresultStatus(*made) == PGRES_COMMAND_OK;
+    Status s = ok ? Status::success() : failure(connection, *made);
+    PQclear(*made);
     if (!s)
         return s;
-    PGresult* described = PQdescribePrepared(connection, p.name.constData());
+    Result<PGresult*> describedOrNot =
+        answerTo(session, PQsendDescribePrepared(connection, p.name.constData()));
+    if (!describedOrNot)
+        return describedOrNot.status();
+    PGresult* described = *describedOrNot;
     if (!described || PQresultStatus(described) != PGRES_COMMAND_OK) {
         s = failure(connection, described);
         PQclear(described);
@@ -195,7 +215,7 @@ Status run(Session& session, const QString& statement, const QVariantList& value
     if (auto it = session.statements.find(statement); it != session.statements.end()) {
         prepared = it->second;
     } else {
-        Result<Prepared> made = prepare(connection, statement, ++session.named);
+        Result<Prepared> made = prepare(session, statement, ++session.named);
         if (!made)
             return made.status();
         prepared = *made;
@@ -219,8 +239,12 @@ Status run(Session& session, const QString& statement, const QVariantList& value
         if (Status told = announceChange(session); !told)
             return told;
     }
-    PGresult* result =
-        PQexecPrepared(connection, prepared.name.constData(), count, pointers.data(), nullptr, nullptr, 0);
+    Result<PGresult*> answer =
+        answerTo(session, PQsendQueryPrepared(connection, prepared.name.constData(), count, pointers.data(),
+                                              nullptr, nullptr, 0));
+    if (!answer)
+        return answer.status();
+    PGresult* result = *answer;
     switch (result ? PQresultStatus(result) : PGRES_FATAL_ERROR) {
     case PGRES_TUPLES_OK:
         held = result;
@@ -256,6 +280,9 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
     Session& session = sessionOf(q.m_db);
     if (!session.connection)
         return Status::failure(QStringLiteral("数据库未打开"));
+    // The window is waiting for the answer to another statement on this connection.
+    if (session.waiting)
+        return Status::failure(ErrorKind::Busy, QStringLiteral("正在等待数据库服务器的答复，请稍候再试"));
     if (isLost(session) || session.reconnecting) {
         if (session.inTransaction) {
             // The server dropped the transaction with the connection: nothing of it was written,
@@ -272,6 +299,8 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
     }
     // A statement that meets a connection the server has just ended fails: whether it did anything
     // there is not known. The next one reconnects (the window's watch usually has already).
+    if (Status s = finishPulse(session); !s)
+        return s;
     void* held = nullptr;
     int changes = 0;
     const Status done = run(session, statement, values, held, changes);
@@ -366,9 +395,11 @@ RawValue ServerStatements::raw(const sql::Query& q, int column) {
 }
 
 QVariant ServerStatements::lastInsertId(const sql::Query& q) {
-    PGconn* connection = sessionOf(q.m_db).connection;
+    Session& session = sessionOf(q.m_db);
+    PGconn* connection = session.connection;
     if (!connection)
         return QVariant(qlonglong(0));
+    finishPulse(session);
     // The value this session last drew from a key's sequence: the key of its last INSERT.
     PGresult* result = PQexec(connection, "SELECT lastval()");
     qlonglong id = 0;

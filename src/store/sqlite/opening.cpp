@@ -1,5 +1,7 @@
 #include "store/sqlite/opening.h"
 
+#include "base/datafoldernames.h"
+
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/querycancel.h"
@@ -103,7 +105,7 @@ struct Kind {
 };
 
 // Decides whether an existing SQLite file is ours, without writing to it.
-Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
+Result<Kind> checkExisting(QSqlDatabase db, const QString& path, bool refuseForeign) {
     Result<int> appId = pragmaValue(db, path, QStringLiteral("PRAGMA application_id"));
     if (!appId)
         return appId.status();
@@ -140,6 +142,17 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
         return missing.status();
     if (!missing->isEmpty())
         return incomplete(path, QStringLiteral("缺少") + *missing);
+    if (refuseForeign) {
+        Result<QVector<schema::ForeignObject>> foreign = schema::foreignObjects(db);
+        if (!foreign)
+            return Status::failure(QStringLiteral("无法打开数据库“%1”：%2。").arg(shown(path), foreign.error()) +
+                                   kUnchanged);
+        if (!foreign->isEmpty())
+            return Status::failure(ErrorKind::Refused,
+                                   QStringLiteral("数据库“%1”%2，已拒绝打开。请删除它们或从备份恢复数据库。")
+                                           .arg(shown(path), schema::foreignObjectsText(*foreign)) +
+                                       kUnchanged);
+    }
     kind.version = *userVersion;
     return kind;
 }
@@ -147,7 +160,8 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path) {
 // Sets up a new database beside `path` and moves it into place only when complete, so that an
 // interrupted first start never leaves a half-made DataBase.mdb behind.
 Status createNew(const QString& path) {
-    QTemporaryFile file(path + QStringLiteral(".new-XXXXXX"));
+    QTemporaryFile file(QDir(QFileInfo(path).absolutePath()).filePath(datafolder::kTemporaryPrefix +
+                                                                       QStringLiteral("XXXXXX")));
     if (!file.open())
         return Status::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(shown(path), file.errorString()));
     file.close();
@@ -192,7 +206,7 @@ void close(const QString& connectionName) {
 }
 
 Status open(const QString& path, const QString& connectionName, int busyTimeoutMs,
-            const std::function<bool()>& stillWanted) {
+            const std::function<bool()>& stillWanted, bool refuseForeign) {
     if (!QFileInfo::exists(path)) {
         if (Status s = createNew(path); !s)
             return s;
@@ -212,7 +226,7 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
     const auto unlessStopped = [&](Status s) {
         return wait.stopped() ? Status::failure(ErrorKind::Refused, QStringLiteral("已取消。")) : s;
     };
-    Result<Kind> kind = checkExisting(db, path);
+    Result<Kind> kind = checkExisting(db, path, refuseForeign);
     if (!kind)
         return unlessStopped(kind.status());
     if (kind->empty) {

@@ -3,6 +3,7 @@
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/schema.h"
+#include "store/sqlite/sqlitedialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ bool isBusy(int rc) {
 QString reasonOf(sqlite3* db, int rc) {
     switch (rc & 0xff) {
     case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足");
+        return QStringLiteral("磁盘已满");
     case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开或创建文件（文件夹不存在或没有权限）");
     case SQLITE_READONLY:
@@ -189,6 +190,20 @@ int readCounts(sqlite3* db, TableCounts* counts) {
     return SQLITE_OK;
 }
 
+// The triggers and views the program did not make.
+int readForeignObjects(sqlite3* db, QVector<schema::ForeignObject>* found) {
+    const QByteArray sql = sqlite::dialect().foreignObjects().toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        found->append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))});
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 } // namespace
 
 Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeoutMs, TableCounts* counts,
@@ -249,8 +264,8 @@ Status copy(const QString& sourcePath, const QString& targetPath, int busyTimeou
     return Status::success();
 }
 
-Result<Inspection> inspect(const QString& path, const Progress& progress) {
-    const QString name = nativePath(path);
+Result<Inspection> inspect(const QString& path, const Progress& progress, const QString& shownAs) {
+    const QString name = nativePath(shownAs.isEmpty() ? path : shownAs);
     if (!QFileInfo(path).isFile())
         return Status::failure(ErrorKind::NotFound, QStringLiteral("找不到数据库文件“%1”。").arg(name));
     Connection db(path, SQLITE_OPEN_READONLY);
@@ -305,6 +320,12 @@ Result<Inspection> inspect(const QString& path, const Progress& progress) {
         return Status::failure(
             ErrorKind::Refused,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库。").arg(name, *missing));
+    QVector<schema::ForeignObject> foreign;
+    if (int rc = readForeignObjects(db.handle(), &foreign); rc != SQLITE_OK)
+        return damaged(rc);
+    if (!foreign.isEmpty())
+        return Status::failure(ErrorKind::Refused, QStringLiteral("数据库“%1”%2，不能使用。")
+                                                       .arg(name, schema::foreignObjectsText(foreign)));
     Inspection result;
     result.schemaVersion = version.toInt();
     if (int rc = readCounts(db.handle(), &result.counts); rc != SQLITE_OK)
@@ -359,6 +380,18 @@ Status replaceContent(const Database& live, const QString& sourcePath, int busyT
     return Status::failure(
         ErrorKind::Io,
         QStringLiteral("无法写入数据库“%1”：%2").arg(nativePath(live.path()), reasonOf(target, rc)));
+}
+
+Status useRollbackJournal(const QString& path) {
+    Connection db(path, SQLITE_OPEN_READWRITE);
+    QVariant mode;
+    int rc = db.isOpen() ? firstValue(db.handle(), "PRAGMA journal_mode = DELETE", &mode) : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK && mode.toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK)
+        return Status::failure(ErrorKind::Io, QStringLiteral("无法设置数据库“%1”的日志模式：%2")
+                                                  .arg(nativePath(path), reasonOf(db.handle(), rc)));
+    return Status::success();
 }
 
 Result<TableCounts> tableCounts(const Database& db) {

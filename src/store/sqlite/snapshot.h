@@ -43,8 +43,13 @@ struct Inspection {
 // Opens `path` read-only and checks that it is a sound database of ours: our application id, a
 // schema version this program knows (not newer than its own), PRAGMA integrity_check, and every
 // table of that version with its columns. Never writes the file. `progress`, asked now and then
-// with (0, 0), stops the check when it returns false.
-Result<Inspection> inspect(const QString& path, const Progress& progress = {});
+// with (0, 0), stops the check when it returns false. Messages name the file `shownAs` when given
+// (the file `path` was copied from).
+Result<Inspection> inspect(const QString& path, const Progress& progress = {}, const QString& shownAs = {});
+
+// Puts the database file `path`, which no one else has open, in the program's journal mode (a
+// rollback journal, deleted after each transaction), whatever mode it was written in.
+Status useRollbackJournal(const QString& path);
 
 // Replaces the whole content of the open database `live` by that of the file `sourcePath`, in one
 // write transaction of `live`: a crash or a stop midway leaves the old content whole. Locks held by

@@ -70,6 +70,11 @@ QString Dialect::isUniqueIndex() const {
     return QStringLiteral("SELECT \"unique\" <> 0 FROM pragma_index_list(?) WHERE name = ? COLLATE NOCASE");
 }
 
+QString Dialect::foreignObjects() const {
+    // The program makes no trigger and no view in its file.
+    return QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+}
+
 const Dialect& dialect() {
     static const Dialect instance;
     return instance;

@@ -23,6 +23,7 @@ public:
     QString beginWrite() const override;
     QString forUpdate() const override;
     QString isUniqueIndex() const override;
+    QString foreignObjects() const override;
 };
 
 const Dialect& dialect();

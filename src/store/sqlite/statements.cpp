@@ -5,6 +5,7 @@
 #include "store/postgres/statements.h"
 #include "store/sqlquery.h"
 
+#include <QDir>
 #include <QSqlDriver>
 #include <mutex>
 #include <sqlite3.h>
@@ -40,9 +41,34 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// The failure in the operator's words where the disk or the file's permissions are at fault, naming
+// the database; SQLite's own text for the rest (damage, which the reports quote as SQLite says it,
+// and constraints, which callers turn into their own messages).
+QString failureText(sqlite3* handle, int code) {
+    const char* file = sqlite3_db_filename(handle, "main");
+    const QString shown = QDir::toNativeSeparators(QString::fromUtf8(file ? file : ""));
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，无法写入数据库“%1”").arg(shown);
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库“%1”是只读的，无法写入").arg(shown);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有写入数据库“%1”的权限").arg(shown);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库“%1”时磁盘出错").arg(shown);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库“%1”").arg(shown);
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    default:
+        return QString::fromUtf8(sqlite3_errmsg(handle));
+    }
+}
+
 Status failure(sqlite3* handle) {
-    return Status::failure(sqlite::errorKind(sqlite3_extended_errcode(handle)),
-                           QString::fromUtf8(sqlite3_errmsg(handle)));
+    const int code = sqlite3_extended_errcode(handle);
+    return Status::failure(sqlite::errorKind(code), failureText(handle, code));
 }
 
 sqlite3_stmt* prepared(void* handle) {

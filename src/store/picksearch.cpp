@@ -1,0 +1,87 @@
+#include "store/picksearch.h"
+
+#include "base/pinyininitials.h"
+#include "store/sqldialect.h"
+#include "store/sqlquery.h"
+
+#include <QRegularExpression>
+
+namespace picksearch {
+namespace {
+
+bool isLatinLetters(const QString& text) {
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z]+$"));
+    return letters.match(text).hasMatch();
+}
+
+PickEntry entryFrom(const sql::Query& row) {
+    return {row.value(0).toLongLong(), sql::text(row.value(1)), sql::text(row.value(2))};
+}
+
+} // namespace
+
+Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QString& typedText,
+                                const std::optional<PickEntry>& after, int limit) {
+    const QString typed = typedText.trimmed();
+    const bool byInitials = isLatinLetters(typed);
+    // Text typed is looked for in every row: reading the table through and sorting what it passes
+    // costs the same for a text found once as for one found everywhere, where reading in the
+    // name's order would look up every row the index passes on the way to a rare match.
+    const QString sortName = typed.isEmpty() || byInitials ? source.nameColumn
+                                                           : dialectOf(db).unindexed(source.nameColumn);
+    QVariantList values;
+    QString where = QStringLiteral(" WHERE ") + sortName + QStringLiteral(" IS NOT NULL");
+    if (after) {
+        // The page starts where the last one stopped.
+        where += QStringLiteral(" AND (") + sortName + QStringLiteral(", ID) > (?, ?)");
+        values << after->name << after->id;
+    }
+    if (!typed.isEmpty() && !byInitials) {
+        // The text as typed, wildcards none; numbers are kept in capitals, so letters typed small
+        // find them too.
+        const SqlDialect& dialect = dialectOf(db);
+        QStringList parts = {dialect.positionOfBoundTextIn(source.nameColumn) + QStringLiteral(" > 0"),
+                             dialect.positionOfBoundTextIn(source.detailColumn) + QStringLiteral(" > 0")};
+        values << typed << typed;
+        if (typed.toUpper() != typed) {
+            parts << dialect.positionOfBoundTextIn(source.detailColumn) + QStringLiteral(" > 0");
+            values << typed.toUpper();
+        }
+        where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    QString statement = QStringLiteral("SELECT ID, ") + source.nameColumn + QStringLiteral(", ") +
+                        source.detailColumn + QStringLiteral(" FROM ") + source.table + where +
+                        QStringLiteral(" ORDER BY ") + sortName + QStringLiteral(", ID");
+    // Initials are not stored: those rows are read in name order and tested here until the page is
+    // full, so what any program wrote is found without an index of its own to keep up to date.
+    if (!byInitials) {
+        statement += QStringLiteral(" LIMIT ?");
+        values << limit;
+    }
+    sql::Query q(db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    if (!byInitials)
+        return sql::rows(q, entryFrom);
+
+    const QString initials = typed.toUpper();
+    QVector<PickEntry> found;
+    while (found.size() < limit) {
+        switch (q.next()) {
+        case sql::Step::Row: {
+            PickEntry e = entryFrom(q);
+            if (e.name.contains(typed, Qt::CaseInsensitive) || e.detail.contains(typed, Qt::CaseInsensitive) ||
+                hemlun::pinyinInitials(e.name).startsWith(initials))
+                found.append(std::move(e));
+            break;
+        }
+        case sql::Step::End:
+            return found;
+        case sql::Step::Failed:
+            return q.status();
+        }
+    }
+    return found;
+}
+
+} // namespace picksearch
