@@ -411,6 +411,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+#ifdef Q_OS_UNIX
+    // A total the capitals cannot say (one written by another program), or a line amount that is no
+    // number, is never printed with its capitals empty: status 2 and a message naming the invoice.
+    void totalsThatCannotBePrintedAreRefused_data() {
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ten trillion") << QVariant(1e13)
+                                      << "发票“00001234”的价税合计超出大写金额所能表示的范围（整数位不超过13位）。无法打印。";
+        QTest::newRow("text") << QVariant(QStringLiteral("1,005.5"))
+                              << "发票“00001234”的金额或税额不是数字，无法打印。";
+    }
+    void totalsThatCannotBePrintedAreRefused() {
+        QFETCH(QVariant, amount);
+        QFETCH(QString, message);
+        QTemporaryDir other;
+        fillDataFolder(other.path());
+        {
+            auto db = Database::open(
+                ConnectionDescription::sqliteFile(QDir(other.path()).filePath(datafolder::kDatabaseFile)));
+            QVERIFY(db.ok());
+            QSqlQuery q(db.value()->connection());
+            QVERIFY(q.prepare(QStringLiteral("UPDATE 开出商品明细 SET 金额 = ?")));
+            q.addBindValue(amount);
+            QVERIFY(q.exec());
+        }
+        const QString out = other.filePath(QStringLiteral("x.pdf"));
+        QString said;
+        QCOMPARE(runCapturingStderr({"print", "invoice", m_number, "--pdf", out}, other.path(), said), 2);
+        QCOMPARE(said.trimmed(), message);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+#endif
+
     // Printing only reads: a folder without a database is a wrong --home, and stays as it was.
     void homeWithoutDatabaseIsRefused() {
         QTemporaryDir empty;

@@ -445,6 +445,20 @@ private slots:
         QCOMPARE(h->total, QStringLiteral("0"));
     }
 
+    // A line that would make a total the capitals cannot say is refused, naming the invoice, and
+    // nothing of it is stored.
+    void aTotalBeyondTheCapitalsIsRefused() {
+        InvoiceStore s(*m_db);
+        const QString n = QStringLiteral("00000077");
+        QVERIFY(s.insert(header(n), cipher()).ok());
+        QVERIFY(s.addLine(line(n, QStringLiteral("9999999999999.98"), QStringLiteral("0.01"))).ok());
+        const Result<qint64> refused = s.addLine(line(n, QStringLiteral("0.01"), QStringLiteral("0")));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.error(), QStringLiteral("发票“00000077”的价税合计超出大写金额所能表示的范围（整数位不超过13位）。"));
+        QCOMPARE(s.lines(n).value().size(), 1);
+        QCOMPARE(s.byNumber(n).value()->total, QStringLiteral("9999999999999.99"));
+    }
+
     void removingAnInvoiceRemovesItsLines() {
         InvoiceStore s(*m_db);
         const QString n = QStringLiteral("00000001");
