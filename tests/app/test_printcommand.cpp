@@ -98,6 +98,19 @@ int runCapturingStderr(const QStringList& arguments, const QString& home, QStrin
 }
 #endif
 
+// Changes the database of the data folder `home` as another program might have, before a print.
+bool changeStoredData(const QString& home, const QString& statement, const QVariant& value = QVariant()) {
+    auto db = Database::open(ConnectionDescription::sqliteFile(QDir(home).filePath(datafolder::kDatabaseFile)));
+    if (!db)
+        return false;
+    QSqlQuery q(db.value()->connection());
+    if (!q.prepare(statement))
+        return false;
+    if (value.isValid())
+        q.addBindValue(value);
+    return q.exec();
+}
+
 } // namespace
 
 class TestPrintCommand : public QObject {
@@ -399,13 +412,7 @@ private slots:
     void unreadablePartyIsADatabaseError() {
         QTemporaryDir other;
         fillDataFolder(other.path());
-        {
-            auto db = Database::open(
-                ConnectionDescription::sqliteFile(QDir(other.path()).filePath(datafolder::kDatabaseFile)));
-            QVERIFY(db.ok());
-            QSqlQuery q(db.value()->connection());
-            QVERIFY(q.exec(QStringLiteral("ALTER TABLE 购货单位 RENAME TO 旧购货单位")));
-        }
+        QVERIFY(changeStoredData(other.path(), QStringLiteral("ALTER TABLE 购货单位 RENAME TO 旧购货单位")));
         const QString out = other.filePath(QStringLiteral("x.pdf"));
         QCOMPARE(printcommand::run({"print", "invoice", m_number, "--pdf", out}, other.path()), 2);
         QVERIFY(!QFileInfo::exists(out));
@@ -427,15 +434,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir other;
         fillDataFolder(other.path());
-        {
-            auto db = Database::open(
-                ConnectionDescription::sqliteFile(QDir(other.path()).filePath(datafolder::kDatabaseFile)));
-            QVERIFY(db.ok());
-            QSqlQuery q(db.value()->connection());
-            QVERIFY(q.prepare(QStringLiteral("UPDATE 开出商品明细 SET 金额 = ?")));
-            q.addBindValue(amount);
-            QVERIFY(q.exec());
-        }
+        QVERIFY(changeStoredData(other.path(), QStringLiteral("UPDATE 开出商品明细 SET 金额 = ?"), amount));
         const QString out = other.filePath(QStringLiteral("x.pdf"));
         QString said;
         QCOMPARE(runCapturingStderr({"print", "invoice", m_number, "--pdf", out}, other.path(), said), 2);

@@ -3,10 +3,13 @@
 #include "exchange/invoiceexport.h"
 #include "invoicefixture.h"
 #include "readback.h"
+#include "store/tables.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(InvoiceFilter)
@@ -23,6 +26,32 @@ void writeFile(const QString& path, const QByteArray& content) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row of `table` as text, each value with the type the engine holds it as, sorted: the
+// operator's data without the database's own keys. An invoice's buyer and seller are given by the
+// party's content, since a party may take another key in another database.
+QStringList contentOf(const Database& db, const tables::Table& table) {
+    QStringList columns;
+    for (const QString& name : table.names(false)) {
+        if (name == QStringLiteral("购货ID"))
+            columns << QStringLiteral("(SELECT G_名称 || '|' || coalesce(G_识别号, '') FROM 购货单位 WHERE ID = 购货ID)");
+        else if (name == QStringLiteral("销货ID"))
+            columns << QStringLiteral("(SELECT X_名称 || '|' || coalesce(X_识别号, '') FROM 销货单位 WHERE ID = 销货ID)");
+        else
+            columns << name;
+    }
+    QStringList typed;
+    for (const QString& c : columns)
+        typed << QStringLiteral("typeof(%1) || ':' || coalesce(%1, '')").arg(c);
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(typed.join(QStringLiteral(" || '|' || ")), table.name)))
+        return {q.lastError().text()};
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    rows.sort();
+    return rows;
 }
 
 } // namespace
@@ -188,6 +217,47 @@ private slots:
                                       x.unitPriceWithTax, x.amount, x.taxRate, x.tax, x.totalWithTax}));
             }
         }
+    }
+
+    // Every invoice exported and imported into an empty folder gives the same invoices, lines,
+    // cipher areas and parties cell for cell, untidy stored values included.
+    void everyTableComesBackCellForCell() {
+        QTemporaryDir dir;
+        auto source =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("source.mdb")))).value();
+        invoicefixture::fill(*source);
+        InvoiceHeader untidy = invoicefixture::header(QStringLiteral("00000042"), QStringLiteral("2026/5/9"), 2,
+                                                      {"100.005", "13.0007", "113.0057"});
+        untidy.remarks[3] = QStringLiteral("\uFEFF备注");
+        invoicefixture::addInvoice(*source, untidy);
+        InvoiceLine line;
+        line.invoiceNumber = untidy.number;
+        line.quantity = QStringLiteral("0010");
+        line.amount = QStringLiteral("100.005");
+        line.taxRate = QStringLiteral("0.1299999999999999");
+        QVERIFY(InvoiceStore(*source).addLine(line).ok());
+        QSqlQuery q(source->connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE 购货单位 SET G_识别号 = '91440000' || ID, G_地址电话 = '地址 ' || ID")));
+
+        const QString path = dir.filePath(QStringLiteral("every.xlsx"));
+        QVERIFY(invoiceexport::write(*source, InvoiceFilter(), InvoiceOrder(), path).ok());
+        auto target =
+            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("target.mdb")))).value();
+        // The target already knows one of the buyers, under another key.
+        Party known;
+        known.name = QStringLiteral("丙_公司");
+        known.taxId = QStringLiteral("914400003");
+        known.addressPhone = QStringLiteral("地址 3");
+        QVERIFY(PartyStore(*target, PartyStore::Kind::Buyer).insert(known).ok());
+        sheet::ReaderOptions reader;
+        reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+        const Result<exchange::ImportCounts> counts =
+            exchange::importWorkbook(*target, exchange::ImportKind::Invoices, path, reader);
+        QVERIFY2(counts.ok(), qPrintable(counts.error()));
+
+        for (const tables::Table* table : {&tables::invoiceHeaders(), &tables::invoiceLines(),
+                                           &tables::cipherAreas(), &tables::buyers(), &tables::sellers()})
+            QCOMPARE(contentOf(*target, *table), contentOf(*source, *table));
     }
 
     void textsComeBackAsTyped() {

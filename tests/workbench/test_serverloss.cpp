@@ -57,6 +57,16 @@ struct CancelTheWait {
 class TestServerLoss : public QObject {
     Q_OBJECT
 
+    // The invoice each window below shows and saves.
+    static inline const QString kNumber = QStringLiteral("00000001");
+    static bool storeOneInvoice(const Database& db) {
+        InvoiceHeader h;
+        h.number = kNumber;
+        h.date = QStringLiteral("2026-03-15");
+        h.version = QStringLiteral("84");
+        return InvoiceStore(db).insert(h, CipherArea()).ok();
+    }
+
     static void admin(const ConnectionDescription& d, const QString& statement) {
         ConnectionDescription server = d;
         server.name = QStringLiteral("postgres");
@@ -80,11 +90,7 @@ private slots:
         const ConnectionDescription d = testserver::freshDatabase();
         auto db = Database::open(d);
         QVERIFY2(db.ok(), qPrintable(db.error()));
-        InvoiceHeader h;
-        h.number = QStringLiteral("00000001");
-        h.date = QStringLiteral("2026-03-15");
-        h.version = QStringLiteral("84");
-        QVERIFY(InvoiceStore(**db).insert(h, CipherArea()).ok());
+        QVERIFY(storeOneInvoice(**db));
         hemlun::ScriptedRandomSource random({});
         MainWindow w(**db, random, WorkbenchSetup{dir.path(), QString(), QString(), false});
         // The status line names the server the data is on.
@@ -124,7 +130,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.statusBar()->currentMessage().startsWith(lost), 5000);
         QTest::mouseClick(w.findChild<QAbstractButton*>(QStringLiteral("保存发票")), Qt::LeftButton);
         QVERIFY(!w.form().isChanged());
-        QCOMPARE(InvoiceStore(**db).byNumber(h.number).value()->remarks[1], QStringLiteral("断线时填写"));
+        QCOMPARE(InvoiceStore(**db).byNumber(kNumber).value()->remarks[1], QStringLiteral("断线时填写"));
         QCOMPARE(dialogs.finish(), QString());
     }
 
@@ -138,11 +144,7 @@ private slots:
         const ConnectionDescription d = testserver::freshDatabase();
         auto db = Database::open(d);
         QVERIFY2(db.ok(), qPrintable(db.error()));
-        InvoiceHeader h;
-        h.number = QStringLiteral("00000001");
-        h.date = QStringLiteral("2026-03-15");
-        h.version = QStringLiteral("84");
-        QVERIFY(InvoiceStore(**db).insert(h, CipherArea()).ok());
+        QVERIFY(storeOneInvoice(**db));
         const pid_t backend =
             pid_t(sql::singleValue((*db)->connection(), QStringLiteral("SELECT pg_backend_pid()"))
                       .value()
@@ -180,7 +182,7 @@ private slots:
         dialogs.clearShown();
         QTest::mouseClick(w.findChild<QAbstractButton*>(QStringLiteral("保存发票")), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("修改发票数据成功！")});
-        QCOMPARE(InvoiceStore(**db).byNumber(h.number).value()->remarks[1], QStringLiteral("停顿时填写"));
+        QCOMPARE(InvoiceStore(**db).byNumber(kNumber).value()->remarks[1], QStringLiteral("停顿时填写"));
         QCOMPARE(dialogs.finish(), QString());
     }
 
@@ -192,11 +194,7 @@ private slots:
         const ConnectionDescription d = testserver::freshDatabase();
         auto db = Database::open(d);
         QVERIFY2(db.ok(), qPrintable(db.error()));
-        InvoiceHeader h;
-        h.number = QStringLiteral("00000001");
-        h.date = QStringLiteral("2026-03-15");
-        h.version = QStringLiteral("84");
-        QVERIFY(InvoiceStore(**db).insert(h, CipherArea()).ok());
+        QVERIFY(storeOneInvoice(**db));
         hemlun::ScriptedRandomSource random({});
         MainWindow w(**db, random, WorkbenchSetup{dir.path(), QString(), QString(), false});
         w.show();
