@@ -1,0 +1,226 @@
+// What the program asks of a database server across an office network: round trips and bytes for
+// showing an invoice in the main window, saving a 5-line invoice and opening the database up to the
+// login's user list, each through a relay that counts them and holds every chunk 2 ms each way.
+// Beside each, the same work done bare with libpq through the same relay, in as few round trips as
+// the protocol allows. Run when HEMLUN_BENCH_PG holds a libpq connection string naming an empty
+// database (or one this benchmark or bench_store filled before).
+#include "benchtiming.h"
+#include "generator.h"
+#include "roundtripproxy.h"
+
+#include "codes/randomsource.h"
+#include "store/database.h"
+#include "store/invoicestore.h"
+#include "store/postgres/copy.h"
+#include "store/userstore.h"
+#include "ui/scripteddialogs.h"
+#include "workbench/invoiceform.h"
+#include "workbench/mainwindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kDelayMs = 2;
+
+struct Traffic {
+    double roundTrips = 0;
+    double kilobytes = 0;
+    double millis = 0;
+};
+
+// The traffic of one run of `op`, averaged over `repeats` runs after one that warms the caches.
+Traffic measure(RoundTripProxy& proxy, int repeats, const std::function<void(int)>& op) {
+    op(0);
+    proxy.reset();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= repeats; ++i)
+        op(i);
+    const RoundTripProxy::Counts c = proxy.counts();
+    return {double(c.roundTrips) / repeats, double(c.bytesToServer + c.bytesToClient) / 1024.0 / repeats,
+            double(t.nsecsElapsed()) / 1e6 / repeats};
+}
+
+void report(const char* line, const Traffic& ours, const Traffic& bare) {
+    std::printf("%-36s %6.1f round trips %8.1f KB %8.1f ms   bare libpq %4.1f round trips %6.1f KB %6.1f ms"
+                "   ratio %5.2f\n",
+                line, ours.roundTrips, ours.kilobytes, ours.millis, bare.roundTrips, bare.kilobytes, bare.millis,
+                ours.roundTrips / bare.roundTrips);
+}
+
+ConnectionDescription describe(const QByteArray& conninfo) {
+    ConnectionDescription d;
+    d.backend = ConnectionDescription::Backend::Postgresql;
+    PQconninfoOption* options = PQconninfoParse(conninfo.constData(), nullptr);
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString value = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0 || qstrcmp(o->keyword, "hostaddr") == 0)
+            d.host = value;
+        else if (qstrcmp(o->keyword, "port") == 0)
+            d.port = value.toInt();
+        else if (qstrcmp(o->keyword, "dbname") == 0)
+            d.name = value;
+        else if (qstrcmp(o->keyword, "user") == 0)
+            d.user = value;
+    }
+    PQconninfoFree(options);
+    if (d.port == 0)
+        d.port = 5432;
+    return d;
+}
+
+// Sends statements in one simple-query message and reads every result: one round trip.
+void bareExchange(PGconn* c, const QByteArray& statements) {
+    PQsendQuery(c, statements.constData());
+    qsizetype sink = 0;
+    while (PGresult* r = PQgetResult(c)) {
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                sink += QString::fromUtf8(PQgetvalue(r, row, col), PQgetlength(r, row, col)).size();
+        PQclear(r);
+    }
+    Q_UNUSED(sink);
+}
+
+QByteArray through(const QByteArray& conninfo, int port) {
+    return conninfo + " host=127.0.0.1 hostaddr=127.0.0.1 port=" + QByteArray::number(port);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray conninfo = qgetenv("HEMLUN_BENCH_PG");
+    if (conninfo.isEmpty()) {
+        std::printf("bench_traffic: set HEMLUN_BENCH_PG to a libpq connection string naming a database\n");
+        return 0;
+    }
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
+    const BenchSizes sizes;
+    const ConnectionDescription direct = describe(conninfo);
+    {
+        auto probe = Database::open(direct, Database::Creation::Never);
+        if (probe.is(ErrorKind::NotFound)) {
+            const QString path = generateBenchDatabase(folder, sizes);
+            std::printf("copying the database to %s …\n", qPrintable(direct.where()));
+            auto source = Database::open(ConnectionDescription::sqliteFile(path));
+            Result<postgresql::Copied> copied =
+                source ? postgresql::copyInto(**source, direct) : Result<postgresql::Copied>(source.status());
+            if (!copied) {
+                std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
+                return 1;
+            }
+        } else if (!probe) {
+            std::fprintf(stderr, "%s\n", qPrintable(probe.error()));
+            return 1;
+        }
+    }
+    RoundTripProxy proxy(direct.host, direct.port, kDelayMs);
+    if (proxy.port() == 0)
+        return 1;
+    ConnectionDescription relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = proxy.port();
+    PGconn* bare = PQconnectdb(through(conninfo, proxy.port()).constData());
+    auto db = Database::open(relayed);
+    if (!db || PQstatus(bare) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s\n", db ? PQerrorMessage(bare) : qPrintable(db.error()));
+        return 1;
+    }
+    std::printf("server database: %s, %d ms added each way\n", qPrintable(direct.where()), kDelayMs);
+
+    // Showing an invoice in the main window.
+    {
+        ScriptedDialogs quiet;
+        hemlun::ClockRandomSource random;
+        MainWindow window(**db, random, WorkbenchSetup{folder, QString(), QString()});
+        window.show();
+        QCoreApplication::processEvents();
+        const auto number = [&](int i) { return benchInvoiceNumber(1 + (i * 7919) % sizes.invoices); };
+        const Traffic ours = measure(proxy, 20, [&](int i) { window.form().viewInvoice(number(i)); });
+        const Traffic plain = measure(proxy, 20, [&](int i) {
+            const QByteArray n = number(i).toUtf8(); // digits only
+            bareExchange(bare, "SELECT * FROM 主信息 WHERE 发票号 = '" + n +
+                                   "'; SELECT * FROM 密码区 WHERE 发票号 = '" + n +
+                                   "'; SELECT * FROM 开出商品明细 WHERE 发票号 = '" + n +
+                                   "' ORDER BY ID; SELECT * FROM 购货单位 WHERE ID = (SELECT CAST(购货ID AS bigint) "
+                                   "FROM 主信息 WHERE 发票号 = '" + n +
+                                   "'); SELECT * FROM 销货单位 WHERE ID = (SELECT CAST(销货ID AS bigint) FROM 主信息 "
+                                   "WHERE 发票号 = '" + n + "')");
+        });
+        report("show an invoice", ours, plain);
+    }
+
+    // Saving a new invoice with five lines, as the form stores it.
+    {
+        const QString run = QString::number(QDateTime::currentSecsSinceEpoch() % 100000);
+        const auto number = [&](int i, char side) {
+            return QStringLiteral("9%1%2%3").arg(run).arg(QLatin1Char(side)).arg(i, 4, 10, QLatin1Char('0'));
+        };
+        InvoiceStore store(**db);
+        const Traffic ours = measure(proxy, 10, [&](int i) {
+            InvoiceHeader h;
+            h.number = number(i, '1');
+            h.date = QStringLiteral("2026-12-14");
+            h.areaCode = QStringLiteral("4400");
+            h.buyerId = h.sellerId = QStringLiteral("1");
+            h.version = QStringLiteral("84");
+            CipherArea cipher;
+            cipher.lines = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+            store.insert(h, cipher);
+            for (int l = 1; l <= 5; ++l) {
+                InvoiceLine line;
+                line.invoiceNumber = h.number;
+                line.goodsName = QStringLiteral("商品%1").arg(l);
+                line.quantity = QStringLiteral("1");
+                line.amount = QStringLiteral("100");
+                line.taxRate = QStringLiteral("0.13");
+                line.tax = QStringLiteral("13");
+                line.totalWithTax = QStringLiteral("113");
+                store.addLine(line);
+            }
+        });
+        const Traffic plain = measure(proxy, 10, [&](int i) {
+            const QByteArray n = number(i, '2').toUtf8();
+            QByteArray lines;
+            for (int l = 1; l <= 5; ++l)
+                lines += QByteArray(l > 1 ? "," : "") + "('" + n + "', '商品" + QByteArray::number(l) +
+                         "', '1', 100, 0.13, 13, 113)";
+            bareExchange(bare, "BEGIN; INSERT INTO 主信息(发票号, 开票日期, 地区代码, 购货ID, 销货ID, 版本号, 不含税总额, "
+                               "总税额, 总金额) VALUES('" + n + "', '2026-12-14', '4400', '1', '1', '84', 500, 65, 565); "
+                               "INSERT INTO 密码区(发票号, 密码区1, 密码区2, 密码区3, 密码区4) VALUES('" + n +
+                               "', '1', '2', '3', '4'); INSERT INTO 开出商品明细(发票号, 商品名称, 数量, 金额, 税率, "
+                               "税额, 含税总额) VALUES" + lines + "; COMMIT");
+        });
+        report("save a 5-line invoice", ours, plain);
+    }
+
+    // Opening the database and reading the login's user list.
+    {
+        const Traffic ours = measure(proxy, 5, [&](int) {
+            auto opened = Database::open(relayed);
+            if (opened)
+                UserStore(**opened).list();
+        });
+        const Traffic plain = measure(proxy, 5, [&](int) {
+            PGconn* c = PQconnectdb(through(conninfo, proxy.port()).constData());
+            bareExchange(c, "SELECT * FROM 用户表 ORDER BY ID");
+            PQfinish(c);
+        });
+        report("start to login", ours, plain);
+    }
+    PQfinish(bare);
+    return 0;
+}

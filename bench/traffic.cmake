@@ -1,0 +1,4 @@
+# Round trips and bytes to a database server through a counting relay with a fixed delay.
+add_executable(bench_traffic ${CMAKE_CURRENT_LIST_DIR}/bench_traffic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/roundtripproxy.h ${CMAKE_CURRENT_LIST_DIR}/roundtripproxy.cpp)
+target_link_libraries(bench_traffic PRIVATE hemlun_bench_data hemlun_workbench PkgConfig::LIBPQ)
