@@ -1,14 +1,13 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/invoicerows.h"
 #include "store/records.h"
 
 #include <QVector>
-#include <functional>
 #include <optional>
 
 class Database;
-class InvoiceStore;
 
 // One invoice with everything that belongs to it: its header, its cipher area, its goods lines and
 // the buyer and seller its keys name. The main window, the print jobs and the command line all
@@ -27,12 +26,10 @@ namespace invoiceread {
 // the database compares them: "07" or " 7" name no party.
 std::optional<qint64> partyId(const QString& key);
 
-// Finds the header of the invoice to read (by number, the latest, the previous one …).
-using FindHeader = std::function<Result<std::optional<InvoiceHeader>>(const InvoiceStore&)>;
-
-// The invoice whose header `find` gives, read whole in one read transaction, so that a writer
-// on another connection is never seen half-way. nullopt when `find` gives none.
-Result<std::optional<StoredInvoice>> read(const Database& db, const FindHeader& find);
+// The invoice `which` chooses, read whole in one statement, so that a writer on another connection
+// is never seen half-way and a database server answers it in one round trip. nullopt when `which`
+// finds none.
+Result<std::optional<StoredInvoice>> read(const Database& db, const invoicerows::HeaderChoice& which);
 // The invoice with this number (the first entered when several share it).
 Result<std::optional<StoredInvoice>> byNumber(const Database& db, const QString& number);
 

@@ -9,9 +9,17 @@ const QString kHeaderColumns = tables::invoiceHeaders().list();
 const QString kLineColumns = tables::invoiceLines().list();
 
 InvoiceHeader headerFrom(const sql::Query& q) {
-    auto at = [&](int column) { return sql::text(q.value(column)); };
+    return headerAt(q, 0);
+}
+
+InvoiceLine lineFrom(const sql::Query& q) {
+    return lineAt(q, 0);
+}
+
+InvoiceHeader headerAt(const sql::Query& q, int first) {
+    auto at = [&](int column) { return sql::text(q.value(first + column)); };
     InvoiceHeader h;
-    h.id = q.value(0).toLongLong();
+    h.id = q.value(first).toLongLong();
     h.number = at(1);
     h.checkCode = at(2);
     h.date = at(3);
@@ -27,25 +35,46 @@ InvoiceHeader headerFrom(const sql::Query& q) {
     h.drawer = at(13);
     for (int i = 0; i < 4; ++i)
         h.remarks[i] = at(14 + i);
-    h.rowVersion = q.value(18).toLongLong();
+    h.rowVersion = q.value(first + 18).toLongLong();
     return h;
 }
 
-InvoiceLine lineFrom(const sql::Query& q) {
+InvoiceLine lineAt(const sql::Query& q, int first) {
+    auto at = [&](int column) { return sql::text(q.value(first + column)); };
     InvoiceLine l;
-    l.id = q.value(0).toLongLong();
-    l.invoiceNumber = sql::text(q.value(1));
-    l.goodsName = sql::text(q.value(2));
-    l.specModel = sql::text(q.value(3));
-    l.unit = sql::text(q.value(4));
-    l.quantity = sql::text(q.value(5));
-    l.unitPrice = sql::text(q.value(6));
-    l.unitPriceWithTax = sql::text(q.value(7));
-    l.amount = sql::text(q.value(8));
-    l.taxRate = sql::text(q.value(9));
-    l.tax = sql::text(q.value(10));
-    l.totalWithTax = sql::text(q.value(11));
+    l.id = q.value(first).toLongLong();
+    l.invoiceNumber = at(1);
+    l.goodsName = at(2);
+    l.specModel = at(3);
+    l.unit = at(4);
+    l.quantity = at(5);
+    l.unitPrice = at(6);
+    l.unitPriceWithTax = at(7);
+    l.amount = at(8);
+    l.taxRate = at(9);
+    l.tax = at(10);
+    l.totalWithTax = at(11);
     return l;
+}
+
+HeaderChoice latest() {
+    return {QStringLiteral("ORDER BY 发票号 DESC LIMIT 1"), {}};
+}
+
+HeaderChoice numbered(const QString& number) {
+    return {QStringLiteral("WHERE 发票号 = ? ORDER BY ID LIMIT 1"), {number}};
+}
+
+HeaderChoice lastEntered() {
+    return {QStringLiteral("ORDER BY ID DESC LIMIT 1"), {}};
+}
+
+HeaderChoice previous(qint64 id) {
+    return {QStringLiteral("WHERE ID < ? ORDER BY ID DESC LIMIT 1"), {id}};
+}
+
+HeaderChoice next(qint64 id) {
+    return {QStringLiteral("WHERE ID > ? ORDER BY ID LIMIT 1"), {id}};
 }
 
 } // namespace invoicerows

@@ -44,34 +44,34 @@ Status numberTaken(const QString& number) {
 
 } // namespace
 
-Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const QString& tail,
-                                                               const QVariantList& values) const {
+Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const invoicerows::HeaderChoice& which) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(
-            q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + tail, values);
+            q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + which.tail,
+            which.values);
         !s)
         return s;
     return sql::firstRow(q, headerFrom);
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::latest() const {
-    return headerWhere(QStringLiteral("ORDER BY 发票号 DESC LIMIT 1"), {});
+    return headerWhere(invoicerows::latest());
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::byNumber(const QString& number) const {
-    return headerWhere(QStringLiteral("WHERE 发票号 = ? ORDER BY ID LIMIT 1"), {number});
+    return headerWhere(invoicerows::numbered(number));
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::lastEntered() const {
-    return headerWhere(QStringLiteral("ORDER BY ID DESC LIMIT 1"), {});
+    return headerWhere(invoicerows::lastEntered());
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::previous(qint64 id) const {
-    return headerWhere(QStringLiteral("WHERE ID < ? ORDER BY ID DESC LIMIT 1"), {id});
+    return headerWhere(invoicerows::previous(id));
 }
 
 Result<std::optional<InvoiceHeader>> InvoiceStore::next(qint64 id) const {
-    return headerWhere(QStringLiteral("WHERE ID > ? ORDER BY ID LIMIT 1"), {id});
+    return headerWhere(invoicerows::next(id));
 }
 
 Result<bool> InvoiceStore::any() const {

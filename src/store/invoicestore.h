@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/invoicerows.h"
 #include "store/records.h"
 
 #include <QStringList>
@@ -78,7 +79,7 @@ public:
 
 private:
     Result<qint64> insertOnce(const InvoiceHeader& header, const CipherArea& cipher);
-    Result<std::optional<InvoiceHeader>> headerWhere(const QString& tail, const QVariantList& values) const;
+    Result<std::optional<InvoiceHeader>> headerWhere(const invoicerows::HeaderChoice& which) const;
     // Why no header matched `number` at an expected row version: changed, or gone.
     Status missedVersion(const QString& number) const;
     Status writeTotals(const QString& number);

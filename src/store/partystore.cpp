@@ -105,16 +105,21 @@ Result<QVector<PickEntry>> PartyStore::search(const QString& typed, const std::o
 }
 
 Party PartyStore::partyFrom(const sql::Query& q) const {
+    return partyAt(q, 0);
+}
+
+Party PartyStore::partyAt(const sql::Query& q, int first) const {
+    auto at = [&](int column) { return sql::text(q.value(first + column)); };
     Party p;
-    p.id = q.value(0).toLongLong();
-    p.name = sql::text(q.value(1));
-    p.taxId = sql::text(q.value(2));
-    p.addressPhone = sql::text(q.value(3));
-    p.bank = sql::text(q.value(4));
+    p.id = q.value(first).toLongLong();
+    p.name = at(1);
+    p.taxId = at(2);
+    p.addressPhone = at(3);
+    p.bank = at(4);
     if (m_kind == Kind::Seller) {
-        p.payee = sql::text(q.value(5));
-        p.reviewer = sql::text(q.value(6));
-        p.drawer = sql::text(q.value(7));
+        p.payee = at(5);
+        p.reviewer = at(6);
+        p.drawer = at(7);
     }
     return p;
 }

@@ -58,9 +58,12 @@ public:
     // How many invoices name this party as their buyer (or seller).
     Result<int> invoicesUsing(qint64 id) const;
 
-private:
+    // The party in the columns of a row from `first` on, in the order columns() names them.
+    Party partyAt(const sql::Query& q, int first) const;
     QString table() const;
     QString columns() const;
+
+private:
     QString nameColumn() const;
     std::optional<QString> columnName(Column column) const;
     Party partyFrom(const sql::Query& q) const;

@@ -28,7 +28,7 @@ void InvoiceForm::startNewInvoice() {
                                   "点击保存发票！\n\n3.点击添加商品信息！"));
     m_document.startNew(*last, QDate::currentDate());
     // No party chosen yet: a name left showing would be saved without its key.
-    fillPartyLists(QString(), QString());
+    showChosenParties(std::nullopt, std::nullopt);
     enableInvoiceButtons(false);
     m_ui.cancelNew->show();
     // The proposed number, selected: typed over or kept with Tab.

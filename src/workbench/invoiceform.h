@@ -98,7 +98,8 @@ private:
     void showWelcome();
 
     // parties.cpp
-    void fillPartyLists(const QString& buyerKey, const QString& sellerKey);
+    // The pickers show these parties (none: nothing chosen), as read with the invoice.
+    void showChosenParties(const std::optional<Party>& buyer, const std::optional<Party>& seller);
     void refreshPartyLists();
     void connectPartyPickers();
     void chooseBuyer(qint64 id);
@@ -141,4 +142,5 @@ private:
     // The fields the operator types into, each with the text of the document it shows.
     QVector<std::pair<QLineEdit*, InvoiceText>> m_textFields;
     QString m_templateFolder;
+    bool m_templateFolderLoaded = false; // read at the first invoice shown and again on a change elsewhere
 };

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 
 void InvoiceForm::reload() {
+    // Another workstation may have chosen other templates.
+    loadTemplateFolder();
     if (m_document.isAddingNew()) {
         // A new invoice exists only on screen: keep every field, offer the parties as they are now.
         refreshPartyLists();
@@ -89,7 +91,7 @@ bool InvoiceForm::viewInvoice(const QString& number) {
 
 void InvoiceForm::viewLatest() {
     Result<std::optional<StoredInvoice>> latest =
-        invoiceread::read(m_db, [](const InvoiceStore& invoices) { return invoices.latest(); });
+        invoiceread::read(m_db, invoicerows::latest());
     if (latest && !*latest)
         showNoInvoice();
     else
@@ -99,14 +101,16 @@ void InvoiceForm::viewLatest() {
 void InvoiceForm::showInvoice(const StoredInvoice& invoice) {
     // Another invoice on screen: nothing the operator typed belongs to it.
     m_document.show(invoice);
-    loadTemplateFolder();
-    fillPartyLists(m_document.buyerKey(), m_document.sellerKey());
+    if (!m_templateFolderLoaded)
+        loadTemplateFolder();
+    showChosenParties(invoice.buyer, invoice.seller);
 }
 
 void InvoiceForm::showNoInvoice() {
     m_document.showNone(QDate::currentDate());
-    loadTemplateFolder();
-    fillPartyLists(QString(), QString());
+    if (!m_templateFolderLoaded)
+        loadTemplateFolder();
+    showChosenParties(std::nullopt, std::nullopt);
 }
 
 void InvoiceForm::showParts(InvoiceDocument::Parts parts) {
@@ -193,4 +197,5 @@ void InvoiceForm::loadTemplateFolder() {
         return;
     }
     m_templateFolder = *folder;
+    m_templateFolderLoaded = true;
 }

@@ -16,7 +16,7 @@ using Found = Result<std::optional<StoredInvoice>>;
 void InvoiceForm::showPrevious() {
     const qint64 id = m_document.stored().id;
     Found previous = m_document.hasStoredInvoice()
-                         ? invoiceread::read(m_db, [id](const InvoiceStore& s) { return s.previous(id); })
+                         ? invoiceread::read(m_db, invoicerows::previous(id))
                          : Found(std::nullopt);
     if (!previous) {
         showDatabaseError(this, previous.error());
@@ -34,7 +34,7 @@ void InvoiceForm::showPrevious() {
 void InvoiceForm::showNext() {
     const qint64 id = m_document.stored().id;
     Found next = m_document.hasStoredInvoice()
-                     ? invoiceread::read(m_db, [id](const InvoiceStore& s) { return s.next(id); })
+                     ? invoiceread::read(m_db, invoicerows::next(id))
                      : Found(std::nullopt);
     if (!next) {
         showDatabaseError(this, next.error());

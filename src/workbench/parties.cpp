@@ -22,15 +22,6 @@ std::optional<Party> partyById(QWidget* window, const PartyStore& store, std::op
     return *party;
 }
 
-// The key a stored key text names. Keys are compared as text: "07" or " 7" name no party.
-std::optional<qint64> keyOf(const QString& keyText) {
-    bool ok = false;
-    const qint64 id = keyText.toLongLong(&ok);
-    if (!ok || QString::number(id) != keyText)
-        return std::nullopt;
-    return id;
-}
-
 std::optional<PickEntry> entryOf(const std::optional<Party>& party) {
     if (!party)
         return std::nullopt;
@@ -56,12 +47,10 @@ void InvoiceForm::connectPartyPickers() {
     connect(m_ui.sellerName, &SearchPicker::picked, this, [this](const PickEntry& e) { chooseSeller(e.id); });
 }
 
-void InvoiceForm::fillPartyLists(const QString& buyerKey, const QString& sellerKey) {
+void InvoiceForm::showChosenParties(const std::optional<Party>& buyer, const std::optional<Party>& seller) {
     // A stored key that names no party any more leaves the choice empty: never another party.
-    m_ui.buyerName->setChoice(
-        entryOf(partyById(this, PartyStore(m_db, PartyStore::Kind::Buyer), keyOf(buyerKey))));
-    m_ui.sellerName->setChoice(
-        entryOf(partyById(this, PartyStore(m_db, PartyStore::Kind::Seller), keyOf(sellerKey))));
+    m_ui.buyerName->setChoice(entryOf(buyer));
+    m_ui.sellerName->setChoice(entryOf(seller));
 }
 
 void InvoiceForm::refreshPartyLists() {

@@ -77,29 +77,38 @@ private slots:
         QCOMPARE(invoice.header.total, QStringLiteral("117"));
     }
 
-    // Another workstation writing while an invoice is read is never seen half-way: the lines read
-    // belong to the header read.
-    void aWriteDuringTheReadIsNotSeenHalfWay() {
-        addInvoice(QStringLiteral("00000002"), QString::number(m_buyer));
-        QSqlDatabase other = testSecondConnection(m_db->description(), QStringLiteral("other"));
-        QVERIFY(other.isOpen());
-        {
-            Result<std::optional<StoredInvoice>> read =
-                invoiceread::read(*m_db, [&](const InvoiceStore& invoices) {
-                    Result<std::optional<InvoiceHeader>> header =
-                        invoices.byNumber(QStringLiteral("00000002"));
-                    QSqlQuery write(other);
-                    write.exec(QStringLiteral("INSERT INTO 开出商品明细(发票号, 商品名称, 金额) "
-                                              "VALUES('00000002', '后加的', 50)"));
-                    return header;
-                });
-            QVERIFY(read.ok() && read->has_value());
-            QCOMPARE((*read)->header.totalNet, QStringLiteral("100"));
-            QCOMPARE((*read)->lines.size(), 1);
-        }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    // Each way of choosing an invoice reads that invoice whole: its lines in order of entry, none
+    // of another invoice's, and an invoice without lines, cipher row or parties as such.
+    void eachChoiceReadsItsInvoiceWhole() {
+        addInvoice(QStringLiteral("00000001"), QString::number(m_buyer));
+        addInvoice(QStringLiteral("00000003"), QString::number(m_buyer));
+        QVERIFY(InvoiceStore(*m_db).addLine(line(QStringLiteral("00000003"), QStringLiteral("200"))).ok());
+        InvoiceHeader bare;
+        bare.number = QStringLiteral("00000002");
+        QVERIFY(InvoiceStore(*m_db).insert(bare, CipherArea()).ok());
+        QSqlQuery(m_db->connection()).exec(QStringLiteral("DELETE FROM 密码区 WHERE 发票号 = '00000002'"));
+        const qint64 middle = InvoiceStore(*m_db).byNumber(bare.number).value()->id;
+
+        const auto numbersAndAmounts = [&](const invoicerows::HeaderChoice& which) {
+            const Result<std::optional<StoredInvoice>> read = invoiceread::read(*m_db, which);
+            if (!read)
+                return QStringList{read.error()};
+            if (!read->has_value())
+                return QStringList{QStringLiteral("none")};
+            QStringList seen{(*read)->header.number, (*read)->buyer ? (*read)->buyer->name : QStringLiteral("-"),
+                             (*read)->cipher.lines[0]};
+            for (const InvoiceLine& l : (*read)->lines)
+                seen << l.invoiceNumber + QLatin1Char(':') + l.amount;
+            return seen;
+        };
+        QCOMPARE(numbersAndAmounts(invoicerows::latest()),
+                 (QStringList{"00000003", "购货甲", "甲", "00000003:100", "00000003:200"}));
+        QCOMPARE(numbersAndAmounts(invoicerows::lastEntered()), QStringList({"00000002", "-", ""}));
+        QCOMPARE(numbersAndAmounts(invoicerows::previous(middle)),
+                 (QStringList{"00000003", "购货甲", "甲", "00000003:100", "00000003:200"}));
+        QCOMPARE(numbersAndAmounts(invoicerows::next(middle)), QStringList{"none"});
+        QCOMPARE(numbersAndAmounts(invoicerows::numbered(QStringLiteral("00000001"))),
+                 (QStringList{"00000001", "购货甲", "甲", "00000001:100"}));
     }
 };
 
