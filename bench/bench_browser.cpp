@@ -69,25 +69,38 @@ constexpr int kListValueColumn = 20;
     "CAST(P.ID AS TEXT) "
 const char* const kBareFirstByBuyer =
     BARE_BY_BUYER_COLUMNS "WHERE P.G_名称 IS NOT NULL ORDER BY P.G_名称, 主信息.ID LIMIT ?1";
+const char* const kBareFirstByBuyerDescending =
+    BARE_BY_BUYER_COLUMNS "WHERE P.G_名称 IS NOT NULL ORDER BY P.G_名称 DESC, 主信息.ID DESC LIMIT 256";
 const char* const kBareNextByBuyer = BARE_BY_BUYER_COLUMNS
     "WHERE P.G_名称 >= ?1 AND (P.G_名称 > ?1 OR 主信息.ID > ?2) ORDER BY P.G_名称, 主信息.ID LIMIT ?3";
-const char* const kBareNoBuyer =
-    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
-    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE NOT EXISTS (SELECT 1 FROM 购货单位 WHERE "
-    "购货单位.ID = CAST(主信息.购货ID AS INTEGER) AND G_名称 IS NOT NULL) ORDER BY ID LIMIT 256";
+// They are found through the key index: the invoices without a key, and those holding one of the
+// distinct keys (read by leaping from one key to the next in the index) that names no named buyer.
+#define BARE_NO_BUYER                                                                                       \
+    "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核," \
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = "               \
+    "CAST(主信息.销货ID AS INTEGER)), NULL, NULL FROM 主信息 WHERE 购货ID IS NULL OR 购货ID IN (WITH RECURSIVE " \
+    "k(v) AS (SELECT (SELECT 购货ID FROM 主信息 WHERE 购货ID IS NOT NULL ORDER BY 购货ID LIMIT 1) UNION ALL "    \
+    "SELECT (SELECT 购货ID FROM 主信息 WHERE 购货ID > k.v ORDER BY 购货ID LIMIT 1) FROM k WHERE k.v IS NOT "      \
+    "NULL) SELECT v FROM k WHERE v IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 购货单位 WHERE 购货单位.ID = "     \
+    "CAST(k.v AS INTEGER) AND CAST(购货单位.ID AS TEXT) = k.v AND G_名称 IS NOT NULL)) ORDER BY ID LIMIT "
+const char* const kBareNoBuyer = BARE_NO_BUYER "256";
+const char* const kBareNoBuyerLimited = BARE_NO_BUYER "?1";
 
-// The month March 2026: the generator spreads its invoices over twelve months.
-const char* const kBareMonthCount =
-    "SELECT count(*) FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
-    "hemlun_date(开票日期) <= '2026-03-31'";
+// The month March 2026: the generator spreads its invoices over twelve months. The dates written
+// yyyy-MM-dd are read as a range of the date index, the others from the index that holds only them;
+// the reading decides for both.
+#define BARE_MONTH                                                                                           \
+    " FROM 主信息 WHERE ID IN (SELECT ID FROM 主信息 WHERE 开票日期 >= '2026-03-01' AND 开票日期 <= "         \
+    "'2026-03-31' UNION ALL SELECT ID FROM 主信息 WHERE NOT (开票日期 GLOB "                                  \
+    "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]')) AND hemlun_date(开票日期) >= '2026-03-01' AND "          \
+    "hemlun_date(开票日期) <= '2026-03-31'"
+const char* const kBareMonthCount = "SELECT count(*)" BARE_MONTH;
 const char* const kBareMonthPage =
     "SELECT ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核,"
-    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4 FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
-    "hemlun_date(开票日期) <= '2026-03-31' ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
+    "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4" BARE_MONTH " ORDER BY 发票号 DESC, ID DESC LIMIT 256 OFFSET 0";
 const char* const kBareMonthSums =
     "SELECT count(*), sum(hemlun_cents(不含税总额)), sum(hemlun_cents(总税额)), "
-    "sum(hemlun_cents(总金额)) FROM 主信息 WHERE hemlun_date(开票日期) >= '2026-03-01' AND "
-    "hemlun_date(开票日期) <= '2026-03-31'";
+    "sum(hemlun_cents(总金额))" BARE_MONTH;
 
 // Part of an invoice number, as the operator types it into 发票号: every listed invoice holds it.
 const char* const kBareNumberPartCount = "SELECT count(*) FROM 主信息 WHERE instr(发票号, '1234') > 0";
@@ -125,6 +138,29 @@ void fillBare(sqlite3* db, const char* sql, QStandardItemModel& model, const QBy
         model.appendRow(row);
     }
     sqlite3_finalize(stmt);
+}
+
+// The first page of the list in the order of the buyers' names, bare: the invoices naming no buyer,
+// then, while the page is not full, the named ones through the buyers' name index.
+qsizetype bareFirstPageByBuyer(sqlite3* db, int limit) {
+    qsizetype rows = 0;
+    for (const char* sql : {kBareNoBuyerLimited, kBareFirstByBuyer}) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, int(limit - rows));
+        qsizetype sink = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                sink += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                          sqlite3_column_bytes(stmt, c))
+                            .size();
+        }
+        sqlite3_finalize(stmt);
+        if (rows >= limit || sink < 0)
+            break;
+    }
+    return rows;
 }
 
 void paint(QWidget& window) {
@@ -217,6 +253,72 @@ int main(int argc, char* argv[]) {
     };
     if (openingOnly) {
         openTheBrowser();
+        const QByteArray scale = sizes.invoices % 1000000 == 0 ? QByteArray::number(sizes.invoices / 1000000) + "M"
+                                                               : QByteArray::number(sizes.invoices);
+        {
+            // Memory once the first screen is shown and counted, and after every invoice has been
+            // passed on the way down the list; beside it the same pages read by key, bare.
+            const double beforeOpening = bench::residentMegabytes();
+            IssuedInvoiceBrowser w(database, BrowserSetup());
+            paint(w);
+            waitUntilCounted(w);
+            // The first screen as the operator sees it once the count has come: the view has laid
+            // out every row (its own item per row) to place the scroll bar.
+            w.grab();
+            auto* list = w.findChild<QTreeView*>(QStringLiteral("ListView1"));
+            const double firstScreen = bench::residentMegabytes();
+            QElapsedTimer walk;
+            walk.start();
+            bench::scrollToTheEnd(list);
+            const double walkMs = double(walk.nsecsElapsed()) / 1e6;
+            const double atTheEnd = bench::residentMegabytes();
+            const double bareBefore = bench::residentMegabytes();
+            std::printf("  memory %.1f MB before opening the browser\n", beforeOpening);
+            walk.restart();
+            readAll(bare, kBareCount);
+            bench::readAllByKey(bare, kBareFirstListPage, kBareNextListPage, kListValueColumn, 0, 256);
+            const double bareMs = double(walk.nsecsElapsed()) / 1e6;
+            std::printf("%-36s first screen %.1f MB, at the end %.1f MB: %+.1f MB (bare SQLite %+.1f MB); "
+                        "the walk %.0f ms, bare %.0f ms\n",
+                        QByteArray("browser memory after scrolling " + scale).constData(), firstScreen, atTheEnd,
+                        atTheEnd - firstScreen, bench::residentMegabytes() - bareBefore, walkMs, bareMs);
+        }
+        const InvoiceQuery invoices(database);
+        for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            // The first page by the buyers' names: ascending, the invoices naming no buyer stand
+            // first and are looked for at once; descending, they stand last.
+            const InvoiceOrder byBuyer = ListOrder<InvoiceColumn>{InvoiceColumn::BuyerName, direction};
+            const QByteArray name = "browser sorted by buyer name, first page at " + scale +
+                                    (direction == Qt::AscendingOrder ? "" : ", descending");
+            const auto ours = [&] { invoices.listPage(InvoiceFilter(), byBuyer, ListSeek::start(), 256); };
+            const auto bareSide = [&] {
+                if (direction == Qt::AscendingOrder)
+                    bareFirstPageByBuyer(bare, 256);
+                else
+                    readAll(bare, kBareFirstByBuyerDescending);
+            };
+            bench::reportCpu(name.constData(), bench::cpuMillisSideBySide(10, ours, bareSide), "bare SQLite");
+            std::printf("  wall time %.2f ms/op, bare %.2f ms/op\n", millisPerOp(10, [&](int) { ours(); }),
+                        millisPerOp(10, [&](int) { bareSide(); }));
+        }
+        {
+            // A month of invoices: the count, the first page and the sums.
+            InvoiceFilter month;
+            month.from = QDate(2026, 3, 1);
+            month.to = QDate(2026, 3, 31);
+            bench::report(QByteArray("query one month at " + scale).constData(),
+                          millisPerOp(3,
+                                      [&](int) {
+                                          invoices.count(month);
+                                          invoices.listPage(month, InvoiceOrder(), ListSeek::start(), 256);
+                                          invoices.sums(month);
+                                      }),
+                          millisPerOp(3, [&](int) {
+                              readAll(bare, kBareMonthCount);
+                              readAll(bare, kBareMonthPage);
+                              readAll(bare, kBareMonthSums);
+                          }));
+        }
         return 0;
     }
 

@@ -31,6 +31,20 @@ QString joinedToParty(const QString& table, const QString& name, const QString& 
         .arg(name, table, key);
 }
 
+// The invoices whose key names no party with a name (see partyName): those without a key, and
+// those holding one of the few keys that name none. The distinct keys are read by leaping through
+// the invoices' key index from one key to the next, a step per key and not per invoice, so learning
+// that no invoice lacks a party costs no pass over the invoices.
+QString namingNoParty(const SqlDialect& dialect, const QString& table, const QString& name, const QString& key) {
+    return QStringLiteral(
+               "(主信息.%3 IS NULL OR 主信息.%3 IN (WITH RECURSIVE partyKeys(k) AS (SELECT (SELECT %3 FROM "
+               "主信息 WHERE %3 IS NOT NULL ORDER BY %3 LIMIT 1) UNION ALL SELECT (SELECT %3 FROM 主信息 WHERE "
+               "%3 > partyKeys.k ORDER BY %3 LIMIT 1) FROM partyKeys WHERE partyKeys.k IS NOT NULL) SELECT k "
+               "FROM partyKeys WHERE k IS NOT NULL AND (SELECT %1 FROM %2 WHERE %2.ID = %4 AND CAST(%2.ID AS "
+               "TEXT) = partyKeys.k) IS NULL))")
+        .arg(name, table, key, dialect.integerOf(QStringLiteral("partyKeys.k")));
+}
+
 // 总金额 read in cents, as the sums count it; an invoice without a total is in no range of totals.
 QString totalCents() {
     return QStringLiteral("CASE WHEN 总金额 IS NOT NULL THEN %1 END").arg(amountInCents(QStringLiteral("总金额")));
@@ -63,7 +77,23 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         c.values << *filter.numberTo;
     }
     // The date read by meaning, as the statistics read it: a date written 2025/1/15 lies in
-    // January, and one that cannot be read in no range.
+    // January, and one that cannot be read in no range. The reading is asked only of the invoices
+    // found through the indexes: the dates written yyyy-MM-dd as a range of their text (such a
+    // date's text is its reading), the others all, from the index that holds only them.
+    if (filter.from || filter.to) {
+        QStringList range;
+        if (filter.from) {
+            range << QStringLiteral("开票日期 >= ?");
+            c.values << filter.from->toString(Qt::ISODate);
+        }
+        if (filter.to) {
+            range << QStringLiteral("开票日期 <= ?");
+            c.values << filter.to->toString(Qt::ISODate);
+        }
+        parts << QStringLiteral("主信息.ID IN (SELECT ID FROM 主信息 WHERE %1 UNION ALL SELECT ID FROM 主信息 "
+                                "WHERE %2)")
+                     .arg(range.join(QStringLiteral(" AND ")), untidyDate(dialect, QStringLiteral("开票日期")));
+    }
     if (filter.from) {
         parts << dateOf(QStringLiteral("开票日期")) + QStringLiteral(" >= ?");
         c.values << filter.from->toString(Qt::ISODate);
@@ -109,21 +139,21 @@ QString sortKeyOf(const InvoiceOrder& order, const SqlDialect& dialect) {
 }
 
 // Ordered by a party's name: the join that reads the named invoices in order, the name there, and
-// the lookup that leaves the others (no such party, or a party without a name) to be read apart.
+// the condition that leaves the others (no such party, or a party without a name) to be read apart.
 struct NameOrder {
     QString joined;
-    QString lookup;
+    QString noName;
     QString name = QStringLiteral("P.partyName");
 };
 std::optional<NameOrder> nameOrderOf(const InvoiceOrder& order, const SqlDialect& dialect) {
     if (order && order->column == InvoiceColumn::SellerName)
         return NameOrder{
             joinedToParty(QStringLiteral("销货单位"), QStringLiteral("X_名称"), QStringLiteral("销货ID")),
-            sellerName(dialect)};
+            namingNoParty(dialect, QStringLiteral("销货单位"), QStringLiteral("X_名称"), QStringLiteral("销货ID"))};
     if (order && order->column == InvoiceColumn::BuyerName)
         return NameOrder{
             joinedToParty(QStringLiteral("购货单位"), QStringLiteral("G_名称"), QStringLiteral("购货ID")),
-            buyerName(dialect)};
+            namingNoParty(dialect, QStringLiteral("购货单位"), QStringLiteral("G_名称"), QStringLiteral("购货ID"))};
     return std::nullopt;
 }
 
@@ -244,7 +274,7 @@ Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFil
     const paging::LookedUp source{
         columns(bySeller ? name : sellerName(dialect), bySeller ? buyerName(dialect) : name, name) +
             byName->joined,
-        name, select, byName->lookup + QStringLiteral(" IS NULL")};
+        name, select, byName->noName};
     return paging::readPage(m_db, source, c.clause, c.values, sortOrderOf(order), seek, limit, read);
 }
 
@@ -255,7 +285,7 @@ Result<QVector<ListSeek>> InvoiceQuery::seekPoints(const InvoiceFilter& filter, 
     if (const std::optional<NameOrder> byName = nameOrderOf(order, dialect)) {
         const paging::LookedUp keys{
             QStringLiteral("SELECT ") + byName->name + QStringLiteral(", ID") + byName->joined, byName->name,
-            QStringLiteral("SELECT NULL, ID FROM 主信息"), byName->lookup + QStringLiteral(" IS NULL")};
+            QStringLiteral("SELECT NULL, ID FROM 主信息"), byName->noName};
         return paging::seekPoints(m_db, keys, c.clause, c.values, sortOrderOf(order), every);
     }
     return paging::seekPoints(m_db,

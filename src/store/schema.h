@@ -13,8 +13,9 @@ namespace schema {
 // 2: adds 打印机校准; 3: every readable 开票日期 stored as yyyy-MM-dd; 4: 发票号 unique in 主信息
 // (kept a plain index in a file that already repeats a number); 5: the index of the lines by rate
 // with their amounts in cents, for the statistics; 6: the row version of 主信息; 7: that index holds
-// the plain amounts, which the statements read into cents.
-constexpr int kVersion = 7;
+// the plain amounts, which the statements read into cents; 8: an index of the invoice dates not
+// written yyyy-MM-dd, so a date range reads through indexes alone.
+constexpr int kVersion = 8;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

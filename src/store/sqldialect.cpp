@@ -53,3 +53,16 @@ QString columnDefinition(const SqlDialect& dialect, const tables::Column& column
 QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase) {
     return ignoresCase ? dialect.caseFoldedIndexColumn(columns) : columns;
 }
+
+QString untidyDate(const SqlDialect& dialect, const QString& column) {
+    return QStringLiteral("NOT (") + dialect.isIsoDate(column) + QLatin1Char(')');
+}
+
+QString createIndex(const SqlDialect& dialect, const tables::Table& table, const tables::Index& index) {
+    QString statement = QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
+                            .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
+                                 indexColumns(dialect, index.column, index.ignoresCase));
+    if (index.onlyUntidyDates)
+        statement += QStringLiteral(" WHERE ") + untidyDate(dialect, index.column);
+    return statement;
+}

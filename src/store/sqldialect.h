@@ -5,6 +5,8 @@
 
 namespace tables {
 struct Column;
+struct Index;
+struct Table;
 }
 
 // The SQL that differs between the engines the store runs on. Statements written outside an
@@ -78,6 +80,13 @@ QString columnDefinition(const SqlDialect& dialect, const tables::Column& column
 
 // The column list of an index as `dialect` writes it.
 QString indexColumns(const SqlDialect& dialect, const QString& columns, bool ignoresCase);
+
+// "CREATE [UNIQUE] INDEX name ON table(columns) [WHERE …]" for one of a table's described indexes.
+QString createIndex(const SqlDialect& dialect, const tables::Table& table, const tables::Index& index);
+
+// The condition that `column` is not written yyyy-MM-dd, in the very words of the partial index
+// over such dates, so that the engine sees that the index serves it.
+QString untidyDate(const SqlDialect& dialect, const QString& column);
 
 // The dialect of the engine behind `db`.
 const SqlDialect& dialectOf(const QSqlDatabase& db);

@@ -45,6 +45,15 @@ Index linesByRate() {
     return {QStringLiteral("开出商品明细_税率金额"), QStringLiteral("发票号, 税率, 金额, 税额, 含税总额")};
 }
 
+// The invoice dates stored otherwise than yyyy-MM-dd (2025/1/15, or text no date can be read
+// from): a date range reads the tidy dates through the plain index as a range of text and these
+// few through this one.
+Index untidyDates() {
+    Index untidy{QStringLiteral("主信息_开票日期_其他写法"), QStringLiteral("开票日期")};
+    untidy.onlyUntidyDates = true;
+    return untidy;
+}
+
 const Table& invoiceHeaders() {
     static const Table t{QStringLiteral("主信息"),
                          {key(), text("发票号"), text("校验码"), text("开票日期", Role::Date),
@@ -54,6 +63,7 @@ const Table& invoiceHeaders() {
                           text("X_备注2"), text("X_备注3"), text("X_备注4"), rowVersion(6)},
                          {{QStringLiteral("主信息_发票号"), QStringLiteral("发票号"), true},
                           index("主信息_开票日期", "开票日期"),
+                          untidyDates(),
                           index("主信息_购货ID", "购货ID"),
                           index("主信息_销货ID", "销货ID")}};
     return t;

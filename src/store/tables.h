@@ -39,6 +39,9 @@ struct Index {
     QString column; // a column, or several separated by commas
     bool unique = false;
     bool ignoresCase = false; // serves comparisons without regard to letter case
+    // Holds only the rows whose `column` is not written yyyy-MM-dd: the few dates a range has to
+    // read one by one, found without a pass over the table.
+    bool onlyUntidyDates = false;
 };
 
 struct Table {

@@ -237,6 +237,15 @@ private slots:
         QCOMPARE(numbers(query.page(byDates("2026-03-05", "2026-03-07"), InvoiceOrder(), 0, 10).value()),
                  (QStringList{"00000004", "00000002", "00000001"}));
         QCOMPARE(query.count(byDates("2026-03-06", "2026-03-06")).value(), qint64(1));
+
+        // A date another tool wrote in another form, or with blanks around, is found by its date as
+        // well, and one such date outside the range is not.
+        QSqlQuery q(db->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期) VALUES ('00000006', '2026/3/5'), "
+                                      "('00000007', ' 2026-03-07 '), ('00000008', '2026年3月8日')")));
+        QCOMPARE(numbers(query.page(byDates("2026-03-05", "2026-03-07"), InvoiceOrder(), 0, 10).value()),
+                 (QStringList{"00000007", "00000006", "00000004", "00000002", "00000001"}));
+        QCOMPARE(query.count(byDates("2026-03-07", "2026-12-31")).value(), qint64(3));
     }
 
     // A file from before: its dates in other forms are rewritten once on opening, so the range

@@ -106,6 +106,26 @@ private slots:
         QCOMPARE(q.value(1).toInt(), 1);
     }
 
+    // A file of schema 7 gains the index of the invoice dates not written yyyy-MM-dd, holding those
+    // alone, so a date range finds them without a pass over every invoice.
+    void untidyDatesIndexIsAdded() {
+        const QString path = m_dir.filePath(QStringLiteral("schema7.mdb"));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("DROP INDEX 主信息_开票日期_其他写法"),
+                      QStringLiteral("INSERT INTO 主信息(发票号, 开票日期) VALUES('00000001', '2026-03-05'), "
+                                     "('00000002', '2026/3/6'), ('00000003', NULL)"),
+                      QStringLiteral("PRAGMA user_version = 7")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                      "group_concat(开票日期) FROM 主信息 INDEXED BY 主信息_开票日期_其他写法 "
+                                      "WHERE NOT (开票日期 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]')")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("2026/3/6"));
+    }
+
     // A file of schema 5 gains the row version of each invoice, 0 for those it stores.
     void rowVersionIsAdded() {
         const QString path = m_dir.filePath(QStringLiteral("schema5.mdb"));

@@ -144,12 +144,13 @@ private slots:
         QCOMPARE(schema::foreignObjects((*forCheck)->connection()).value().size(), 3);
     }
 
-    // A database set up at schema 5 gains the row version when a workstation opens it, and the
-    // index of lines by rate; two opening it at once add them once.
+    // A database set up at schema 5 gains the row version when a workstation opens it, the index of
+    // lines by rate and that of the dates not written yyyy-MM-dd; two opening it at once add them once.
     void rowVersionIsAdded() {
         const ConnectionDescription d = testDatabase(m_dir, QString());
         QVERIFY(Database::open(d).ok());
         runOn(d, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN hemlun_row_version"),
+                  QStringLiteral("DROP INDEX 主信息_开票日期_其他写法"),
                   QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
                   QStringLiteral("UPDATE hemlun_schema SET version = 5")});
         // Each workstation's connection belongs to its thread: what it found is kept as text.
@@ -174,6 +175,13 @@ private slots:
         QCOMPARE(sql::singleValue((*db)->connection(),
                                   QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "
                                                  "current_schema() AND indexname = '开出商品明细_税率金额'"))
+                     .value()
+                     .toInt(),
+                 1);
+        QCOMPARE(sql::singleValue((*db)->connection(),
+                                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                                 "current_schema() AND indexname = '主信息_开票日期_其他写法' "
+                                                 "AND indexdef LIKE '%WHERE%'"))
                      .value()
                      .toInt(),
                  1);

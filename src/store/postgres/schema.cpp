@@ -33,11 +33,7 @@ Status createTable(QSqlDatabase db, const tables::Table& table) {
         !s)
         return s;
     for (const tables::Index& index : table.indexes) {
-        const QString column = indexColumns(dialect(), index.column, index.ignoresCase);
-        if (Status s = run(db, QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
-                                   .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name,
-                                        table.name, column));
-            !s)
+        if (Status s = run(db, createIndex(dialect(), table, index)); !s)
             return s;
     }
     return Status::success();
@@ -76,6 +72,17 @@ Status replaceLinesByRate(QSqlDatabase db) {
     for (const tables::Index& index : tables::invoiceLines().indexes) {
         if (index.name == QStringLiteral("开出商品明细_税率金额"))
             return run(db, QStringLiteral("CREATE INDEX %1 ON 开出商品明细(%2)").arg(index.name, index.column));
+    }
+    return Status::success();
+}
+
+// Version 8: the invoice dates not written yyyy-MM-dd in an index of their own.
+Status addUntidyDatesIndex(QSqlDatabase db) {
+    const tables::Table& headers = tables::invoiceHeaders();
+    for (const tables::Index& index : headers.indexes) {
+        if (index.onlyUntidyDates)
+            return run(db, createIndex(dialect(), headers, index)
+                               .replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS ")));
     }
     return Status::success();
 }
@@ -180,6 +187,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = createReadingFunctions(db); !s)
             return s;
         if (Status s = replaceLinesByRate(db); !s)
+            return s;
+    }
+    if (now < 8) {
+        if (Status s = addUntidyDatesIndex(db); !s)
             return s;
     }
     if (Status s =

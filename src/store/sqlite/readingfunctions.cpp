@@ -36,7 +36,37 @@ void cents(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
 }
 
+// A date stored as the program stores it, yyyy-MM-dd, reads as itself when the day exists: the
+// common case answered from the bytes, without building a text and a date for each row.
+bool storedFormDay(sqlite3_value* v, int* year, int* month, int* day) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 10)
+        return false;
+    const unsigned char* t = sqlite3_value_text(v);
+    if (t[4] != '-' || t[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
+    for (int p = 0; p < 3; ++p) {
+        for (int k = starts[p]; k < ends[p]; ++k) {
+            if (t[k] < '0' || t[k] > '9')
+                return false;
+            parts[p] = parts[p] * 10 + (t[k] - '0');
+        }
+    }
+    *year = parts[0];
+    *month = parts[1];
+    *day = parts[2];
+    return true;
+}
+
 void date(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (int y = 0, m = 0, d = 0; storedFormDay(argv[0], &y, &m, &d)) {
+        if (QDate::isValid(y, m, d))
+            sqlite3_result_value(context, argv[0]);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
     const QDate d = hemlun::readDate(valueOf(argv[0]));
     if (d.isValid())
         resultText(context, d.toString(Qt::ISODate));

@@ -17,9 +17,7 @@ using schema::kDefaultTemplateFolder;
 using schema::kVersion;
 
 QString indexStatement(const tables::Table& table, const tables::Index& index) {
-    return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,
-             indexColumns(dialect(), index.column, index.ignoresCase));
+    return createIndex(dialect(), table, index);
 }
 
 Status run(QSqlDatabase db, const QString& statement, const QVariantList& values = {}) {
@@ -70,7 +68,7 @@ Status makeNumbersUnique(QSqlDatabase db) {
     return run(db, indexStatement(tables::invoiceHeaders(), tables::invoiceHeaders().indexes.first()));
 }
 
-// Version 5: one of the table's described indexes, added to a file that lacks it.
+// Versions 5 and 8: one of the table's described indexes, added to a file that lacks it.
 Status addIndex(QSqlDatabase db, const tables::Table& table, const QString& name) {
     for (const tables::Index& index : table.indexes) {
         // A file made like an older one may have it already.
@@ -174,6 +172,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = run(db, QStringLiteral("DROP INDEX IF EXISTS 开出商品明细_税率金额")); !s)
             return s;
         if (Status s = addIndex(db, tables::invoiceLines(), QStringLiteral("开出商品明细_税率金额")); !s)
+            return s;
+    }
+    if (fromVersion < 8) {
+        if (Status s = addIndex(db, tables::invoiceHeaders(), QStringLiteral("主信息_开票日期_其他写法")); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
