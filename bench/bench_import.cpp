@@ -3,7 +3,8 @@
 // empty database. Beside it the bare side does the same work to the same rows with the plainest
 // means: the package's central directory and each sheet inflated by zlib as a stream, a scan of the
 // sheet XML for its cells, and the cells bound as text to one prepared sqlite3 INSERT per table in
-// one transaction.
+// one transaction: the buyers and sellers first (each looked for by name and number, inserted when
+// new), the invoices with their party keys rewritten to the keys here, their lines and cipher areas.
 // Each side runs as a process of its own (this program, started again), so its CPU time counts the
 // program's sheet reader too and its peak memory is its own; the sides run in turn, medians of three.
 #include "generator.h"
@@ -15,9 +16,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
@@ -157,9 +160,9 @@ void unescape(const char* from, const char* to, std::string& out) {
     }
 }
 
-// The rows of one sheet from its second row on, each cell bound by position; the date column as
-// yyyy-mm-dd.
-long insertSheet(FILE* f, const ZipEntry& e, sqlite3_stmt* insert, int columns, int dateColumn) {
+// The rows of one sheet from its second row on, each cell by position handed to `take`; the date
+// column as yyyy-mm-dd.
+template <typename Take> long forEachRow(FILE* f, const ZipEntry& e, int columns, int dateColumn, Take take) {
     long rows = 0;
     std::vector<std::string> cells(columns);
     std::string text;
@@ -201,15 +204,53 @@ long insertSheet(FILE* f, const ZipEntry& e, sqlite3_stmt* insert, int columns, 
                 }
             }
             if (!heading) {
-                for (int i = 0; i < columns; ++i)
-                    sqlite3_bind_text(insert, i + 1, cells[i].data(), int(cells[i].size()), SQLITE_STATIC);
-                sqlite3_step(insert);
-                sqlite3_reset(insert);
+                take(cells);
                 ++rows;
             }
             row = rowEnd;
         }
     });
+    return rows;
+}
+
+// Each cell bound by position (from `first` on) to the statement, run once.
+void bindAndRun(sqlite3_stmt* stmt, const std::vector<std::string>& cells, size_t first = 0) {
+    for (size_t i = first; i < cells.size(); ++i)
+        sqlite3_bind_text(stmt, int(i - first + 1), cells[i].data(), int(cells[i].size()), SQLITE_STATIC);
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+}
+
+// The rows of a sheet inserted as they are.
+long insertSheet(FILE* f, const ZipEntry& e, sqlite3_stmt* insert, int columns, int dateColumn) {
+    return forEachRow(f, e, columns, dateColumn, [&](std::vector<std::string>& cells) { bindAndRun(insert, cells); });
+}
+
+// The parties of a sheet (the key the invoices name each by, then its columns): each the one stored
+// with the same name and number, or inserted; `keys` maps the workbook's key to the key here.
+long insertParties(sqlite3* db, FILE* f, const ZipEntry& e, const char* table, const char* name, const char* number,
+                   const char* insert, int columns, std::map<std::string, std::string>& keys) {
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* add = nullptr;
+    const std::string findSql = std::string("SELECT ID FROM ") + table + " WHERE COALESCE(" + name + ", '') = ? AND " +
+                                "COALESCE(" + number + ", '') = ? ORDER BY ID LIMIT 1";
+    sqlite3_prepare_v2(db, findSql.c_str(), -1, &find, nullptr);
+    sqlite3_prepare_v2(db, insert, -1, &add, nullptr);
+    const long rows = forEachRow(f, e, columns, -1, [&](std::vector<std::string>& cells) {
+        sqlite3_bind_text(find, 1, cells[1].data(), int(cells[1].size()), SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, cells[2].data(), int(cells[2].size()), SQLITE_STATIC);
+        sqlite3_int64 id = 0;
+        if (sqlite3_step(find) == SQLITE_ROW)
+            id = sqlite3_column_int64(find, 0);
+        sqlite3_reset(find);
+        if (id == 0) {
+            bindAndRun(add, cells, 1);
+            id = sqlite3_last_insert_rowid(db);
+        }
+        keys[cells[0]] = std::to_string(id);
+    });
+    sqlite3_finalize(find);
+    sqlite3_finalize(add);
     return rows;
 }
 
@@ -232,15 +273,40 @@ int bareImport(const char* workbook, const char* database) {
                        "INSERT INTO 开出商品明细(发票号,商品名称,规格型号,单位,数量,单价,含税单价,金额,税率,税额,"
                        "含税总额) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &lines, nullptr);
+    sqlite3_stmt* ciphers = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)", -1, &ciphers,
+                       nullptr);
+    // The parties first, so that the invoices' keys are rewritten as they come.
+    const auto entry = [&](const char* name) -> const ZipEntry* {
+        for (const ZipEntry& e : entries)
+            if (e.name == name)
+                return &e;
+        return nullptr;
+    };
+    std::map<std::string, std::string> buyerKeys, sellerKeys;
     long written = 0;
-    for (const ZipEntry& e : entries) {
-        if (e.name == "xl/worksheets/sheet1.xml")
-            written += insertSheet(f, e, headers, 17, 2);
-        else if (e.name == "xl/worksheets/sheet2.xml")
-            written += insertSheet(f, e, lines, 11, -1);
-    }
+    if (const ZipEntry* e = entry("xl/worksheets/sheet4.xml"))
+        written += insertParties(db, f, *e, "购货单位", "G_名称", "G_识别号",
+                                 "INSERT INTO 购货单位(G_名称,G_识别号,G_地址电话,G_开户行) VALUES(?,?,?,?)", 5, buyerKeys);
+    if (const ZipEntry* e = entry("xl/worksheets/sheet5.xml"))
+        written += insertParties(db, f, *e, "销货单位", "X_名称", "X_识别号",
+                                 "INSERT INTO 销货单位(X_名称,X_识别号,X_地址电话,X_开户行,X_收款人,X_复核,X_开票人) "
+                                 "VALUES(?,?,?,?,?,?,?)",
+                                 8, sellerKeys);
+    if (const ZipEntry* e = entry("xl/worksheets/sheet1.xml"))
+        written += forEachRow(f, *e, 17, 2, [&](std::vector<std::string>& cells) {
+            for (const auto& [column, keys] : {std::pair{7, &sellerKeys}, std::pair{8, &buyerKeys}})
+                if (const auto here = keys->find(cells[column]); here != keys->end())
+                    cells[column] = here->second;
+            bindAndRun(headers, cells);
+        });
+    if (const ZipEntry* e = entry("xl/worksheets/sheet2.xml"))
+        written += insertSheet(f, *e, lines, 11, -1);
+    if (const ZipEntry* e = entry("xl/worksheets/sheet3.xml"))
+        written += insertSheet(f, *e, ciphers, 5, -1);
     sqlite3_finalize(headers);
     sqlite3_finalize(lines);
+    sqlite3_finalize(ciphers);
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::fclose(f);
@@ -302,13 +368,15 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The export's workbook of every invoice of the database in `folder`, made once.
+// The export's workbook of every invoice of the database in `folder`, made once per build of the
+// bench (an older one may hold fewer sheets than the export now writes).
 QString exportedWorkbook(const QString& folder, const BenchSizes& sizes) {
     const QString path = QDir(folder).filePath(QStringLiteral("exported.xlsx"));
     const QString database = generateBenchDatabase(folder, sizes);
     if (database.isEmpty())
         return QString();
-    if (QFile::exists(path))
+    const QFileInfo made(path);
+    if (made.exists() && made.lastModified() > QFileInfo(QCoreApplication::applicationFilePath()).lastModified())
         return path;
     const auto db = Database::open(ConnectionDescription::sqliteFile(database));
     if (!db || !invoiceexport::write(**db, InvoiceFilter(), InvoiceOrder(), path))

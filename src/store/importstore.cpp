@@ -50,10 +50,13 @@ Result<qint64> ImportStore::append(const tables::Table& table, const QStringList
     bound.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
         bound.append(insert.dates.value(i) ? hemlun::storedInvoiceDate(values.at(i)) : values.at(i));
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, insert.statement, bound); !s)
+    std::unique_ptr<sql::Query>& prepared = m_inserts[&table];
+    const bool first = !prepared;
+    if (first)
+        prepared = std::make_unique<sql::Query>(m_db);
+    if (Status s = first ? sql::exec(*prepared, insert.statement, bound) : sql::rerun(*prepared, bound); !s)
         return s;
-    return table.hasKey() ? q.lastInsertId().toLongLong() : qint64(0);
+    return table.hasKey() ? prepared->lastInsertId().toLongLong() : qint64(0);
 }
 
 Result<std::optional<qint64>> ImportStore::partyKey(const tables::Table& table, const QString& name,

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
 
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <optional>
 
 // Writes the rows of an imported workbook as they are read, in one write transaction: every row
@@ -31,4 +34,6 @@ public:
 private:
     QSqlDatabase m_db;
     std::optional<Transaction> m_transaction;
+    // Each table's insert, prepared at its first row and run again for the others.
+    std::map<const tables::Table*, std::unique_ptr<sql::Query>> m_inserts;
 };

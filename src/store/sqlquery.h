@@ -44,6 +44,7 @@ public:
 
 private:
     friend Status exec(Query&, const QString&, const QVariantList&);
+    friend Status rerun(Query&, const QVariantList&);
     friend struct ::ServerStatements; // the database server's side of exec, next and value
     void release();
 
@@ -64,6 +65,10 @@ private:
 // Runs `statement` with `values` bound positionally. Every value reaches the engine as a bound
 // parameter, so any text, quotes included, is stored as typed.
 Status exec(Query& query, const QString& statement, const QVariantList& values = {});
+
+// Runs the statement `query` last ran once more with other values, keeping it prepared: a writer of
+// many rows pays the engine's step and little else.
+Status rerun(Query& query, const QVariantList& values);
 
 // Every remaining row of `q`, each made by `read(q)`. A failed step fails the whole read, so no
 // caller ever gets part of a list as if it were all of it.

@@ -213,6 +213,7 @@ RawValue Query::raw(int column) const {
 Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.release();
     q.m_status = Status::success();
+    q.m_statement = statement; // rerun runs it again, on either engine
     std::unique_lock<std::mutex> lock(poolsMutex());
     Pool& pool = pools()[q.m_db.connectionName()];
     if (!pool.handle && !pool.onServer) {
@@ -257,6 +258,34 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     q.m_done = (rc == SQLITE_DONE);
     q.m_changes = sqlite3_changes(pool.handle);
     q.m_lastInsertId = sqlite3_last_insert_rowid(pool.handle);
+    return Status::success();
+}
+
+Status rerun(Query& q, const QVariantList& values) {
+    if (q.m_onServer || !q.m_prepared)
+        return exec(q, QString(q.m_statement), values);
+    sqlite3_stmt* stmt = prepared(q.m_prepared);
+    sqlite3* handle = sqlite3_db_handle(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    q.m_status = Status::success();
+    for (int i = 0; i < values.size(); ++i) {
+        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
+            Status s = failure(handle);
+            q.release();
+            return s;
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Status s = failure(handle);
+        q.release();
+        return s;
+    }
+    q.m_pendingRow = (rc == SQLITE_ROW);
+    q.m_done = (rc == SQLITE_DONE);
+    q.m_changes = sqlite3_changes(handle);
+    q.m_lastInsertId = sqlite3_last_insert_rowid(handle);
     return Status::success();
 }
 
