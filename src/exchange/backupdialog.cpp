@@ -206,14 +206,17 @@ void BackupDialog::restoreBackup() {
         return;
     }
     // Everything is replaced in one go: the operator sees what comes in its place first.
-    if (const std::optional<QString> summary = backupsummary::describe(source);
-        summary &&
-        !askYesNo(this,
-                  QStringLiteral("一键恢复数据将用以下备份替换当前的全部数据（发票、单位、商品、用户和模板）：\n"
-                                 "%1\n%2\n当前数据会先保存到数据文件夹的“恢复前数据”中。是否恢复？")
-                      .arg(QDir::toNativeSeparators(source), *summary),
-                  Dialogs::Default::No))
-        return;
+    // A backup of the other kind of database is said too: its data lands where this workstation's lives.
+    if (const std::optional<QString> summary = backupsummary::describe(source); summary) {
+        const QString note = restore::otherEngineNote(source, m_dataFolder);
+        if (!askYesNo(this,
+                      QStringLiteral("一键恢复数据将用以下备份替换当前的全部数据（发票、单位、商品、用户和模板）：\n"
+                                     "%1\n%2\n%3当前数据会先保存到数据文件夹的“恢复前数据”中。是否恢复？")
+                          .arg(QDir::toNativeSeparators(source), *summary,
+                               note.isEmpty() ? QString() : note + QLatin1Char('\n')),
+                      Dialogs::Default::No))
+            return;
+    }
 
     // 取消 is heard until the database is replaced; after that the restore runs to its end (only
     // the template files are left) or is undone.

@@ -339,6 +339,34 @@ private slots:
         QCOMPARE(dialogs.finish(), QString());
     }
 
+    // A backup made on a server's workstation, restored on the local file, says so before anything changes.
+    void restoreNamesTheOtherEngine() {
+        Home home;
+        const QString ini = home.path(datafolder::kSettingsFile);
+        writeFile(ini, "[database]\nbackend=postgresql\nhost=10.0.0.9\nname=office\n");
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("Cdata"));
+        BackupJob job;
+        job.dataFolder = home.path();
+        job.folder = target;
+        job.time = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+        QVERIFY(backup::make(*home.db, job).ok());
+        writeFile(ini, "[autoBackup]\nkeep=7\n");
+        BackupDialog window(*home.db, home.path(), QStringLiteral("1.0"));
+        ScriptedDialogs dialogs;
+        dialogs.answerQuestion(false, Dialogs::Default::No);
+        field(&window, QStringLiteral("FindAddress"))->setText(native(target));
+        click(&window, QStringLiteral("Command4"));
+        const QStringList shown = prompts(dialogs);
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[4], QStringLiteral("这个备份来自使用服务器数据库的工作站；恢复会把它的数据写入本工作站自己的数据库"
+                                          "（DataBase.mdb），本工作站的数据库设置不变。"));
+        QCOMPARE(lines[5], QStringLiteral("当前数据会先保存到数据文件夹的“恢复前数据”中。是否恢复？"));
+        QCOMPARE(dialogs.finish(), QString());
+    }
+
     void restoreRefusalSaysNothingChanged_data() {
         QTest::addColumn<QString>("content"); // what the folder's DataBase.mdb holds; empty: no such file
         QTest::addColumn<QString>("message");
