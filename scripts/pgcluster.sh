@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for the tests: `pgcluster.sh start STATE` makes one in a temporary
 # folder, listening on a free port of 127.0.0.1 only, with trust there and nowhere else, and writes
-# STATE (a small file of KEY=VALUE lines the tests read: PGHOST, PGPORT, PGUSER); only the role
-# hemlun_pw, which a test makes, must give a password. `pgcluster.sh stop
+# STATE (a small file of KEY=VALUE lines the tests read: PGHOST, PGPORT, PGUSER); the superuser
+# postgres is trusted there, every other role (the tests make them) must give its password (SCRAM). `pgcluster.sh stop
 # STATE` stops it and removes its folder; start first stops a cluster a killed run left behind.
 # initdb refuses root, so as root the cluster runs as an unprivileged user (HEMLUN_PG_USER, else
 # nobody) that owns its folder.
@@ -67,8 +67,8 @@ start_cluster() {
     return 1
   }
   as_owner tee "$folder/data/pg_hba.conf" >/dev/null <<'EOF'
-host all hemlun_pw 127.0.0.1/32 scram-sha-256
-host all all 127.0.0.1/32 trust
+host all postgres 127.0.0.1/32 trust
+host all all 127.0.0.1/32 scram-sha-256
 EOF
   local tries port
   for tries in 1 2 3 4 5; do

@@ -1,5 +1,6 @@
 #include "app/backupcommand.h"
 
+#include "app/commandconnection.h"
 #include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
@@ -42,18 +43,22 @@ BackupJob jobOn(const QString& dataFolder, const QString& folder, const QString&
     job.folder = folder;
     job.programVersion = programVersion;
     job.time = QDateTime::currentDateTime();
+    // On a server, another workstation's save is waited for as long as any command waits for a lock.
+    if (const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+        where && where->backend == ConnectionDescription::Backend::Postgresql)
+        job.busyTimeoutMs = commandconnection::options().lockWaitSeconds * 1000;
     return job;
 }
 
 // The database hemlun.ini names: the data folder's file, or the server's.
 Result<std::shared_ptr<Database>> openConfigured(const QString& dataFolder) {
-    Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
     if (!where)
         return where.status();
     if (where->backend == ConnectionDescription::Backend::Sqlite)
         return Database::open(
             ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
-    return Database::open(*where, Database::Creation::Never);
+    return commandconnection::open(*where);
 }
 
 bool onServer(const QString& dataFolder) {

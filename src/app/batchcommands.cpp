@@ -51,6 +51,8 @@ QString usage() {
                                   "  hemlun [--home DIR]                                   启动程序\n");
     for (const Command& command : commands())
         text += command.usage();
+    text += QStringLiteral("  命令用于服务器数据库时还可加 --user 用户名（以该账户连接）和 --lock-wait 秒数"
+                           "（等待其他工作站占用的数据最多多少秒，默认 30）\n");
     return text + QStringLiteral("  hemlun --version                                      显示版本号\n"
                                  "  hemlun --help                                         显示本说明\n");
 }

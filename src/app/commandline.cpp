@@ -7,6 +7,25 @@ Result<Parsed> parse(const QStringList& arguments) {
     bool homeGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
+        if (a == QLatin1String("--user") || a == QLatin1String("--lock-wait")) {
+            const QString value = i + 1 < arguments.size() ? arguments.at(++i) : QString();
+            if (value.trimmed().isEmpty() || value.startsWith(QLatin1String("--")))
+                return Status::failure(QStringLiteral("参数 %1 缺少取值。").arg(a));
+            if (a == QLatin1String("--user")) {
+                if (!parsed.user.isEmpty())
+                    return Status::failure(QStringLiteral("参数 --user 只能给出一次。"));
+                parsed.user = value.trimmed();
+                continue;
+            }
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 86400)
+                return Status::failure(QStringLiteral("参数 --lock-wait 应为 1 到 86400 之间的秒数：%1").arg(value));
+            if (parsed.lockWaitSeconds)
+                return Status::failure(QStringLiteral("参数 --lock-wait 只能给出一次。"));
+            parsed.lockWaitSeconds = seconds;
+            continue;
+        }
         QString folder;
         if (a == QLatin1String("--home")) {
             if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))

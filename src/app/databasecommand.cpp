@@ -1,7 +1,8 @@
 #include "app/databasecommand.h"
 
-#include "app/databasesettings.h"
+#include "app/commandconnection.h"
 #include "base/datafoldernames.h"
+#include "store/accountroles.h"
 #include "store/database.h"
 #include "store/postgres/copy.h"
 
@@ -34,7 +35,7 @@ int status(const ConnectionDescription& d) {
     out << QStringLiteral("数据库类型：") << backendName(d) << '\n'
         << QStringLiteral("位置：") << shownWhere(d) << '\n';
     out.flush();
-    auto db = Database::open(d, Database::Creation::Never);
+    auto db = commandconnection::open(d);
     if (db.is(ErrorKind::NotFound) && d.backend == ConnectionDescription::Backend::Postgresql) {
         // Reached, but empty: nothing of ours there yet.
         out << QStringLiteral("结构版本：无（尚未创建数据表，可运行 hemlun database init）") << Qt::endl;
@@ -49,8 +50,35 @@ int status(const ConnectionDescription& d) {
     return 0;
 }
 
-int init(const ConnectionDescription& d) {
-    auto db = Database::open(d, Database::Creation::IfMissing);
+// Sets the server's accounts up as roles, with `administrator` as their first administrator when no
+// account of that name exists yet; its password is asked (twice on a terminal, else one line read
+// from standard input).
+int setUpAccounts(const Database& db, const QString& administrator) {
+    AccountRoles roles(db);
+    if (Status s = roles.setUp(); !s)
+        return fail(kRefused, QStringLiteral("无法设置服务器账户（需以数据库所有者运行，且它有 CREATEROLE 权限）：") +
+                                  s.error());
+    Result<QVector<ServerAccount>> accounts = roles.list();
+    if (!accounts)
+        return fail(kRefused, accounts.error());
+    for (const ServerAccount& a : *accounts) {
+        if (a.name.compare(administrator, Qt::CaseInsensitive) == 0) {
+            QTextStream(stdout) << QStringLiteral("账户“%1”已存在，未作改动。").arg(a.name) << Qt::endl;
+            return 0;
+        }
+    }
+    const std::optional<QString> password =
+        commandconnection::newPassword(QStringLiteral("管理员账户“%1”").arg(administrator));
+    if (!password)
+        return fail(kRefused, QStringLiteral("没有得到管理员账户的密码，未创建账户。"));
+    if (Status s = roles.add(administrator, *password, true); !s)
+        return fail(kRefused, s.error());
+    QTextStream(stdout) << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;
+    return 0;
+}
+
+int init(const ConnectionDescription& d, const QString& administrator) {
+    auto db = commandconnection::open(d, Database::Creation::IfMissing);
     if (!db)
         return fail(kRefused, db.error());
     Result<int> version = (*db)->schemaVersion();
@@ -66,10 +94,17 @@ int init(const ConnectionDescription& d) {
                    .arg(shownWhere(d))
                    .arg(*version);
     out << Qt::endl;
+    if (!administrator.isEmpty())
+        return setUpAccounts(**db, administrator);
+    // Tables a newer release added get the accounts' rights too.
+    if (const Result<bool> roles = AccountRoles(**db).inUse(); roles && *roles) {
+        if (Status s = AccountRoles(**db).setUp(); !s)
+            return fail(kRefused, QStringLiteral("无法更新服务器账户的权限：") + s.error());
+    }
     return 0;
 }
 
-int copy(const ConnectionDescription& target, const QString& fromFolder) {
+int copy(ConnectionDescription target, const QString& fromFolder) {
     if (target.backend != ConnectionDescription::Backend::Postgresql)
         return fail(kRefused,
                     QStringLiteral("hemlun.ini 中没有配置服务器数据库（[database] backend=postgresql），"
@@ -80,9 +115,11 @@ int copy(const ConnectionDescription& target, const QString& fromFolder) {
         return fail(kRefused, source.error());
     {
         // Reached and ours or empty: what stops the copy later is the copy's own failure.
-        auto probe = Database::open(target, Database::Creation::Never);
+        auto probe = commandconnection::open(target);
         if (!probe && !probe.is(ErrorKind::NotFound))
             return fail(kRefused, probe.error());
+        if (probe)
+            target.password = (*probe)->description().password;
     }
     Result<postgresql::Copied> copied = postgresql::copyInto(**source, target);
     if (!copied) {
@@ -108,7 +145,8 @@ bool isDatabaseCommand(const QStringList& arguments) {
 QString usage() {
     return QStringLiteral(
         "  hemlun [--home DIR] database status                   显示所用数据库的类型、位置和结构版本\n"
-        "  hemlun [--home DIR] database init                     在空的服务器数据库中创建本软件的数据表\n"
+        "  hemlun [--home DIR] database init [--admin NAME]      在空的服务器数据库中创建本软件的数据表；"
+        "--admin：把账户设为服务器角色，NAME 为第一个管理员\n"
         "  hemlun [--home DIR] database copy --from FOLDER       把 FOLDER 中的 DataBase.mdb "
         "复制到服务器数据库\n");
 }
@@ -117,17 +155,23 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     const QString action = arguments.value(1);
     const bool known =
         (arguments.size() == 2 && (action == QLatin1String("status") || action == QLatin1String("init"))) ||
+        (arguments.size() == 4 && action == QLatin1String("init") && arguments.at(2) == QLatin1String("--admin") &&
+         !arguments.at(3).trimmed().isEmpty()) ||
         (arguments.size() == 4 && action == QLatin1String("copy") &&
          arguments.at(2) == QLatin1String("--from") && !arguments.at(3).isEmpty());
     if (!known)
         return fail(1, QStringLiteral("用法错误。\n") + usage());
-    Result<ConnectionDescription> d = datafolder::databaseDescription(dataFolder);
+    Result<ConnectionDescription> d = commandconnection::describe(dataFolder);
     if (!d)
         return fail(kRefused, d.error());
     if (action == QLatin1String("status"))
         return status(*d);
-    if (action == QLatin1String("init"))
-        return init(*d);
+    if (action == QLatin1String("init")) {
+        const QString administrator = arguments.size() == 4 ? arguments.at(3).trimmed() : QString();
+        if (!administrator.isEmpty() && d->backend != ConnectionDescription::Backend::Postgresql)
+            return fail(kRefused, QStringLiteral("本机数据库没有服务器账户，--admin 只用于服务器数据库。"));
+        return init(*d, administrator);
+    }
     return copy(*d, arguments.at(3));
 }
 

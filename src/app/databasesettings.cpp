@@ -28,6 +28,7 @@ Result<ConnectionDescription> databaseDescription(const QString& folder) {
     d.name = value("name");
     d.user = value("user");
     d.sslmode = value("sslmode");
+    d.sslrootcert = value("sslrootcert");
     if (const QString port = value("port"); !port.isEmpty()) {
         bool ok = false;
         d.port = port.toInt(&ok);

@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 
+#include "app/commandconnection.h"
 #include "app/databasesettings.h"
 #include "resources/seedresources.h"
 #include "shell/weblinks.h"
@@ -119,11 +120,11 @@ Status refuseLinkedFolders(const QString& folder) {
 }
 
 Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder, Database::ForeignObjects foreign) {
-    Result<ConnectionDescription> configured = databaseDescription(folder);
+    Result<ConnectionDescription> configured = commandconnection::describe(folder);
     if (!configured)
         return configured.status();
     if (configured->backend != ConnectionDescription::Backend::Sqlite)
-        return Database::open(*configured, Database::Creation::Never, {}, foreign);
+        return commandconnection::open(*configured, Database::Creation::Never, foreign);
     const QString path = QDir(folder).filePath(kDatabaseFile);
     if (!QFileInfo(path).isFile())
         return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));

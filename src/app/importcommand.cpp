@@ -1,6 +1,6 @@
 #include "app/importcommand.h"
 
-#include "app/databasesettings.h"
+#include "app/commandconnection.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
 #include "exchange/importer.h"
@@ -55,7 +55,7 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     SingleInstance folderLock(dataFolder);
     if (Status claimed = claimForCommand(folderLock, QStringLiteral("import")); !claimed)
         return fail(2, claimed.error());
-    Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
+    Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
     if (!where)
         return fail(2, where.error());
     // A window this import keeps waiting says what it waits for.
@@ -63,7 +63,9 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     if (where->backend == ConnectionDescription::Backend::Sqlite && !QFileInfo(where->file).isFile())
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
                            .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-    const auto db = Database::open(*where, Database::Creation::Never);
+    const auto db = where->backend == ConnectionDescription::Backend::Sqlite
+                        ? Database::open(*where, Database::Creation::Never)
+                        : commandconnection::open(*where);
     if (!db)
         return fail(2, QStringLiteral("无法打开数据库：") + db.error());
 

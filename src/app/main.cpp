@@ -1,6 +1,7 @@
 #include "app/apptitles.h"
 #include "app/batchcommands.h"
 #include "app/claimdatafolder.h"
+#include "app/commandconnection.h"
 #include "app/commandline.h"
 #include "app/databasesettings.h"
 #include "app/datafolder.h"
@@ -63,6 +64,11 @@ int main(int argc, char* argv[]) {
         return versioncommand::run();
     const batchcommands::Command* command = batchcommands::find(args);
     // A mistyped command must not start the window in its place.
+    if (!command && (!parsed->user.isEmpty() || parsed->lockWaitSeconds)) {
+        QTextStream(stderr) << QStringLiteral("参数 --user 和 --lock-wait 只用于命令。") << Qt::endl
+                            << batchcommands::usage();
+        return 1;
+    }
     if (commandline::isMistyped(args, command != nullptr)) {
         QTextStream(stderr) << QStringLiteral("未知的命令或参数：%1").arg(args.first()) << Qt::endl
                             << batchcommands::usage();
@@ -105,7 +111,16 @@ int main(int argc, char* argv[]) {
             if (Status s = datafolder::seed(home); !s)
                 QTextStream(stderr) << s.error() << Qt::endl;
         }
-        return command->run(args, home);
+        commandconnection::use({parsed->user, parsed->lockWaitSeconds.value_or(
+                                                  commandconnection::kDefaultLockWaitSeconds)});
+        const int status = command->run(args, home);
+        // Whatever the command made of it, a wait given up at another workstation's lock is said as such.
+        if (const std::optional<QString> stopped = commandconnection::lockStopMessage(); stopped && status != 0) {
+            if (!stopped->isEmpty())
+                QTextStream(stderr) << *stopped << Qt::endl;
+            return 2;
+        }
+        return status;
     }
     if (!QDir().mkpath(home)) {
         fail(QStringLiteral("无法创建数据文件夹“%1”").arg(home));

@@ -9,11 +9,6 @@
 namespace startup {
 namespace {
 
-bool passwordRefused(const Status& failure) {
-    return failure.is(ErrorKind::Refused) &&
-           failure.error().startsWith(QStringLiteral("数据库服务器拒绝了用户名或密码"));
-}
-
 // Asks for the server and the user anew and keeps them in the settings; false when cancelled or
 // not understood (said so).
 bool changeSettings(ConnectionDescription& d, const QString& settingsFile, QWidget* parent) {
@@ -58,7 +53,7 @@ std::shared_ptr<Database> connectToServer(ConnectionDescription where, const QSt
         if (db)
             return *db;
         const bool wanted = Database::wantsPassword(db.status());
-        if (wanted || (passwordRefused(db.status()) && !where.password.isEmpty())) {
+        if (wanted || (Database::passwordRefused(db.status()) && !where.password.isEmpty())) {
             // Held in memory for this run only: never written anywhere.
             const QString prompt =
                 wanted

@@ -17,6 +17,7 @@ struct ConnectionDescription {
     QString name;
     QString user;
     QString sslmode;
+    QString sslrootcert; // the CA certificate that signed the server's, for sslmode=verify-full
     // Asked for at start when the server wants one and libpq's password file has none. Held in
     // memory for reconnecting only: never written to a settings file, a log or a message.
     QString password;
@@ -46,6 +47,14 @@ struct ConnectionDescription {
         if (backend == Backend::Sqlite)
             return file;
         return (user.isEmpty() ? QString() : user + QLatin1Char('@')) + server();
+    }
+
+    // Whether the server runs on this computer: no host (libpq's local socket), a socket folder,
+    // localhost or a loopback address. Anything else is reached over the network.
+    bool onThisComputer() const {
+        const QString h = host.trimmed().toLower();
+        return h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@')) ||
+               h == QLatin1String("localhost") || h.startsWith(QLatin1String("127.")) || h == QLatin1String("::1");
     }
 
     // The server and its database as the windows name them, host:port/name; empty for the file.

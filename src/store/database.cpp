@@ -84,8 +84,17 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
     return database;
 }
 
+bool Database::inClearOverNetwork() const {
+    return m_description.backend == ConnectionDescription::Backend::Postgresql && !m_description.onThisComputer() &&
+           !postgresql::usesTls(connection());
+}
+
 bool Database::wantsPassword(const Status& failure) {
     return postgresql::wantsPassword(failure);
+}
+
+bool Database::passwordRefused(const Status& failure) {
+    return postgresql::passwordRefused(failure);
 }
 
 Result<int> Database::schemaVersion() const {

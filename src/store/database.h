@@ -53,8 +53,13 @@ public:
     // Whether an open failed only for want of a password the server asks for (none given, none in
     // libpq's password file): the caller may ask the operator and open again with it.
     static bool wantsPassword(const Status& failure);
+    // Whether an open failed because the server refused the user name or the password.
+    static bool passwordRefused(const Status& failure);
     // Whether this open made the database.
     bool created() const { return m_created; }
+    // Whether what is sent crosses the network unencrypted: a server on another computer, reached
+    // without TLS.
+    bool inClearOverNetwork() const;
     // The schema version stamped in the database.
     Result<int> schemaVersion() const;
     // A number that moves when another connection has committed a change since the last call

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // How a thread waits for the server's answer to a statement that takes longer than a moment. A
 // window's thread installs a wait that keeps its windows painting and offers 取消; any other thread
@@ -21,5 +22,11 @@ using Handler = std::function<bool(int socket, const std::function<bool()>& answ
 void install(Handler handler);
 // The calling thread's handler; empty when none is installed.
 const Handler& current();
+
+// A statement of the calling thread stopped by its lock time limit notes what held the lock
+// (empty when unknown), so that a command can name it when it gives up.
+void noteLockTimeout(const QString& holder);
+// The calling thread's last such note since the last take; none when no lock time limit was met.
+std::optional<QString> takeLockTimeout();
 
 } // namespace serverwait

@@ -26,6 +26,14 @@ void MainWindow::wireChanges() {
         where->setObjectName(QStringLiteral("服务器"));
         statusBar()->addPermanentWidget(where);
     }
+    // Passwords and invoices would cross the office network readable by anyone on it.
+    if (m_db.inClearOverNetwork()) {
+        auto* warning = new QLabel(QStringLiteral("警告：与服务器的连接未加密"));
+        warning->setObjectName(QStringLiteral("连接未加密"));
+        warning->setToolTip(QStringLiteral("密码和数据以明文经过网络。请在服务器上启用 TLS，并在 hemlun.ini 的 [database] 中设置 "
+                                           "sslmode=verify-full 和 sslrootcert。"));
+        statusBar()->addPermanentWidget(warning);
+    }
     connect(watch, &ChangeWatch::connectionLost, this, [this](const QString& reason) {
         statusBar()->showMessage(
             QStringLiteral("与数据库服务器的连接已断开，正在重新连接；已填写的内容保留在窗口中。"));

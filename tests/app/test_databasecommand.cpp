@@ -2,6 +2,7 @@
 // what the server database holds afterwards.
 
 #include "../support/testdatabase.h"
+#include "store/accountroles.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
@@ -9,6 +10,7 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlError>
@@ -24,12 +26,18 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QString& home, const QStringList& arguments) {
+// `input` goes to the program's standard input; `password` (when not empty) is PGPASSWORD.
+Run runProgram(const QString& home, const QStringList& arguments, const QByteArray& input = {},
+               const QString& password = {}) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(HEMLUN_PROGRAM), QStringList{"--home", home} + arguments);
+    program.write(input);
+    program.closeWriteChannel();
     Run r;
     if (!program.waitForFinished(60000)) {
         program.kill();
@@ -339,6 +347,126 @@ private slots:
                                                        QStringLiteral(HEMLUN_TEST_DATA "/exchange/invoices.xls")});
         QVERIFY2(imported.status == 0, qPrintable(imported.err));
         invoice(106);
+    }
+
+    // A command meeting another workstation's lock waits --lock-wait seconds, then stops with exit 2
+    // naming what holds it; our import by its name, anything else by its application name.
+    void aCommandStopsAtALockItWaitedFor_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("an import") << QStringLiteral("hemlun-import")
+                                   << QStringLiteral("另一工作站正在导入数据（hemlun import，服务器进程号 %1）");
+        QTest::newRow("another program") << QStringLiteral("psql")
+                                         << QStringLiteral("连接“psql”（来自 127.0.0.1，服务器进程号 %1）占用着所需的数据");
+    }
+    void aCommandStopsAtALockItWaitedFor() {
+        QFETCH(QString, holder);
+        QFETCH(QString, named);
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        QCOMPARE(run(home.path(), {"init"}).status, 0);
+        QSqlDatabase raw = testserver::connect(d, QStringLiteral("holder"));
+        {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("SET application_name = '%1'").arg(holder)));
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+            named = named.arg(q.value(0).toInt());
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("LOCK TABLE 主信息, 开出商品明细, 购货单位 IN EXCLUSIVE MODE")));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        const Run r = runProgram(home.path(), {"--lock-wait", "2", "import", "invoices",
+                                               QStringLiteral(HEMLUN_TEST_DATA "/exchange/invoices.xls")});
+        const qint64 ms = waited.elapsed();
+        QSqlQuery(raw).exec(QStringLiteral("ROLLBACK"));
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.endsWith(QStringLiteral("等待另一工作站释放所需的数据已超过 2 秒，已停止：%1。请稍后再试，"
+                                               "或用 --lock-wait 秒数 等待更久。\n")
+                                    .arg(named)),
+                 qPrintable(r.err));
+        QVERIFY2(ms >= 2000 && ms < 20000, qPrintable(QString::number(ms)));
+    }
+
+    // `database init --admin` makes the account roles and the first administrator. Each account logs in
+    // with its own password and the server refuses a wrong one; the administrator manages accounts, a
+    // clerk cannot, and a clerk's role reads and writes rows but cannot drop, truncate or alter a
+    // table, nor make a role.
+    void accountsAreServerRoles() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        const QString unique = QString::number(QCoreApplication::applicationPid());
+        const QString admin = QStringLiteral("管理员") + unique;
+        const QString clerk = QStringLiteral("Clerk\"'") + unique; // quotes are part of the name, nothing more
+        Run r = runProgram(home.path(), {"database", "init", "--admin", admin}, "Geheim 1\n");
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("已创建管理员账户“%1”。\n").arg(admin)), qPrintable(r.err));
+
+        const auto as = [&](const QString& user, const QString& password) {
+            ConnectionDescription a = d;
+            a.user = user;
+            a.password = password;
+            return Database::open(a, Database::Creation::Never);
+        };
+        auto asAdmin = as(admin, QStringLiteral("Geheim 1"));
+        QVERIFY2(asAdmin.ok(), qPrintable(asAdmin.error()));
+        AccountRoles roles(**asAdmin);
+        QVERIFY(roles.add(clerk, QStringLiteral("Kasse 2"), false).ok());
+        QCOMPARE(roles.add(clerk.toUpper(), QStringLiteral("x"), false).error(),
+                 QStringLiteral("用户名“%1”已存在。").arg(clerk.toUpper()));
+        const auto names = [&] {
+            QStringList shown;
+            const Result<QVector<ServerAccount>> listed = roles.list();
+            if (!listed)
+                return QStringList{listed.error()};
+            for (const ServerAccount& a : *listed)
+                shown << a.name + (a.administrator ? QStringLiteral("*") : QString());
+            return shown;
+        };
+        QCOMPARE(names(), (QStringList{clerk, admin + QLatin1Char('*')}));
+
+        // Commands connect as --user with the password PGPASSWORD gives; the server refuses a wrong one.
+        r = runProgram(home.path(), {"--user", clerk, "database", "status"}, {}, QStringLiteral("Kasse 2"));
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        r = runProgram(home.path(), {"--user", clerk, "database", "status"}, {}, QStringLiteral("Kasse 3"));
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("数据库服务器拒绝了用户名或密码")), qPrintable(r.err));
+
+        auto asClerk = as(clerk, QStringLiteral("Kasse 2"));
+        QVERIFY2(asClerk.ok(), qPrintable(asClerk.error()));
+        QCOMPARE(AccountRoles(**asClerk).add(QStringLiteral("Eindringling") + unique, QStringLiteral("x"), true).error(),
+                 QStringLiteral("只有管理员账户可以管理账户。"));
+        Party buyer;
+        buyer.name = QStringLiteral("购货甲");
+        QVERIFY(PartyStore(**asClerk, PartyStore::Kind::Buyer).insert(buyer).ok());
+        for (const QString& forbidden :
+             {QStringLiteral("DROP TABLE 购货单位"), QStringLiteral("TRUNCATE 购货单位"),
+              QStringLiteral("ALTER TABLE 主信息 ADD COLUMN x int"), QStringLiteral("CREATE ROLE eindringling"),
+              QStringLiteral("CREATE TABLE x(a int)"), QStringLiteral("DELETE FROM hemlun_schema"),
+              QStringLiteral("GRANT %1_admin TO CURRENT_USER").arg(d.name),
+              QStringLiteral("ALTER ROLE CURRENT_USER CREATEROLE")}) {
+            QSqlQuery q((*asClerk)->connection());
+            QVERIFY2(!q.exec(forbidden), qPrintable(forbidden));
+        }
+        asClerk.value().reset();
+
+        // A new password and a new name hold at the next login; the last administrator stays.
+        QVERIFY(roles.setPassword(clerk, QStringLiteral("Neu 3")).ok());
+        QVERIFY(as(clerk, QStringLiteral("Kasse 2")).is(ErrorKind::Refused));
+        QVERIFY(roles.rename(clerk, clerk + QStringLiteral("b")).ok());
+        QVERIFY(as(clerk + QStringLiteral("b"), QStringLiteral("Neu 3")).ok());
+        QCOMPARE(roles.remove(admin).error(), QStringLiteral("最后一个管理员账户不能删除。"));
+        QVERIFY(roles.remove(clerk + QStringLiteral("b")).ok());
+        QCOMPARE(names(), QStringList{admin + QLatin1Char('*')});
     }
 
     // A value the server cannot take stops the copy: exit 3, and the database is empty again.

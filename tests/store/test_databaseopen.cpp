@@ -65,6 +65,29 @@ private slots:
 
     // A file of an earlier schema gains a unique 发票号 when it opens; one that already stores a
     // number twice keeps its plain index and opens all the same.
+    // Only a server on another computer counts as reached over the network: a connection to it
+    // without TLS is warned of in the main window's status line.
+    void serverOnThisComputer_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("libpq's default socket") << QString() << true;
+        QTest::newRow("a socket folder") << QStringLiteral("/var/run/postgresql") << true;
+        QTest::newRow("localhost") << QStringLiteral(" LocalHost ") << true;
+        QTest::newRow("loopback") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << true;
+        QTest::newRow("office server") << QStringLiteral("192.168.1.10") << false;
+        QTest::newRow("a name") << QStringLiteral("db.office.lan") << false;
+        QTest::newRow("a name starting like localhost") << QStringLiteral("localhost.evil.example") << false;
+    }
+    void serverOnThisComputer() {
+        QFETCH(QString, host);
+        QFETCH(bool, local);
+        ConnectionDescription d;
+        d.backend = ConnectionDescription::Backend::Postgresql;
+        d.host = host;
+        QCOMPARE(d.onThisComputer(), local);
+    }
+
     void numbersBecomeUniqueUnlessAlreadyRepeated_data() {
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("unique");

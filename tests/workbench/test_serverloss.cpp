@@ -97,6 +97,8 @@ private slots:
         auto* server = w.findChild<QLabel*>(QStringLiteral("服务器"));
         QVERIFY(server);
         QCOMPARE(server->text(), QStringLiteral("服务器 %1:%2/%3").arg(d.host).arg(d.port).arg(d.name));
+        // The test cluster is on this computer: no warning for its connection without TLS.
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("连接未加密")));
         // So does 开始使用, beside the folder that keeps only this workstation's own files.
         w.findChild<QAction*>(QStringLiteral("gettingstarted"))->trigger();
         auto* start = w.findChild<GettingStartedWindow*>();

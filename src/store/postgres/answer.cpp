@@ -5,6 +5,7 @@
 #include "store/serverwait.h"
 
 #include <QElapsedTimer>
+#include <optional>
 #include <thread>
 #ifdef _WIN32
 #include <winsock2.h>
@@ -79,7 +80,9 @@ Status gaveUpWaiting() {
 Answer awaitAnswer(Session& session) {
     PGconn* connection = session.connection;
     Answer answer;
+    std::optional<LockHolderLookup> holder;
     if (!waitPlainly(connection, serverwait::kQuietMs)) {
+        holder = lookForLockHolder(connection);
         const serverwait::Handler& wait = serverwait::current();
         if (!wait) {
             waitPlainly(connection, -1);
@@ -88,7 +91,7 @@ Answer awaitAnswer(Session& session) {
             session.waitingSince = steadyMs();
             answer.gaveUp = !wait(
                 PQsocket(connection), [connection] { return answered(connection); },
-                lookForLockHolder(connection));
+                [lookup = *holder] { return lookup.windowText(); });
             session.waiting = false;
             if (answer.gaveUp) {
                 cancelAside(connection);
@@ -103,6 +106,9 @@ Answer awaitAnswer(Session& session) {
         PQclear(answer.result);
         answer.result = result;
     }
+    // Said by the command that gave up: what it waited for, as far as it became known meanwhile.
+    if (answer.result && qstrcmp(PQresultErrorField(answer.result, PG_DIAG_SQLSTATE), "55P03") == 0)
+        serverwait::noteLockTimeout(holder ? holder->commandText() : QString());
     return answer;
 }
 

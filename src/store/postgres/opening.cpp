@@ -1,7 +1,9 @@
 #include "store/postgres/opening.h"
 
 #include "store/postgres/guards.h"
+#include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
+#include "store/postgres/session.h"
 #include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
@@ -15,6 +17,7 @@ namespace postgresql {
 namespace {
 
 const QString kPasswordWanted = QStringLiteral("数据库服务器要求输入密码");
+const QString kRefusedPassword = QStringLiteral("数据库服务器拒绝了用户名或密码");
 const QString kUnchanged = QStringLiteral("数据库未作任何改动。");
 
 // Why the server would not take the connection, in the operator's words, then libpq's own text
@@ -28,7 +31,7 @@ Status connectionRefused(const ConnectionDescription& d, const QSqlError& error)
     if (text.contains(QLatin1String("password authentication failed")) ||
         text.contains(QLatin1String("authentication failed")))
         return Status::failure(ErrorKind::Refused,
-                               QStringLiteral("数据库服务器拒绝了用户名或密码（%1）：%2").arg(where, text));
+                               QStringLiteral("%1（%2）：%3").arg(kRefusedPassword, where, text));
     if (text.contains(QLatin1String("database")) && text.contains(QLatin1String("does not exist")))
         return Status::failure(
             ErrorKind::Io, // the connection itself failed; NotFound stays for a database reached but empty
@@ -46,6 +49,12 @@ QString connectOptions(const ConnectionDescription& d) {
         QStringLiteral("keepalives_interval=5"),  QStringLiteral("keepalives_count=3")};
     if (!d.sslmode.isEmpty())
         options << QStringLiteral("sslmode=") + d.sslmode;
+    if (!d.sslrootcert.isEmpty()) {
+        // Quoted as libpq reads it: a path may hold blanks and quotes.
+        QString path = d.sslrootcert;
+        path.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        options << QStringLiteral("sslrootcert='%1'").arg(path);
+    }
     // Set at every connect, a reconnect included.
     QStringList limits;
     if (d.lockLimitMs > 0)
@@ -61,6 +70,15 @@ QString connectOptions(const ConnectionDescription& d) {
 
 bool wantsPassword(const Status& failure) {
     return !failure.ok() && failure.is(ErrorKind::Refused) && failure.error().startsWith(kPasswordWanted);
+}
+
+bool usesTls(QSqlDatabase db) {
+    PGconn* connection = handleOf(db);
+    return connection && PQsslInUse(connection) == 1;
+}
+
+bool passwordRefused(const Status& failure) {
+    return !failure.ok() && failure.is(ErrorKind::Refused) && failure.error().startsWith(kRefusedPassword);
 }
 
 void close(const QString& connectionName) {
@@ -138,9 +156,22 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
             ErrorKind::Damaged,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库，已拒绝打开。").arg(where, *missing) +
                 kUnchanged);
-    if (Status s = migrateSchema(db, found->version); !s)
+    if (Status s = migrateSchema(db, found->version); !s) {
+        // An account's role may not change the schema: only the owner brings it forward.
+        const QString owner = s.is(ErrorKind::Refused)
+                                  ? QStringLiteral("请由数据库所有者运行 hemlun database init 升级。")
+                                  : QString();
         return Status::failure(s.kind(),
-                               QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
+                               QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged + owner);
+    }
+    // Tables a newer release added get the accounts' rights, when the owner brought it forward.
+    if (found->version < schema::kVersion) {
+        Result<bool> roles = usesAccountRoles(db);
+        if (roles && *roles) {
+            if (Status s = setUpAccountRoles(db); !s)
+                return Status::failure(s.kind(), QStringLiteral("无法更新数据库“%1”的账户权限：%2").arg(where, s.error()));
+        }
+    }
     // A restore or copy of an older release that did not commit may have left a key sequence
     // behind the keys: every insert would then meet a stored key.
     if (Status s = catchUpKeySequences(db); !s)

@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "store/connection.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace postgresql {
@@ -24,5 +25,10 @@ void close(const QString& connectionName);
 // Whether a failed open failed only for want of a password (none given, none in libpq's password
 // file): the caller may ask the operator for one and try again.
 bool wantsPassword(const Status& failure);
+// Whether the connection is encrypted by TLS.
+bool usesTls(QSqlDatabase db);
+
+// Whether a failed open was the server refusing the user name or the password.
+bool passwordRefused(const Status& failure);
 
 } // namespace postgresql

@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/postgres/copy.h"
+#include "store/serverwait.h"
 #include "store/sqlquery.h"
 #include "store/tablecopy.h"
 #include "store/tables.h"
@@ -50,6 +51,8 @@ Status lockTables(const Database& server, const QStringList& names, int busyTime
             locked = run(server,
                          QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(QLatin1Char(','))));
         if (locked) {
+            // The short turns that timed out before were no stop at another's lock.
+            serverwait::takeLockTimeout();
             if (Status s = run(server, QStringLiteral("RELEASE SAVEPOINT hemlun_lock")); !s)
                 return s;
             // A released savepoint's setting stays: the rest of the replace must not time out.

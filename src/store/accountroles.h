@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QString>
+#include <QVector>
+
+class Database;
+
+// One account of a server database that keeps its accounts as the server's login roles.
+struct ServerAccount {
+    QString name;
+    bool administrator = false;
+};
+
+// The accounts of a server database as login roles (see postgres/roles.h): who they are, and the
+// administrator's management of them. The server checks every right itself; the embedded file has
+// no such accounts.
+class AccountRoles {
+public:
+    explicit AccountRoles(const Database& db) : m_db(db) {}
+
+    // Whether the database keeps its accounts as roles: false on the embedded file, and on a server
+    // database its owner has not set up for them yet.
+    Result<bool> inUse() const;
+    // Run by the schema's owner: the group roles, their rights and the account functions.
+    Status setUp();
+
+    Result<QVector<ServerAccount>> list() const;
+    Status add(const QString& name, const QString& password, bool administrator);
+    Status rename(const QString& from, const QString& to);
+    Status setPassword(const QString& name, const QString& password);
+    Status remove(const QString& name);
+
+private:
+    const Database& m_db;
+};
