@@ -112,6 +112,27 @@ Result<bool> InvoiceStore::exists(const QString& number) const {
     return sql::hasRow(q);
 }
 
+Result<QSet<QString>> InvoiceStore::takenAmong(const QStringList& numbers) const {
+    if (numbers.isEmpty())
+        return QSet<QString>();
+    QStringList marks;
+    QVariantList values;
+    for (const QString& number : numbers) {
+        marks << QStringLiteral("?");
+        values << number;
+    }
+    sql::Query q(m_db);
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT 发票号 FROM 主信息 WHERE 发票号 IN (%1)").arg(marks.join(QLatin1Char(','))),
+            values);
+        !s)
+        return s;
+    Result<QVector<QString>> taken = sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    if (!taken)
+        return taken.status();
+    return QSet<QString>(taken->cbegin(), taken->cend());
+}
+
 Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherArea& cipher) {
     const Result<qint64> id = insertOnce(header, cipher);
     if (!id.is(ErrorKind::Conflict))

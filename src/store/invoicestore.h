@@ -4,6 +4,7 @@
 #include "store/invoicerows.h"
 #include "store/records.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     Result<std::optional<InvoiceHeader>> previous(qint64 id) const;
     Result<std::optional<InvoiceHeader>> next(qint64 id) const;
     Result<bool> exists(const QString& number) const;
+    // Which of `numbers` invoices hold, asked in one statement.
+    Result<QSet<QString>> takenAmong(const QStringList& numbers) const;
     // Whether any invoice is stored: one row looked at, however many there are.
     Result<bool> any() const;
     // Every 发票号 that more than one invoice carries, in text order: an older file may hold them.

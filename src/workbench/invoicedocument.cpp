@@ -99,15 +99,18 @@ namespace {
 // The first number after `number`, counted as the proposal for a new invoice counts, that no stored
 // invoice holds; empty when `number` is no number or none is free close by.
 QString nextFreeNumber(const InvoiceStore& store, const QString& number) {
+    // The numbers that follow, asked of the database at once: one round trip to a server.
     constexpr int kTries = 1000;
-    QString next = proposeNextInvoiceNumber(number);
-    for (int i = 0; i < kTries && !next.isEmpty(); ++i) {
-        Result<bool> taken = store.exists(next);
-        if (!taken)
-            return QString();
-        if (!*taken)
+    QStringList following;
+    for (QString next = proposeNextInvoiceNumber(number); following.size() < kTries && !next.isEmpty();
+         next = proposeNextInvoiceNumber(next))
+        following << next;
+    const Result<QSet<QString>> taken = store.takenAmong(following);
+    if (!taken)
+        return QString();
+    for (const QString& next : following) {
+        if (!taken->contains(next))
             return next;
-        next = proposeNextInvoiceNumber(next);
     }
     return QString();
 }
