@@ -112,6 +112,7 @@ void IssuedInvoiceBrowser::buildControls() {
     top->addLayout(buttons);
 
     m_invoices = makeList(QStringLiteral("ListView1"));
+    m_invoices->setAccessibleName(QStringLiteral("发票列表"));
     // Several rows at once: their sums show under the list and Ctrl+C copies them.
     m_invoices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto source = std::make_unique<InvoiceListSource>(InvoiceQuery(m_db));
@@ -158,6 +159,7 @@ void IssuedInvoiceBrowser::buildControls() {
     status->addWidget(m_selectionSummary);
 
     m_lines = makeList(QStringLiteral("ListView2"));
+    m_lines->setAccessibleName(QStringLiteral("商品明细"));
     m_lineModel = new QStandardItemModel(0, int(browsercolumns::lineHeaders().size()), this);
     m_lineModel->setHorizontalHeaderLabels(browsercolumns::lineHeaders());
     m_lines->setModel(m_lineModel);

@@ -51,6 +51,7 @@ DataCheckWindow::DataCheckWindow(const Database& db, QString dataFolder, QString
     m_summary->setObjectName(QStringLiteral("检查摘要"));
     m_summary->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("检查结果"));
+    m_list->setAccessibleName(QStringLiteral("检查结果"));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("发票号或名称"), QStringLiteral("问题")});
     m_list->setRootIsDecorated(true);

@@ -30,6 +30,7 @@ MasterListDialog::MasterListDialog(const QString& title, const QList<int>& colum
     setWindowTitle(title);
 
     m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setAccessibleName(title + QStringLiteral("列表"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true); // keeps ten thousand rows quick to show and scroll
     m_list->setAllColumnsShowFocus(true);

@@ -101,6 +101,9 @@ void LineEntryDialog::saveAndAddNext() {
     // The window stays for the next line: the goods are chosen anew, the amounts typed anew.
     for (QLineEdit* typed : {m_fields.quantity, m_fields.amount, m_fields.tax})
         typed->clear();
+    // A match list closed meanwhile may have kept the activation: the keys come back here.
+    if (!isActiveWindow())
+        activateWindow();
     m_name->setFocus();
     m_name->lineEdit()->selectAll();
 }

@@ -280,6 +280,7 @@ QGroupBox* DesignProperties::buildDetailGroup() {
 
     m_columns = new QTableWidget(0, 3);
     m_columns->setObjectName(QStringLiteral("designColumns"));
+    m_columns->setAccessibleName(QStringLiteral("明细列"));
     m_columns->setHorizontalHeaderLabels(
         {QStringLiteral("字段"), QStringLiteral("左边距（毫米）"), QStringLiteral("宽度（毫米）")});
     m_columns->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -24,6 +24,7 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QDialog(paren
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("helpSearch"));
+    m_search->setAccessibleName(QStringLiteral("查找"));
     m_search->setPlaceholderText(QStringLiteral("输入要查找的文字，按回车查找下一处"));
     m_search->setClearButtonEnabled(true);
     auto* findButton = new QPushButton(QStringLiteral("查找(&F)"), this);
@@ -34,11 +35,13 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent) : QDialog(paren
 
     m_contents = new QTreeWidget(this);
     m_contents->setObjectName(QStringLiteral("helpContents"));
+    m_contents->setAccessibleName(QStringLiteral("目录"));
     m_contents->setHeaderLabel(QStringLiteral("目录"));
     m_contents->header()->hide();
 
     m_text = new QTextBrowser(this);
     m_text->setObjectName(QStringLiteral("helpText"));
+    m_text->setAccessibleName(QStringLiteral("帮助内容"));
     m_text->setOpenLinks(false);
 
     auto* searchRow = new QHBoxLayout;

@@ -101,8 +101,10 @@ void StatsWindow::buildControls() {
     m_period->addItems(hemlun::dateRangePresetNames());
     m_from = new QDateEdit;
     m_from->setObjectName(QStringLiteral("fromDate"));
+    m_from->setAccessibleName(QStringLiteral("开票日期起"));
     m_to = new QDateEdit;
     m_to->setObjectName(QStringLiteral("toDate"));
+    m_to->setAccessibleName(QStringLiteral("开票日期止"));
     for (QDateEdit* d : {m_from, m_to}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
@@ -137,6 +139,7 @@ void StatsWindow::buildControls() {
     m_model = new QStandardItemModel(this);
     m_view = new QTableView;
     m_view->setObjectName(QStringLiteral("table"));
+    m_view->setAccessibleName(QStringLiteral("统计结果"));
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -26,6 +26,7 @@ UserListDialog::UserListDialog(const Database& db, QWidget* parent) : QDialog(pa
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setAccessibleName(QStringLiteral("用户列表"));
     m_list->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("用户名"), QStringLiteral("密码")});
     m_list->setRootIsDecorated(false);
     m_list->setAllColumnsShowFocus(true);

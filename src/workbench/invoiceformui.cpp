@@ -303,11 +303,11 @@ void InvoiceFormUi::setup(QWidget* central) {
             grid->addWidget(edit, row, 1);
             ++row;
         }
-        // The capitals of a 13-digit total run to 33 characters; they get the group's whole width.
+        // The capitals get the group's whole width; those of a very large total (up to 33
+        // characters) run past it and show whole in the field's tool tip, so that the column
+        // still fits a laptop's screen.
         totalInCapitals->setReadOnly(true);
         totalInCapitals->setFocusPolicy(Qt::ClickFocus);
-        totalInCapitals->setMinimumWidth(
-            totalInCapitals->fontMetrics().horizontalAdvance(QString(33, QChar(u'玖'))) + 16);
         auto* capitalsCaption = new QLabel(QStringLiteral("大写金额："), totalsFrame);
         capitalsCaption->setBuddy(totalInCapitals);
         grid->addWidget(capitalsCaption, row, 0, 1, 2);
