@@ -1,5 +1,6 @@
 #include "base/pinyininitials.h"
 
+#include <QList>
 #include <QStringEncoder>
 #include <array>
 #include <mutex>
@@ -68,22 +69,27 @@ const std::array<char, kLastHan - kFirstHan + 1>& letterTable() {
 
 } // namespace
 
+char pinyinInitial(char32_t u) {
+    if (u < 0x80) {
+        const char c = char(u);
+        if (c >= 'a' && c <= 'z')
+            return char(c - 'a' + 'A');
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+    }
+    if (u >= kFirstHan && u <= kLastHan)
+        return letterTable()[u - kFirstHan];
+    // Full-width letters and digits, as an input method in full-width mode types them.
+    if (u >= 0xFF10 && u <= 0xFF5A)
+        return pinyinInitial(u - 0xFEE0);
+    return 0;
+}
+
 QString pinyinInitials(const QString& name) {
-    const auto& table = letterTable();
     QString initials;
     initials.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (c.isLetterOrNumber())
-                initials.append(c.toUpper());
-        } else if (u >= kFirstHan && u <= kLastHan) {
-            if (const char letter = table[u - kFirstHan])
-                initials.append(QLatin1Char(letter));
-        } else if (u >= 0xFF10 && u <= 0xFF5A && c.isLetterOrNumber()) {
-            // Full-width letters and digits, as an input method in full-width mode types them.
-            initials.append(QChar(char16_t(u - 0xFEE0)).toUpper());
-        }
+    for (const char32_t c : name.toUcs4()) {
+        if (const char letter = pinyinInitial(c))
+            initials.append(QLatin1Char(letter));
     }
     return initials;
 }

@@ -10,4 +10,7 @@ namespace hemlun {
 // gives nothing.
 QString pinyinInitials(const QString& name);
 
+// The letter one character gives in pinyinInitials (a capital or a digit), or 0 when it gives none.
+char pinyinInitial(char32_t c);
+
 } // namespace hemlun

@@ -23,12 +23,16 @@ PickEntry entryFrom(const sql::Query& row) {
 Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QString& typedText,
                                 const std::optional<PickEntry>& after, int limit) {
     const QString typed = typedText.trimmed();
+    const SqlDialect& dialect = dialectOf(db);
     const bool byInitials = isLatinLetters(typed);
+    const QString initialsBegin = byInitials ? dialect.initialsBeginWithBound(source.nameColumn) : QString();
+    // Rows tested here as they are read, where the engine cannot test initials itself.
+    const bool testedHere = byInitials && initialsBegin.isEmpty();
     // Text typed is looked for in every row: reading the table through and sorting what it passes
     // costs the same for a text found once as for one found everywhere, where reading in the
     // name's order would look up every row the index passes on the way to a rare match.
-    const QString sortName = typed.isEmpty() || byInitials ? source.nameColumn
-                                                           : dialectOf(db).unindexed(source.nameColumn);
+    const QString sortName =
+        typed.isEmpty() || testedHere ? source.nameColumn : dialect.unindexed(source.nameColumn);
     QVariantList values;
     QString where = QStringLiteral(" WHERE ") + sortName + QStringLiteral(" IS NOT NULL");
     if (after) {
@@ -36,10 +40,9 @@ Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QSt
         where += QStringLiteral(" AND (") + sortName + QStringLiteral(", ID) > (?, ?)");
         values << after->name << after->id;
     }
-    if (!typed.isEmpty() && !byInitials) {
+    if (!typed.isEmpty() && !testedHere) {
         // The text as typed, wildcards none; numbers are kept in capitals, so letters typed small
         // find them too.
-        const SqlDialect& dialect = dialectOf(db);
         QStringList parts = {dialect.positionOfBoundTextIn(source.nameColumn) + QStringLiteral(" > 0"),
                              dialect.positionOfBoundTextIn(source.detailColumn) + QStringLiteral(" > 0")};
         values << typed << typed;
@@ -47,21 +50,30 @@ Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QSt
             parts << dialect.positionOfBoundTextIn(source.detailColumn) + QStringLiteral(" > 0");
             values << typed.toUpper();
         }
+        if (byInitials) {
+            // Letters typed small find a name's capitals too, as its initials do.
+            if (typed.toUpper() != typed) {
+                parts << dialect.positionOfBoundTextIn(source.nameColumn) + QStringLiteral(" > 0");
+                values << typed.toUpper();
+            }
+            parts << initialsBegin;
+            values << typed.toUpper();
+        }
         where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     QString statement = QStringLiteral("SELECT ID, ") + source.nameColumn + QStringLiteral(", ") +
                         source.detailColumn + QStringLiteral(" FROM ") + source.table + where +
                         QStringLiteral(" ORDER BY ") + sortName + QStringLiteral(", ID");
-    // Initials are not stored: those rows are read in name order and tested here until the page is
+    // Without the engine's own test, rows are read in name order and tested here until the page is
     // full, so what any program wrote is found without an index of its own to keep up to date.
-    if (!byInitials) {
+    if (!testedHere) {
         statement += QStringLiteral(" LIMIT ?");
         values << limit;
     }
     sql::Query q(db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
-    if (!byInitials)
+    if (!testedHere)
         return sql::rows(q, entryFrom);
 
     const QString initials = typed.toUpper();

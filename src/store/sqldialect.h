@@ -32,6 +32,9 @@ public:
     // `expression` as a value the engine does not look up through an index, so a statement keeps the
     // order its plan reads rows in (the row key's) whatever range the bound values ask for.
     virtual QString unindexed(const QString& expression) const = 0;
+    // A condition that holds where the pinyin initials of `column` begin with the bound capitals;
+    // empty where the engine has no such function and the rows are tested as they are read.
+    virtual QString initialsBeginWithBound(const QString& column) const = 0;
     // A condition that holds where `column` is written as a date yyyy-MM-dd (four, two and two
     // digits; whether the day exists is not asked).
     virtual QString isIsoDate(const QString& column) const = 0;

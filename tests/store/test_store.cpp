@@ -526,7 +526,7 @@ private slots:
         QTest::newRow("every named party, by name")
             << QString()
             << QStringList{QStringLiteral("100%纸业"), QStringLiteral("北京鑫达商贸"), QStringLiteral("广州天河贸易"),
-                           QStringLiteral("广州天河贸易"), QStringLiteral("深圳南山科技")};
+                           QStringLiteral("广州天河贸易"), QStringLiteral("深圳ABC文具"), QStringLiteral("深圳南山科技")};
         QTest::newRow("name part") << QStringLiteral("天河")
                                    << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
         QTest::newRow("tax number part") << QStringLiteral("0300") << QStringList{QStringLiteral("深圳南山科技")};
@@ -534,6 +534,10 @@ private slots:
                                   << QStringList{QStringLiteral("广州天河贸易"), QStringLiteral("广州天河贸易")};
         QTest::newRow("initials of a rarer character") << QStringLiteral("BJXD")
                                                        << QStringList{QStringLiteral("北京鑫达商贸")};
+        QTest::newRow("initials, a name's capitals typed small")
+            << QStringLiteral("abc") << QStringList{QStringLiteral("深圳ABC文具"), QStringLiteral("深圳南山科技")};
+        QTest::newRow("initials found nowhere") << QStringLiteral("qqq") << QStringList{};
+        QTest::newRow("initials longer than the name") << QStringLiteral("GZTHMYX") << QStringList{};
         QTest::newRow("letters of a tax number") << QStringLiteral("ma5") << QStringList{QStringLiteral("广州天河贸易")};
         QTest::newRow("percent is a character") << QStringLiteral("0%") << QStringList{QStringLiteral("100%纸业")};
         QTest::newRow("underscore is a character") << QStringLiteral("_") << QStringList{};
@@ -545,7 +549,7 @@ private slots:
         PartyStore buyers(*m_db, PartyStore::Kind::Buyer);
         for (auto [name, taxId] : {std::pair{"深圳南山科技", "91440300ABC"}, std::pair{"广州天河贸易", "91440101MA5X"},
                                    std::pair{"北京鑫达商贸", "110105"}, std::pair{"100%纸业", ""},
-                                   std::pair{"广州天河贸易", "2"}}) {
+                                   std::pair{"广州天河贸易", "2"}, std::pair{"深圳ABC文具", "3"}}) {
             Party p;
             p.name = QString::fromUtf8(name);
             p.taxId = QString::fromUtf8(taxId);

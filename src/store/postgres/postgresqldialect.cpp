@@ -35,6 +35,10 @@ QString Dialect::unindexed(const QString& expression) const {
     return expression; // the planner takes no such hint; it weighs the range by its statistics
 }
 
+QString Dialect::initialsBeginWithBound(const QString&) const {
+    return QString(); // the server has no reading table of its own: rows are tested as read
+}
+
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'");
 }

@@ -16,6 +16,7 @@ public:
     QString caseFoldedIndexColumn(const QString& column) const override;
     QString positionOfBoundTextIn(const QString& column) const override;
     QString unindexed(const QString& expression) const override;
+    QString initialsBeginWithBound(const QString& column) const override;
     QString isIsoDate(const QString& column) const override;
     QString isRealIsoDate(const QString& column) const override;
     QString integerOf(const QString& text) const override;

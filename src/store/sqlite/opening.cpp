@@ -5,6 +5,7 @@
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/querycancel.h"
+#include "store/sqlite/initialsfunction.h"
 #include "store/sqlite/readingfunctions.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/statements.h"
@@ -219,6 +220,8 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
     if (!db.open())
         return refusal(path, db.lastError());
     if (Status s = registerReadings(db); !s)
+        return s;
+    if (Status s = registerInitials(db); !s)
         return s;
 
     // Put back to the driver's own wait once the file is open.

@@ -34,6 +34,10 @@ QString Dialect::unindexed(const QString& expression) const {
     return QStringLiteral("+") + expression; // a unary plus hides the column from the planner
 }
 
+QString Dialect::initialsBeginWithBound(const QString& column) const {
+    return QStringLiteral("hemlun_initials_begin(%1, ?) = 1").arg(column);
+}
+
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
 }
