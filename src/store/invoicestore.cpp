@@ -367,6 +367,87 @@ Status InvoiceStore::holdAtVersion(const QString& number, std::optional<qint64> 
     return Status::success();
 }
 
+Result<std::optional<InvoiceRows>> InvoiceStore::rows(const QString& number) const {
+    Result<std::optional<InvoiceHeader>> header = byNumber(number);
+    if (!header)
+        return header.status();
+    if (!*header)
+        return std::optional<InvoiceRows>();
+    Result<std::optional<CipherArea>> cipherRow = cipher(number);
+    if (!cipherRow)
+        return cipherRow.status();
+    Result<QVector<InvoiceLine>> lineRows = lines(number);
+    if (!lineRows)
+        return lineRows.status();
+    return std::optional<InvoiceRows>(InvoiceRows{**header, cipherRow->value_or(CipherArea{}), *lineRows});
+}
+
+namespace {
+
+// Inserts `line` under its own key.
+Status insertLineWithKey(QSqlDatabase db, const InvoiceLine& line) {
+    sql::Query q(db);
+    return sql::exec(q,
+                     QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns +
+                         QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {line.id, line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
+                      line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
+                      line.totalWithTax});
+}
+
+} // namespace
+
+Status InvoiceStore::restore(const InvoiceRows& rows) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    const InvoiceHeader& h = rows.header;
+    Result<bool> taken = exists(h.number);
+    if (!taken)
+        return taken.status();
+    if (*taken)
+        return numberTaken(h.number);
+    // Under its old key and past its old row version, so a workstation that showed the invoice
+    // before the deletion sees it changed.
+    QVariantList values{h.id, h.number};
+    values += headerValues(h);
+    values << h.rowVersion + 1;
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q,
+                             QStringLiteral("INSERT INTO 主信息(ID,%1,%2) VALUES(?%3)")
+                                 .arg(tables::invoiceHeaders().list(false), tables::kRowVersion,
+                                      QStringLiteral(",?").repeated(int(values.size()) - 1)),
+                             values);
+        !s)
+        return statementFailure(s);
+    QVariantList cipherRow{h.number};
+    cipherRow += cipherValues(rows.cipher);
+    static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
+    if (Status s = sql::exec(q, insertCipher, cipherRow); !s)
+        return statementFailure(s);
+    for (const InvoiceLine& line : rows.lines) {
+        if (Status s = insertLineWithKey(m_db, line); !s)
+            return statementFailure(s);
+    }
+    return statementFailure(tx.commit());
+}
+
+Status InvoiceStore::restoreLine(const InvoiceLine& line) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return Status::failure(tx.error());
+    Result<bool> invoice = exists(line.invoiceNumber);
+    if (!invoice)
+        return invoice.status();
+    if (!*invoice)
+        return Status::failure(ErrorKind::NotFound, QStringLiteral("该发票已被其他工作站删除"));
+    if (Status s = insertLineWithKey(m_db, line); !s)
+        return statementFailure(s);
+    if (Status s = writeTotals(line.invoiceNumber); !s)
+        return statementFailure(s);
+    return statementFailure(tx.commit());
+}
+
 Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     Transaction tx(m_db);
     if (!tx.started())

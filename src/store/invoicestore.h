@@ -20,6 +20,13 @@ struct LineSums {
     qint64 totalCents() const { return netCents + taxCents; } // 价税合计
 };
 
+// An invoice's rows as they stood before a deletion, for putting them back.
+struct InvoiceRows {
+    InvoiceHeader header;
+    CipherArea cipher;
+    QVector<InvoiceLine> lines;
+};
+
 // Invoice headers (主信息), their cipher rows (密码区) and their goods lines (开出商品明细).
 // Reads return std::nullopt when no row matches; every action that writes several statements runs
 // in one transaction.
@@ -62,6 +69,14 @@ public:
                        const std::function<bool(const QString& why)>& agreeAgain);
 
     Result<std::optional<CipherArea>> cipher(const QString& number) const;
+    // The header, cipher row and lines of the invoice `number`; nullopt when there is none.
+    Result<std::optional<InvoiceRows>> rows(const QString& number) const;
+    // Puts a deleted invoice back under its keys, its row version raised past the deleted one's.
+    // A Conflict when its number has been taken since.
+    Status restore(const InvoiceRows& rows);
+    // Puts a deleted line back under its key and rewrites its invoice's totals (raising its row
+    // version). NotFound when the invoice has gone since.
+    Status restoreLine(const InvoiceLine& line);
     // The invoice's lines in order of entry.
     Result<QVector<InvoiceLine>> lines(const QString& number) const;
     Result<LineSums> lineSums(const QString& number) const;

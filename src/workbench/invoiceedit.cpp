@@ -132,10 +132,16 @@ void InvoiceForm::deleteInvoice() {
     // The invoice on screen is deleted, whatever has been typed into its number field since; when
     // another workstation changed it since it was shown, only once the operator has agreed again.
     const InvoiceHeader shown = m_document.stored();
-    const Status s =
-        InvoiceStore(m_db).removeShown(shown.number, shown.rowVersion, [this](const QString& why) {
-            return askDestructive(why + QStringLiteral("，确定仍要删除此项开票信息吗？"));
-        });
+    // The rows as they stand at the version deleted, for 撤销删除; read again when the operator
+    // agrees to delete a version changed elsewhere.
+    InvoiceStore store(m_db);
+    Result<std::optional<InvoiceRows>> rows = store.rows(shown.number);
+    const Status s = store.removeShown(shown.number, shown.rowVersion, [&](const QString& why) {
+        const bool again = askDestructive(why + QStringLiteral("，确定仍要删除此项开票信息吗？"));
+        if (again)
+            rows = store.rows(shown.number);
+        return again;
+    });
     if (s.is(ErrorKind::Refused))
         return;
     if (s.is(ErrorKind::NotFound)) {
@@ -147,6 +153,7 @@ void InvoiceForm::deleteInvoice() {
         showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
         return;
     }
+    keepForUndo(rows ? *rows : std::nullopt, std::nullopt);
     viewLatest();
     tell(QStringLiteral("此开票信息删除成功！"));
 }

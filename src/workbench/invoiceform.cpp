@@ -69,6 +69,7 @@ void InvoiceForm::connectActions() {
     connect(m_ui.cancelNew, &QPushButton::clicked, this, &InvoiceForm::cancelNewInvoice);
     connect(m_ui.saveInvoice, &QPushButton::clicked, this, &InvoiceForm::saveInvoice);
     connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &InvoiceForm::deleteInvoice);
+    connect(m_ui.undoDelete, &QPushButton::clicked, this, &InvoiceForm::undoDeletion);
     connect(m_ui.previous, &QPushButton::clicked, this, &InvoiceForm::showPrevious);
     connect(m_ui.next, &QPushButton::clicked, this, &InvoiceForm::showNext);
     connect(m_ui.search, &QPushButton::clicked, this, &InvoiceForm::searchInvoice);
@@ -82,6 +83,7 @@ void InvoiceForm::connectActions() {
 
     connect(m_ui.addLine, &QPushButton::clicked, this, &InvoiceForm::addLine);
     connect(m_ui.deleteLine, &QPushButton::clicked, this, &InvoiceForm::deleteSelectedLine);
+    allowCellEdits();
 
     // A press on a version option switches the version; the click into the search field empties
     // it; a double-click anywhere in the line list, rows or not, opens a line window.

@@ -2,6 +2,7 @@
 
 #include "printing/invoiceprintdata.h"
 #include "workbench/invoicedocument.h"
+#include "store/invoicestore.h"
 #include "workbench/invoiceformui.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 class Database;
 class QDialog;
+class QTreeWidgetItem;
 class TipsPanel;
 namespace hemlun {
 class RandomSource;
@@ -131,6 +133,14 @@ private:
     void addLine();
     void linesDoubleClicked();
     void deleteSelectedLine();
+
+    void allowCellEdits();
+    void editLineCell(QTreeWidgetItem* item, int column);
+    void storeLineCell(int row, int column, const QString& typed);
+
+    // 撤销删除: the last invoice or line deleted in this window, put back as it was.
+    void keepForUndo(std::optional<InvoiceRows> invoice, std::optional<InvoiceLine> line);
+    void undoDeletion();
     std::optional<InvoiceLine> selectedLine() const;
 
     const Database& m_db;
@@ -143,4 +153,7 @@ private:
     QVector<std::pair<QLineEdit*, InvoiceText>> m_textFields;
     QString m_templateFolder;
     bool m_templateFolderLoaded = false; // read at the first invoice shown and again on a change elsewhere
+    // What 撤销删除 puts back: one of the two, until the program closes.
+    std::optional<InvoiceRows> m_deletedInvoice;
+    std::optional<InvoiceLine> m_deletedLine;
 };

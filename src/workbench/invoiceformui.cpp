@@ -230,6 +230,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     saveInvoice = button(actionFrame, QStringLiteral("保存发票"), QStringLiteral("保存发票&S"));
     deleteInvoice = button(actionFrame, QStringLiteral("删除发票"), QStringLiteral("删除发票&D"));
     cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
+    undoDelete = button(actionFrame, QStringLiteral("撤销删除"), QStringLiteral("撤销删除&U"));
     searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
     searchNumber->setText(QStringLiteral("发票号"));
     searchNumber->setAccessibleName(QStringLiteral("发票号"));
@@ -247,8 +248,10 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(search, 2, 1);
         grid->addWidget(previous, 3, 0);
         grid->addWidget(next, 3, 1);
+        grid->addWidget(undoDelete, 4, 0, 1, 2);
     }
     cancelNew->hide();
+    undoDelete->hide(); // until something is deleted
 
     auto* printFrame = group(central, QStringLiteral("打印"), QStringLiteral("Frame8"));
     fastPrint = button(printFrame, QStringLiteral("FastPrint"), QStringLiteral("快速打印"));
@@ -404,7 +407,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     for (QLineEdit* r : remarks)
         order << r;
     order << payee << reviewer << drawer << newInvoice << saveInvoice << deleteInvoice << cancelNew
-          << searchNumber << search << previous << next << fastPrint << fontNew << fontOld << printPic0
+          << undoDelete          << searchNumber << search << previous << next << fastPrint << fontNew << fontOld << printPic0
           << printPic1 << totalNet << totalTax << total << totalInCapitals << lines << addLine << deleteLine;
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

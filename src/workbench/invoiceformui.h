@@ -68,6 +68,7 @@ struct InvoiceFormUi {
     QPushButton* saveInvoice = nullptr;   // 保存发票
     QPushButton* deleteInvoice = nullptr; // 删除发票
     QPushButton* cancelNew = nullptr;     // DelAdd
+    QPushButton* undoDelete = nullptr;    // 撤销删除
     QLineEdit* searchNumber = nullptr;    // 搜索发票号
     QPushButton* search = nullptr;        // 搜索发票
     QPushButton* previous = nullptr;      // 上一条

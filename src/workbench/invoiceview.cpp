@@ -175,8 +175,10 @@ void InvoiceForm::showTotals() {
 void InvoiceForm::showLines() {
     m_ui.lines->clear();
     QList<QTreeWidgetItem*> rows;
-    for (const InvoiceLine& line : m_document.invoice().lines)
+    for (const InvoiceLine& line : m_document.invoice().lines) {
         rows << new QTreeWidgetItem(lineRowTexts(line));
+        rows.last()->setFlags(rows.last()->flags() | Qt::ItemIsEditable); // see allowCellEdits
+    }
     m_ui.lines->addTopLevelItems(rows);
     if (!rows.isEmpty()) {
         m_ui.lines->setCurrentItem(rows.first());

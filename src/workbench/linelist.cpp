@@ -55,15 +55,26 @@ void InvoiceForm::linesDoubleClicked() {
 
 void InvoiceForm::deleteSelectedLine() {
     if (const std::optional<InvoiceLine> line = selectedLine()) {
+        // The row as the operator counts it in the list, not the line's key.
+        const int row = m_ui.lines->indexOfTopLevelItem(m_ui.lines->currentItem()) + 1;
         const QString question =
-            QStringLiteral("确认删除第[") + QString::number(line->id) + QStringLiteral("]条开出信息明细吗?");
+            QStringLiteral("确认删除第[") + QString::number(row) + QStringLiteral("]条开出信息明细吗?");
         if (askDestructive(question)) {
             // The totals of the invoice the line belongs to are rewritten in the same transaction,
             // only while the invoice is as shown; changed elsewhere since, the operator is asked again.
             InvoiceStore store(m_db);
+            // The line as stored, for 撤销删除.
+            std::optional<InvoiceLine> stored;
+            const Result<QVector<InvoiceLine>> before = store.lines(line->invoiceNumber);
+            for (const InvoiceLine& l : before.value()) {
+                if (l.id == line->id)
+                    stored = l;
+            }
             Status s = store.deleteLine(line->id, line->invoiceNumber, m_document.stored().rowVersion);
             if (s.is(ErrorKind::Conflict) && askDestructive(s.error() + QStringLiteral("，") + question))
                 s = store.deleteLine(line->id, line->invoiceNumber);
+            if (s && stored)
+                keepForUndo(std::nullopt, stored);
             if (s.is(ErrorKind::NotFound))
                 tell(s.error());
             else if (!s && !s.is(ErrorKind::Conflict))

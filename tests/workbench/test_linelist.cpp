@@ -32,7 +32,8 @@ private slots:
     void deletingLinesRewritesTheTotals() {
         f->addInvoice(QStringLiteral("00000001"));
         f->addInvoice(QStringLiteral("00000002"));
-        const qint64 first = f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"),
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("台灯"), QStringLiteral("1"), QStringLiteral("0.13"));
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公椅"),
                                         QStringLiteral("0.1"), QStringLiteral("0.2"));
         const qint64 second = f->addLine(QStringLiteral("00000001"), QStringLiteral("桌子"),
                                          QStringLiteral("100"), QStringLiteral("17"));
@@ -44,7 +45,7 @@ private slots:
         f->dialogs().answerQuestion(false);
         f->click(QStringLiteral("Command5"));
         QCOMPARE(f->dialogs().texts(),
-                 QStringList{QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(first)});
+                 QStringList{QStringLiteral("确认删除第[1]条开出信息明细吗?")}); // the row, not the key
         QCOMPARE(f->dialogs().shown().last().defaultAnswer, Dialogs::Default::No); // Enter keeps it
         QCOMPARE(f->lines()->topLevelItemCount(), 2);
 
@@ -84,8 +85,7 @@ private slots:
         QFETCH(bool, windowStays);
         const QString n = QStringLiteral("00000001");
         f->addInvoice(n);
-        const qint64 id =
-            f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
+        f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("100"), QStringLiteral("17"));
         MainWindow& w = f->open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -114,7 +114,7 @@ private slots:
 
         // Changed once more elsewhere: the delete asks again, and No keeps the line.
         theirsChange(QStringLiteral("300"));
-        const QString question = QStringLiteral("确认删除第[%1]条开出信息明细吗?").arg(id);
+        const QString question = QStringLiteral("确认删除第[1]条开出信息明细吗?");
         f->dialogs().clearShown();
         f->dialogs().answerQuestion(true);
         f->dialogs().answerQuestion(false);
@@ -236,6 +236,56 @@ private slots:
         QCOMPARE(f->stored(number)->totalNet, QStringLiteral("200"));
         QCOMPARE(f->stored(number)->total, QStringLiteral("234"));
         QCOMPARE(f->text(QStringLiteral("总金额")), QStringLiteral("234.00"));
+    }
+
+    // A cell of the list typed into (F2) and left with Enter stores the line with its amounts
+    // derived as the line window derives them; Esc leaves it as stored; text that is no number is
+    // refused as in the line window.
+    void cellsTypedInTheList_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("stored"); // 数量|含税单价|税率|单价|金额|税额|含税总额
+        QTest::addColumn<QString>("said");
+        QTest::newRow("数量") << 5 << "3" << int(Qt::Key_Return) << "3|117|0.17|100|300|51|351" << "";
+        QTest::newRow("含税单价") << 6 << "234" << int(Qt::Key_Return) << "2|234|0.17|200|400|68|468" << "";
+        QTest::newRow("税率") << 9 << "0" << int(Qt::Key_Return) << "2|117|0|117|234|0|234" << "";
+        QTest::newRow("Esc") << 5 << "9" << int(Qt::Key_Escape) << "2|117|0.17|100|200|34|" << "";
+        QTest::newRow("no number") << 5 << "x" << int(Qt::Key_Return) << "2|117|0.17|100|200|34|"
+                                   << "请输入数字类型字符串！";
+    }
+    void cellsTypedInTheList() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, said);
+        const QString n = QStringLiteral("00000001");
+        f->addInvoice(n);
+        f->addLine(n, QStringLiteral("办公椅"), QStringLiteral("200"), QStringLiteral("34"));
+        const qint64 version = f->stored(n)->rowVersion;
+        MainWindow& w = f->open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeWidget* list = f->lines();
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0), column);
+        QTest::keyClick(list, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != list);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        WorkbenchFixture::typeKeys(editor, typed);
+        QTest::keyClick(editor, Qt::Key(key));
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        const InvoiceLine l = InvoiceStore(f->db()).lines(n).value().value(0);
+        QCOMPARE(QStringList({l.quantity, l.unitPriceWithTax, l.taxRate, l.unitPrice, l.amount, l.tax, l.totalWithTax})
+                     .join(QLatin1Char('|')),
+                 stored);
+        QCOMPARE(f->dialogs().texts(), said.isEmpty() ? QStringList() : QStringList{said});
+        QCOMPARE(f->stored(n)->rowVersion > version, key == Qt::Key_Return && said.isEmpty());
+        QCOMPARE(list->topLevelItem(0)->text(column), QStringList(stored.split(QLatin1Char('|')))
+                                                          .value(column == 5 ? 0 : column == 6 ? 1 : 2));
     }
 };
 
