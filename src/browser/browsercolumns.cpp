@@ -1,5 +1,7 @@
 #include "browser/browsercolumns.h"
 
+#include "base/storedreading.h"
+
 namespace browsercolumns {
 
 const QStringList& invoiceHeaders() {
@@ -14,6 +16,17 @@ const QStringList& invoiceHeaders() {
     return headers;
 }
 
+QString shownAmount(const QString& stored) {
+    const std::optional<qint64> cents = hemlun::readCents(QVariant(stored));
+    if (!cents || stored.trimmed().isEmpty())
+        return stored;
+    QString plain = hemlun::centsText(*cents); // "-1234567.80"
+    const int sign = plain.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (int at = int(plain.size()) - 6; at > sign; at -= 3)
+        plain.insert(at, QLatin1Char(','));
+    return plain;
+}
+
 QString invoiceText(const InvoiceListRow& row, InvoiceColumn column) {
     const InvoiceHeader& h = row.header;
     switch (column) {
@@ -26,11 +39,11 @@ QString invoiceText(const InvoiceListRow& row, InvoiceColumn column) {
     case InvoiceColumn::AreaCode:
         return h.areaCode;
     case InvoiceColumn::TotalNet:
-        return h.totalNet;
+        return shownAmount(h.totalNet);
     case InvoiceColumn::TotalTax:
-        return h.totalTax;
+        return shownAmount(h.totalTax);
     case InvoiceColumn::Total:
-        return h.total;
+        return shownAmount(h.total);
     case InvoiceColumn::SellerId:
         return h.sellerId;
     case InvoiceColumn::BuyerId:
@@ -67,7 +80,7 @@ const QStringList& lineHeaders() {
 
 QStringList lineTexts(const InvoiceLine& l) {
     return {QString::number(l.id), l.invoiceNumber, l.goodsName, l.specModel, l.unit, l.quantity,
-            l.unitPriceWithTax,    l.unitPrice,     l.amount,    l.taxRate,   l.tax};
+            l.unitPriceWithTax,    l.unitPrice,     shownAmount(l.amount), l.taxRate, shownAmount(l.tax)};
 }
 
 namespace {

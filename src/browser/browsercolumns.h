@@ -15,6 +15,10 @@ namespace browsercolumns {
 const QStringList& invoiceHeaders();
 // The text of one column of a listed invoice, as stored.
 QString invoiceText(const InvoiceListRow& row, InvoiceColumn column);
+
+// An amount as the lists show it: two decimals, thousands apart (1,234,567.80); a text that reads
+// as no amount as it stands.
+QString shownAmount(const QString& stored);
 // Amounts and quantities stand right-aligned, so their digits line up; everything else left.
 Qt::Alignment invoiceAlignment(InvoiceColumn column);
 

@@ -132,6 +132,9 @@ void IssuedInvoiceBrowser::buildControls() {
     // (moveSection takes places on screen: the first move has shifted where the seller's name is.)
     header->moveSection(header->visualIndex(int(InvoiceColumn::BuyerName)), int(InvoiceColumn::Date) + 1);
     header->moveSection(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
+    // The parties' keys mean nothing to the operator: their names stand beside the date.
+    header->hideSection(int(InvoiceColumn::SellerId));
+    header->hideSection(int(InvoiceColumn::BuyerId));
     restoreColumns(); // before the header's signals are connected below
     m_invoices->installEventFilter(this);
     m_invoices->viewport()->installEventFilter(this);
@@ -166,6 +169,7 @@ void IssuedInvoiceBrowser::buildControls() {
     const QList<int> lineWidths{60, 90, 180, 100, 60, 80, 90, 110, 100, 60, 100};
     for (int i = 0; i < lineWidths.size(); ++i)
         m_lines->setColumnWidth(i, lineWidths[i]);
+    m_lines->hideColumn(0); // the line's key
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -48,7 +48,7 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
     m_priceWithTax = addFormField(form, QStringLiteral("含税单价"), QStringLiteral("含税单价："));
     m_priceNet = addFormField(form, QStringLiteral("不含税单价"), QStringLiteral("不含税单价："));
     m_rate = addFormField(form, QStringLiteral("税率"), QStringLiteral("税率："));
-    m_rate->setText(QStringLiteral("0.17")); // the only default rate there is
+    m_rate->setText(QStringLiteral("0.13")); // the standard rate now in force
     m_idField = addHiddenField(this, QStringLiteral("ID"));
     for (QLineEdit* number : {m_priceWithTax, m_priceNet, m_rate})
         acceptFullWidthNumbers(number);

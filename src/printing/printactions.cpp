@@ -17,9 +17,19 @@ namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
-QString choosePdfPath(QWidget* parent) {
-    QString path =
-        Dialogs::current().saveFile(parent, QStringLiteral("导出PDF"), QDir::homePath(), kPdfFilter);
+// 发票<号>.pdf in the home folder. Only letters, digits and dashes of the number go into the name,
+// so a number as stored can never point the file elsewhere.
+QString offeredPdf(const QString& invoiceNumber, const QString& suffix) {
+    QString safe;
+    for (const QChar c : invoiceNumber) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-'))
+            safe += c;
+    }
+    return QDir(QDir::homePath()).filePath(QStringLiteral("发票") + safe + suffix + QStringLiteral(".pdf"));
+}
+
+QString choosePdfPath(QWidget* parent, const QString& offered) {
+    QString path = Dialogs::current().saveFile(parent, QStringLiteral("导出PDF"), offered, kPdfFilter);
     // A name typed without the extension still gives a file that opens as a PDF.
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
@@ -30,7 +40,7 @@ QString choosePdfPath(QWidget* parent) {
 
 PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* parent)
     : m_db(db), m_dataFolder(std::move(dataFolder)), m_parent(parent) {
-    m_present = [dataFolder = m_dataFolder, &db = m_db](report::Report& report, QWidget* parent) {
+    m_present = [this, dataFolder = m_dataFolder, &db = m_db](report::Report& report, QWidget* parent) {
         report::PreviewHooks hooks;
         hooks.calibrationFor = [&db](const QPrinter& printer) -> Result<report::PageTransform> {
             // Printing to a file from the print dialog gives the page as designed, as every PDF.
@@ -38,7 +48,7 @@ PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* pare
                 return report::PageTransform{};
             return printerTransform(db, printer.printerName());
         };
-        hooks.choosePdfPath = [parent] { return choosePdfPath(parent); };
+        hooks.choosePdfPath = [parent, this] { return choosePdfPath(parent, m_offeredPdf); };
         hooks.pdfRules = pdfOutputRules(dataFolder);
         hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
         report::ReportPreviewWindow window(report, hooks, parent);
@@ -48,6 +58,7 @@ PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* pare
 
 void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder,
                                  InvoiceJobKind kind) {
+    m_offeredPdf = offeredPdf(data.invoiceNumber, QString());
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<PrintFlags> flags = storedFlags(m_db);
     if (!flags) {
@@ -74,6 +85,7 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
 }
 
 void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder) {
+    m_offeredPdf = offeredPdf(data.invoiceNumber, QStringLiteral("清单"));
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<QVector<report::DetailRow>> rows = storedLineRows(m_db, data.invoiceNumber);
     if (!rows) {
@@ -99,7 +111,7 @@ void PrintActions::printToDefaultPrinter(report::Report& report) {
         if (!askYesNo(m_parent, QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？"),
                       Dialogs::Default::Yes))
             return;
-        const QString path = choosePdfPath(m_parent);
+        const QString path = choosePdfPath(m_parent, m_offeredPdf);
         if (path.isEmpty())
             return;
         if (Status s = report::writePdf(report, path, pdfOutputRules(m_dataFolder)); !s)

@@ -21,6 +21,9 @@ public:
     using PresentPreview = std::function<void(report::Report& report, QWidget* parent)>;
 
     PrintActions(const Database& db, QString dataFolder, QWidget* parent);
+    // The preview's hooks refer back to this object.
+    PrintActions(const PrintActions&) = delete;
+    PrintActions& operator=(const PrintActions&) = delete;
 
     // `templateFolder` is the template folder the main window has chosen, by its name in the data
     // folder ("" when none is chosen: the default folder), resolved by templatefolders::folderPath.
@@ -38,6 +41,7 @@ private:
     QString m_dataFolder;
     QWidget* m_parent;
     PresentPreview m_present;
+    QString m_offeredPdf; // the file a PDF of the job under way is offered as
 };
 
 } // namespace printing

@@ -48,6 +48,7 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templatePath, QWidget*
     tutorial->resetHoverOver(strip);
     tutorial->resetHoverOver(this);
     connect(tutorial, &HoverLinkLabel::clicked, this, &TemplateEditorWindow::tutorialRequested);
+    m_tutorial = tutorial;
 
     m_save = new QPushButton(QStringLiteral("双击保存模板"), strip);
     m_save->setObjectName(QStringLiteral("Command1"));
@@ -125,6 +126,10 @@ bool TemplateEditorWindow::save() {
     m_designer->markSaved();
     showInfo(this, QStringLiteral("模板已经保存成功，关闭后请打开打印预览查看！"));
     return true;
+}
+
+void TemplateEditorWindow::setTutorialAvailable(bool available) {
+    m_tutorial->setVisible(available);
 }
 
 void TemplateEditorWindow::setTestPrintHooks(TestPrintHooks hooks) {

@@ -47,6 +47,8 @@ public:
     bool save();
 
     void setTestPrintHooks(TestPrintHooks hooks);
+    // Label32 shows only when there is a tutorial to open.
+    void setTutorialAvailable(bool available);
     // 试打印: the design as it is now, unsaved edits included, filled with 样例数据 or with the
     // invoice on screen, every item on, shown in the preview; the designer stays as it was.
     void testPrint(bool withInvoiceOnScreen);
@@ -71,6 +73,7 @@ private:
     report::Report m_report;
     report::ReportDesigner* m_designer = nullptr;
     QPushButton* m_save = nullptr;
+    QWidget* m_tutorial = nullptr;
     TestPrintHooks m_testPrint;
     QAction* m_testPrintInvoice = nullptr;
 };

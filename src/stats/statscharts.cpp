@@ -1,6 +1,7 @@
 #include "stats/statscharts.h"
 
 #include <QApplication>
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -12,6 +13,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace statscharts {
 namespace {
@@ -55,6 +57,39 @@ QValueAxis* amountAxis(double bottom, double top) {
     axis->applyNiceNumbers();
     axis->setTitleText(QStringLiteral("金额（元）"));
     return axis;
+}
+
+// Large amounts in 万 or 亿 yuan, so the axis reads 1.5 rather than 150000000: every series is
+// divided by the unit and the axis set again around what it now shows.
+void useReadableUnit(QChart* chart) {
+    QValueAxis* axis = nullptr;
+    for (QAbstractAxis* a : chart->axes())
+        if (auto* values = qobject_cast<QValueAxis*>(a))
+            axis = values;
+    if (!axis)
+        return;
+    const double largest = std::max(std::abs(axis->min()), std::abs(axis->max()));
+    const auto [unit, name] = largest >= 1e8   ? std::pair{1e8, QStringLiteral("亿元")}
+                              : largest >= 1e4 ? std::pair{1e4, QStringLiteral("万元")}
+                                               : std::pair{1.0, QString()};
+    if (name.isEmpty())
+        return;
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (QBarSet* set : bars->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    set->replace(i, set->at(i) / unit);
+        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            QList<QPointF> points = line->points();
+            for (QPointF& p : points)
+                p.setY(p.y() / unit);
+            line->replace(points);
+        }
+    }
+    axis->setRange(axis->min() / unit, axis->max() / unit);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.10g"));
+    axis->setTitleText(QStringLiteral("金额（%1）").arg(name));
 }
 
 QChart* periodChart(const StatsTable& table) {
@@ -172,6 +207,7 @@ QChart* namedChart(const StatsTable& table) {
 QChart* chartOf(const StatsTable& table) {
     const bool named = table.grouping == StatsGrouping::Buyer || table.grouping == StatsGrouping::Goods;
     QChart* chart = named ? namedChart(table) : periodChart(table);
+    useReadableUnit(chart);
     useProgramFont(chart);
     if (named) {
         // Ten names one above the other, each whole: in the program's size they would not fit,

@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
+#include <QToolBar>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -414,5 +416,30 @@ void StatsWindow::print() {
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &StatsWindow::printTo);
+    // The preview's own bar offers no file: 导出PDF writes the pages as shown.
+    if (auto* bar = preview.findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("exportPdf"));
+        connect(pdf, &QAction::triggered, &preview, [this, &preview] { exportPdf(&preview); });
+    }
     preview.exec();
+}
+
+void StatsWindow::exportPdf(QWidget* parent) const {
+    QString chosen = Dialogs::current().saveFile(
+        parent, QStringLiteral("导出PDF"), QDir(m_setup.saveFolder).filePath(QStringLiteral("统计分析.pdf")),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    if (!chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(chosen);
+    printTo(&printer);
+    if (!QFileInfo(chosen).isFile())
+        Dialogs::current().message(
+            parent, Dialogs::Icon::Critical, kSoftwareHint,
+            QStringLiteral("无法写入“%1”。").arg(QDir::toNativeSeparators(chosen)));
 }

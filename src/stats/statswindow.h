@@ -60,6 +60,8 @@ private:
     void exportWorkbook();
     void saveChartAs();
     void print();
+    // 导出PDF in the print preview: the pages into a file the operator names.
+    void exportPdf(QWidget* parent) const;
     QImage chartForPaper() const;
 
     ConnectionDescription m_where; // the worker opens a connection of its own there

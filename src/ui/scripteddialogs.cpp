@@ -158,8 +158,8 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QStrin
     return take(Kind::OpenFile, caption).value_or(QString());
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QString&, const QString&) {
-    m_shown.append({Kind::SaveFile, Icon::None, caption, QString()});
+QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QString& dir, const QString&) {
+    m_shown.append({Kind::SaveFile, Icon::None, caption, QString(), Default::Yes, dir});
     return take(Kind::SaveFile, caption).value_or(QString());
 }
 

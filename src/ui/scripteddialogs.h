@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;
         Default defaultAnswer = Default::Yes; // questions only: what Enter would answer
+        QString offered;                      // save-file dialogs: the path offered to begin with
     };
 
     ScriptedDialogs();

@@ -18,12 +18,10 @@ void InvoiceForm::switchVersion(hemlun::CipherVersion version) {
     selectVersionOption(version84);
     m_document.setVersion(version);
     generateCipher(version);
-    // A saved invoice stores its new version and cipher at once; a new one waits for its insert, and
-    // with no invoice at all there is nothing to store.
+    // The new version and cipher wait for 保存发票, as every other edit does: one click on an
+    // option never overwrites a stored cipher area.
     if (m_document.isAddingNew())
         m_ui.storedVersion->setText(m_document.invoice().header.version);
-    else if (m_document.hasStoredInvoice())
-        saveInvoice();
     tips().setHint(QStringLiteral("切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3."
                                   "点击保存发票\n\n4.打印发票预览"));
 }

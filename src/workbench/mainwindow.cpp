@@ -4,10 +4,12 @@
 #include "printing/printactions.h"
 #include "store/serverwait.h"
 #include "ui/dialogs.h"
+#include "ui/rememberedsize.h"
 #include "workbench/invoiceform.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QScrollArea>
 
 MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
@@ -30,13 +32,15 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wirePrinting();
     wireTemplateEditor();
     wireBrowser();
-    wireStatistics(this, m_db);
+    wireStatistics(this, m_db, m_setup.dataFolder);
     wireExchange();
     wireUsers();
     wireShell();
     wireCheck();
     wireChanges();
     resize(1260, 760);
+    RememberedSize::attach(this, QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini")),
+                           QStringLiteral("window/mainSize"));
 }
 
 MainWindow::~MainWindow() {

@@ -7,6 +7,8 @@
 #include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 
+#include "ui/rememberedsize.h"
+
 #include <QAction>
 #include <QDir>
 #include <QStandardPaths>
@@ -25,6 +27,7 @@ void MainWindow::wireBrowser() {
             return import.imported();
         };
         IssuedInvoiceBrowser browser(m_db, setup, this);
+        RememberedSize::attach(&browser, setup.settingsFile, QStringLiteral("window/browserSize"));
         browser.exec();
         if (const std::optional<QString>& number = browser.invoiceToOpen()) {
             m_form->viewInvoice(*number);

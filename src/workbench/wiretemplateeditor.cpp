@@ -30,6 +30,7 @@ void MainWindow::wireTemplateEditor() {
             }
             printing::TemplateEditorWindow editor(*path, this);
             const QString iniPath = QDir(m_setup.dataFolder).filePath(QStringLiteral("hemlun.ini"));
+            editor.setTutorialAvailable(!WebLinks::read(iniPath).templateTutorial.trimmed().isEmpty());
             connect(&editor, &printing::TemplateEditorWindow::tutorialRequested, &editor,
                     [iniPath] { openAddress(WebLinks::read(iniPath).templateTutorial); });
             editor.setTestPrintHooks({[this] { return m_form->printData(); }, m_print->presentPreview()});

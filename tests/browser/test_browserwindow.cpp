@@ -172,8 +172,8 @@ private slots:
 
         QCOMPARE(column(invoices(&w)), QStringList{"00000099"} + kAll);
         QCOMPARE(rowTexts(invoices(&w), 3),
-                 QStringList({"00000003", "01234567890123456789", "2026-02-28", "4400", "123456789012.34",
-                              "20987654132.1", "144444443144.44", "1", "1", "84", "张三", "李四", "王五", "",
+                 QStringList({"00000003", "01234567890123456789", "2026-02-28", "4400", "123,456,789,012.34",
+                              "20,987,654,132.10", "144,444,443,144.44", "1", "1", "84", "张三", "李四", "王五", "",
                               "", "", "", "东方实业", "甲贸易有限公司"}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
         QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
@@ -400,6 +400,26 @@ private slots:
         QCOMPARE(selection->text(), QString());
     }
 
+    // Amounts show two decimals with thousands apart; the keys of parties and lines stay hidden.
+    void amountsAreGroupedAndKeysHidden() {
+        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        w.show();
+        QTreeView* list = invoices(&w);
+        QCOMPARE(column(list), QStringList({"00000010", "00000009", "00000003", "00000002", "00000001"}));
+        QCOMPARE(column(list, int(InvoiceColumn::Total)),
+                 QStringList({"1,170.00", "1,170.00", "144,444,443,144.44", "0.22", "0.11"}));
+        QCOMPARE(column(list, int(InvoiceColumn::TotalNet)).value(2), QStringLiteral("123,456,789,012.34"));
+        QCOMPARE(column(list, int(InvoiceColumn::TotalTax)).value(2), QStringLiteral("20,987,654,132.10"));
+        for (InvoiceColumn key : {InvoiceColumn::SellerId, InvoiceColumn::BuyerId})
+            QVERIFY(list->header()->isSectionHidden(int(key)));
+        clickRow(list, 2);
+        QTreeView* lineList = lines(&w);
+        QCOMPARE(lineList->model()->rowCount(), 1);
+        QCOMPARE(lineList->model()->index(0, 8).data().toString(), QStringLiteral("100.00")); // 金额
+        QCOMPARE(lineList->model()->index(0, 10).data().toString(), QStringLiteral("17.00")); // 税额
+        QVERIFY(lineList->isColumnHidden(0));
+    }
+
     // Ctrl+C puts the selected rows on the clipboard as a spreadsheet pastes them: the headings,
     // then one line per row in list order, the columns as they stand on screen.
     void ctrlCCopiesTheSelectedRows() {
@@ -413,7 +433,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 1));
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(m_dialogs->clipboardText(), QStringLiteral("发票号\t购货单位名称\t总金额\n"
-                                                            "00000009\t甲贸易有限公司\t1170\n"
+                                                            "00000009\t甲贸易有限公司\t1,170.00\n"
                                                             "00000001\t甲贸易有限公司\t0.11\n"));
     }
 
@@ -451,7 +471,7 @@ private slots:
         QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
         const QStringList second = rowTexts(lines(&w), 1);
         QCOMPARE(second.mid(1),
-                 QStringList({"00000002", "商品2", "型号", "个", "2", "117", "100", "200", "0.17", "34"}));
+                 QStringList({"00000002", "商品2", "型号", "个", "2", "117", "100", "200.00", "0.17", "34.00"}));
         QVERIFY(second.first().toLongLong() > 0);
         QCOMPARE(selectedNumber(lines(&w)), rowTexts(lines(&w), 0).first());
         QTest::keyClick(invoices(&w), Qt::Key_Up); // the keyboard moves the lines along too

@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, net);
         GoodsEditDialog w(*m_db, std::nullopt);
-        QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.17"));
+        QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
         field(&w, QStringLiteral("税率"))->setText(rate);
         typeText(field(&w, QStringLiteral("含税单价")), price);
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), net);
@@ -196,7 +196,7 @@ private slots:
             [](GoodsEditDialog* editor) {
                 typeText(field(editor, QStringLiteral("商品名称")), QStringLiteral(" 办公椅 "));
                 typeText(field(editor, QStringLiteral("规格型号")), QStringLiteral("A-3 "));
-                typeText(field(editor, QStringLiteral("含税单价")), QStringLiteral("117"));
+                typeText(field(editor, QStringLiteral("含税单价")), QStringLiteral("113"));
                 click(editor, QStringLiteral("Command3"));
             }));
         QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息新增成功！")});
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(stored.name, QStringLiteral("办公椅"));
         QCOMPARE(stored.specModel, QStringLiteral("A-3"));
         QCOMPARE(stored.priceNet, QStringLiteral("100"));
-        QCOMPARE(stored.taxRate, QStringLiteral("0.17"));
+        QCOMPARE(stored.taxRate, QStringLiteral("0.13"));
         QCOMPARE(list->model()->rowCount(), 1);
         QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("办公椅"));
         QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 0);

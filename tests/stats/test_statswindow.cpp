@@ -22,6 +22,8 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedBarSeries>
@@ -167,6 +169,50 @@ private slots:
         QVERIFY(amounts);
         QVERIFY2(amounts->min() <= -1017 && amounts->max() >= 1500,
                  qPrintable(QStringLiteral("%1 … %2").arg(amounts->min()).arg(amounts->max())));
+    }
+
+    // Amounts of 万 or 亿 yuan are drawn in that unit, named in the axis title.
+    void largeAmountsInTenThousandsOrHundredMillions_data() {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<double>("drawn");
+        QTest::newRow("yuan") << qint64(500000) << QStringLiteral("金额（元）") << 5000.0;
+        QTest::newRow("万") << qint64(12000000) << QStringLiteral("金额（万元）") << 12.0;
+        QTest::newRow("亿") << qint64(15000000000) << QStringLiteral("金额（亿元）") << 1.5;
+    }
+    void largeAmountsInTenThousandsOrHundredMillions() {
+        QFETCH(qint64, cents);
+        QFETCH(QString, title);
+        QFETCH(double, drawn);
+        StatsTable t;
+        t.grouping = StatsGrouping::Month;
+        t.columns = {{"月份"}, {"税率"}, {"张数"}, {"不含税金额"}, {"税额"}, {"价税合计"}};
+        t.rows = {{QStringLiteral("2026-01"), QStringLiteral("13%"), 1, cents, 0, cents},
+                  {QStringLiteral("合计"), QString(), 1, cents, 0, cents}};
+        std::unique_ptr<QChart> chart(statscharts::chartOf(t));
+        QValueAxis* amounts = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).constFirst());
+        QVERIFY(amounts);
+        QCOMPARE(amounts->titleText(), title);
+        QVERIFY(amounts->max() >= drawn && amounts->max() < drawn * 2);
+        auto* line = qobject_cast<QLineSeries*>(chart->series().constLast());
+        QVERIFY(line);
+        QCOMPARE(line->at(0).y(), drawn);
+    }
+
+    // The print preview's 导出PDF writes the pages into the file chosen, offered as 统计分析.pdf.
+    void previewExportsAPdf() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        const QString pdf = m_home.filePath(QStringLiteral("导出"));
+        m_dialogs.answerSaveFile(pdf);
+        QVERIFY(windowtest::withModal<QPrintPreviewDialog>(
+            [&] { windowtest::click(&w, QStringLiteral("print")); },
+            [](QPrintPreviewDialog* preview) {
+                preview->findChild<QAction*>(QStringLiteral("exportPdf"))->trigger();
+            }));
+        QCOMPARE(QFileInfo(m_dialogs.shown().last().offered).fileName(), QStringLiteral("统计分析.pdf"));
+        QVERIFY(QFileInfo(pdf + QStringLiteral(".pdf")).size() > 0);
     }
 
     void customRangeBackwardsIsRefused() {

@@ -104,6 +104,19 @@ inline QStringList unnamedInputs(QWidget* window) {
     return unnamed;
 }
 
+// The wrapped texts of `window` cut off at the bottom: shown lower than their lines need.
+inline QStringList clippedTexts(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!shownIn(l, window) || !l->wordWrap() || l->text().isEmpty())
+            continue;
+        const int needed = l->heightForWidth(l->width());
+        if (needed > l->height())
+            clipped << QStringLiteral("%1: %2 of %3 px").arg(nameOf(l)).arg(l->height()).arg(needed);
+    }
+    return clipped;
+}
+
 // A screen of `width`×`height` device pixels at `scale`, less a task bar of 40 pixels, in the
 // logical pixels the windows are laid out in.
 inline QSize availableArea(int width, int height, double scale) {

@@ -446,13 +446,27 @@ private slots:
                  WorkbenchFixture::cipher().lines[0]);
     }
 
-    void versionSwitchSavesASavedInvoice() {
+    // One click on an option regenerates the cipher area on screen only; 保存发票 stores it.
+    void versionSwitchWaitsForTheSave() {
         f->addInvoice(QStringLiteral("00000001"));
         MainWindow& w = f->open();
         pressOption(QStringLiteral("版本108"));
         QVERIFY(f->find<QRadioButton>(QStringLiteral("版本108"))->isChecked());
         QVERIFY(f->find<QPushButton>(QStringLiteral("write108"))->isEnabled());
         QVERIFY(!f->find<QPushButton>(QStringLiteral("write84"))->isEnabled());
+        QVERIFY(f->dialogs().shown().isEmpty());
+        QCOMPARE(f->text(QStringLiteral("密码区1")).size(), 27);
+        QVERIFY(w.form().isChanged());
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("84"));
+        QCOMPARE(InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value()->lines[0],
+                 WorkbenchFixture::cipher().lines[0]);
+        QCOMPARE(
+            w.form().tips().hint(),
+            QStringLiteral(
+                "切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
+                "打印发票预览"));
+
+        f->click(QStringLiteral("保存发票"));
         QCOMPARE(f->dialogs().texts(), QStringList{QStringLiteral("修改发票数据成功！")});
         QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("108"));
         QCOMPARE(f->find<QLabel>(QStringLiteral("版本号"))->text(), QStringLiteral("108"));
@@ -460,19 +474,13 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(stored.lines[i].size(), 27);
         QVERIFY(!w.form().isChanged());
-        QCOMPARE(
-            w.form().tips().hint(),
-            QStringLiteral(
-                "切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3.点击保存发票\n\n4."
-                "打印发票预览"));
 
-        // Pressing the option already selected switches again: a new 84 cipher, saved.
+        // Pressing the option already selected switches again: a new 84 cipher, on screen.
         pressOption(QStringLiteral("版本84"));
         pressOption(QStringLiteral("版本84"));
-        QCOMPARE(f->dialogs().texts().size(), 3);
-        QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("84"));
-        QCOMPARE(InvoiceStore(f->db()).cipher(QStringLiteral("00000001")).value()->lines[3].mid(17, 2),
-                 QStringLiteral(">>"));
+        QCOMPARE(f->dialogs().texts().size(), 1);
+        QCOMPARE(f->text(QStringLiteral("密码区4")).mid(17, 2), QStringLiteral(">>"));
+        QCOMPARE(f->stored(QStringLiteral("00000001"))->version, QStringLiteral("108"));
     }
 
     void versionSwitchOfANewInvoiceWaitsForItsInsert() {

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTimer>
 
@@ -175,6 +176,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         press(Qt::Key_F9);
         QTRY_VERIFY(QFile::exists(pdf));
+        // The file is offered under the invoice's number.
+        QCOMPARE(QFileInfo(f->dialogs().shown().last().offered).fileName(), QStringLiteral("发票00000002.pdf"));
         if (pdftools::has(QStringLiteral("pdftotext")))
             QVERIFY(pdftools::pageText(pdf, 1).contains(QStringLiteral("广州天河贸易")));
     }

@@ -24,6 +24,46 @@ private slots:
         f.reset();
     }
 
+    // The browser, the statistics and the main window open at the size they were left at.
+    void windowSizesAreRemembered_data() {
+        QTest::addColumn<QString>("action"); // empty: the main window itself
+        QTest::newRow("已开发票信息") << QStringLiteral("issuedinvoices");
+        QTest::newRow("统计分析") << QStringLiteral("statistics");
+        QTest::newRow("主界面") << QString();
+    }
+    void windowSizesAreRemembered() {
+        QFETCH(QString, action);
+        QSize left;
+        QSize again;
+        for (int opening = 0; opening < 2; ++opening) {
+            MainWindow& w = f->open();
+            if (action.isEmpty()) {
+                w.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+                if (opening == 0) {
+                    left = QSize(701, 433);
+                    w.resize(left);
+                } else
+                    again = w.size();
+                w.close();
+                continue;
+            }
+            QVERIFY(withModal<QDialog>([&] { w.findChild<QAction*>(action)->trigger(); },
+                                       [&](QDialog* window) {
+                                           if (opening == 0) {
+                                               left = QSize(window->width(),
+                                                            window->minimumSizeHint().height() + 7);
+                                               window->resize(left);
+                                           } else
+                                               again = window->size();
+                                       }));
+        }
+        // The test's screen is 800 wide: a wider window comes back as wide as the screen allows.
+        QCOMPARE(again.height(), left.height());
+        if (action.isEmpty())
+            QCOMPARE(again, left);
+    }
+
     void partyWindowsReloadTheNameLists_data() {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("window");

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QSettings>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -100,6 +102,29 @@ private slots:
         trigger("PrintOne");
         QVERIFY(m_previewed);
         QCOMPARE(m_previewed->findItem(QStringLiteral("发票号"))->rectMm, before.translated(5.0, 0.0));
+    }
+
+    // The designer's tutorial link shows only when hemlun.ini names a tutorial.
+    void tutorialLinkOnlyWithAnAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no address") << QString() << false;
+        QTest::newRow("blank") << QStringLiteral("  ") << false;
+        QTest::newRow("an address") << QStringLiteral("https://www.example.cn/t") << true;
+    }
+    void tutorialLinkOnlyWithAnAddress() {
+        QFETCH(QString, address);
+        QFETCH(bool, shown);
+        QSettings(QDir(f->folder()).filePath(QStringLiteral("hemlun.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("web/templateTutorial"), address);
+        openOn(QStringLiteral("00000007"), 1);
+        bool visible = !shown;
+        QVERIFY(windowtest::withModal<printing::TemplateEditorWindow>(
+            [&] { trigger("PrintOneMod"); },
+            [&](printing::TemplateEditorWindow* editor) {
+                visible = editor->findChild<QWidget*>(QStringLiteral("Label32"))->isVisibleTo(editor);
+            }));
+        QCOMPARE(visible, shown);
     }
 
     // A template file that is a link is not opened for editing, as a linked template folder is not:

@@ -45,6 +45,8 @@ QStringList problemsOf(QWidget* window) {
         problems << window->objectName() + QStringLiteral(" keys ") + clash;
     for (const QString& input : windowrules::unnamedInputs(window))
         problems << window->objectName() + QStringLiteral(" unnamed ") + input;
+    for (const QString& text : windowrules::clippedTexts(window))
+        problems << window->objectName() + QStringLiteral(" clipped ") + text;
     problems << windowrules::unfitting(window, windowrules::availableArea(1280, 720, 1.0));
     problems << windowrules::unfitting(window, windowrules::availableArea(1366, 768, 1.25));
     return problems;
