@@ -378,15 +378,18 @@ void InvoiceFormUi::setup(QWidget* central) {
     right->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);
-    top->addLayout(right);
+    top->addLayout(right, 2);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(8, 6, 8, 8);
     outer->addLayout(top);
     outer->addWidget(lineFrame, 1);
-    // The right column is as wide as its widest need: the capitals of the largest total in full.
-    const int rightWidth = qMax(330, totalsFrame->minimumSizeHint().width());
-    for (QGroupBox* g : {actionFrame, printFrame, totalsFrame})
-        g->setFixedWidth(rightWidth);
+    // The right column grows, given room, to its widest need: the capitals of the largest total in
+    // full; on a small screen it keeps 330 and the capitals run past the field (whole in its tip).
+    const int capitalsWidth = totalInCapitals->fontMetrics().horizontalAdvance(QString(33, QChar(u'玖'))) + 40;
+    for (QGroupBox* g : {actionFrame, printFrame, totalsFrame}) {
+        g->setMinimumWidth(330);
+        g->setMaximumWidth(qMax(330, capitalsWidth));
+    }
     lineFrame->setMinimumHeight(170);
 
     // Keys for what a clerk presses on every invoice, said where the mouse rests on the button.

@@ -79,6 +79,7 @@ private slots:
 
     void priceThatIsNoNumberIsEmptied() {
         GoodsEditDialog w(*m_db, std::nullopt);
+        field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.17"));
         QLineEdit* price = field(&w, QStringLiteral("含税单价"));
         typeText(price, QStringLiteral("1"));
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("0.85470085"));
@@ -93,6 +94,7 @@ private slots:
 
     void rateThatIsNoNumberIsReportedTwiceAndEmptied() {
         GoodsEditDialog w(*m_db, std::nullopt);
+        field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.17"));
         typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("117"));
         typeText(field(&w, QStringLiteral("税率")), QStringLiteral("a"));
         QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
