@@ -4,6 +4,7 @@
 //   HEMLUN_BENCH_PG="host=127.0.0.1 port=5432 dbname=bench user=postgres" build/bench/bench_store
 #include "bench_store_server.h"
 
+#include "benchconninfo.h"
 #include "generator.h"
 
 #include "store/database.h"
@@ -60,27 +61,6 @@ private:
 void report(const char* name, double ours, double bare) {
     std::printf("%-28s %10.1f us/op   bare libpq  %10.1f us/op   ratio %5.2f\n", name, ours, bare,
                 ours / bare);
-}
-
-ConnectionDescription describe(const QByteArray& conninfo) {
-    ConnectionDescription d;
-    d.backend = ConnectionDescription::Backend::Postgresql;
-    PQconninfoOption* options = PQconninfoParse(conninfo.constData(), nullptr);
-    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString value = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0 || qstrcmp(o->keyword, "hostaddr") == 0)
-            d.host = value;
-        else if (qstrcmp(o->keyword, "port") == 0)
-            d.port = value.toInt();
-        else if (qstrcmp(o->keyword, "dbname") == 0)
-            d.name = value;
-        else if (qstrcmp(o->keyword, "user") == 0)
-            d.user = value;
-    }
-    PQconninfoFree(options);
-    return d;
 }
 
 // Four workstations, each its own connection, save `perStation` invoices at once; every tenth
@@ -163,7 +143,7 @@ int benchOnServer(const QString& sqlitePath, const BenchSizes& sizes, const QVec
     const QByteArray conninfo = qgetenv("HEMLUN_BENCH_PG");
     if (conninfo.isEmpty())
         return 0;
-    const ConnectionDescription d = describe(conninfo);
+    const ConnectionDescription d = bench::describeConninfo(conninfo);
     {
         auto probe = Database::open(d, Database::Creation::Never);
         if (probe.is(ErrorKind::NotFound)) {

@@ -5,6 +5,7 @@
 // the protocol allows. Run when HEMLUN_BENCH_PG holds a libpq connection string naming an empty
 // database (or one this benchmark or bench_store filled before).
 #include "benchtiming.h"
+#include "benchconninfo.h"
 #include "generator.h"
 #include "roundtripproxy.h"
 
@@ -55,29 +56,6 @@ void report(const char* line, const Traffic& ours, const Traffic& bare) {
                 ours.roundTrips / bare.roundTrips);
 }
 
-ConnectionDescription describe(const QByteArray& conninfo) {
-    ConnectionDescription d;
-    d.backend = ConnectionDescription::Backend::Postgresql;
-    PQconninfoOption* options = PQconninfoParse(conninfo.constData(), nullptr);
-    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString value = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0 || qstrcmp(o->keyword, "hostaddr") == 0)
-            d.host = value;
-        else if (qstrcmp(o->keyword, "port") == 0)
-            d.port = value.toInt();
-        else if (qstrcmp(o->keyword, "dbname") == 0)
-            d.name = value;
-        else if (qstrcmp(o->keyword, "user") == 0)
-            d.user = value;
-    }
-    PQconninfoFree(options);
-    if (d.port == 0)
-        d.port = 5432;
-    return d;
-}
-
 // Sends statements in one simple-query message and reads every result: one round trip.
 void bareExchange(PGconn* c, const QByteArray& statements) {
     PQsendQuery(c, statements.constData());
@@ -109,7 +87,7 @@ int main(int argc, char* argv[]) {
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
     const BenchSizes sizes;
-    const ConnectionDescription direct = describe(conninfo);
+    const ConnectionDescription direct = bench::describeConninfo(conninfo);
     {
         auto probe = Database::open(direct, Database::Creation::Never);
         if (probe.is(ErrorKind::NotFound)) {
