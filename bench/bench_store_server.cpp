@@ -144,22 +144,8 @@ int benchOnServer(const QString& sqlitePath, const BenchSizes& sizes, const QVec
     if (conninfo.isEmpty())
         return 0;
     const ConnectionDescription d = bench::describeConninfo(conninfo);
-    {
-        auto probe = Database::open(d, Database::Creation::Never);
-        if (probe.is(ErrorKind::NotFound)) {
-            std::printf("copying the database to %s …\n", qPrintable(d.where()));
-            auto source = Database::open(ConnectionDescription::sqliteFile(sqlitePath));
-            Result<postgresql::Copied> copied =
-                source ? postgresql::copyInto(**source, d) : Result<postgresql::Copied>(source.status());
-            if (!copied) {
-                std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
-                return 1;
-            }
-        } else if (!probe) {
-            std::fprintf(stderr, "%s\n", qPrintable(probe.error()));
-            return 1;
-        }
-    }
+    if (!bench::fillServerOnce(d, [&] { return sqlitePath; }))
+        return 1;
     auto db = Database::open(d);
     PGconn* bare = PQconnectdb(conninfo.constData());
     if (!db || PQstatus(bare) != CONNECTION_OK) {

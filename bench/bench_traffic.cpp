@@ -88,23 +88,8 @@ int main(int argc, char* argv[]) {
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("hemlun-bench"));
     const BenchSizes sizes;
     const ConnectionDescription direct = bench::describeConninfo(conninfo);
-    {
-        auto probe = Database::open(direct, Database::Creation::Never);
-        if (probe.is(ErrorKind::NotFound)) {
-            const QString path = generateBenchDatabase(folder, sizes);
-            std::printf("copying the database to %s …\n", qPrintable(direct.where()));
-            auto source = Database::open(ConnectionDescription::sqliteFile(path));
-            Result<postgresql::Copied> copied =
-                source ? postgresql::copyInto(**source, direct) : Result<postgresql::Copied>(source.status());
-            if (!copied) {
-                std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
-                return 1;
-            }
-        } else if (!probe) {
-            std::fprintf(stderr, "%s\n", qPrintable(probe.error()));
-            return 1;
-        }
-    }
+    if (!bench::fillServerOnce(direct, [&] { return generateBenchDatabase(folder, sizes); }))
+        return 1;
     RoundTripProxy proxy(direct.host, direct.port, kDelayMs);
     if (proxy.port() == 0)
         return 1;

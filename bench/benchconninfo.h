@@ -1,12 +1,16 @@
 #pragma once
 
 // The server benches are given a libpq connection string (HEMLUN_BENCH_PG); the program connects by a
-// connection description. This reads the one into the other.
+// connection description. This reads the one into the other, and fills the server database once.
 
 #include "store/connection.h"
+#include "store/database.h"
+#include "store/postgres/copy.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdio>
+#include <functional>
 #include <libpq-fe.h>
 
 namespace bench {
@@ -32,6 +36,27 @@ inline ConnectionDescription describeConninfo(const QByteArray& conninfo) {
     if (d.port == 0)
         d.port = 5432;
     return d;
+}
+
+// Copies the generated database (its path given by `sqlitePath`, made only when needed) to the server
+// database `d` when that is still empty, so the benches can run again on what they filled.
+inline bool fillServerOnce(const ConnectionDescription& d, const std::function<QString()>& sqlitePath) {
+    auto probe = Database::open(d, Database::Creation::Never);
+    if (probe.is(ErrorKind::NotFound)) {
+        const QString path = sqlitePath();
+        std::printf("copying the database to %s …\n", qPrintable(d.where()));
+        auto source = Database::open(ConnectionDescription::sqliteFile(path));
+        Result<postgresql::Copied> copied =
+            source ? postgresql::copyInto(**source, d) : Result<postgresql::Copied>(source.status());
+        if (!copied) {
+            std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
+            return false;
+        }
+    } else if (!probe) {
+        std::fprintf(stderr, "%s\n", qPrintable(probe.error()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace bench
