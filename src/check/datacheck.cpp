@@ -1,6 +1,7 @@
 #include "check/datacheck.h"
 
 #include "base/datetext.h"
+#include "base/invoicenumber.h"
 #include "base/numbertext.h"
 #include "base/storedreading.h"
 #include "check/taxnumber.h"
@@ -200,6 +201,45 @@ Status addRepeats(const CheckQueries& queries, QVector<Finding>& out) {
     return Status::success();
 }
 
+// A character the operator cannot see or tell from a digit is named by its code.
+QString characterText(QChar c) {
+    if (c.isPrint() && !c.isSpace())
+        return QStringLiteral("“%1”").arg(c);
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+QString untidyNumberText(const QString& number) {
+    const QString trimmed = number.trimmed();
+    switch (hemlun::invoiceNumberProblem(number)) {
+    case hemlun::InvoiceNumberProblem::Empty:
+        return QStringLiteral("发票号为空");
+    case hemlun::InvoiceNumberProblem::TooLong:
+        return QStringLiteral("发票号有%1位，最多%2位").arg(trimmed.size()).arg(hemlun::kMaxInvoiceNumberLength);
+    case hemlun::InvoiceNumberProblem::NotDigits:
+        for (const QChar c : trimmed) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QStringLiteral("发票号含有%1，只能由数字0-9组成").arg(characterText(c));
+        }
+        break;
+    case hemlun::InvoiceNumberProblem::None:
+        break;
+    }
+    return QStringLiteral("发票号前后有空白，按发票号搜索时找不到");
+}
+
+Status addUntidyNumbers(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<NumberCount>> found = queries.untidyNumbers();
+    if (!found)
+        return found.status();
+    for (const NumberCount& n : *found) {
+        QString detail = untidyNumberText(n.number);
+        if (n.count > 1)
+            detail += QStringLiteral("（%1张发票）").arg(n.count);
+        out << Finding{Kind::UntidyNumber, n.number, detail, invoice(n.number)};
+    }
+    return Status::success();
+}
+
 Status addForeignObjects(const CheckQueries& queries, QVector<Finding>& out) {
     const Result<QVector<schema::ForeignObject>> found = queries.foreignObjects();
     if (!found)
@@ -267,7 +307,8 @@ Status addGoodsPrices(const Database& db, QVector<Finding>& out) {
 Result<QVector<Finding>> run(const Database& db) {
     const CheckQueries queries(db);
     QVector<Finding> findings;
-    for (const auto& step : {addTotals, addOrphans, addMissingParties, addDates, addRepeats, addAmounts,
+    for (const auto& step : {addTotals, addOrphans, addMissingParties, addDates, addRepeats, addUntidyNumbers,
+                             addAmounts,
                              addRates, addTolerances}) {
         if (Status s = step(queries, findings); !s)
             return s;

@@ -20,6 +20,8 @@ QString kindName(Kind kind) {
         return QStringLiteral("日期格式不规范");
     case Kind::RepeatedNumber:
         return QStringLiteral("发票号重复");
+    case Kind::UntidyNumber:
+        return QStringLiteral("发票号不规范");
     case Kind::UnreadableAmount:
         return QStringLiteral("金额不是数字");
     case Kind::PartCent:

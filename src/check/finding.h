@@ -17,6 +17,7 @@ enum class Kind {
     UnreadableDate, // 开票日期 that cannot be read
     UntidyDate,     // 开票日期 readable but not stored as yyyy-MM-dd
     RepeatedNumber, // one 发票号 on several invoices
+    UntidyNumber,   // a 发票号 that is not what the form lets an operator type
     UnreadableAmount, // a money column holding something that is no number
     PartCent,       // a line's 金额 or 税额 with a part of a cent
     UnreadableRate, // a line's 税率 that cannot be read
@@ -26,7 +27,7 @@ enum class Kind {
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
     ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 16;
+inline constexpr int kKindCount = 17;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

@@ -113,6 +113,13 @@ const QString kRepeatedStatement =
     QStringLiteral("SELECT 发票号, count(*) FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "
                    "HAVING count(*) > 1 ORDER BY 发票号");
 
+// Numbers kept as NULL or as something no operator could type back: a letter, a blank, an invisible
+// or full-width character, too many digits.
+QString untidyNumbersStatement(const SqlDialect& dialect) {
+    return QStringLiteral("SELECT 发票号, count(*) FROM 主信息 WHERE 发票号 IS NULL OR NOT ") +
+           dialect.isInvoiceNumber(QStringLiteral("发票号")) + QStringLiteral(" GROUP BY 发票号 ORDER BY 发票号");
+}
+
 const QString kNoInvoice = QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 h WHERE h.发票号 = %1.发票号)");
 
 Result<QVector<NumberCount>> numberCounts(QSqlDatabase db, const QString& statement) {
@@ -147,6 +154,7 @@ QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
             kMissingPartiesStatement,
             datesStatement(dialect),
             kRepeatedStatement,
+            untidyNumbersStatement(dialect),
             unreadableAmountsStatement(),
             partCentStatement(),
             ratesStatement(),
@@ -207,6 +215,10 @@ Result<QVector<StoredDate>> CheckQueries::datesToRead() const {
     return sql::rows(q, [](const sql::Query& r) {
         return StoredDate{sql::text(r.value(0)), sql::text(r.value(1))};
     });
+}
+
+Result<QVector<NumberCount>> CheckQueries::untidyNumbers() const {
+    return numberCounts(m_db, untidyNumbersStatement(dialectOf(m_db)));
 }
 
 Result<QVector<schema::ForeignObject>> CheckQueries::foreignObjects() const {

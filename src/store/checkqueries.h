@@ -85,6 +85,9 @@ public:
     // program's date rules which of them cannot be read.
     Result<QVector<StoredDate>> datesToRead() const;
     Result<QVector<NumberCount>> repeatedNumbers() const;
+    // Each stored 发票号 that is not one to twenty ASCII digits (NULL read as empty), with how many
+    // invoices have it.
+    Result<QVector<NumberCount>> untidyNumbers() const;
     // The triggers, views and rules the program did not make.
     Result<QVector<schema::ForeignObject>> foreignObjects() const;
     // Money columns of invoices and lines holding something that is no number.

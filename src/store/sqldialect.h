@@ -38,6 +38,9 @@ public:
     // A condition that holds where `column` is written as a date yyyy-MM-dd (four, two and two
     // digits; whether the day exists is not asked).
     virtual QString isIsoDate(const QString& column) const = 0;
+    // True when the text column holds what an invoice number may be (base/invoicenumber.h): one to
+    // twenty ASCII digits and nothing else.
+    virtual QString isInvoiceNumber(const QString& column) const = 0;
 
     // A condition that holds where `column` holds a day that exists, written yyyy-MM-dd, from the
     // year 1 on.

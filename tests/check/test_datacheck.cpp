@@ -337,6 +337,32 @@ private slots:
                  expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
+    // Numbers an older program, a hand edit or an import let in, which the operator could not type
+    // back to find the invoice.
+    void untidyNumbers_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("eight digits") << "00000001" << "";
+        QTest::newRow("twenty digits") << "12345678901234567890" << "";
+        QTest::newRow("twenty-one digits") << "123456789012345678901" << "发票号有21位，最多20位";
+        QTest::newRow("zero-width space") << QStringLiteral("00000001\u200B") << "发票号含有U+200B，只能由数字0-9组成";
+        QTest::newRow("full-width digit") << QStringLiteral("0000000１") << "发票号含有“１”，只能由数字0-9组成";
+        QTest::newRow("line break inside") << "0000\n0001" << "发票号含有U+000A，只能由数字0-9组成";
+        QTest::newRow("letter") << "A0000001" << "发票号含有“A”，只能由数字0-9组成";
+        QTest::newRow("blank around") << " 00000001" << "发票号前后有空白，按发票号搜索时找不到";
+        QTest::newRow("empty") << "" << "发票号为空";
+    }
+    void untidyNumbers() {
+        QFETCH(QString, number);
+        QFETCH(QString, expected);
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, number, QStringLiteral("2026-03-05"), 0, 0, 0);
+        QCOMPARE(details(*f.db, datacheck::Kind::UntidyNumber),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
     // Readable dates written otherwise are found, and the repair writes them as yyyy-MM-dd: the
     // check then finds none, the unreadable date stays as it was, and each rewritten invoice's row
     // version is raised.

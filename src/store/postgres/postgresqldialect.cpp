@@ -1,4 +1,5 @@
 #include "store/postgres/postgresqldialect.h"
+#include "base/invoicenumber.h"
 
 namespace postgresql {
 
@@ -41,6 +42,10 @@ QString Dialect::initialsBeginWithBound(const QString&) const {
 
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'");
+}
+
+QString Dialect::isInvoiceNumber(const QString& column) const {
+    return QStringLiteral("%1 ~ '^[0-9]{1,%2}$'").arg(column).arg(hemlun::kMaxInvoiceNumberLength);
 }
 
 QString Dialect::isRealIsoDate(const QString& column) const {

@@ -1,4 +1,5 @@
 #include "store/sqlite/sqlitedialect.h"
+#include "base/invoicenumber.h"
 
 namespace sqlite {
 
@@ -40,6 +41,13 @@ QString Dialect::initialsBeginWithBound(const QString& column) const {
 
 QString Dialect::isIsoDate(const QString& column) const {
     return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+}
+
+QString Dialect::isInvoiceNumber(const QString& column) const {
+    // length() counts characters, so a full-width digit is one character and still no digit.
+    return QStringLiteral("(length(%1) BETWEEN 1 AND %2 AND %1 NOT GLOB '*[^0-9]*')")
+        .arg(column)
+        .arg(hemlun::kMaxInvoiceNumberLength);
 }
 
 QString Dialect::isRealIsoDate(const QString& column) const {

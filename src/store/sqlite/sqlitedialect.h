@@ -17,6 +17,7 @@ public:
     QString unindexed(const QString& expression) const override;
     QString initialsBeginWithBound(const QString& column) const override;
     QString isIsoDate(const QString& column) const override;
+    QString isInvoiceNumber(const QString& column) const override;
     QString isRealIsoDate(const QString& column) const override;
     QString integerOf(const QString& text) const override;
     QString roundedInteger(const QString& number) const override;
