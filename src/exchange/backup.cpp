@@ -152,11 +152,15 @@ Status copyDatabase(const Database& live, const BackupJob& r, const QString& tem
     snapshot::TableCounts liveCounts;
     if (Status copied = writeSnapshot(live, r, temporary, databaseBytes, &liveCounts); !copied)
         return copied;
+    // Reading the whole copy back takes a while on a large database: it is a step of its own, of
+    // unknown length, not the copy's last per cent.
+    const auto checking = [&](qint64, qint64) {
+        return !r.progress || r.progress(QStringLiteral("检查备份副本"), 0, 0);
+    };
+    if (!checking(0, 0))
+        return refused(QStringLiteral("备份已取消。"));
     std::future<Result<filecopy::Fingerprint>> print =
         std::async(std::launch::async, [temporary] { return filecopy::fingerprint(temporary); });
-    const auto checking = [&](qint64, qint64) {
-        return !r.progress || r.progress(datafolder::kDatabaseFile, databaseBytes, databaseBytes);
-    };
     const Result<snapshot::Inspection> check = snapshot::inspect(temporary, checking);
     const Result<filecopy::Fingerprint> hashed = print.get();
     if (!check)

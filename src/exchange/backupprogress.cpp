@@ -87,13 +87,17 @@ Outcome run(const ConnectionDescription& database, BackupJob job, const Window& 
             return;
         QString item;
         int value = 0;
+        bool measured = true;
         {
             QMutexLocker locked(&shared.lock);
             item = shared.item;
-            value = shared.total > 0 ? int(shared.done * kSteps / shared.total) : 0;
+            measured = shared.total > 0;
+            value = measured ? int(shared.done * kSteps / shared.total) : 0;
         }
         if (!item.isEmpty())
             progress.setLabelText(window.verb + QStringLiteral("：") + QDir::toNativeSeparators(item));
+        // A step of unknown length (an item told with no total) shows the busy bar.
+        progress.setMaximum(measured || item.isEmpty() ? kSteps : 0);
         progress.setValue(qBound(0, value, kSteps - 1)); // the window closes when the work ends
     });
     show.start(kShowEveryMs);

@@ -28,10 +28,18 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
     auto* contactCaption = new QLabel(QStringLiteral("QQ号联系"), this);
     contactCaption->setObjectName(QStringLiteral("Label33"));
 
-    auto* picture = new QLabel(this);
+    // The program's picture leads to its home page; without one it is only a picture, and its
+    // pointer does not suggest otherwise.
+    auto* picture = m_picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image3"));
     picture->setPixmap(appIcon().pixmap(22, 22));
-    picture->setCursor(Qt::SizeAllCursor);
+    if (links.homepage.isEmpty()) {
+        picture->setToolTip(QStringLiteral("Hemlun增值税发票打印管理系统"));
+    } else {
+        picture->setCursor(Qt::SizeAllCursor);
+        picture->setToolTip(links.homepage);
+        picture->installEventFilter(this);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
@@ -56,8 +64,11 @@ void LinkBar::resetHoverOver(QWidget* area) {
 }
 
 bool LinkBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_contact && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    if (watched == m_contact)
         openAddress(m_links.contactPage);
+    else if (watched == m_picture)
+        openAddress(m_links.homepage);
     return false;
 }

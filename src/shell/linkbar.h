@@ -8,8 +8,9 @@ class HoverLinkLabel;
 class QLabel;
 
 // The main window's strip of links: Label32 "查看新增发票视频教程" (the new-invoice tutorial), the
-// messenger picture Image2 (the contact page) beside "QQ号联系", and the plain picture Image3. A link
-// whose address hemlun.ini leaves empty is hidden. Label32
+// messenger picture Image2 (the contact page) beside "QQ号联系", and the program's picture Image3,
+// a link to web/homepage when one is set and a plain picture otherwise. A link whose address
+// hemlun.ini leaves empty is hidden. Label32
 // turns yellow under the pointer and white again when the pointer moves over the strip itself or an
 // area handed to resetHoverOver (the invoice frame, the bare window); the pointer is the four-way
 // arrow over the pictures.
@@ -28,4 +29,5 @@ private:
     WebLinks m_links;
     HoverLinkLabel* m_tutorial = nullptr;
     QLabel* m_contact = nullptr;
+    QLabel* m_picture = nullptr;
 };

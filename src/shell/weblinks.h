@@ -11,6 +11,7 @@ struct WebLinks {
     QString feedback;           // web/feedback: 软件问题反馈
     QString updateNotes;        // web/updateNotes: 更新明细, upper page
     QString updateReplies;      // web/updateReplies: 更新明细, lower page
+    QString homepage;           // web/homepage: the program's own page, behind Image3 (written apart)
 
     // The addresses of `settingsFile`; a missing file or key gives an empty address.
     static WebLinks read(const QString& settingsFile);

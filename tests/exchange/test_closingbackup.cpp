@@ -68,6 +68,7 @@ private slots:
         QTest::addColumn<bool>("locked");
         QTest::newRow("copying the database") << QStringLiteral("DataBase.mdb") << false;
         QTest::newRow("copying a template") << QStringLiteral("默认模板/84.grf") << false;
+        QTest::newRow("checking the copy") << QStringLiteral("检查备份副本") << false;
         QTest::newRow("waiting for another program") << QString() << true;
     }
     void cancelLeavesNothingAndNoFailure() {

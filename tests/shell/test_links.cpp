@@ -59,11 +59,13 @@ private slots:
             QSettings settings(file, QSettings::IniFormat);
             settings.setValue(QStringLiteral("web/feedback"), QStringLiteral(" https://example.com/问题 "));
             settings.setValue(QStringLiteral("web/updateReplies"), QStringLiteral("example.com/replies"));
+            settings.setValue(QStringLiteral("web/homepage"), QStringLiteral("example.com/home "));
         }
         const WebLinks links = WebLinks::read(file);
         QCOMPARE(links.feedback, QStringLiteral("https://example.com/问题"));
         QCOMPARE(links.updateReplies, QStringLiteral("example.com/replies"));
         QCOMPARE(links.newInvoiceTutorial, QString());
+        QCOMPARE(links.homepage, QStringLiteral("example.com/home"));
     }
 
     void openAddress_data() {
@@ -93,16 +95,21 @@ private slots:
         bar.show();
         QTest::mouseClick(bar.findChild<QLabel*>(QStringLiteral("Label32")), Qt::LeftButton);
         QCOMPARE(m_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/tutorial"))});
-        // No contact address set: the picture opens nothing, and the plain picture never does.
+        // No contact address nor home page set: the pictures open nothing, and the program's
+        // picture has the plain pointer of a picture.
         QTest::mouseClick(bar.findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
         QTest::mouseClick(bar.findChild<QLabel*>(QStringLiteral("Image3")), Qt::LeftButton);
         QCOMPARE(m_opener.opened.size(), 1);
+        QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("Image3"))->cursor().shape(), Qt::ArrowCursor);
 
         links.contactPage = QStringLiteral("https://example.com/contact");
-        LinkBar withContact(links);
-        withContact.show();
-        QTest::mouseClick(withContact.findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
+        links.homepage = QStringLiteral("https://example.com/home");
+        LinkBar withAddresses(links);
+        withAddresses.show();
+        QTest::mouseClick(withAddresses.findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
         QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/contact")));
+        QTest::mouseClick(withAddresses.findChild<QLabel*>(QStringLiteral("Image3")), Qt::LeftButton);
+        QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/home")));
     }
 
     // A link without an address is not shown: the tutorial and the contact each appear once
@@ -138,6 +145,7 @@ private slots:
         WebLinks links;
         links.newInvoiceTutorial = QStringLiteral("https://example.com/tutorial");
         links.contactPage = QStringLiteral("https://example.com/contact");
+        links.homepage = QStringLiteral("https://example.com/home");
         auto* bar = new LinkBar(links, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(bar);
