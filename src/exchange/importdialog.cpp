@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -226,6 +227,14 @@ void ImportDialog::runImport() {
         m_previewed = std::move(read->value());
         m_previewedPath = path;
     }
+
+    // Nothing written can be taken back by the window: the operator says once more that this is the
+    // workbook meant, having seen what it holds.
+    if (!askYesNo(this,
+                  QStringLiteral("将从“%1”导入：%2。\n导入后不能撤销，是否导入？")
+                      .arg(QFileInfo(path).fileName(), m_previewed->description()),
+                  Dialogs::Default::No))
+        return;
 
     QProgressDialog progress(QStringLiteral("正在导入数据…"), QStringLiteral("取消"), 0,
                              int(std::min<qint64>(m_previewed->rowCount(), INT_MAX)), this);

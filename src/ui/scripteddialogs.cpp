@@ -109,12 +109,12 @@ std::optional<QString> ScriptedDialogs::take(Kind kind, const QString& shownText
 }
 
 void ScriptedDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text) {
-    m_shown.append({Kind::Message, icon, title, text});
+    m_shown.append({Kind::Message, icon, title, text, Default::Yes, QString()});
 }
 
 bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const QString& text,
                                Default defaultAnswer) {
-    m_shown.append({Kind::Question, icon, title, text, defaultAnswer});
+    m_shown.append({Kind::Question, icon, title, text, defaultAnswer, QString()});
     if (!m_answers.empty() && m_answers.front().kind == Kind::Question && m_answers.front().expectedDefault &&
         *m_answers.front().expectedDefault != defaultAnswer)
         m_problems << QStringLiteral("question with Enter answering %1: %2")
@@ -126,7 +126,7 @@ bool ScriptedDialogs::question(QWidget*, Icon icon, const QString& title, const 
 }
 
 Dialogs::SaveChoice ScriptedDialogs::saveQuestion(QWidget*, const QString& title, const QString& text) {
-    m_shown.append({Kind::SaveQuestion, Icon::Question, title, text});
+    m_shown.append({Kind::SaveQuestion, Icon::Question, title, text, Default::Yes, QString()});
     SaveChoice choice = SaveChoice::Cancel;
     take(Kind::SaveQuestion, text, nullptr, &choice);
     return choice;
@@ -134,7 +134,7 @@ Dialogs::SaveChoice ScriptedDialogs::saveQuestion(QWidget*, const QString& title
 
 int ScriptedDialogs::choose(QWidget*, Icon icon, const QString& title, const QString& text,
                             const QStringList& buttons) {
-    m_shown.append({Kind::Choice, icon, title, text});
+    m_shown.append({Kind::Choice, icon, title, text, Default::Yes, QString()});
     const int nothing = int(buttons.size()) - 1;
     const std::optional<QString> button = take(Kind::Choice, text);
     if (!button)
@@ -149,12 +149,12 @@ int ScriptedDialogs::choose(QWidget*, Icon icon, const QString& title, const QSt
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& title, const QString& prompt,
                                               const QString&) {
-    m_shown.append({Kind::Input, Icon::None, title, prompt});
+    m_shown.append({Kind::Input, Icon::None, title, prompt, Default::Yes, QString()});
     return take(Kind::Input, prompt);
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString&) {
-    m_shown.append({Kind::OpenFile, Icon::None, caption, QString()});
+    m_shown.append({Kind::OpenFile, Icon::None, caption, QString(), Default::Yes, QString()});
     return take(Kind::OpenFile, caption).value_or(QString());
 }
 
@@ -164,6 +164,6 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& caption, const QStrin
 }
 
 QString ScriptedDialogs::chooseFolder(QWidget*, const QString& caption, const QString&) {
-    m_shown.append({Kind::Folder, Icon::None, caption, QString()});
+    m_shown.append({Kind::Folder, Icon::None, caption, QString(), Default::Yes, QString()});
     return take(Kind::Folder, caption).value_or(QString());
 }

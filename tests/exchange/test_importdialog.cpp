@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -36,6 +37,12 @@ QStringList messages(const ScriptedDialogs& dialogs) {
             texts << shown.text;
     }
     return texts;
+}
+
+int count(const Database& db, const QString& table) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    return q.next() ? q.value(0).toInt() : -1;
 }
 
 } // namespace
@@ -88,6 +95,16 @@ private slots:
             control<QLabel>(&window, "预览说明")->text().contains(QStringLiteral("工作表“Sheet1”共 3 行")));
         QVERIFY(!window.imported());
 
+        // The last question names the file and what it holds; Enter (否) writes nothing.
+        dialogs.answerQuestion(false, Dialogs::Default::No);
+        click(&window, "Command2");
+        QCOMPARE(dialogs.lastText(),
+                 QStringLiteral("将从“DATA.XLS”导入：工作表“Sheet1”共 3 行。\n导入后不能撤销，是否导入？"));
+        QCOMPARE(messages(dialogs), QStringList());
+        QVERIFY(!window.imported());
+        QCOMPARE(count(*db, QStringLiteral("购货单位")), 0);
+
+        dialogs.answerQuestion(true);
         click(&window, "Command2");
         QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
         QVERIFY(window.imported());
@@ -110,6 +127,7 @@ private slots:
         QVERIFY(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
         replaced.write("no longer a workbook");
         replaced.close();
+        dialogs.answerQuestion(true);
         click(&window, "Command2");
         QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
         QVERIFY(window.imported());
@@ -187,6 +205,7 @@ private slots:
         const auto* preview = control<QTableWidget>(&window, "预览");
         QCOMPARE(preview->item(2, 1)->toolTip(), QStringLiteral("纳税人识别号校验位不正确，请核对"));
         QCOMPARE(preview->item(0, 1)->toolTip(), QString()); // 15 digits: an older number
+        dialogs.answerQuestion(true);
         click(&window, "Command2");
         QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
 
@@ -202,6 +221,7 @@ private slots:
         ScriptedDialogs dialogs;
         ImportDialog window(ImportKind::Invoices, *db, m_dir.path(), reader());
         field(&window, "Text1")->setText(fixture(QStringLiteral("invoices.xlsx")));
+        dialogs.answerQuestion(true);
         click(&window, "Command2");
         QCOMPARE(messages(dialogs), (QStringList{QStringLiteral("成功写入主发票数据：2"),
                                                  QStringLiteral("成功写入开出商品明细数据：1")}));
@@ -219,6 +239,7 @@ private slots:
             click(&window, "下载导入模板");
             QCOMPARE(messages(dialogs).last(), QStringLiteral("导入模板已保存：") + path);
             field(&window, "Text1")->setText(path);
+            dialogs.answerQuestion(true);
             click(&window, "Command2");
             QCOMPARE(messages(dialogs).last(), kind == ImportKind::Invoices
                                                    ? QStringLiteral("成功写入开出商品明细数据：0")
