@@ -133,6 +133,7 @@ int main(int argc, char* argv[]) {
             return QStringLiteral("9%1%2%3").arg(run).arg(QLatin1Char(side)).arg(i, 4, 10, QLatin1Char('0'));
         };
         InvoiceStore store(**db);
+        bool saved = true;
         const Traffic ours = measure(proxy, 10, [&](int i) {
             InvoiceHeader h;
             h.number = number(i, '1');
@@ -142,7 +143,7 @@ int main(int argc, char* argv[]) {
             h.version = QStringLiteral("84");
             CipherArea cipher;
             cipher.lines = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-            store.insert(h, cipher);
+            saved = saved && store.insert(h, cipher).ok();
             for (int l = 1; l <= 5; ++l) {
                 InvoiceLine line;
                 line.invoiceNumber = h.number;
@@ -152,9 +153,14 @@ int main(int argc, char* argv[]) {
                 line.taxRate = QStringLiteral("0.13");
                 line.tax = QStringLiteral("13");
                 line.totalWithTax = QStringLiteral("113");
-                store.addLine(line);
+                saved = saved && store.addLine(line).ok();
             }
         });
+        // A save that failed would cost less than one that stored.
+        if (!saved) {
+            std::fprintf(stderr, "bench_traffic: saving an invoice failed\n");
+            return 1;
+        }
         const Traffic plain = measure(proxy, 10, [&](int i) {
             const QByteArray n = number(i, '2').toUtf8();
             QByteArray lines;

@@ -191,8 +191,7 @@ QString centsText(qint64 cents) {
 }
 
 bool capitalsCanSay(qint64 cents) {
-    constexpr qint64 kLimit = 1000000000000000; // 10^13 yuan
-    return cents < kLimit && cents > -kLimit;
+    return cents < kCapitalsLimitCents && cents > -kCapitalsLimitCents;
 }
 
 QString tooLargeForCapitals(const QString& invoiceNumber) {

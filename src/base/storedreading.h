@@ -25,7 +25,9 @@ std::optional<qint64> centsOfText(const QString& text);
 QString centsText(qint64 cents);
 
 // The amount in capitals says at most 13 integer digits: an invoice total beyond that is refused
-// wherever it would be stored or printed, never shown with its capitals empty.
+// wherever it would be stored or printed, never shown with its capitals empty: below this many
+// cents either way (10^13 yuan).
+constexpr qint64 kCapitalsLimitCents = 1000000000000000;
 bool capitalsCanSay(qint64 cents);
 // "发票“N”的价税合计超出大写金额的范围…", naming the invoice.
 QString tooLargeForCapitals(const QString& invoiceNumber);

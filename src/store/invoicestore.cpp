@@ -146,6 +146,21 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
 }
 
 Result<qint64> InvoiceStore::insertOnce(const InvoiceHeader& header, const CipherArea& cipher) {
+    if (const QString atOnce = dialectOf(m_db).insertInvoiceAtOnce(); !atOnce.isEmpty()) {
+        sql::Query q(m_db);
+        QVariantList values{header.number};
+        values += headerValues(header);
+        values += cipherValues(cipher);
+        if (Status s = sql::exec(q, atOnce, values); !s)
+            return s;
+        Result<std::optional<qint64>> id =
+            sql::firstRow(q, [](const sql::Query& r) { return r.value(0).toLongLong(); });
+        if (!id)
+            return id.status();
+        if (!*id)
+            return numberTaken(header.number);
+        return **id;
+    }
     // The check and the write share one write transaction, so two workstations saving the same
     // number at once cannot both store it.
     Transaction tx(m_db, Transaction::Mode::Write);
@@ -318,18 +333,34 @@ Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
     return row->value_or(LineSums());
 }
 
+namespace {
+
+// Why the totals of the invoice `number` cannot be its lines' sums: a line's amount no number can
+// read, or a total the capitals cannot say.
+Status totalsRefused(const QString& number, const LineSums& sums) {
+    if (sums.unreadable > 0)
+        return Status::failure(ErrorKind::Refused,
+                               QStringLiteral("发票“%1”有%2行商品明细的金额或税额不是数字，合计未更新。")
+                                   .arg(number)
+                                   .arg(sums.unreadable));
+    if (!hemlun::capitalsCanSay(sums.totalCents()))
+        return Status::failure(ErrorKind::Refused, hemlun::tooLargeForCapitals(number));
+    return Status::success();
+}
+
+Status invoiceMissing(const QString& number) {
+    return Status::failure(QStringLiteral("未找到发票号为“%1”的发票，合计未更新。").arg(number));
+}
+
+} // namespace
+
 Status InvoiceStore::writeTotals(const QString& number) {
     Result<LineSums> sums = lineSums(number);
     if (!sums)
         return sums.status();
     // The totals are the sums of the lines' cents, 价税合计 their sum, as the invoice prints them.
-    if (sums->unreadable > 0)
-        return Status::failure(ErrorKind::Refused,
-                               QStringLiteral("发票“%1”有%2行商品明细的金额或税额不是数字，合计未更新。")
-                                   .arg(number)
-                                   .arg(sums->unreadable));
-    if (!hemlun::capitalsCanSay(sums->totalCents()))
-        return Status::failure(ErrorKind::Refused, hemlun::tooLargeForCapitals(number));
+    if (Status refused = totalsRefused(number, *sums); !refused)
+        return refused;
     sql::Query q(m_db);
     if (Status s = sql::exec(
             q,
@@ -341,7 +372,7 @@ Status InvoiceStore::writeTotals(const QString& number) {
         return s;
     // Lines whose invoice is not there would leave every header's totals as they were, unnoticed.
     if (q.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("未找到发票号为“%1”的发票，合计未更新。").arg(number));
+        return invoiceMissing(number);
     return Status::success();
 }
 
@@ -449,6 +480,8 @@ Status InvoiceStore::restoreLine(const InvoiceLine& line) {
 }
 
 Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
+    if (const QString atOnce = dialectOf(m_db).addLineAtOnce(); !atOnce.isEmpty())
+        return addLineAtOnce(atOnce, line);
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -467,6 +500,36 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     if (Status s = tx.commit(); !s)
         return s;
     return id;
+}
+
+Result<qint64> InvoiceStore::addLineAtOnce(const QString& statement, const InvoiceLine& line) {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement,
+                             {line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
+                              line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
+                              line.totalWithTax, hemlun::kCapitalsLimitCents});
+        !s)
+        return s;
+    struct Added {
+        QVariant id;
+        bool invoiceFound = false;
+        LineSums sums;
+    };
+    Result<std::optional<Added>> row = sql::firstRow(q, [](const sql::Query& r) {
+        Added a{r.value(0), r.value(1).toLongLong() != 0, {}};
+        a.sums.any = true;
+        a.sums.unreadable = r.value(2).toLongLong();
+        a.sums.netCents = r.value(3).toLongLong();
+        a.sums.taxCents = r.value(4).toLongLong();
+        return a;
+    });
+    if (!row)
+        return row.status();
+    if (!*row || !(*row)->invoiceFound)
+        return invoiceMissing(line.invoiceNumber);
+    if (Status refused = totalsRefused(line.invoiceNumber, (*row)->sums); !refused)
+        return refused;
+    return (*row)->id.toLongLong();
 }
 
 Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceNumber,

@@ -14,8 +14,9 @@ namespace schema {
 // (kept a plain index in a file that already repeats a number); 5: the index of the lines by rate
 // with their amounts in cents, for the statistics; 6: the row version of 主信息; 7: that index holds
 // the plain amounts, which the statements read into cents; 8: an index of the invoice dates not
-// written yyyy-MM-dd, so a date range reads through indexes alone.
-constexpr int kVersion = 8;
+// written yyyy-MM-dd, so a date range reads through indexes alone; 9: the server's function that adds
+// a goods line and rewrites its invoice's totals in one call (the embedded file is unchanged).
+constexpr int kVersion = 9;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

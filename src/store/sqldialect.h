@@ -70,6 +70,12 @@ public:
     // program did not make, kind 'trigger', 'view' or 'rule': code that runs or answers in place of
     // a table without the program knowing. None belongs in a database of ours.
     virtual QString foreignObjects() const = 0;
+
+    // Where each round trip to the database costs (a server), an invoice's frequent writes in one
+    // statement that is its own transaction; empty where the store writes them in a transaction of
+    // several statements. The values each takes and the row each gives: see postgres/invoicewrites.h.
+    virtual QString insertInvoiceAtOnce() const = 0;
+    virtual QString addLineAtOnce() const = 0;
 };
 
 // The reading of base/storedreading.h inside a statement, the same SQL function on every engine

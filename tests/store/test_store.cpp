@@ -445,6 +445,44 @@ private slots:
         QCOMPARE(h->total, QStringLiteral("0"));
     }
 
+    // Two workstations add a line to one invoice at the same moment: the totals count both lines,
+    // whichever commits last. (The embedded file lets one writer in at a time.)
+    void linesAddedAtOnceBothCountInTheTotals() {
+        if (!testOnServer())
+            QSKIP("writers side by side on a server");
+        const QString n = QStringLiteral("00000005");
+        QVERIFY(InvoiceStore(*m_db).insert(header(n), cipher()).ok());
+        const ConnectionDescription where = m_db->description();
+        QSemaphore opened;
+        Result<qint64> theirs = qint64(0);
+        std::thread other([&] {
+            auto db = Database::open(where);
+            opened.release();
+            theirs = db ? InvoiceStore(**db).addLine(line(n, QStringLiteral("5.00"), QStringLiteral("0.85")))
+                        : Result<qint64>(db.status());
+        });
+        {
+            // This workstation's line is written, and the totals with it, but not committed yet.
+            QSqlDatabase mine = testSecondConnection(where, QStringLiteral("adding-first"));
+            QSqlQuery q(mine);
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO 开出商品明细(发票号, 金额, 税额) VALUES('%1', 10, 1.7)").arg(n)));
+            QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 不含税总额 = 10, 总税额 = 1.7, 总金额 = 11.7, "
+                                          "hemlun_row_version = hemlun_row_version + 1 WHERE 发票号 = '%1'")
+                               .arg(n)));
+            opened.acquire();
+            QTest::qWait(300);
+            QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("adding-first"));
+        other.join();
+        QVERIFY2(theirs.ok(), qPrintable(theirs.error()));
+        const InvoiceHeader h = InvoiceStore(*m_db).byNumber(n).value().value();
+        QCOMPARE(h.totalNet, QStringLiteral("15"));
+        QCOMPARE(h.totalTax, QStringLiteral("2.55"));
+        QCOMPARE(h.total, QStringLiteral("17.55"));
+    }
+
     // A line that would make a total the capitals cannot say is refused, naming the invoice, and
     // nothing of it is stored.
     void aTotalBeyondTheCapitalsIsRefused() {

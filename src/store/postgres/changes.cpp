@@ -4,6 +4,9 @@
 #include "store/postgres/session.h"
 
 namespace postgresql {
+
+const char* const kChangesChannel = "hemlun_changes";
+
 namespace {
 
 const char* const kListen = "LISTEN hemlun_changes";

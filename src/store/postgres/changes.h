@@ -12,6 +12,9 @@ struct Session;
 // a channel of ours, sent just before its COMMIT (the server delivers it only when the commit
 // holds). A connection that listens counts what the others announce; its own are passed over.
 
+// The channel, for a statement that announces its change itself.
+extern const char* const kChangesChannel;
+
 // Announces a change of this connection's: at once outside a transaction, else delivered by the
 // server when the transaction commits.
 Status announceChange(Session& session);

@@ -1,6 +1,8 @@
 #include "store/postgres/postgresqldialect.h"
 #include "base/invoicenumber.h"
 
+#include "store/postgres/invoicewrites.h"
+
 namespace postgresql {
 
 QString Dialect::keyColumn(const QString& name) const {
@@ -104,6 +106,16 @@ QString Dialect::foreignObjects() const {
         "UNION ALL SELECT 'rule', rulename || ' (' || tablename || ')' FROM pg_rules "
         "WHERE schemaname = current_schema() "
         "ORDER BY 1, 2");
+}
+
+QString Dialect::insertInvoiceAtOnce() const {
+    static const QString statement = postgresql::insertInvoiceAtOnce();
+    return statement;
+}
+
+QString Dialect::addLineAtOnce() const {
+    static const QString statement = postgresql::addLineAtOnce();
+    return statement;
 }
 
 const Dialect& dialect() {

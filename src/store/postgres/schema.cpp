@@ -1,5 +1,6 @@
 #include "store/postgres/schema.h"
 
+#include "store/postgres/invoicewrites.h"
 #include "store/postgres/postgresqldialect.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
@@ -152,6 +153,8 @@ Status dropSchema(QSqlDatabase db) {
     }
     if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)
         return s;
+    if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + kLineFunction); !s)
+        return s;
     for (const char* function : {"hemlun_cents(double precision)", "hemlun_date(text)", "hemlun_key(text)",
                                  "hemlun_rate(double precision)"}) {
         if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + QLatin1String(function)); !s)
@@ -193,6 +196,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = addUntidyDatesIndex(db); !s)
             return s;
     }
+    if (now < 9) {
+        if (Status s = makeLineFunction(db); !s)
+            return s;
+    }
     if (Status s =
             run(db, QStringLiteral("UPDATE %1 SET version = ?").arg(kVersionTable), {schema::kVersion});
         !s)
@@ -210,6 +217,8 @@ Status createSchema(QSqlDatabase db) {
         if (Status s = createTable(db, *table); !s)
             return s;
     }
+    if (Status s = makeLineFunction(db); !s)
+        return s;
     if (Status s = run(db, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"),
                        {schema::kDefaultPrintOptions});
         !s)

@@ -87,6 +87,14 @@ QString Dialect::foreignObjects() const {
     return QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
 }
 
+QString Dialect::insertInvoiceAtOnce() const {
+    return QString(); // a local file: a transaction of several statements costs no network
+}
+
+QString Dialect::addLineAtOnce() const {
+    return QString();
+}
+
 const Dialect& dialect() {
     static const Dialect instance;
     return instance;

@@ -26,6 +26,8 @@ public:
     QString forUpdate() const override;
     QString isUniqueIndex() const override;
     QString foreignObjects() const override;
+    QString insertInvoiceAtOnce() const override;
+    QString addLineAtOnce() const override;
 };
 
 const Dialect& dialect();
