@@ -36,13 +36,16 @@ struct Traffic {
     double millis = 0;
 };
 
-// The traffic of one run of `op`, averaged over `repeats` runs after one that warms the caches.
+// The traffic of one run of `op`, averaged over `repeats` runs after two that warm the caches (a
+// statement is prepared on its connection when it runs the second time).
 Traffic measure(RoundTripProxy& proxy, int repeats, const std::function<void(int)>& op) {
-    op(0);
+    constexpr int kWarming = 2;
+    for (int i = 1; i <= kWarming; ++i)
+        op(i);
     proxy.reset();
     QElapsedTimer t;
     t.start();
-    for (int i = 1; i <= repeats; ++i)
+    for (int i = kWarming + 1; i <= kWarming + repeats; ++i)
         op(i);
     const RoundTripProxy::Counts c = proxy.counts();
     return {double(c.roundTrips) / repeats, double(c.bytesToServer + c.bytesToClient) / 1024.0 / repeats,

@@ -69,7 +69,9 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
             return opened.status();
         database->m_created = opened->created;
         if (refuseForeign) {
-            Result<QVector<schema::ForeignObject>> found = schema::foreignObjects(database->connection());
+            Result<QVector<schema::ForeignObject>> found =
+                opened->foreign ? Result<QVector<schema::ForeignObject>>(*opened->foreign)
+                                : schema::foreignObjects(database->connection());
             if (!found)
                 return Status::failure(QStringLiteral("无法读取数据库“%1”的结构：%2")
                                            .arg(description.where(), found.error()));

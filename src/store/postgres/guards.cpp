@@ -18,12 +18,7 @@ const QString kUniqueUserName = QStringLiteral("用户表_用户名_唯一");
 
 // How many of the three rules the database has: one statement, asked at every open.
 Result<int> rulesPresent(QSqlDatabase db) {
-    Result<QVariant> n = sql::singleValue(
-        db,
-        QStringLiteral("SELECT (SELECT count(*) FROM pg_constraint WHERE conname IN (?, ?)) + "
-                       "(SELECT count(*) FROM pg_class WHERE relname = ? AND relkind = 'i' AND "
-                       "relnamespace = current_schema()::regnamespace)"),
-        {kBelonging[0].rule, kBelonging[1].rule, kUniqueUserName});
+    Result<QVariant> n = sql::singleValue(db, guardsPresent(), guardsPresentValues());
     if (!n)
         return n.status();
     return n->toInt();
@@ -68,11 +63,25 @@ Status addUniqueUserName(QSqlDatabase db) {
 
 } // namespace
 
+QString guardsPresent() {
+    return QStringLiteral("SELECT (SELECT count(*) FROM pg_constraint WHERE conname IN (?, ?)) + "
+                          "(SELECT count(*) FROM pg_class WHERE relname = ? AND relkind = 'i' AND "
+                          "relnamespace = current_schema()::regnamespace)");
+}
+
+QVariantList guardsPresentValues() {
+    return {kBelonging[0].rule, kBelonging[1].rule, kUniqueUserName};
+}
+
 Status ensureGuards(QSqlDatabase db) {
     Result<int> present = rulesPresent(db);
     if (!present)
         return present.status();
-    if (*present == 3)
+    return ensureGuards(db, *present);
+}
+
+Status ensureGuards(QSqlDatabase db, int present) {
+    if (present == kGuards)
         return Status::success();
     Transaction tx(db, Transaction::Mode::Write);
     if (!tx.started())

@@ -6,6 +6,7 @@
 #include "store/postgres/session.h"
 #include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
+#include "store/postgres/survey.h"
 #include "store/schema.h"
 #include "store/sqlite/statements.h"
 
@@ -110,11 +111,21 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
         return connectionRefused(d, db.lastError());
 
     const QString where = d.where();
-    Result<Found> found = inspect(db);
-    if (!found)
-        return found.status();
+    // A database of ours, as it almost always is, is looked at in one statement; any other (empty,
+    // another program's, incomplete) step by step, to say what it is.
+    Result<Survey> surveyed = survey(db);
+    Found found;
+    if (surveyed) {
+        found.content = Content::Ours;
+        found.version = surveyed->version;
+    } else {
+        Result<Found> inspected = inspect(db);
+        if (!inspected)
+            return inspected.status();
+        found = *inspected;
+    }
     Opened opened;
-    switch (found->content) {
+    switch (found.content) {
     case Content::Empty:
         if (!create)
             return Status::failure(ErrorKind::NotFound,
@@ -136,19 +147,22 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
     case Content::Ours:
         break;
     }
-    if (found->version > schema::kVersion)
+    if (found.version > schema::kVersion)
         return Status::failure(
             ErrorKind::Refused,
             QStringLiteral("数据库“%1”由更新版本的软件创建，请升级本软件后再打开。").arg(where) + kUnchanged);
     // The server's schema started at kFirstVersion; no older one was ever written there.
-    if (found->version < kFirstVersion)
+    if (found.version < kFirstVersion)
         return Status::failure(ErrorKind::Damaged,
                                QStringLiteral("数据库“%1”的结构版本（%2）无法识别，已拒绝打开。")
                                        .arg(where)
-                                       .arg(found->version) +
+                                       .arg(found.version) +
                                    kUnchanged);
-    Result<QString> missing =
-        schema::missingPart(found->version, [&](const QString& table) { return columnsOf(db, table); });
+    Result<QString> missing = schema::missingPart(found.version, [&](const QString& table) -> Result<QStringList> {
+        if (surveyed)
+            return surveyed->columns.value(table.toLower());
+        return columnsOf(db, table);
+    });
     if (!missing)
         return missing.status();
     if (!missing->isEmpty())
@@ -156,7 +170,7 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
             ErrorKind::Damaged,
             QStringLiteral("数据库“%1”缺少%2，不是完整的本软件数据库，已拒绝打开。").arg(where, *missing) +
                 kUnchanged);
-    if (Status s = migrateSchema(db, found->version); !s) {
+    if (Status s = migrateSchema(db, found.version); !s) {
         // An account's role may not change the schema: only the owner brings it forward.
         const QString owner = s.is(ErrorKind::Refused)
                                   ? QStringLiteral("请由数据库所有者运行 hemlun database init 升级。")
@@ -165,7 +179,7 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
                                QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged + owner);
     }
     // Tables a newer release added get the accounts' rights, when the owner brought it forward.
-    if (found->version < schema::kVersion) {
+    if (found.version < schema::kVersion) {
         Result<bool> roles = usesAccountRoles(db);
         if (roles && *roles) {
             if (Status s = setUpAccountRoles(db); !s)
@@ -174,12 +188,14 @@ Result<Opened> open(const ConnectionDescription& d, const QString& connectionNam
     }
     // A restore or copy of an older release that did not commit may have left a key sequence
     // behind the keys: every insert would then meet a stored key.
-    if (Status s = catchUpKeySequences(db); !s)
+    if (Status s = surveyed ? Status::success() : catchUpKeySequences(db); !s)
         return Status::failure(s.kind(), QStringLiteral("无法检查数据库“%1”的主键序列：%2").arg(where, s.error()));
-    if (Status s = ensureGuards(db); !s)
+    if (Status s = surveyed ? ensureGuards(db, surveyed->guards) : ensureGuards(db); !s)
         return Status::failure(s.kind(),
                                QStringLiteral("无法升级数据库“%1”：%2。").arg(where, s.error()) + kUnchanged);
     opened.version = schema::kVersion;
+    if (surveyed)
+        opened.foreign = surveyed->foreign;
     return opened;
 }
 

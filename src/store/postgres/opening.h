@@ -2,15 +2,20 @@
 
 #include "base/result.h"
 #include "store/connection.h"
+#include "store/schema.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
+#include <optional>
 
 namespace postgresql {
 
 struct Opened {
     int version = 0;      // of our schema in the database
     bool created = false; // the schema was made just now, in an empty database
+    // The triggers, views and rules the program did not make, when the opening learnt them already.
+    std::optional<QVector<schema::ForeignObject>> foreign;
 };
 
 // Connects to the database `description` names as the Qt SQL connection `connectionName` and

@@ -27,13 +27,17 @@ Status moveKeySequenceForward(QSqlDatabase db, const tables::Table& table) {
     return sql::exec(q, catchUp(table));
 }
 
-Status catchUpKeySequences(QSqlDatabase db) {
+QString catchUpStatement() {
     QStringList each;
     for (const tables::Table* table : tables::all())
         if (table->hasKey())
             each << catchUp(*table);
+    return each.join(QStringLiteral(" UNION ALL "));
+}
+
+Status catchUpKeySequences(QSqlDatabase db) {
     sql::Query q(db);
-    return sql::exec(q, each.join(QStringLiteral(" UNION ALL ")));
+    return sql::exec(q, catchUpStatement());
 }
 
 } // namespace postgresql

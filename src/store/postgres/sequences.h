@@ -21,5 +21,7 @@ Status moveKeySequenceForward(QSqlDatabase db, const tables::Table& table);
 // The same for every table at once, in one statement: at each open, so that a database an older
 // release left with a sequence behind its keys is whole again before anything is written.
 Status catchUpKeySequences(QSqlDatabase db);
+// That statement: a row (the value set) per sequence it moved.
+QString catchUpStatement();
 
 } // namespace postgresql

@@ -8,6 +8,7 @@
 #include <QString>
 #include <libpq-fe.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace postgresql {
@@ -25,6 +26,9 @@ struct Prepared {
 struct Session {
     PGconn* connection = nullptr;
     std::unordered_map<QString, Prepared> statements; // statement text → its prepared statement
+    // Statements run once without being prepared: preparing costs two round trips of its own, which
+    // pay only from a statement's second run on.
+    std::unordered_set<QString> ranOnce;
     int named = 0;
     // The connection listens for other connections' changes (see changes.h).
     bool listening = false;

@@ -208,11 +208,26 @@ bool wroteRows(const PGresult* result) {
     return qstrncmp(tag, "TRUNCATE", 8) == 0;
 }
 
+// Whether any of `values` is blank text: the server reads it only as text, so a number parameter
+// must be known (by preparing the statement) to send it as no value instead.
+bool holdsBlankText(const QVariantList& values) {
+    for (const QVariant& v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 Status run(Session& session, const QString& statement, const QVariantList& values, void*& held,
            int& changes) {
     PGconn* connection = session.connection;
     Prepared prepared;
-    if (auto it = session.statements.find(statement); it != session.statements.end()) {
+    // Run once as it is (one round trip); prepared from its second run on, or at once when a blank
+    // text needs the parameter types. The server reads the values alike either way.
+    const bool once = !session.statements.count(statement) && !holdsBlankText(values) &&
+                      session.ranOnce.insert(statement).second;
+    if (once) {
+        prepared.numeric.assign(size_t(values.size()), false);
+    } else if (auto it = session.statements.find(statement); it != session.statements.end()) {
         prepared = it->second;
     } else {
         Result<Prepared> made = prepare(session, statement, ++session.named);
@@ -239,9 +254,12 @@ Status run(Session& session, const QString& statement, const QVariantList& value
         if (Status told = announceChange(session); !told)
             return told;
     }
-    Result<PGresult*> answer =
-        answerTo(session, PQsendQueryPrepared(connection, prepared.name.constData(), count, pointers.data(),
-                                              nullptr, nullptr, 0));
+    const bool sent =
+        once ? PQsendQueryParams(connection, numberedPlaceholders(statement).constData(), count, nullptr,
+                                 pointers.data(), nullptr, nullptr, 0)
+             : PQsendQueryPrepared(connection, prepared.name.constData(), count, pointers.data(), nullptr,
+                                   nullptr, 0);
+    Result<PGresult*> answer = answerTo(session, sent);
     if (!answer)
         return answer.status();
     PGresult* result = *answer;
