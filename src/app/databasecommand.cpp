@@ -2,6 +2,7 @@
 
 #include "app/commandconnection.h"
 #include "base/datafoldernames.h"
+#include "base/passwordrule.h"
 #include "store/accountroles.h"
 #include "store/database.h"
 #include "store/postgres/copy.h"
@@ -71,6 +72,8 @@ int setUpAccounts(const Database& db, const QString& administrator) {
         commandconnection::newPassword(QStringLiteral("管理员账户“%1”").arg(administrator));
     if (!password)
         return fail(kRefused, QStringLiteral("没有得到管理员账户的密码，未创建账户。"));
+    if (const QString problem = hemlun::newPasswordProblem(*password); !problem.isEmpty())
+        return fail(kRefused, problem + QStringLiteral("，未创建账户。"));
     if (Status s = roles.add(administrator, *password, true); !s)
         return fail(kRefused, s.error());
     QTextStream(stdout) << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;

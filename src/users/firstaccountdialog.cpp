@@ -2,6 +2,7 @@
 
 #include "store/userstore.h"
 #include "ui/dialogs.h"
+#include "base/passwordrule.h"
 #include "users/accounts.h"
 
 #include <QFormLayout>
@@ -75,6 +76,11 @@ void FirstAccountDialog::create() {
         showInfo(this, QStringLiteral("两次输入的密码不一致，请重新输入！"));
         m_repeat->clear();
         m_repeat->setFocus();
+        return;
+    }
+    if (const QString problem = hemlun::newPasswordProblem(password); !problem.isEmpty()) {
+        showInfo(this, problem + QStringLiteral("！"));
+        m_password->setFocus();
         return;
     }
     Result<User> user = accounts::make(name, password);

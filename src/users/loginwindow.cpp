@@ -174,6 +174,8 @@ void LoginWindow::login() {
     if (!*matched) {
         Dialogs::current().message(this, Dialogs::Icon::Information, QStringLiteral("系统登陆"),
                                    QStringLiteral("用户名或密码错误，请重新检查！"));
+        // The next try starts from an empty field, not from the wrong password still hidden there.
+        m_password->clear();
         m_password->setFocus();
         return;
     }

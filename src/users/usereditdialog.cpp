@@ -3,6 +3,7 @@
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "ui/passwordfield.h"
+#include "base/passwordrule.h"
 #include "users/accounts.h"
 
 #include <QFormLayout>
@@ -79,6 +80,11 @@ std::optional<QString> UserEditDialog::passwordToSet() {
         showInfo(this, QStringLiteral("两次输入的密码不一致，请重新输入！"));
         m_repeat->clear();
         m_repeat->setFocus();
+        return std::nullopt;
+    }
+    if (const QString problem = hemlun::newPasswordProblem(password); !problem.isEmpty()) {
+        showInfo(this, problem + QStringLiteral("！"));
+        m_password->setFocus();
         return std::nullopt;
     }
     return password;

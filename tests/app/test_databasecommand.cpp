@@ -407,7 +407,10 @@ private slots:
         const QString unique = QString::number(QCoreApplication::applicationPid());
         const QString admin = QStringLiteral("管理员") + unique;
         const QString clerk = QStringLiteral("Clerk\"'") + unique; // quotes are part of the name, nothing more
-        Run r = runProgram(home.path(), {"database", "init", "--admin", admin}, "Geheim 1\n");
+        Run r = runProgram(home.path(), {"database", "init", "--admin", admin}, "Geheim1\n");
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("密码至少需要8个字符，未创建账户。")), qPrintable(r.err));
+        r = runProgram(home.path(), {"database", "init", "--admin", admin}, "Geheim 1\n");
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.endsWith(QStringLiteral("已创建管理员账户“%1”。\n").arg(admin)), qPrintable(r.err));
 

@@ -97,8 +97,8 @@ class TestStartupSteps : public QObject {
     }
     static void create(FirstAccountDialog* dialog) {
         field(dialog, QStringLiteral("用户名"))->setText(QStringLiteral("新管理员"));
-        field(dialog, QStringLiteral("密码"))->setText(QStringLiteral("n3w"));
-        field(dialog, QStringLiteral("确认密码"))->setText(QStringLiteral("n3w"));
+        field(dialog, QStringLiteral("密码"))->setText(QStringLiteral("n3w-pass"));
+        field(dialog, QStringLiteral("确认密码"))->setText(QStringLiteral("n3w-pass"));
         windowtest::click(dialog, QStringLiteral("CmdOK"));
     }
 
@@ -258,7 +258,7 @@ private slots:
     void emptyTableAsksForTheFirstAccount() {
         QCOMPARE(runWithFirstAccount(&TestStartupSteps::create), startup::LoginStart::LoggedIn);
         QVERIFY(m_dialogs->shown().isEmpty());
-        QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w")));
+        QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w-pass")));
     }
 
     void noUsableAccountDeclinedChangesNothing() {
@@ -286,7 +286,7 @@ private slots:
             QVERIFY(!accounts::canLogIn(after[i]));
         }
         QVERIFY(accounts::canLogIn(after.last()));
-        QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w")));
+        QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w-pass")));
         // The next start finds a usable account and asks nothing.
         QCOMPARE(startup::ensureLoginPossible(*m_db), startup::LoginStart::Login);
     }

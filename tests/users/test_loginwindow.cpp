@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(m_dialogs->lastText(), text);
         QCOMPARE(in.count(), 0);
         QVERIFY(login.isVisible());
-        QCOMPARE(passwordField->text(), password);
-        QTRY_VERIFY(passwordField->hasFocus()); // where the operator types next
+        QCOMPARE(passwordField->text(), QString()); // the next try starts from an empty field
+        QTRY_VERIFY(passwordField->hasFocus());     // where the operator types next
     }
 
     void loginByEnterWithCaseBlanksAndQuotes() {
@@ -264,8 +264,14 @@ private slots:
 
         repeat->setText(QStringLiteral("开票123"));
         QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("密码至少需要8个字符！"));
+        QCOMPARE(*UserStore(*m_db).count(), 0);
+
+        password->setText(QStringLiteral("开票'123456"));
+        repeat->setText(QStringLiteral("开票123456"));
+        QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(m_dialogs->shown().size(), 3);
+        QCOMPARE(m_dialogs->shown().size(), 4);
 
         Result<QVector<User>> users = UserStore(*m_db).list();
         QCOMPARE(users->size(), 1);
@@ -276,7 +282,7 @@ private slots:
         QSignalSpy in(&login, &LoginWindow::loggedIn);
         login.show();
         QCOMPARE(child<QComboBox>(&login, "用户名")->currentText(), QStringLiteral("管理员"));
-        child<QLineEdit>(&login, "密码")->setText(QStringLiteral("开票'123"));
+        child<QLineEdit>(&login, "密码")->setText(QStringLiteral("开票'123456"));
         QTest::mouseClick(child<QPushButton>(&login, "CmbCheck"), Qt::LeftButton);
         QCOMPARE(in.count(), 1);
     }

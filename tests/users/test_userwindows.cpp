@@ -99,7 +99,7 @@ private slots:
     void renamingToItsOwnNameInAnotherCaseSaves() {
         UserListDialog window(*m_db);
         QVERIFY(
-            saveThrough(window, "新增", QStringLiteral("Wang"), QStringLiteral("pw"), QStringLiteral("pw")));
+            saveThrough(window, "新增", QStringLiteral("Wang"), QStringLiteral("password"), QStringLiteral("password")));
         QVERIFY(saveThrough(window, "修改", QStringLiteral("WANG"), QString(), QString()));
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
         QCOMPARE(stored().last().name, QStringLiteral("WANG"));
@@ -107,8 +107,8 @@ private slots:
 
     void addedAccountIsLastSelectedHashedAndLogsIn() {
         UserListDialog window(*m_db);
-        QVERIFY(saveThrough(window, "新增", QStringLiteral(" 王'五 "), QStringLiteral(" pa'ss "),
-                            QStringLiteral("pass")));
+        QVERIFY(saveThrough(window, "新增", QStringLiteral(" 王'五 "), QStringLiteral(" pa'ssword "),
+                            QStringLiteral("password")));
         QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户新增成功！"));
         QCOMPARE(list(window)->topLevelItemCount(), 3);
@@ -116,7 +116,7 @@ private slots:
         const User added = stored().last();
         QCOMPARE(rowTexts(window, 2),
                  QStringList({QString::number(added.id), QStringLiteral("王五"), QStringLiteral("******")}));
-        QVERIFY(canLogIn(QStringLiteral("王五"), QStringLiteral("pass")));
+        QVERIFY(canLogIn(QStringLiteral("王五"), QStringLiteral("password")));
 
         // What lies in the file: the hash, never the password.
         {
@@ -128,7 +128,7 @@ private slots:
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toString(), QStringLiteral("王五"));
             QVERIFY(q.value(1).toString().startsWith(QStringLiteral("$argon2id$")));
-            QVERIFY(!q.value(1).toString().contains(QStringLiteral("pass")));
+            QVERIFY(!q.value(1).toString().contains(QStringLiteral("password")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
     }
@@ -157,9 +157,9 @@ private slots:
 
     void editWithPasswordReplacesIt() {
         UserListDialog window(*m_db);
-        QVERIFY(saveThrough(window, "修改", QString(), QStringLiteral("third"), QStringLiteral("third")));
+        QVERIFY(saveThrough(window, "修改", QString(), QStringLiteral("third-one"), QStringLiteral("third-one")));
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
-        QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("third")));
+        QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("third-one")));
         QVERIFY(!canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
         QCOMPARE(rowTexts(window, 0).at(1), QStringLiteral("张三"));
     }
@@ -183,6 +183,13 @@ private slots:
                                             << "王五"
                                             << "pw"
                                             << "pW" << QStringLiteral("两次输入的密码不一致，请重新输入！");
+        QTest::newRow("add, a password of seven characters")
+            << "新增"
+            << "王五" << QStringLiteral(" 开票'12345 ") << QStringLiteral("开票12345")
+            << QStringLiteral("密码至少需要8个字符！");
+        QTest::newRow("edit, a new password of seven characters")
+            << "修改"
+            << "张三" << "1234567" << "1234567" << QStringLiteral("密码至少需要8个字符！");
         QTest::newRow("edit, only the second field")
             << "修改"
             << "张三" << QString() << "pw" << QStringLiteral("请输入用户密码！");
