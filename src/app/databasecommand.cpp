@@ -1,6 +1,7 @@
 #include "app/databasecommand.h"
 
 #include "app/commandconnection.h"
+#include "app/databasesettings.h"
 #include "base/datafoldernames.h"
 #include "base/passwordrule.h"
 #include "store/accountroles.h"
@@ -54,7 +55,7 @@ int status(const ConnectionDescription& d) {
 // Sets the server's accounts up as roles, with `administrator` as their first administrator when no
 // account of that name exists yet; its password is asked (twice on a terminal, else one line read
 // from standard input).
-int setUpAccounts(const Database& db, const QString& administrator) {
+int setUpAccounts(const Database& db, const QString& administrator, const QString& settingsFile) {
     AccountRoles roles(db);
     if (Status s = roles.setUp(); !s)
         return fail(kRefused, QStringLiteral("无法设置服务器账户（需以数据库所有者运行，且它有 CREATEROLE 权限）：") +
@@ -65,6 +66,7 @@ int setUpAccounts(const Database& db, const QString& administrator) {
     for (const ServerAccount& a : *accounts) {
         if (a.name.compare(administrator, Qt::CaseInsensitive) == 0) {
             QTextStream(stdout) << QStringLiteral("账户“%1”已存在，未作改动。").arg(a.name) << Qt::endl;
+            datafolder::setLogsInAsServerAccount(settingsFile);
             return 0;
         }
     }
@@ -77,10 +79,12 @@ int setUpAccounts(const Database& db, const QString& administrator) {
     if (Status s = roles.add(administrator, *password, true); !s)
         return fail(kRefused, s.error());
     QTextStream(stdout) << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;
+    // The window on this computer logs in as the accounts from now on.
+    datafolder::setLogsInAsServerAccount(settingsFile);
     return 0;
 }
 
-int init(const ConnectionDescription& d, const QString& administrator) {
+int init(const ConnectionDescription& d, const QString& administrator, const QString& settingsFile) {
     auto db = commandconnection::open(d, Database::Creation::IfMissing);
     if (!db)
         return fail(kRefused, db.error());
@@ -98,7 +102,7 @@ int init(const ConnectionDescription& d, const QString& administrator) {
                    .arg(*version);
     out << Qt::endl;
     if (!administrator.isEmpty())
-        return setUpAccounts(**db, administrator);
+        return setUpAccounts(**db, administrator, settingsFile);
     // Tables a newer release added get the accounts' rights too.
     if (const Result<bool> roles = AccountRoles(**db).inUse(); roles && *roles) {
         if (Status s = AccountRoles(**db).setUp(); !s)
@@ -173,7 +177,7 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         const QString administrator = arguments.size() == 4 ? arguments.at(3).trimmed() : QString();
         if (!administrator.isEmpty() && d->backend != ConnectionDescription::Backend::Postgresql)
             return fail(kRefused, QStringLiteral("本机数据库没有服务器账户，--admin 只用于服务器数据库。"));
-        return init(*d, administrator);
+        return init(*d, administrator, QDir(dataFolder).filePath(datafolder::kSettingsFile));
     }
     return copy(*d, arguments.at(3));
 }

@@ -40,4 +40,28 @@ Result<ConnectionDescription> databaseDescription(const QString& folder) {
     return d;
 }
 
+namespace {
+
+const QString kAccountsKey = QStringLiteral("database/accounts");
+const QString kNamesKey = QStringLiteral("database/accountNames");
+
+} // namespace
+
+bool logsInAsServerAccount(const QString& settingsFile) {
+    const QSettings ini(settingsFile, QSettings::IniFormat);
+    return ini.value(kAccountsKey).toString().trimmed().compare(QLatin1String("server"), Qt::CaseInsensitive) == 0;
+}
+
+void setLogsInAsServerAccount(const QString& settingsFile) {
+    QSettings(settingsFile, QSettings::IniFormat).setValue(kAccountsKey, QStringLiteral("server"));
+}
+
+QStringList rememberedAccounts(const QString& settingsFile) {
+    return QSettings(settingsFile, QSettings::IniFormat).value(kNamesKey).toStringList();
+}
+
+void rememberAccounts(const QString& settingsFile, const QStringList& names) {
+    QSettings(settingsFile, QSettings::IniFormat).setValue(kNamesKey, names);
+}
+
 } // namespace datafolder

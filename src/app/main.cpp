@@ -1,3 +1,4 @@
+#include "app/accountlogin.h"
 #include "app/apptitles.h"
 #include "app/batchcommands.h"
 #include "app/claimdatafolder.h"
@@ -144,20 +145,30 @@ int main(int argc, char* argv[]) {
     // import, a restore) is said instead.
     where.value().lockLimitMs = 5000;
     where.value().statementLimitMs = 60000;
+    const QString settingsFile = QDir(home).filePath(datafolder::kSettingsFile);
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    VersionCheck versionCheck;
+    // On a server that keeps the accounts as its own roles, the login comes first: the connection
+    // is the account's, made with the password typed.
+    const bool accountLogin =
+        where->backend == ConnectionDescription::Backend::Postgresql && datafolder::logsInAsServerAccount(settingsFile);
+    if (accountLogin)
+        versionCheck.start(QUrl(settings.value(QStringLiteral("web/versionUrl")).toString()));
     const std::shared_ptr<Database> db =
-        startup::openDatabase(*where, QDir(home).filePath(datafolder::kSettingsFile));
+        accountLogin ? startup::logInAsServerAccount(*where, settingsFile, apptitles::kReleaseText, versionCheck)
+                     : startup::openDatabase(*where, settingsFile);
     if (!db)
-        return 1;
+        return accountLogin ? 0 : 1;
     const Database& database = *db;
     // Before anyone logs in: a restore cut short may have left the accounts mixed too.
     startup::finishInterruptedRestore(database, home, apptitles::kReleaseText);
     // No built-in account: a start where nobody can log in asks for one first, and the operator
     // who has just made it is in.
-    const startup::LoginStart start = startup::ensureLoginPossible(database);
+    const startup::LoginStart start =
+        accountLogin ? startup::LoginStart::LoggedIn : startup::ensureLoginPossible(database);
     if (start == startup::LoginStart::Quit)
         return 0;
 
-    const QSettings settings(QDir(home).filePath(datafolder::kSettingsFile), QSettings::IniFormat);
     const QString homepage = settings.value(QStringLiteral("web/homepage")).toString();
     const QString contact = settings.value(QStringLiteral("web/contact")).toString();
 
@@ -179,7 +190,6 @@ int main(int argc, char* argv[]) {
         },
         Qt::QueuedConnection);
     QObject::connect(&login, &LoginWindow::exitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
-    VersionCheck versionCheck;
     if (start == startup::LoginStart::LoggedIn) {
         loggedIn = true;
         mainWindow.show();

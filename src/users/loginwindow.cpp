@@ -26,11 +26,23 @@ QString loginTitle(const QString& versionNow) {
 } // namespace
 
 LoginWindow::LoginWindow(const Database& db, const QString& versionNow, QWidget* parent)
-    : QDialog(parent), m_db(db), m_versionNow(versionNow) {
+    : QDialog(parent), m_versionNow(versionNow) {
     setObjectName(QStringLiteral("First"));
     buildUi();
     setWindowTitle(loginTitle(m_versionNow));
-    fillUserNames();
+    m_logIn = [&db](const QString& name, const QString& password) {
+        return accounts::check(UserStore(db), name, password);
+    };
+    fillUserNames(db);
+    updateBalloon();
+}
+
+LoginWindow::LoginWindow(const QStringList& names, LogIn logIn, const QString& versionNow, QWidget* parent)
+    : QDialog(parent), m_logIn(std::move(logIn)), m_versionNow(versionNow) {
+    setObjectName(QStringLiteral("First"));
+    buildUi();
+    setWindowTitle(loginTitle(m_versionNow));
+    offerNames(names);
     updateBalloon();
 }
 
@@ -120,8 +132,8 @@ void LoginWindow::buildUi() {
     connect(exitButton, &QPushButton::clicked, this, &LoginWindow::reject);
 }
 
-void LoginWindow::fillUserNames() {
-    Result<QVector<User>> users = UserStore(m_db).list();
+void LoginWindow::fillUserNames(const Database& db) {
+    Result<QVector<User>> users = UserStore(db).list();
     if (!users) {
         showDatabaseError(this, users.error());
         return;
@@ -131,6 +143,10 @@ void LoginWindow::fillUserNames() {
     for (const User& user : *users)
         if (accounts::canLogIn(user))
             names << user.name;
+    offerNames(names);
+}
+
+void LoginWindow::offerNames(const QStringList& names) {
     m_userName->addItems(names);
     m_userName->setCurrentText(names.value(0));
     // With a name already there, the operator only has the password left to type.
@@ -166,7 +182,8 @@ void LoginWindow::login() {
         m_password->setFocus();
         return;
     }
-    Result<bool> matched = accounts::check(UserStore(m_db), m_userName->currentText(), m_password->text());
+    Result<bool> matched =
+        m_logIn(accounts::normalise(m_userName->currentText()), accounts::normalise(m_password->text()));
     if (!matched) {
         showDatabaseError(this, matched.error());
         return;

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "base/result.h"
 
 class Database;
 class QComboBox;
@@ -14,7 +18,15 @@ class LoginWindow : public QDialog // First
 {
     Q_OBJECT
 public:
+    // The accounts of the database's 用户表, checked here.
     LoginWindow(const Database& db, const QString& versionNow, QWidget* parent = nullptr);
+
+    // Logs in as the account `name` with `password` (both as typed, normalised): true when in,
+    // false when the name or the password is wrong; a failure says anything else that went wrong.
+    using LogIn = std::function<Result<bool>(const QString& name, const QString& password)>;
+    // The accounts kept elsewhere (a server's own login roles): `names` are offered, any other may
+    // be typed, and `logIn` decides.
+    LoginWindow(const QStringList& names, LogIn logIn, const QString& versionNow, QWidget* parent = nullptr);
 
     const QString& versionNow() const { return m_versionNow; }
     // "0" until the latest version text has been fetched, and when the fetch gave nothing.
@@ -37,11 +49,12 @@ protected:
 
 private:
     void buildUi();
-    void fillUserNames();
+    void fillUserNames(const Database& db);
+    void offerNames(const QStringList& names);
     void updateBalloon();
     void login();
 
-    const Database& m_db;
+    LogIn m_logIn;
     QString m_versionNow;
     QString m_versionNew = QStringLiteral("0");
     bool m_loggedIn = false;

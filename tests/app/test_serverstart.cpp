@@ -2,11 +2,15 @@
 // never kept; a start that cannot reach its database offers 重试 and 修改连接设置.
 
 #include "../support/testdatabase.h"
+#include "app/accountlogin.h"
+#include "app/databasesettings.h"
 #include "app/startupsteps.h"
+#include "store/accountroles.h"
 #include "store/database.h"
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,6 +105,39 @@ private slots:
         quitting.answerChoice(QStringLiteral("退出"));
         QVERIFY(!startup::openDatabase(wrong, ini));
         QCOMPARE(quitting.finish(), QString());
+    }
+
+    // Where the server keeps the accounts as its roles, the login connects as the account named
+    // with the password typed: the server refuses a wrong one, and the connection that gets in is
+    // the account's own. The accounts' names are kept for the next login window; no password is.
+    void anAccountLogsInAsItsServerRole() {
+        const ConnectionDescription owner = testDatabase(m_dir, QString());
+        const QString unique = QString::number(QCoreApplication::applicationPid());
+        const QString clerk = QStringLiteral("王会计") + unique;
+        const QString admin = QStringLiteral("主管") + unique;
+        {
+            auto db = Database::open(owner);
+            QVERIFY2(db.ok(), qPrintable(db.error()));
+            AccountRoles roles(**db);
+            QVERIFY(roles.setUp().ok());
+            QVERIFY(roles.add(admin, QStringLiteral("主管的密码1"), true).ok());
+            QVERIFY(roles.add(clerk, QStringLiteral("richtig-1"), false).ok());
+        }
+        const QString ini = m_dir.filePath(QStringLiteral("accounts.ini"));
+        startup::ServerAccountLogin logIn(owner, ini);
+        QCOMPARE(logIn(clerk, QStringLiteral("falsch-99")).value(), false);
+        QCOMPARE(logIn(QStringLiteral("没有这个人") + unique, QStringLiteral("richtig-1")).value(), false);
+        QCOMPARE(logIn(clerk, QString()).value(), false); // never from libpq's password file
+        QVERIFY(!logIn.database());
+        QCOMPARE(logIn(clerk, QStringLiteral("richtig-1")).value(), true);
+        QVERIFY(logIn.database());
+        QSqlQuery who(logIn.database()->connection());
+        QVERIFY(who.exec(QStringLiteral("SELECT current_user")) && who.next());
+        QCOMPARE(who.value(0).toString(), clerk);
+        QCOMPARE(datafolder::rememberedAccounts(ini), (QStringList{admin, clerk}));
+        QFile kept(ini);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().contains("richtig"));
     }
 };
 

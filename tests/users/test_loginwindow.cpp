@@ -241,6 +241,44 @@ private slots:
         QCOMPARE(closeExit.count(), 1);
     }
 
+    // Accounts kept elsewhere (a server's own roles): the names given are offered, and what the
+    // operator names and types goes to that check, normalised as always. A refusal empties the
+    // password field; a failure of the check itself is said as a database error.
+    void anAccountKeptElsewhereIsCheckedThere() {
+        QStringList asked;
+        Result<bool> answer = false;
+        LoginWindow login(
+            QStringList{QStringLiteral("主管"), QStringLiteral("王会计")},
+            [&](const QString& name, const QString& password) {
+                asked << name + QLatin1Char('/') + password;
+                return answer;
+            },
+            QStringLiteral("1.0"));
+        QSignalSpy in(&login, &LoginWindow::loggedIn);
+        login.show();
+        auto* names = child<QComboBox>(&login, "用户名");
+        auto* password = child<QLineEdit>(&login, "密码");
+        QCOMPARE(names->count(), 2);
+        QCOMPARE(names->currentText(), QStringLiteral("主管"));
+        names->setEditText(QStringLiteral(" 新来的 "));
+        password->setText(QStringLiteral("fal'sch-99 "));
+        QTest::mouseClick(child<QPushButton>(&login, "CmbCheck"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户名或密码错误，请重新检查！"));
+        QCOMPARE(password->text(), QString());
+
+        answer = Status::failure(ErrorKind::Io, QStringLiteral("无法连接数据库服务器"));
+        password->setText(QStringLiteral("richtig-1"));
+        QTest::mouseClick(child<QPushButton>(&login, "CmbCheck"), Qt::LeftButton);
+        QVERIFY2(m_dialogs->lastText().contains(QStringLiteral("无法连接数据库服务器")), qPrintable(m_dialogs->lastText()));
+        QCOMPARE(in.count(), 0);
+
+        answer = true;
+        QTest::mouseClick(child<QPushButton>(&login, "CmbCheck"), Qt::LeftButton);
+        QCOMPARE(in.count(), 1);
+        QCOMPARE(asked, (QStringList{QStringLiteral("新来的/falsch-99"), QStringLiteral("新来的/richtig-1"),
+                                     QStringLiteral("新来的/richtig-1")}));
+    }
+
     void firstAccountIsCreatedHashedAndCanLogIn() {
         FirstAccountDialog dialog(*m_db);
         dialog.show();
