@@ -23,4 +23,20 @@ QString storedInvoiceDate(const QString& text) {
     return date.isValid() ? date.toString(Qt::ISODate) : text;
 }
 
+bool isStoredDateForm(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    for (size_t i = 0, part = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        parts[part] = parts[part] * 10 + (text[i] - '0');
+    }
+    return QDate(parts[0], parts[1], parts[2]).isValid();
+}
+
 } // namespace hemlun

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <string_view>
 
 namespace hemlun {
 
@@ -13,5 +14,9 @@ QDate parseInvoiceDate(const QString& text);
 // The text an invoice date is stored as: yyyy-MM-dd when parseInvoiceDate reads it, so that a date
 // range compares stored text as dates; anything else exactly as given, never made up or dropped.
 QString storedInvoiceDate(const QString& text);
+
+// Whether UTF-8 `text` is already the stored form itself, yyyy-MM-dd of a day that exists: the text
+// storedInvoiceDate gives back unchanged, told from the bytes for readers of many rows.
+bool isStoredDateForm(std::string_view text);
 
 } // namespace hemlun

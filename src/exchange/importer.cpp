@@ -8,8 +8,9 @@
 #include "store/tables.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace exchange {
 
@@ -46,7 +47,7 @@ QString visibleText(const QString& text) {
 }
 
 // The heading row holds the sheet's columns; a sheet narrower than its layout cannot be taken.
-Status checkHeading(const SheetLayout& layout, const sheet::Row* heading) {
+Status checkHeading(const SheetLayout& layout, const sheet::RowBytes* heading) {
     const int available = heading && heading->number == 1 ? int(heading->cells.size()) : 0;
     if (available >= layout.columns.size())
         return Status::success();
@@ -57,45 +58,150 @@ Status checkHeading(const SheetLayout& layout, const sheet::Row* heading) {
         QStringLiteral("工作表“%1”缺少列：%2").arg(layout.sheetName, missing.join(QStringLiteral("、"))));
 }
 
+QString textOf(std::string_view bytes) {
+    return sheet::textOfUtf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The blanks QString::trimmed drops, as far as ASCII has them.
+bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trimmedAscii(std::string_view text) {
+    while (!text.empty() && isAsciiBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number as the export writes it, which the number check takes exactly as it stands:
+// -?digits(.digits)?, short enough that no reading of it overflows.
+bool isPlainNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    return !whole.empty() && whole.size() <= 30 && allDigits(whole) && fraction.size() <= 30 && allDigits(fraction) &&
+           (point == std::string_view::npos || !fraction.empty());
+}
+
+// A checked row's values as UTF-8, in the layout's column order: views into the reader's frame, or
+// into `owned` where a value was rewritten (a trimmed number, a date in its stored form).
+struct RowValues {
+    std::vector<std::string_view> values;
+    std::vector<std::string> owned;
+
+    void resize(size_t columns) {
+        values.assign(columns, std::string_view());
+        owned.resize(columns);
+    }
+    void set(size_t column, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        owned[column].assign(utf8.constData(), size_t(utf8.size()));
+        values[column] = owned[column];
+    }
+    QStringList texts() const {
+        QStringList all;
+        all.reserve(qsizetype(values.size()));
+        for (const std::string_view v : values)
+            all << textOf(v);
+        return all;
+    }
+};
+
+// The 发票号 of a row, the blanks around it dropped, or why the form would refuse it: a number it
+// would refuse could not be found by typing it.
+Status checkInvoiceNumber(const SheetLayout& layout, int rowNumber, int column, RowValues& row) {
+    const std::string_view cell = row.values[size_t(column)];
+    hemlun::InvoiceNumberProblem problem = hemlun::InvoiceNumberProblem::None;
+    QString shown;
+    if (isAscii(cell)) {
+        const std::string_view number = trimmedAscii(cell);
+        row.values[size_t(column)] = number;
+        if (number.empty())
+            problem = hemlun::InvoiceNumberProblem::Empty;
+        else if (!allDigits(number))
+            problem = hemlun::InvoiceNumberProblem::NotDigits;
+        else if (number.size() > size_t(hemlun::kMaxInvoiceNumberLength))
+            problem = hemlun::InvoiceNumberProblem::TooLong;
+        if (problem != hemlun::InvoiceNumberProblem::None)
+            shown = textOf(number);
+    } else {
+        shown = textOf(cell).trimmed();
+        problem = hemlun::invoiceNumberProblem(shown);
+        row.set(size_t(column), shown);
+    }
+    if (problem == hemlun::InvoiceNumberProblem::Empty)
+        return Status::failure(where(layout, rowNumber, column) + QStringLiteral("：发票号不能为空"));
+    if (problem != hemlun::InvoiceNumberProblem::None)
+        return Status::failure(where(layout, rowNumber, column) + QStringLiteral("：") +
+                               hemlun::invoiceNumberProblemText(problem) +
+                               QStringLiteral("（单元格中是“%1”）").arg(visibleText(shown)));
+    return Status::success();
+}
+
+// A number column's value: blanks hold no number; a number typed in full-width mode is still that
+// number.
+Status checkNumber(const SheetLayout& layout, int rowNumber, int column, RowValues& row) {
+    const std::string_view cell = row.values[size_t(column)];
+    if (isPlainNumber(cell))
+        return Status::success();
+    const QString text = textOf(cell);
+    if (text.trimmed().isEmpty()) {
+        row.values[size_t(column)] = std::string_view();
+        return Status::success();
+    }
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString ascii = plain ? text : hemlun::asciiNumberText(text);
+    if (!hemlun::isNumeric(ascii))
+        return Status::failure(where(layout, rowNumber, column) + QStringLiteral("：“%1”不是数字").arg(text));
+    row.set(size_t(column), ascii.trimmed());
+    return Status::success();
+}
+
 // A data row's values as they will be written, checked against the layout. An invoice date that
 // cannot be read is kept as it stands (the check shows it; nothing is made up), and said in
 // `unreadableDate`.
-Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, const QString& emptyValue,
-                             bool* unreadableDate) {
+Status valuesOf(const SheetLayout& layout, const sheet::RowBytes& row, std::string_view emptyValue, RowValues& out,
+                bool* unreadableDate) {
     *unreadableDate = false;
-    QStringList texts;
-    texts.reserve(layout.columns.size());
-    for (int c = 0; c < layout.columns.size(); ++c) {
-        const bool numberColumn = layout.numberColumns.contains(c);
-        QString text = c < row.cells.size() ? row.cells.at(c).text : QString();
-        if (c == layout.keyColumn) {
-            text = text.trimmed();
-            // The form's rule: a number it would refuse could not be found by typing it.
-            const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(text);
-            if (problem == hemlun::InvoiceNumberProblem::Empty)
-                return Status::failure(where(layout, row.number, c) + QStringLiteral("：发票号不能为空"));
-            if (problem != hemlun::InvoiceNumberProblem::None)
-                return Status::failure(where(layout, row.number, c) + QStringLiteral("：") +
-                                       hemlun::invoiceNumberProblemText(problem) +
-                                       QStringLiteral("（单元格中是“%1”）").arg(visibleText(text)));
-        } else if (c == layout.dateColumn) {
-            const QDate date = hemlun::parseInvoiceDate(text);
-            *unreadableDate = !date.isValid();
-            if (date.isValid())
-                text = date.toString(Qt::ISODate);
-        } else if (numberColumn && text.trimmed().isEmpty()) {
-            text.clear(); // blanks in a number column hold no number
-        } else if (numberColumn) {
-            // Typed in full-width mode, a number is still that number.
-            const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-            const QString ascii = plain ? text : hemlun::asciiNumberText(text);
-            if (!hemlun::isNumeric(ascii))
-                return Status::failure(where(layout, row.number, c) + QStringLiteral("：“%1”不是数字").arg(text));
-            text = ascii.trimmed();
+    const size_t columns = size_t(layout.columns.size());
+    out.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        out.values[c] = c < row.cells.size() ? row.cells[c].text : std::string_view();
+        // A damaged workbook's bytes that are no UTF-8 are stored as the replacement character,
+        // never as they came.
+        if (!QByteArrayView(out.values[c].data(), qsizetype(out.values[c].size())).isValidUtf8())
+            out.set(c, textOf(out.values[c]));
+        const int column = int(c);
+        if (column == layout.keyColumn) {
+            if (Status s = checkInvoiceNumber(layout, row.number, column, out); !s)
+                return s;
+        } else if (column == layout.dateColumn) {
+            if (!hemlun::isStoredDateForm(out.values[c])) {
+                const QDate date = hemlun::parseInvoiceDate(textOf(out.values[c]));
+                *unreadableDate = !date.isValid();
+                if (date.isValid())
+                    out.set(c, date.toString(Qt::ISODate));
+            }
+        } else if (layout.numberColumns.contains(column)) {
+            if (Status s = checkNumber(layout, row.number, column, out); !s)
+                return s;
         }
-        texts << (text.isEmpty() ? emptyValue : text);
+        if (out.values[c].empty())
+            out.values[c] = emptyValue;
     }
-    return texts;
+    return Status::success();
 }
 
 // One checked row of the import: the sheet's position in the layout, the row's number in its
@@ -103,10 +209,10 @@ Result<QStringList> valuesOf(const SheetLayout& layout, const sheet::Row& row, c
 struct CheckedRow {
     int sheet = 0;
     int number = 0;
-    QStringList values;
+    RowValues values;
     bool unreadableDate = false;
 };
-using RowTaker = std::function<Status(const CheckedRow& row)>;
+using RowTaker = std::function<Status(CheckedRow& row)>;
 
 bool holdsSheet(const QStringList& names, const QString& wanted) {
     return std::any_of(names.cbegin(), names.cend(), [&wanted](const QString& name) {
@@ -124,16 +230,17 @@ QVector<int> readingOrder(ImportKind kind) {
 }
 
 // An invoice whose total the capitals cannot say would print with them empty.
-Status checkTotalSayable(const SheetLayout& layout, int rowNumber, const QStringList& values) {
+Status checkTotalSayable(const SheetLayout& layout, int rowNumber, const RowValues& row) {
     const auto cents = [&](const char* column) {
         const qsizetype c = layout.columns.indexOf(QString::fromUtf8(column));
-        return c < 0 ? 0 : hemlun::readCents(values.at(c)).value_or(0);
+        return c < 0 ? 0 : hemlun::readCents(textOf(row.values[size_t(c)])).value_or(0);
     };
     const qint64 total = cents("总金额"), sum = cents("不含税总额") + cents("总税额");
     if (hemlun::capitalsCanSay(total) && hemlun::capitalsCanSay(sum))
         return Status::success();
     return Status::failure(where(layout, rowNumber, int(layout.columns.indexOf(QStringLiteral("总金额")))) +
-                           QStringLiteral("：") + hemlun::tooLargeForCapitals(values.at(layout.keyColumn)));
+                           QStringLiteral("：") +
+                           hemlun::tooLargeForCapitals(textOf(row.values[size_t(layout.keyColumn)])));
 }
 
 // Reads every sheet of the import and hands on each row once it is checked: its cells, and for
@@ -149,8 +256,11 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
             return listed.status();
         names = *listed;
     }
-    QHash<QString, int> headerRows; // 发票号 → its row in the header sheet
-    QHash<QString, int> cipherRows;
+    const QByteArray emptyValue = layout.emptyValue.toUtf8();
+    const std::string_view empty(emptyValue.constData(), size_t(emptyValue.size()));
+    std::unordered_map<std::string, int> headerRows; // 发票号 → its row in the header sheet
+    std::unordered_map<std::string, int> cipherRows;
+    std::string number;
     for (const int s : readingOrder(kind)) {
         const SheetLayout& sheetLayout = layout.sheets.at(s);
         if (sheetLayout.optional && !holdsSheet(names, sheetLayout.sheetName))
@@ -164,9 +274,9 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
             bool headingSeen = false;
             CheckedRow checked;
             checked.sheet = s;
-            const Status read = sheet::streamSheet(
+            const Status read = sheet::streamSheetBytes(
                 file, sheetName,
-                [&](sheet::Row& row) -> Status {
+                [&](const sheet::RowBytes& row) -> Status {
                     if (!headingSeen) {
                         headingSeen = true;
                         if (Status heading = checkHeading(named, &row); !heading)
@@ -176,28 +286,27 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                     }
                     if (row.number < 2)
                         return Status::success();
-                    Result<QStringList> values = valuesOf(named, row, layout.emptyValue, &checked.unreadableDate);
-                    if (!values)
-                        return values.status();
-                    const QString number = named.keyColumn >= 0 ? values->at(named.keyColumn) : QString();
+                    if (Status valid = valuesOf(named, row, empty, checked.values, &checked.unreadableDate); !valid)
+                        return valid;
+                    if (named.keyColumn >= 0)
+                        number.assign(checked.values.values[size_t(named.keyColumn)]);
                     if (kind == ImportKind::Invoices && (s == HeaderSheet || s == CipherSheet)) {
-                        QHash<QString, int>& seen = s == HeaderSheet ? headerRows : cipherRows;
-                        if (const auto first = seen.constFind(number); first != seen.cend())
-                            return Status::failure(
-                                where(named, row.number) +
-                                QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）").arg(number).arg(*first));
-                        seen.insert(number, row.number);
+                        auto& seen = s == HeaderSheet ? headerRows : cipherRows;
+                        if (const auto [first, added] = seen.emplace(number, row.number); !added)
+                            return Status::failure(where(named, row.number) +
+                                                   QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）")
+                                                       .arg(QString::fromStdString(number))
+                                                       .arg(first->second));
                         if (s == HeaderSheet)
-                            if (Status sayable = checkTotalSayable(named, row.number, *values); !sayable)
+                            if (Status sayable = checkTotalSayable(named, row.number, checked.values); !sayable)
                                 return sayable;
                     }
                     if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet) &&
-                        !headerRows.contains(number))
+                        headerRows.find(number) == headerRows.end())
                         return Status::failure(where(named, row.number) +
                                                QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
-                                                   .arg(number, layout.sheets.first().sheetName));
+                                                   .arg(QString::fromStdString(number), layout.sheets.first().sheetName));
                     checked.number = row.number;
-                    checked.values = std::move(*values);
                     return take(checked);
                 },
                 reader);
@@ -212,10 +321,16 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
 }
 
 // One reading of a party key, so that "7", " 7" and "07" name the same party.
-QString keyText(const QString& key) {
+std::string keyText(std::string_view key) {
+    const std::string_view digits = trimmedAscii(key);
+    if (!digits.empty() && digits.size() <= 18 && allDigits(digits)) {
+        const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+        return std::string(digits.substr(first));
+    }
+    const QString text = textOf(key);
     bool number = false;
-    const qlonglong value = key.trimmed().toLongLong(&number);
-    return number ? QString::number(value) : key.trimmed();
+    const qlonglong value = text.trimmed().toLongLong(&number);
+    return (number ? QString::number(value) : text.trimmed()).toStdString();
 }
 
 Status cancelled() {
@@ -267,11 +382,11 @@ Result<ImportPreview> previewImport(ImportKind kind, const QString& file, const 
     const Status read = readRows(kind, file, reader, [&](const CheckedRow& row) {
         ImportPreview::Sheet& sheet = preview.sheets[row.sheet];
         if (sheet.rows.size() < kPreviewRows)
-            sheet.rows.append(row.values);
+            sheet.rows.append(row.values.texts());
         ++sheet.rowCount;
         preview.unreadableDates += row.unreadableDate ? 1 : 0;
         if (observer)
-            observer(row.sheet, row.number, row.values);
+            observer(row.sheet, row.number, row.values.texts());
         return Status::success();
     });
     if (!read)
@@ -288,54 +403,57 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
     ImportCounts counts;
     qint64 written = 0;
     // The parties of the workbook by the key its invoices name them by → their key here.
-    QHash<QString, QString> buyerKeys, sellerKeys;
+    std::unordered_map<std::string, std::string> buyerKeys, sellerKeys;
     const QStringList& headerColumns = layout.sheets.first().columns;
-    const int buyerColumn = int(headerColumns.indexOf(QStringLiteral("购货ID")));
-    const int sellerColumn = int(headerColumns.indexOf(QStringLiteral("销货ID")));
-    QStringList values;
-    const Status read = readRows(kind, file, reader, [&](const CheckedRow& row) {
+    const size_t buyerColumn = size_t(headerColumns.indexOf(QStringLiteral("购货ID")));
+    const size_t sellerColumn = size_t(headerColumns.indexOf(QStringLiteral("销货ID")));
+    ImportStore::Values partyValues;
+    const auto databaseError = [](const Status& s, const QString& place) {
+        return Status::failure(s.kind(), place + QStringLiteral("数据库错误：") + s.error());
+    };
+    const Status read = readRows(kind, file, reader, [&](CheckedRow& row) {
         const SheetLayout& sheetLayout = layout.sheets.at(row.sheet);
         const bool invoices = kind == ImportKind::Invoices;
-        values = row.values;
+        std::vector<std::string_view>& values = row.values.values;
         if (invoices && row.sheet == HeaderSheet) {
-            const QString& number = values.at(sheetLayout.keyColumn);
+            const std::string_view number = values.at(size_t(sheetLayout.keyColumn));
             const Result<bool> stored = store.invoiceStored(number);
             if (!stored)
-                return Status::failure(stored.status().kind(), QStringLiteral("数据库错误：") + stored.error());
+                return databaseError(stored.status(), QString());
             if (*stored)
-                return Status::failure(ErrorKind::Conflict,
-                                       where(sheetLayout, row.number) +
-                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
+                return Status::failure(ErrorKind::Conflict, where(sheetLayout, row.number) +
+                                                                QStringLiteral("：发票号“%1”已存在，未导入任何发票")
+                                                                    .arg(textOf(number)));
             for (const auto& [column, keys] : {std::pair{buyerColumn, &buyerKeys}, std::pair{sellerColumn, &sellerKeys}}) {
-                if (const auto here = keys->constFind(keyText(values.at(column))); here != keys->cend())
-                    values[column] = *here;
+                if (const auto here = keys->find(keyText(values.at(column))); here != keys->cend())
+                    values[column] = here->second;
             }
         }
         if (invoices && sheetLayout.keyFirst) {
             // A party is the one stored with the same name and number, or a new one.
-            const QString key = keyText(values.takeFirst());
-            const Result<std::optional<qint64>> stored = store.partyKey(*sheetLayout.table, values.at(0), values.at(1));
+            std::string key = keyText(values.front());
+            partyValues.assign(values.cbegin() + 1, values.cend());
+            const Result<std::optional<qint64>> stored =
+                store.partyKey(*sheetLayout.table, partyValues.at(0), partyValues.at(1));
             if (!stored)
-                return Status::failure(stored.status().kind(), where(sheetLayout, row.number) +
-                                                                   QStringLiteral("：数据库错误：") + stored.error());
+                return databaseError(stored.status(), where(sheetLayout, row.number) + QStringLiteral("："));
             qint64 id = stored->value_or(0);
             if (!stored->has_value()) {
-                const Result<qint64> added = store.append(*sheetLayout.table, values);
+                const Result<qint64> added = store.append(*sheetLayout.table, partyValues);
                 if (!added)
-                    return Status::failure(added.status().kind(), where(sheetLayout, row.number) +
-                                                                      QStringLiteral("：数据库错误：") + added.error());
+                    return databaseError(added.status(), where(sheetLayout, row.number) + QStringLiteral("："));
                 id = *added;
                 ++counts.parties;
             }
-            (row.sheet == BuyerSheet ? buyerKeys : sellerKeys).insert(key, QString::number(id));
+            (row.sheet == BuyerSheet ? buyerKeys : sellerKeys)[std::move(key)] = std::to_string(id);
         } else if (const Result<qint64> appended = store.append(*sheetLayout.table, values); !appended) {
             // Another workstation stored the number since it was looked for.
             if (invoices && row.sheet == HeaderSheet && appended.status().is(ErrorKind::Conflict))
                 return Status::failure(ErrorKind::Conflict,
                                        where(sheetLayout, row.number) +
-                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(values.at(sheetLayout.keyColumn)));
-            return Status::failure(appended.status().kind(), where(sheetLayout, row.number) +
-                                                                 QStringLiteral("：数据库错误：") + appended.error());
+                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票")
+                                               .arg(textOf(values.at(size_t(sheetLayout.keyColumn)))));
+            return databaseError(appended.status(), where(sheetLayout, row.number) + QStringLiteral("："));
         } else if (!invoices || row.sheet == HeaderSheet) {
             ++counts.rows;
         } else if (row.sheet == LineSheet) {

@@ -8,9 +8,12 @@
 #include <QVariantList>
 #include <QVector>
 #include <optional>
+#include <string_view>
+#include <vector>
 #include <type_traits>
 
 struct ServerStatements;
+struct EmbeddedStatements;
 
 namespace sql {
 
@@ -45,7 +48,9 @@ public:
 private:
     friend Status exec(Query&, const QString&, const QVariantList&);
     friend Status rerun(Query&, const QVariantList&);
+    friend Status execText(Query&, const QString&, const std::vector<std::string_view>&);
     friend struct ::ServerStatements; // the database server's side of exec, next and value
+    friend struct ::EmbeddedStatements; // the embedded engine's binding and stepping
     void release();
 
     QSqlDatabase m_db;
@@ -69,6 +74,12 @@ Status exec(Query& query, const QString& statement, const QVariantList& values =
 // Runs the statement `query` last ran once more with other values, keeping it prepared: a writer of
 // many rows pays the engine's step and little else.
 Status rerun(Query& query, const QVariantList& values);
+
+// Runs `statement` with UTF-8 texts bound positionally as text, without a conversion per value;
+// the statement stays prepared in `query` for its next run with other texts. For writers of many
+// rows (a workbook import), where a QString and a QVariant per value would cost more than the
+// engine's own step. The texts need to live only for the call.
+Status execText(Query& query, const QString& statement, const std::vector<std::string_view>& values);
 
 // Every remaining row of `q`, each made by `read(q)`. A failed step fails the whole read, so no
 // caller ever gets part of a list as if it were all of it.

@@ -99,6 +99,9 @@ FrameParser::FrameParser(const FrameLimits& limits) : m_limits(limits) {}
 FrameParser::FrameParser(const FrameLimits& limits, RowHandler handler)
     : m_limits(limits), m_handler(std::move(handler)) {}
 
+FrameParser::FrameParser(const FrameLimits& limits, RowBytesHandler handler)
+    : m_limits(limits), m_bytesHandler(std::move(handler)) {}
+
 Status FrameParser::feed(QByteArrayView bytes) {
     if (!m_failure)
         return m_failure;
@@ -165,34 +168,48 @@ Status FrameParser::parsePending() {
                 return keepRest();
             end += kCellHead + qsizetype(length);
         }
-        Row& row = m_handler ? m_row : m_table.rows.emplace_back();
-        row.number = int(number);
+        m_bytes.number = int(number);
         const int kept = std::min(count, m_limits.maxCells);
-        row.cells.resize(kept);
-        qint64 bytes = kRowBytes;
+        m_bytes.cells.resize(size_t(kept));
         qsizetype cell = at + kRowHead;
         for (int i = 0; i < count; ++i) {
             const quint32 length = integerAt(data + cell + 1, 4);
-            if (i < kept) {
-                row.cells[i].kind = Cell::Kind(data[cell]);
-                row.cells[i].text = textOfUtf8(QByteArrayView(data + cell + kCellHead, qsizetype(length)));
-                bytes += cellBytes(length);
-            }
+            if (i < kept)
+                m_bytes.cells[size_t(i)] = {Cell::Kind(data[cell]), std::string_view(data + cell + kCellHead, length)};
             cell += kCellHead + qsizetype(length);
         }
         at = end;
         m_previousNumber = int(number);
         ++m_rowCount;
-        if (m_handler) {
-            if (Status s = m_handler(row); !s) {
-                m_handlerRefused = true;
-                return s;
-            }
-        } else {
-            m_rowBytes += bytes;
-        }
+        if (Status s = takeRow(); !s)
+            return s;
     }
     return keepRest();
+}
+
+Status FrameParser::takeRow() {
+    Status taken;
+    if (m_bytesHandler) {
+        taken = m_bytesHandler(m_bytes);
+    } else {
+        Row& row = m_handler ? m_row : m_table.rows.emplace_back();
+        row.number = m_bytes.number;
+        row.cells.resize(qsizetype(m_bytes.cells.size()));
+        qint64 bytes = kRowBytes;
+        for (size_t i = 0; i < m_bytes.cells.size(); ++i) {
+            const CellBytes& from = m_bytes.cells[i];
+            row.cells[qsizetype(i)].kind = from.kind;
+            row.cells[qsizetype(i)].text = textOfUtf8(QByteArrayView(from.text.data(), qsizetype(from.text.size())));
+            bytes += cellBytes(qsizetype(from.text.size()));
+        }
+        if (!m_handler) {
+            m_rowBytes += bytes;
+            return Status::success();
+        }
+        taken = m_handler(row);
+    }
+    m_handlerRefused = !taken;
+    return taken;
 }
 
 Result<Table> FrameParser::finish() {

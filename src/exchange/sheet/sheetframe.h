@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The rows of one worksheet as the sheet reader (hemlun-sheet) hands them over its stdout.
@@ -47,6 +48,20 @@ struct RawCell {
     bool isEmpty() const { return kind == Cell::Kind::Empty; }
 };
 
+// A cell as it arrives: its UTF-8 bytes, valid only while the row's handler runs. Bulk readers
+// take these rather than a QString per cell, which would cost more than the rest of the import.
+struct CellBytes {
+    Cell::Kind kind = Cell::Kind::Empty;
+    std::string_view text;
+
+    bool isEmpty() const { return kind == Cell::Kind::Empty; }
+};
+
+struct RowBytes {
+    int number = 0;
+    std::vector<CellBytes> cells;
+};
+
 // UTF-8 as text, a leading U+FEFF kept as the character it is (QString::fromUtf8 drops it as a
 // byte-order mark).
 QString textOfUtf8(QByteArrayView bytes);
@@ -81,12 +96,15 @@ struct FrameLimits {
 
 // Takes each row as it is parsed, in place of keeping it; a failure stops the parse with it.
 using RowHandler = std::function<Status(Row& row)>;
+using RowBytesHandler = std::function<Status(const RowBytes& row)>;
 
 class FrameParser {
 public:
     explicit FrameParser(const FrameLimits& limits = {});
     // Hands each row to `handler` rather than keep it: the parse then holds one row at a time.
     FrameParser(const FrameLimits& limits, RowHandler handler);
+    // The same with each row's cells as the frame's bytes, not decoded.
+    FrameParser(const FrameLimits& limits, RowBytesHandler handler);
     // Takes the next bytes of the frame. A failure is final.
     Status feed(QByteArrayView bytes);
     // The table, once the whole frame and nothing after it has arrived (empty when rows went to a
@@ -99,12 +117,15 @@ public:
 
 private:
     Status parsePending();
+    Status takeRow(); // m_bytes, to whichever handler or the table
 
     FrameLimits m_limits;
     QByteArray m_pending; // bytes after the last whole record
     Table m_table;
     Row m_row; // the row handed to the handler, its cells reused
     RowHandler m_handler;
+    RowBytesHandler m_bytesHandler;
+    RowBytes m_bytes; // the row as parsed, its views into m_pending
     bool m_handlerRefused = false;
     int m_rowCount = 0;
     qint64 m_rowBytes = 0;

@@ -56,7 +56,7 @@ Status runReader(const QString& file, const QStringList& arguments, const Reader
         process.waitForFinished(5'000);
         return why;
     };
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
     // Hands over what the process has buffered; a failure once the sink refuses or holds too much.
     const auto drain = [&]() -> Status {
         while (process.bytesAvailable() > 0) {
@@ -114,9 +114,12 @@ Result<Table> readSheet(const QString& file, const QString& sheetName, const Rea
     return table;
 }
 
-Status streamSheet(const QString& file, const QString& sheetName, const RowHandler& onRow,
-                   const ReaderOptions& options) {
-    FrameParser parser(FrameLimits{}, onRow);
+namespace {
+
+// Runs the reader with `parser` taking its rows; a refusal of the parser's handler comes back as
+// it is.
+Status streamThrough(FrameParser& parser, const QString& file, const QString& sheetName,
+                     const ReaderOptions& options) {
     Status refusal;
     const OutputSink sink{[&](QByteArrayView bytes) {
                               Status s = parser.feed(bytes);
@@ -133,6 +136,20 @@ Status streamSheet(const QString& file, const QString& sheetName, const RowHandl
     if (Result<Table> end = parser.finish(); !end)
         return unreadable(file, end.error());
     return Status::success();
+}
+
+} // namespace
+
+Status streamSheet(const QString& file, const QString& sheetName, const RowHandler& onRow,
+                   const ReaderOptions& options) {
+    FrameParser parser(FrameLimits{}, onRow);
+    return streamThrough(parser, file, sheetName, options);
+}
+
+Status streamSheetBytes(const QString& file, const QString& sheetName, const RowBytesHandler& onRow,
+                        const ReaderOptions& options) {
+    FrameParser parser(FrameLimits{}, onRow);
+    return streamThrough(parser, file, sheetName, options);
 }
 
 Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options) {

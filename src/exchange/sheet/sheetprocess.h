@@ -31,6 +31,9 @@ Result<Table> readSheet(const QString& file, const QString& sheetName, const Rea
 // it is; any other failure reads as readSheet's.
 Status streamSheet(const QString& file, const QString& sheetName, const RowHandler& onRow,
                    const ReaderOptions& options = {});
+// The same with each row's cells as the reader's UTF-8 bytes (sheetframe.h's RowBytes).
+Status streamSheetBytes(const QString& file, const QString& sheetName, const RowBytesHandler& onRow,
+                        const ReaderOptions& options = {});
 Result<QStringList> sheetNames(const QString& file, const ReaderOptions& options = {});
 
 } // namespace sheet

@@ -210,7 +210,57 @@ RawValue Query::raw(int column) const {
     return v;
 }
 
-Status exec(Query& q, const QString& statement, const QVariantList& values) {
+namespace {
+
+// Binds `values` (QVariants or UTF-8 texts) from the first parameter on.
+int bindAll(sqlite3_stmt* stmt, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        if (const int rc = bind(stmt, i + 1, values[i]); rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+int bindAll(sqlite3_stmt* stmt, const std::vector<std::string_view>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        // An empty view may have no bytes at all; it is still an empty text, not NULL.
+        const char* bytes = values[i].data() ? values[i].data() : "";
+        if (const int rc = sqlite3_bind_text(stmt, int(i + 1), bytes, int(values[i].size()), SQLITE_STATIC);
+            rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+} // namespace sql
+
+// What exec, rerun and execText share on the embedded engine.
+struct EmbeddedStatements {
+    // Steps the bound statement of `q` once and keeps what it tells.
+    static Status stepBound(sql::Query& q, sqlite3* handle);
+    // Takes `statement` prepared for `q` from the connection's pool (or prepares it), binds
+    // `values` and steps it; on a server connection the server's side runs it.
+    template <typename Values> static Status exec(sql::Query& q, const QString& statement, const Values& values);
+};
+
+Status EmbeddedStatements::stepBound(sql::Query& q, sqlite3* handle) {
+    const int rc = sqlite3_step(sql::prepared(q.m_prepared));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Status s = sql::failure(handle);
+        q.release();
+        return s;
+    }
+    q.m_pendingRow = (rc == SQLITE_ROW);
+    q.m_done = (rc == SQLITE_DONE);
+    q.m_changes = sqlite3_changes(handle);
+    q.m_lastInsertId = sqlite3_last_insert_rowid(handle);
+    return Status::success();
+}
+
+template <typename Values>
+Status EmbeddedStatements::exec(sql::Query& q, const QString& statement, const Values& values) {
+    using namespace sql;
     q.release();
     q.m_status = Status::success();
     q.m_statement = statement; // rerun runs it again, on either engine
@@ -222,7 +272,15 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
     }
     if (pool.onServer) {
         lock.unlock();
-        return ServerStatements::exec(q, statement, values);
+        if constexpr (std::is_same_v<Values, QVariantList>) {
+            return ServerStatements::exec(q, statement, values);
+        } else {
+            QVariantList texts;
+            texts.reserve(qsizetype(values.size()));
+            for (const std::string_view v : values)
+                texts.append(QString::fromUtf8(v.data(), qsizetype(v.size())));
+            return ServerStatements::exec(q, statement, texts);
+        }
     }
     if (!pool.handle)
         return Status::failure(QStringLiteral("数据库未打开"));
@@ -240,25 +298,18 @@ Status exec(Query& q, const QString& statement, const QVariantList& values) {
             return failure(pool.handle);
     }
     q.m_prepared = stmt;
-    q.m_statement = statement;
-    for (int i = 0; i < values.size(); ++i) {
-        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
-            Status s = failure(pool.handle);
-            q.release();
-            return s;
-        }
-    }
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (bindAll(stmt, values) != SQLITE_OK) {
         Status s = failure(pool.handle);
         q.release();
         return s;
     }
-    q.m_pendingRow = (rc == SQLITE_ROW);
-    q.m_done = (rc == SQLITE_DONE);
-    q.m_changes = sqlite3_changes(pool.handle);
-    q.m_lastInsertId = sqlite3_last_insert_rowid(pool.handle);
-    return Status::success();
+    return stepBound(q, pool.handle);
+}
+
+namespace sql {
+
+Status exec(Query& q, const QString& statement, const QVariantList& values) {
+    return EmbeddedStatements::exec(q, statement, values);
 }
 
 Status rerun(Query& q, const QVariantList& values) {
@@ -269,24 +320,27 @@ Status rerun(Query& q, const QVariantList& values) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     q.m_status = Status::success();
-    for (int i = 0; i < values.size(); ++i) {
-        if (bind(stmt, i + 1, values[i]) != SQLITE_OK) {
-            Status s = failure(handle);
-            q.release();
-            return s;
-        }
-    }
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (bindAll(stmt, values) != SQLITE_OK) {
         Status s = failure(handle);
         q.release();
         return s;
     }
-    q.m_pendingRow = (rc == SQLITE_ROW);
-    q.m_done = (rc == SQLITE_DONE);
-    q.m_changes = sqlite3_changes(handle);
-    q.m_lastInsertId = sqlite3_last_insert_rowid(handle);
-    return Status::success();
+    return EmbeddedStatements::stepBound(q, handle);
+}
+
+Status execText(Query& q, const QString& statement, const std::vector<std::string_view>& values) {
+    if (q.m_onServer || !q.m_prepared || q.m_statement != statement)
+        return EmbeddedStatements::exec(q, statement, values);
+    sqlite3_stmt* stmt = prepared(q.m_prepared);
+    sqlite3* handle = sqlite3_db_handle(stmt);
+    sqlite3_reset(stmt);
+    q.m_status = Status::success();
+    if (bindAll(stmt, values) != SQLITE_OK) {
+        Status s = failure(handle);
+        q.release();
+        return s;
+    }
+    return EmbeddedStatements::stepBound(q, handle);
 }
 
 QVariant Query::lastInsertId() const {
