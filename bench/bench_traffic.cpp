@@ -10,9 +10,13 @@
 #include "roundtripproxy.h"
 
 #include "codes/randomsource.h"
+#include "exchange/importer.h"
+#include "exchange/invoiceexport.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/postgres/copy.h"
+#include "store/sqlquery.h"
+#include "store/tables.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
 #include "workbench/invoiceform.h"
@@ -22,6 +26,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
@@ -74,6 +79,175 @@ void bareExchange(PGconn* c, const QByteArray& statements) {
 
 QByteArray through(const QByteArray& conninfo, int port) {
     return conninfo + " host=127.0.0.1 hostaddr=127.0.0.1 port=" + QByteArray::number(port);
+}
+
+// ---- Importing 20,000 invoices into a server database across the relay. ----
+
+constexpr int kImportedInvoices = 20'000;
+const char kImportDatabase[] = "hemlun_bench_import";
+
+// Runs one statement bare; false (and the server's reason on stderr) when it fails.
+bool bareCommand(PGconn* c, const QByteArray& statement) {
+    PGresult* r = PQexec(c, statement.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+// The import's server database, made anew and set up (our schema, no invoices) directly, past the
+// relay, so that each side starts from the same empty tables.
+bool freshImportDatabase(const QByteArray& conninfo, const ConnectionDescription& direct) {
+    PGconn* admin = PQconnectdb(conninfo.constData());
+    const bool made = PQstatus(admin) == CONNECTION_OK &&
+                      bareCommand(admin, QByteArray("DROP DATABASE IF EXISTS ") + kImportDatabase) &&
+                      bareCommand(admin, QByteArray("CREATE DATABASE ") + kImportDatabase);
+    PQfinish(admin);
+    ConnectionDescription target = direct;
+    target.name = QString::fromLatin1(kImportDatabase);
+    return made && Database::open(target);
+}
+
+// Every row of the tables an import fills, in COPY's text form, read from the generated database
+// the workbook was exported from: what the bare side sends.
+struct CopyRows {
+    QByteArray table;
+    QByteArray columns;
+    QByteArray rows;
+};
+
+QByteArray copyText(const QVariant& value) {
+    if (value.isNull())
+        return "\\N";
+    QByteArray text = sql::text(value).toUtf8();
+    text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r");
+    return text;
+}
+
+std::vector<CopyRows> rowsToCopy(const Database& source) {
+    std::vector<CopyRows> all;
+    for (const tables::Table* table : {&tables::buyers(), &tables::sellers(), &tables::invoiceHeaders(),
+                                       &tables::invoiceLines(), &tables::cipherAreas()}) {
+        CopyRows copy{table->name.toUtf8(), table->list(false).toUtf8(), {}};
+        const int width = int(table->names(false).size());
+        sql::Query q(source.connection());
+        if (!sql::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(table->list(false), table->name)))
+            return {};
+        while (q.next() == sql::Step::Row) {
+            for (int c = 0; c < width; ++c)
+                copy.rows += (c ? "\t" : "") + copyText(q.value(c));
+            copy.rows += '\n';
+        }
+        all.push_back(std::move(copy));
+    }
+    return all;
+}
+
+// The bare side: one transaction, a COPY per table with every row.
+bool bareCopy(PGconn* c, const std::vector<CopyRows>& tables) {
+    if (!bareCommand(c, "BEGIN"))
+        return false;
+    for (const CopyRows& t : tables) {
+        const QByteArray copy = "COPY " + t.table + "(" + t.columns + ") FROM STDIN";
+        PGresult* r = PQexec(c, copy.constData());
+        const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!copying || PQputCopyData(c, t.rows.constData(), int(t.rows.size())) != 1 ||
+            PQputCopyEnd(c, nullptr) != 1)
+            return false;
+        r = PQgetResult(c);
+        const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!copied)
+            std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(c))
+            PQclear(rest);
+        if (!copied)
+            return false;
+    }
+    return bareCommand(c, "COMMIT");
+}
+
+// The export's workbook of a generated database of 20,000 invoices, and that database.
+QString importWorkbook(const QString& folder, QString& database) {
+    BenchSizes sizes;
+    sizes.invoices = kImportedInvoices;
+    sizes.buyers = sizes.sellers = 2'000;
+    sizes.goods = 500;
+    database = generateBenchDatabase(folder, sizes);
+    const QString path = QDir(folder).filePath(QStringLiteral("exported.xlsx"));
+    if (database.isEmpty() || QFileInfo::exists(path))
+        return database.isEmpty() ? QString() : path;
+    const auto db = Database::open(ConnectionDescription::sqliteFile(database));
+    if (!db || !invoiceexport::write(**db, InvoiceFilter(), InvoiceOrder(), path))
+        return QString();
+    return path;
+}
+
+// The import of 20,000 invoices (the export's workbook, read by the program's sheet reader) into an
+// empty server database through the relay, beside the same rows sent bare with COPY, each into a
+// database made anew.
+void importThroughRelay(const QByteArray& conninfo, const ConnectionDescription& direct, RoundTripProxy& proxy) {
+    QString source;
+    const QString workbook = importWorkbook(QDir::temp().filePath(QStringLiteral("hemlun-bench-import-20k")), source);
+    const auto sourceDb = Database::open(ConnectionDescription::sqliteFile(source));
+    const std::vector<CopyRows> rows = sourceDb ? rowsToCopy(**sourceDb) : std::vector<CopyRows>();
+    if (workbook.isEmpty() || rows.empty()) {
+        std::printf("import: no workbook\n");
+        return;
+    }
+    ConnectionDescription relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = proxy.port();
+    relayed.name = QString::fromLatin1(kImportDatabase);
+
+    if (!freshImportDatabase(conninfo, direct))
+        return;
+    Traffic ours;
+    {
+        auto db = Database::open(relayed, Database::Creation::Never);
+        if (!db)
+            return;
+        sheet::ReaderOptions reader;
+        reader.program = QStringLiteral(HEMLUN_SHEET_PROGRAM);
+        proxy.reset();
+        QElapsedTimer t;
+        t.start();
+        const Result<exchange::ImportCounts> counts =
+            exchange::importWorkbook(**db, exchange::ImportKind::Invoices, workbook, reader);
+        ours.millis = double(t.nsecsElapsed()) / 1e6;
+        if (!counts) {
+            std::printf("import: %s\n", qPrintable(counts.error()));
+            return;
+        }
+    }
+    RoundTripProxy::Counts c = proxy.counts();
+    ours.roundTrips = double(c.roundTrips);
+    ours.kilobytes = double(c.bytesToServer + c.bytesToClient) / 1024.0;
+
+    if (!freshImportDatabase(conninfo, direct))
+        return;
+    Traffic plain;
+    {
+        PGconn* bare = PQconnectdb(through(conninfo + " dbname=" + kImportDatabase, proxy.port()).constData());
+        proxy.reset();
+        QElapsedTimer t;
+        t.start();
+        const bool copied = PQstatus(bare) == CONNECTION_OK && bareCopy(bare, rows);
+        plain.millis = double(t.nsecsElapsed()) / 1e6;
+        PQfinish(bare);
+        if (!copied) {
+            std::printf("import: the bare COPY failed\n");
+            return;
+        }
+    }
+    c = proxy.counts();
+    plain.roundTrips = double(c.roundTrips);
+    plain.kilobytes = double(c.bytesToServer + c.bytesToClient) / 1024.0;
+    report("import 20,000 invoices", ours, plain);
+    std::printf("%-36s %8.0f ms against %8.0f ms bare: ratio %5.2f (wall time, the workbook read included)\n", "",
+                ours.millis, plain.millis, ours.millis / plain.millis);
 }
 
 } // namespace
@@ -194,5 +368,7 @@ int main(int argc, char* argv[]) {
         report("start to login", ours, plain);
     }
     PQfinish(bare);
+
+    importThroughRelay(conninfo, direct, proxy);
     return 0;
 }

@@ -22,6 +22,10 @@ QString where(const SheetLayout& sheet, int row) {
     return QStringLiteral("工作表“%1”第 %2 行").arg(sheet.sheetName).arg(row);
 }
 
+QString whereSheet(const SheetLayout& sheet) {
+    return QStringLiteral("工作表“%1”：").arg(sheet.sheetName);
+}
+
 QString where(const SheetLayout& sheet, int row, int column) {
     return where(sheet, row) +
            QStringLiteral(" %1 列（%2）").arg(columnLetter(column), sheet.columns.at(column));
@@ -208,11 +212,14 @@ Status valuesOf(const SheetLayout& layout, const sheet::RowBytes& row, std::stri
 // sheet and its values in the layout's column order.
 struct CheckedRow {
     int sheet = 0;
+    const SheetLayout* part = nullptr; // the sheet as named in the workbook (a continuation's own name)
     int number = 0;
     RowValues values;
     bool unreadableDate = false;
 };
 using RowTaker = std::function<Status(CheckedRow& row)>;
+// Told when a sheet (or a continuation of it) has been read whole.
+using PartDone = std::function<Status(const SheetLayout& part)>;
 
 bool holdsSheet(const QStringList& names, const QString& wanted) {
     return std::any_of(names.cbegin(), names.cend(), [&wanted](const QString& name) {
@@ -247,7 +254,8 @@ Status checkTotalSayable(const SheetLayout& layout, int rowNumber, const RowValu
 // invoices that no 发票号 comes twice among the headers (or the cipher areas), and that every line's
 // and cipher area's 发票号 is one of the headers' (a line under a stored invoice, or none, would
 // print under a header that does not add up to it).
-Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader, const RowTaker& take) {
+Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions& reader, const RowTaker& take,
+                const PartDone& partDone = {}) {
     const ImportLayout& layout = importLayout(kind);
     QStringList names;
     if (kind == ImportKind::Invoices) {
@@ -274,6 +282,7 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
             bool headingSeen = false;
             CheckedRow checked;
             checked.sheet = s;
+            checked.part = &named;
             const Status read = sheet::streamSheetBytes(
                 file, sheetName,
                 [&](const sheet::RowBytes& row) -> Status {
@@ -315,6 +324,9 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
             if (!headingSeen)
                 if (Status heading = checkHeading(named, nullptr); !heading)
                     return heading;
+            if (partDone)
+                if (Status done = partDone(named); !done)
+                    return done;
         }
     }
     return Status::success();
@@ -397,76 +409,136 @@ Result<ImportPreview> previewImport(ImportKind kind, const QString& file, const 
 Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const QString& file,
                                     const sheet::ReaderOptions& reader, const ImportProgress& progress) {
     const ImportLayout& layout = importLayout(kind);
+    const bool invoices = kind == ImportKind::Invoices;
     ImportStore store(db);
     if (Status s = store.begin(); !s)
         return s;
     ImportCounts counts;
     qint64 written = 0;
-    // The parties of the workbook by the key its invoices name them by → their key here.
-    std::unordered_map<std::string, std::string> buyerKeys, sellerKeys;
-    const QStringList& headerColumns = layout.sheets.first().columns;
-    const size_t buyerColumn = size_t(headerColumns.indexOf(QStringLiteral("购货ID")));
-    const size_t sellerColumn = size_t(headerColumns.indexOf(QStringLiteral("销货ID")));
-    ImportStore::Values partyValues;
     const auto databaseError = [](const Status& s, const QString& place) {
         return Status::failure(s.kind(), place + QStringLiteral("数据库错误：") + s.error());
     };
-    const Status read = readRows(kind, file, reader, [&](CheckedRow& row) {
-        const SheetLayout& sheetLayout = layout.sheets.at(row.sheet);
-        const bool invoices = kind == ImportKind::Invoices;
-        std::vector<std::string_view>& values = row.values.values;
-        if (invoices && row.sheet == HeaderSheet) {
-            const std::string_view number = values.at(size_t(sheetLayout.keyColumn));
-            const Result<bool> stored = store.invoiceStored(number);
-            if (!stored)
-                return databaseError(stored.status(), QString());
-            if (*stored)
-                return Status::failure(ErrorKind::Conflict, where(sheetLayout, row.number) +
-                                                                QStringLiteral("：发票号“%1”已存在，未导入任何发票")
-                                                                    .arg(textOf(number)));
-            for (const auto& [column, keys] : {std::pair{buyerColumn, &buyerKeys}, std::pair{sellerColumn, &sellerKeys}}) {
-                if (const auto here = keys->find(keyText(values.at(column))); here != keys->cend())
-                    values[column] = here->second;
+    const auto alreadyStored = [](const SheetLayout& part, int row, const QString& number) {
+        return Status::failure(ErrorKind::Conflict, where(part, row) +
+                                                        QStringLiteral("：发票号“%1”已存在，未导入任何发票").arg(number));
+    };
+
+    // The parties of the workbook by the key its invoices name them by → their key here; the rows
+    // of a party sheet are looked for and added together once the sheet is read.
+    std::unordered_map<std::string, std::string> buyerKeys, sellerKeys;
+    std::vector<std::string> partyIds;
+    std::vector<std::vector<std::string>> partyRows;
+    const QStringList& headerColumns = layout.sheets.first().columns;
+    const size_t buyerColumn = size_t(headerColumns.indexOf(QStringLiteral("购货ID")));
+    const size_t sellerColumn = size_t(headerColumns.indexOf(QStringLiteral("销货ID")));
+
+    // Sent in batches (a database server), the headers' numbers are looked for a batch at a time,
+    // before the batch goes; kept with their rows to name the first one stored.
+    std::vector<std::string> pendingNumbers;
+    std::vector<int> pendingRows;
+    QString pendingSheet;
+    const auto firstStored = [&]() -> Status {
+        if (pendingNumbers.empty())
+            return Status::success();
+        const Result<std::vector<std::string>> stored = store.storedAmong(pendingNumbers);
+        if (!stored)
+            return databaseError(stored.status(), QString());
+        for (size_t i = 0; i < pendingNumbers.size() && !stored->empty(); ++i) {
+            if (std::find(stored->cbegin(), stored->cend(), pendingNumbers[i]) != stored->cend()) {
+                SheetLayout part = layout.sheets.first();
+                part.sheetName = pendingSheet;
+                return alreadyStored(part, pendingRows[i], QString::fromStdString(pendingNumbers[i]));
             }
         }
-        if (invoices && sheetLayout.keyFirst) {
-            // A party is the one stored with the same name and number, or a new one.
-            std::string key = keyText(values.front());
-            partyValues.assign(values.cbegin() + 1, values.cend());
-            const Result<std::optional<qint64>> stored =
-                store.partyKey(*sheetLayout.table, partyValues.at(0), partyValues.at(1));
-            if (!stored)
-                return databaseError(stored.status(), where(sheetLayout, row.number) + QStringLiteral("："));
-            qint64 id = stored->value_or(0);
-            if (!stored->has_value()) {
-                const Result<qint64> added = store.append(*sheetLayout.table, partyValues);
-                if (!added)
-                    return databaseError(added.status(), where(sheetLayout, row.number) + QStringLiteral("："));
-                id = *added;
-                ++counts.parties;
-            }
-            (row.sheet == BuyerSheet ? buyerKeys : sellerKeys)[std::move(key)] = std::to_string(id);
-        } else if (const Result<qint64> appended = store.append(*sheetLayout.table, values); !appended) {
-            // Another workstation stored the number since it was looked for.
-            if (invoices && row.sheet == HeaderSheet && appended.status().is(ErrorKind::Conflict))
-                return Status::failure(ErrorKind::Conflict,
-                                       where(sheetLayout, row.number) +
-                                           QStringLiteral("：发票号“%1”已存在，未导入任何发票")
-                                               .arg(textOf(values.at(size_t(sheetLayout.keyColumn)))));
-            return databaseError(appended.status(), where(sheetLayout, row.number) + QStringLiteral("："));
-        } else if (!invoices || row.sheet == HeaderSheet) {
-            ++counts.rows;
-        } else if (row.sheet == LineSheet) {
-            ++counts.lines;
+        return Status::success();
+    };
+    const auto sendBatch = [&](const SheetLayout& part) -> Status {
+        if (Status checked = firstStored(); !checked)
+            return checked;
+        const Status sent = store.send();
+        // Another workstation stored one of the numbers meanwhile: which, now that it is committed.
+        if (sent.is(ErrorKind::Conflict))
+            if (Status checked = firstStored(); !checked)
+                return checked;
+        if (!sent)
+            return databaseError(sent, whereSheet(part));
+        pendingNumbers.clear();
+        pendingRows.clear();
+        return Status::success();
+    };
+    constexpr qint64 kBatchBytes = 8 << 20;
+
+    const auto take = [&](CheckedRow& row) -> Status {
+        const SheetLayout& part = *row.part;
+        std::vector<std::string_view>& values = row.values.values;
+        if (invoices && part.keyFirst) {
+            partyIds.push_back(keyText(values.front()));
+            partyRows.emplace_back(values.cbegin() + 1, values.cend());
         } else {
-            ++counts.cipherAreas;
+            if (invoices && row.sheet == HeaderSheet) {
+                const std::string_view number = values.at(size_t(part.keyColumn));
+                if (store.sendsInBatches()) {
+                    pendingNumbers.emplace_back(number);
+                    pendingRows.push_back(row.number);
+                    pendingSheet = part.sheetName;
+                } else {
+                    const Result<bool> stored = store.invoiceStored(number);
+                    if (!stored)
+                        return databaseError(stored.status(), QString());
+                    if (*stored)
+                        return alreadyStored(part, row.number, textOf(number));
+                }
+                for (const auto& [column, keys] :
+                     {std::pair{buyerColumn, &buyerKeys}, std::pair{sellerColumn, &sellerKeys}}) {
+                    if (const auto here = keys->find(keyText(values.at(column))); here != keys->cend())
+                        values[column] = here->second;
+                }
+            }
+            if (const Result<qint64> appended = store.append(*part.table, values); !appended) {
+                // Another workstation stored the number since it was looked for.
+                if (invoices && row.sheet == HeaderSheet && appended.status().is(ErrorKind::Conflict))
+                    return alreadyStored(part, row.number, textOf(values.at(size_t(part.keyColumn))));
+                return databaseError(appended.status(), where(part, row.number) + QStringLiteral("："));
+            }
+            if (!invoices || row.sheet == HeaderSheet)
+                ++counts.rows;
+            else if (row.sheet == LineSheet)
+                ++counts.lines;
+            else
+                ++counts.cipherAreas;
+            if (store.heldBytes() >= kBatchBytes)
+                if (Status sent = sendBatch(part); !sent)
+                    return sent;
         }
         if (progress && ++written % kProgressEvery == 0 && !progress(written))
             return cancelled();
         return Status::success();
-    });
-    if (!read)
+    };
+
+    const auto partDone = [&](const SheetLayout& part) -> Status {
+        if (!(invoices && part.keyFirst))
+            return sendBatch(part);
+        qint64 added = 0;
+        const Result<std::vector<qint64>> keys = store.partyKeys(*part.table, partyRows, added);
+        if (!keys)
+            return databaseError(keys.status(), whereSheet(part));
+        auto& keysHere = part.table == &tables::buyers() ? buyerKeys : sellerKeys;
+        for (size_t i = 0; i < keys->size(); ++i)
+            keysHere[partyIds[i]] = std::to_string((*keys)[i]);
+        counts.parties += added;
+        partyIds.clear();
+        partyRows.clear();
+        return Status::success();
+    };
+
+    if (Status read = readRows(kind, file, reader, take, partDone); !read) {
+        // A header batch not yet looked for holds rows before the refused one: a number stored
+        // among them is the first fault.
+        if (!read.is(ErrorKind::Conflict) && !read.is(ErrorKind::Refused))
+            if (Status checked = firstStored(); checked.is(ErrorKind::Conflict))
+                return checked;
         return read;
+    }
     if (Status committed = store.commit(); !committed)
         return committed;
     return counts;

@@ -3,7 +3,9 @@
 #include "exchange/invoiceexport.h"
 #include "invoicefixture.h"
 #include "readback.h"
+#include "store/sqlquery.h"
 #include "store/tables.h"
+#include "../support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,28 +30,48 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Every row of `table` as text, each value with the type the engine holds it as, sorted: the
-// operator's data without the database's own keys. An invoice's buyer and seller are given by the
-// party's content, since a party may take another key in another database.
+// Every row of `table` as text, each value with the type the engine holds it as (as the program
+// reads it, so that either engine can be compared with the other), sorted: the operator's data
+// without the database's own keys. An invoice's buyer and seller are given by the party's content,
+// since a party may take another key in another database. A blank in a number column is no number,
+// as a server keeps it.
 QStringList contentOf(const Database& db, const tables::Table& table) {
     QStringList columns;
+    QVector<bool> numbers;
+    for (const tables::Column& c : table.columns)
+        if (!c.isBookkeeping())
+            numbers << (c.type == tables::Type::Number);
     for (const QString& name : table.names(false)) {
         if (name == QStringLiteral("购货ID"))
-            columns << QStringLiteral("(SELECT G_名称 || '|' || coalesce(G_识别号, '') FROM 购货单位 WHERE ID = 购货ID)");
+            columns << QStringLiteral("(SELECT G_名称 || '|' || coalesce(G_识别号, '') FROM 购货单位 WHERE "
+                                      "CAST(ID AS text) = 购货ID)");
         else if (name == QStringLiteral("销货ID"))
-            columns << QStringLiteral("(SELECT X_名称 || '|' || coalesce(X_识别号, '') FROM 销货单位 WHERE ID = 销货ID)");
+            columns << QStringLiteral("(SELECT X_名称 || '|' || coalesce(X_识别号, '') FROM 销货单位 WHERE "
+                                      "CAST(ID AS text) = 销货ID)");
         else
             columns << name;
     }
-    QStringList typed;
-    for (const QString& c : columns)
-        typed << QStringLiteral("typeof(%1) || ':' || coalesce(%1, '')").arg(c);
-    QSqlQuery q(db.connection());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(typed.join(QStringLiteral(" || '|' || ")), table.name)))
-        return {q.lastError().text()};
+    sql::Query q(db.connection());
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table.name));
+        !s)
+        return {s.error()};
     QStringList rows;
-    while (q.next())
-        rows << q.value(0).toString();
+    while (q.next() == sql::Step::Row) {
+        QStringList cells;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant v = q.value(c);
+            if (numbers.value(c) && !v.isNull() && sql::text(v).isEmpty()) {
+                cells << QStringLiteral("null:");
+                continue;
+            }
+            const char* type = v.isNull()                              ? "null"
+                               : v.typeId() == QMetaType::Double       ? "real"
+                               : v.typeId() == QMetaType::LongLong     ? "integer"
+                                                                       : "text";
+            cells << QLatin1String(type) + QLatin1Char(':') + sql::text(v);
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
     rows.sort();
     return rows;
 }
@@ -219,8 +241,8 @@ private slots:
         }
     }
 
-    // Every invoice exported and imported into an empty folder gives the same invoices, lines,
-    // cipher areas and parties cell for cell, untidy stored values included.
+    // Every invoice exported and imported into an empty folder (or server database) gives the same
+    // invoices, lines, cipher areas and parties cell for cell, untidy stored values included.
     void everyTableComesBackCellForCell() {
         QTemporaryDir dir;
         auto source =
@@ -229,6 +251,7 @@ private slots:
         InvoiceHeader untidy = invoicefixture::header(QStringLiteral("00000042"), QStringLiteral("2026/5/9"), 2,
                                                       {"100.005", "13.0007", "113.0057"});
         untidy.remarks[3] = QStringLiteral("\uFEFF备注");
+        untidy.remarks[2] = QStringLiteral("制表\t换行\n回车\r反斜杠\\N \\");
         invoicefixture::addInvoice(*source, untidy);
         InvoiceLine line;
         line.invoiceNumber = untidy.number;
@@ -241,8 +264,7 @@ private slots:
 
         const QString path = dir.filePath(QStringLiteral("every.xlsx"));
         QVERIFY(invoiceexport::write(*source, InvoiceFilter(), InvoiceOrder(), path).ok());
-        auto target =
-            Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("target.mdb")))).value();
+        auto target = Database::open(testDatabase(dir, QStringLiteral("target.mdb"))).value();
         // The target already knows one of the buyers, under another key.
         Party known;
         known.name = QStringLiteral("丙_公司");

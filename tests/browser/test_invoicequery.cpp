@@ -224,9 +224,9 @@ private slots:
         ImportStore import(*db);
         QVERIFY(import.begin().ok());
         for (const auto& [number, date] : {std::pair{"00000004", " 2026-3-7 "}, std::pair{"00000005", "2026/02/30"}}) {
-            QStringList values(tables::invoiceHeaders().names(false).size());
-            values[0] = QString::fromUtf8(number);
-            values[2] = QString::fromUtf8(date);
+            ImportStore::Values values(size_t(tables::invoiceHeaders().names(false).size()));
+            values[0] = number;
+            values[2] = date;
             QVERIFY(import.append(tables::invoiceHeaders(), values).ok());
         }
         QVERIFY(import.commit().ok());

@@ -105,6 +105,9 @@ Answer awaitAnswer(Session& session) {
     while (PGresult* result = PQgetResult(connection)) {
         PQclear(answer.result);
         answer.result = result;
+        // COPY … FROM STDIN answers that it waits for the rows; nothing more comes until they do.
+        if (PQresultStatus(result) == PGRES_COPY_IN)
+            break;
     }
     // Said by the command that gave up: what it waited for, as far as it became known meanwhile.
     if (answer.result && qstrcmp(PQresultErrorField(answer.result, PG_DIAG_SQLSTATE), "55P03") == 0)

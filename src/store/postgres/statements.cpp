@@ -334,6 +334,50 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
     return done;
 }
 
+namespace postgresql {
+
+Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows) {
+    Session& session = sessionOf(db);
+    if (!session.connection)
+        return Status::failure(QStringLiteral("数据库未打开"));
+    if (session.waiting)
+        return Status::failure(ErrorKind::Busy, QStringLiteral("正在等待数据库服务器的答复，请稍候再试"));
+    if (isLost(session) || session.reconnecting)
+        return lostConnection(session); // a transaction is open: it went with the connection
+    if (Status s = finishPulse(session); !s)
+        return s;
+    PGconn* connection = session.connection;
+    const QByteArray statement = QStringLiteral("COPY %1(%2) FROM STDIN").arg(table, columns).toUtf8();
+    // The server's answer to COPY is that it waits for the rows (once it has the table's lock, which
+    // may be waited for as for any statement); any other answer is a failure.
+    Result<PGresult*> started = answerTo(session, PQsendQuery(connection, statement.constData()));
+    if (!started) {
+        noteTransactionState(session);
+        return started.status();
+    }
+    if (!*started || PQresultStatus(*started) != PGRES_COPY_IN) {
+        Status s = failure(connection, *started);
+        PQclear(*started);
+        noteTransactionState(session);
+        return s;
+    }
+    PQclear(*started);
+    const bool sent = PQputCopyData(connection, rows.data(), int(rows.size())) == 1 &&
+                      PQputCopyEnd(connection, nullptr) == 1;
+    Result<PGresult*> answer = answerTo(session, sent);
+    noteTransactionState(session);
+    if (!answer)
+        return answer.status();
+    PGresult* result = *answer;
+    Status s = result && PQresultStatus(result) == PGRES_COMMAND_OK ? Status::success() : failure(connection, result);
+    PQclear(result);
+    if (s)
+        session.wrote = true;
+    return s;
+}
+
+} // namespace postgresql
+
 sql::Step ServerStatements::next(sql::Query& q) {
     if (!q.m_status.ok())
         return sql::Step::Failed;
