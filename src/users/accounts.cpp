@@ -1,5 +1,6 @@
 #include "users/accounts.h"
 
+#include "store/accountroles.h"
 #include "store/userstore.h"
 #include "users/passwordhash.h"
 
@@ -58,6 +59,28 @@ Result<bool> check(const UserStore& users, const QString& typedName, const QStri
             return true;
     }
     return false;
+}
+
+bool keptAsServerRoles(const Database& db) {
+    const Result<bool> roles = AccountRoles(db).inUse();
+    return roles && *roles;
+}
+
+Result<QVector<User>> serverAccounts(const Database& db) {
+    Result<QVector<ServerAccount>> all = AccountRoles(db).list();
+    if (!all)
+        return all.status();
+    QVector<User> rows;
+    for (const ServerAccount& account : *all) {
+        User row;
+        row.name = account.name;
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool saidToTheOperator(const Status& s) {
+    return s.is(ErrorKind::Refused) || s.is(ErrorKind::Conflict) || s.is(ErrorKind::NotFound);
 }
 
 } // namespace accounts

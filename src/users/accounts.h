@@ -7,6 +7,7 @@
 #include <QVector>
 #include <optional>
 
+class Database;
 class UserStore;
 
 // Operator accounts: how a typed user name and password become what is stored and what is
@@ -40,5 +41,14 @@ User markedUnusable(User user);
 // True when some account has the normalised name (without regard to letter case) and exactly the
 // normalised password.
 Result<bool> check(const UserStore& users, const QString& typedName, const QString& typedPassword);
+
+// Whether the database keeps its accounts as the server's own login roles (see store/accountroles.h):
+// the account windows then manage those, and 用户表 holds no password.
+bool keptAsServerRoles(const Database& db);
+// Those accounts as rows of the account windows: the name only (no key, no password).
+Result<QVector<User>> serverAccounts(const Database& db);
+// Whether a server's refusal of an account change is one the operator reads as a hint (not an
+// administrator, a name taken, the last administrator) rather than a database error.
+bool saidToTheOperator(const Status& s);
 
 } // namespace accounts

@@ -1,11 +1,13 @@
 #include "users/usereditdialog.h"
 
+#include "store/accountroles.h"
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "ui/passwordfield.h"
 #include "base/passwordrule.h"
 #include "users/accounts.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@
 #include <QVBoxLayout>
 
 UserEditDialog::UserEditDialog(const Database& db, std::optional<User> editing, QWidget* parent)
-    : QDialog(parent), m_db(db), m_editing(std::move(editing)) {
+    : QDialog(parent), m_db(db), m_serverAccounts(accounts::keptAsServerRoles(db)), m_editing(std::move(editing)) {
     setObjectName(QStringLiteral("用户修改"));
     setWindowTitle(QStringLiteral("用户修改"));
 
@@ -44,6 +46,11 @@ UserEditDialog::UserEditDialog(const Database& db, std::optional<User> editing, 
     form->addRow(QStringLiteral("密  码(&P)："), m_password);
     form->addRow(QStringLiteral("确认密码(&R)："), m_repeat);
     form->addRow(QStringLiteral("ID："), id);
+    if (m_serverAccounts && !m_editing) {
+        m_administrator = new QCheckBox(QStringLiteral("管理员（可以管理账户）"), group);
+        m_administrator->setObjectName(QStringLiteral("管理员"));
+        form->addRow(m_administrator);
+    }
     form->addRow(note);
 
     auto* saveButton = new QPushButton(QStringLiteral("保存&S"), this);
@@ -97,7 +104,7 @@ void UserEditDialog::save() {
         m_name->setFocus();
         return;
     }
-    Result<QVector<User>> users = UserStore(m_db).list();
+    Result<QVector<User>> users = m_serverAccounts ? accounts::serverAccounts(m_db) : UserStore(m_db).list();
     if (!users) {
         showDatabaseError(this, users.error());
         return;
@@ -110,6 +117,15 @@ void UserEditDialog::save() {
     const std::optional<QString> password = passwordToSet();
     if (!password)
         return;
+    if (m_serverAccounts) {
+        if (!saveServerAccount(name, *password))
+            return;
+        m_saved = User{};
+        m_saved.name = name;
+        showInfo(this, m_editing ? QStringLiteral("用户修改成功！") : QStringLiteral("用户新增成功！"));
+        accept();
+        return;
+    }
 
     User user = m_editing.value_or(User{});
     user.name = name;
@@ -139,4 +155,25 @@ void UserEditDialog::save() {
     m_saved = user;
     showInfo(this, m_editing ? QStringLiteral("用户修改成功！") : QStringLiteral("用户新增成功！"));
     accept();
+}
+
+bool UserEditDialog::saveServerAccount(const QString& name, const QString& password) {
+    AccountRoles roles(m_db);
+    Status s;
+    if (!m_editing) {
+        s = roles.add(name, password, m_administrator && m_administrator->isChecked());
+    } else {
+        // Renamed first: a new password then goes to the account under its new name.
+        if (name != m_editing->name)
+            s = roles.rename(m_editing->name, name);
+        if (s.ok() && !password.isEmpty())
+            s = roles.setPassword(name, password);
+    }
+    if (s.ok())
+        return true;
+    if (accounts::saidToTheOperator(s))
+        showInfo(this, s.error());
+    else
+        showDatabaseError(this, s.error());
+    return false;
 }

@@ -6,11 +6,14 @@
 #include <optional>
 
 class Database;
+class QCheckBox;
 class QLineEdit;
 
 // The add/edit window of an operator account. The password is never shown: the field starts empty,
 // and on an edit an empty field keeps the stored password. Names and passwords are saved normalised
-// as the login compares them, so every saved account can log in.
+// as the login compares them, so every saved account can log in. On a server that keeps the
+// accounts as its own roles, the account is the server's: made (as an administrator, when 管理员 is
+// ticked), renamed and given its new password there.
 class UserEditDialog : public QDialog // 用户修改
 {
     Q_OBJECT
@@ -26,11 +29,15 @@ private:
     // The normalised password to set; empty when an edit keeps the stored one. Nullopt after a
     // refusal was shown.
     std::optional<QString> passwordToSet();
+    // Saves on the server; false after a refusal was shown.
+    bool saveServerAccount(const QString& name, const QString& password);
 
     const Database& m_db;
+    const bool m_serverAccounts;
     std::optional<User> m_editing;
     User m_saved;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_password = nullptr;
     QLineEdit* m_repeat = nullptr;
+    QCheckBox* m_administrator = nullptr; // a new account on the server
 };

@@ -1,5 +1,6 @@
 #include "users/userlistdialog.h"
 
+#include "store/accountroles.h"
 #include "store/userstore.h"
 #include "ui/dialogs.h"
 #include "users/accounts.h"
@@ -20,7 +21,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 } // namespace
 
-UserListDialog::UserListDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+UserListDialog::UserListDialog(const Database& db, QWidget* parent)
+    : QDialog(parent), m_db(db), m_serverAccounts(accounts::keptAsServerRoles(db)) {
     setObjectName(QStringLiteral("用户管理"));
     setWindowTitle(QStringLiteral("用户管理"));
 
@@ -62,7 +64,7 @@ QString UserListDialog::passwordMask() {
 }
 
 void UserListDialog::load() {
-    Result<QVector<User>> users = UserStore(m_db).list();
+    Result<QVector<User>> users = m_serverAccounts ? accounts::serverAccounts(m_db) : UserStore(m_db).list();
     if (!users) {
         showDatabaseError(this, users.error());
         return;
@@ -77,9 +79,10 @@ void UserListDialog::load() {
 
 void UserListDialog::showUser(int row, const User& user) {
     QTreeWidgetItem* item = m_list->topLevelItem(row);
-    item->setText(0, QString::number(user.id));
+    // A server's account has no key of ours: it is counted in the list's order.
+    item->setText(0, QString::number(m_serverAccounts ? row + 1 : user.id));
     item->setText(1, user.name.trimmed());
-    item->setText(2, accounts::canLogIn(user) ? passwordMask() : accounts::kUnusableMark);
+    item->setText(2, m_serverAccounts || accounts::canLogIn(user) ? passwordMask() : accounts::kUnusableMark);
 }
 
 void UserListDialog::selectRow(int row) {
@@ -122,6 +125,10 @@ void UserListDialog::deleteUser() {
     if (!row)
         return;
     const User user = m_users.at(*row);
+    if (m_serverAccounts) {
+        deleteServerAccount(*row);
+        return;
+    }
     // With no account left that can log in, nobody could log in again; rows that cannot may go.
     Result<QVector<User>> all = UserStore(m_db).list();
     if (!all) {
@@ -144,6 +151,27 @@ void UserListDialog::deleteUser() {
         } else {
             m_users.removeAt(*row);
             delete m_list->takeTopLevelItem(*row);
+        }
+    }
+    selectRow(0);
+}
+
+void UserListDialog::deleteServerAccount(int row) {
+    const QString name = m_users.at(row).name;
+    const QString question =
+        QStringLiteral("确认删除第[") + QString::number(row + 1) + QStringLiteral("]条用户信息吗?");
+    if (Dialogs::current().question(this, Dialogs::Icon::None, kAppTitle, question, Dialogs::Default::No)) {
+        // The server keeps the last administrator, and says who may not manage accounts.
+        const Status removed = AccountRoles(m_db).remove(name);
+        if (accounts::saidToTheOperator(removed)) {
+            showInfo(this, removed.error());
+        } else if (!removed) {
+            showDatabaseError(this, removed.error());
+        } else {
+            m_users.removeAt(row);
+            delete m_list->takeTopLevelItem(row);
+            for (int i = row; i < m_users.size(); ++i)
+                showUser(i, m_users.at(i));
         }
     }
     selectRow(0);

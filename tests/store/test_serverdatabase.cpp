@@ -1,12 +1,15 @@
 #include "../support/testdatabase.h"
+#include "store/accountroles.h"
 #include "store/changewatch.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
+#include "store/postgres/copy.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
+#include "store/userstore.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -48,6 +51,37 @@ private slots:
     void initTestCase() {
         if (!testOnServer())
             QSKIP("runs on the test cluster only");
+    }
+
+    // Where the accounts are the server's roles, 用户表 keeps no password: setting the roles up empties
+    // the ones there, and a copy of a file's accounts brings none back.
+    void accountRolesLeaveNoPasswordInTheUserTable() {
+        const auto passwords = [](const Database& db) {
+            QStringList kept;
+            for (const User& user : UserStore(db).list().value())
+                kept << user.passwordHash;
+            return kept;
+        };
+        const auto account = [](const QString& name) {
+            User user;
+            user.name = name;
+            user.passwordHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g");
+            return user;
+        };
+        auto server = Database::open(testDatabase(m_dir, QString()));
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QVERIFY(UserStore(**server).insert(account(QStringLiteral("张三"))).ok());
+        QVERIFY(AccountRoles(**server).setUp().ok());
+        QCOMPARE(passwords(**server), QStringList{QString()});
+
+        auto file = Database::open(ConnectionDescription::sqliteFile(m_dir.filePath(QStringLiteral("accounts.mdb"))));
+        QVERIFY(file.ok());
+        QVERIFY(UserStore(**file).insert(account(QStringLiteral("李四"))).ok());
+        QVERIFY(UserStore(**server).remove(UserStore(**server).list().value().first().id).ok());
+        Result<postgresql::Copied> copied = postgresql::copyInto(**file, **server);
+        QVERIFY2(copied.ok(), qPrintable(copied.error()));
+        QCOMPARE(UserStore(**server).list().value().first().name, QStringLiteral("李四"));
+        QCOMPARE(passwords(**server), QStringList{QString()});
     }
 
     void placeholdersAreNumberedOutsideQuotes_data() {

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
 #include "store/postgres/sequences.h"
 #include "store/sqlquery.h"
@@ -39,6 +40,15 @@ Result<qint64> copyTableChecked(const Database& source, const Database& target, 
         return copied.status();
     if (!tablecopy::sameTally(expected, *copied))
         return Status::failure(mismatch);
+    if (isAccounts(table)) {
+        Result<bool> roles = usesAccountRoles(target.connection());
+        if (!roles)
+            return roles.status();
+        if (*roles) {
+            if (Status s = forgetTablePasswords(target.connection()); !s)
+                return s;
+        }
+    }
     return rows;
 }
 

@@ -154,7 +154,13 @@ Status setUpAccountRoles(QSqlDatabase db) {
         if (Status s = run(db, grant); !s)
             return s;
     }
+    if (Status s = forgetTablePasswords(db); !s)
+        return s;
     return tx.commit();
+}
+
+Status forgetTablePasswords(QSqlDatabase db) {
+    return run(db, QStringLiteral("UPDATE 用户表 SET 密码 = NULL WHERE 密码 IS NOT NULL"));
 }
 
 Result<QVector<ServerAccount>> roleAccounts(QSqlDatabase db) {

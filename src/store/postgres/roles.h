@@ -20,8 +20,13 @@ namespace postgresql {
 Result<bool> usesAccountRoles(QSqlDatabase db);
 
 // Run by the schema's owner (who needs CREATEROLE): makes the two group roles when missing, grants
-// the clerks' rights on every table and key sequence, and (re)makes the account functions.
+// the clerks' rights on every table and key sequence, (re)makes the account functions and empties
+// the passwords of 用户表.
 Status setUpAccountRoles(QSqlDatabase db);
+
+// Empties the passwords of 用户表 where the accounts are roles: the server checks the passwords
+// itself, and no one is to read a hash there. A copy or restore brings none back.
+Status forgetTablePasswords(QSqlDatabase db);
 
 // The accounts, by name.
 Result<QVector<ServerAccount>> roleAccounts(QSqlDatabase db);
