@@ -79,8 +79,9 @@ int setUpAccounts(const Database& db, const QString& administrator, const QStrin
     if (Status s = roles.add(administrator, *password, true); !s)
         return fail(kRefused, s.error());
     QTextStream(stdout) << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;
-    // The window on this computer logs in as the accounts from now on.
+    // The window on this computer logs in as the accounts from now on, offering the first one.
     datafolder::setLogsInAsServerAccount(settingsFile);
+    datafolder::rememberAccounts(settingsFile, {administrator});
     return 0;
 }
 

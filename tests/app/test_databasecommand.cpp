@@ -413,6 +413,12 @@ private slots:
         r = runProgram(home.path(), {"database", "init", "--admin", admin}, "Geheim 1\n");
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.endsWith(QStringLiteral("已创建管理员账户“%1”。\n").arg(admin)), qPrintable(r.err));
+        {
+            // The window here logs in as the accounts from now on, offering the administrator.
+            const QSettings ini(QDir(home.path()).filePath(QStringLiteral("hemlun.ini")), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("database/accounts")).toString(), QStringLiteral("server"));
+            QCOMPARE(ini.value(QStringLiteral("database/accountNames")).toStringList(), QStringList{admin});
+        }
 
         const auto as = [&](const QString& user, const QString& password) {
             ConnectionDescription a = d;

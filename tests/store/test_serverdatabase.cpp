@@ -58,7 +58,8 @@ private slots:
     void accountRolesLeaveNoPasswordInTheUserTable() {
         const auto passwords = [](const Database& db) {
             QStringList kept;
-            for (const User& user : UserStore(db).list().value())
+            const QVector<User> users = UserStore(db).list().value();
+            for (const User& user : users)
                 kept << user.passwordHash;
             return kept;
         };
