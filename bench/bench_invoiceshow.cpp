@@ -1,7 +1,8 @@
 // Times the main window's view of one invoice on the large database (100,000 invoices, 10,000
-// buyers and 10,000 sellers): header, cipher area, lines, totals, capitals and both party name
-// lists filled anew. Beside it, the same rows read bare on SQLite, so the ratio shows what the
-// window adds to the engine's own work.
+// buyers and 10,000 sellers): header, cipher area, lines, both parties, totals and capitals. Beside
+// it, the same rows read bare on SQLite (each statement prepared once, every value read into a
+// QString, as the window shows them), so the ratio shows what the window adds to the engine's own
+// work.
 #include "benchtiming.h"
 #include "generator.h"
 
@@ -20,10 +21,41 @@
 #include <sqlite3.h>
 
 using bench::millisPerOp;
-using bench::readAll;
 using bench::report;
 
-namespace {} // namespace
+namespace {
+
+// A bare statement prepared once and run again with one value bound; every column of every row
+// read into a QString. The first row's columns stay readable until the next run.
+class BareStatement {
+public:
+    BareStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~BareStatement() { sqlite3_finalize(m_stmt); }
+    QStringList run(const QVariant& value) {
+        sqlite3_reset(m_stmt);
+        if (value.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(m_stmt, 1, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(m_stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        QStringList first;
+        for (bool firstRow = true; sqlite3_step(m_stmt) == SQLITE_ROW; firstRow = false) {
+            for (int c = 0; c < sqlite3_column_count(m_stmt); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+                const QString cell = QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, c));
+                if (firstRow)
+                    first << cell;
+            }
+        }
+        return first;
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -62,17 +94,20 @@ int main(int argc, char* argv[]) {
                 sizes.buyers, sizes.sellers);
     std::printf("%-36s %8.2f ms\n", "main window created, latest shown", created);
 
-    // The rows one view reads: header, template folder, both name lists, both parties, cipher, lines.
+    // The rows one view reads: the header, its cipher area and lines, and the buyer and seller its
+    // keys name (the template folder is read once, not per invoice).
+    BareStatement header(bare, "SELECT * FROM 主信息 WHERE 发票号 = ? ORDER BY ID LIMIT 1");
+    BareStatement cipher(bare, "SELECT * FROM 密码区 WHERE 发票号 = ? LIMIT 1");
+    BareStatement lines(bare, "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID");
+    BareStatement buyer(bare, "SELECT * FROM 购货单位 WHERE ID = ?");
+    BareStatement seller(bare, "SELECT * FROM 销货单位 WHERE ID = ?");
     auto bareView = [&](int i) {
-        const QByteArray n = number(i).toUtf8();
-        readAll(bare, "SELECT * FROM 主信息 WHERE 发票号 = ? ORDER BY ID LIMIT 1", n);
-        readAll(bare, "SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1'");
-        readAll(bare, "SELECT ID, G_名称 FROM 购货单位 ORDER BY ID DESC");
-        readAll(bare, "SELECT ID, X_名称 FROM 销货单位 ORDER BY ID DESC");
-        readAll(bare, "SELECT * FROM 购货单位 WHERE ID = 1");
-        readAll(bare, "SELECT * FROM 销货单位 WHERE ID = 1");
-        readAll(bare, "SELECT * FROM 密码区 WHERE 发票号 = ? LIMIT 1", n);
-        readAll(bare, "SELECT * FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID", n);
+        const QString n = number(i);
+        const QStringList h = header.run(n);
+        cipher.run(n);
+        lines.run(n);
+        buyer.run(qlonglong(h.value(9).toLongLong())); // 购货ID
+        seller.run(qlonglong(h.value(8).toLongLong())); // 销货ID
     };
     const double bareMs = millisPerOp(50, bareView);
 

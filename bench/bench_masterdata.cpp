@@ -26,7 +26,9 @@
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
+#include <iconv.h>
 #include <sqlite3.h>
+#include <vector>
 
 using bench::millisPerOp;
 using bench::readAll;
@@ -101,6 +103,83 @@ qsizetype bareMatches(sqlite3* db, const QByteArray& typed) {
                    typed);
 }
 
+// ---- Pinyin initials bare: GB 2312's first level is in pinyin order, so a character's initial is
+// told by where its GB 2312 code falls among the first codes of each letter (iconv gives the code).
+
+constexpr char32_t kFirstHan = 0x4E00, kLastHan = 0x9FFF;
+
+std::vector<char> bareInitialTable() {
+    static const struct {
+        unsigned first;
+        char letter;
+    } starts[] = {{0xB0A1, 'A'}, {0xB0C5, 'B'}, {0xB2C1, 'C'}, {0xB4EE, 'D'}, {0xB6EA, 'E'}, {0xB7A2, 'F'},
+                  {0xB8C1, 'G'}, {0xB9FE, 'H'}, {0xBBF7, 'J'}, {0xBFA6, 'K'}, {0xC0AC, 'L'}, {0xC2E8, 'M'},
+                  {0xC4C3, 'N'}, {0xC5B6, 'O'}, {0xC5BE, 'P'}, {0xC6DA, 'Q'}, {0xC8BB, 'R'}, {0xC8F6, 'S'},
+                  {0xCBFA, 'T'}, {0xCDDA, 'W'}, {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'}, {0xD7FA, 0}};
+    std::vector<char> table(kLastHan - kFirstHan + 1, 0);
+    iconv_t cd = iconv_open("GB2312", "UTF-32LE");
+    for (char32_t u = kFirstHan; u <= kLastHan; ++u) {
+        char32_t in = u;
+        unsigned char out[4];
+        char* from = reinterpret_cast<char*>(&in);
+        char* to = reinterpret_cast<char*>(out);
+        size_t inLeft = sizeof in, outLeft = sizeof out;
+        if (iconv(cd, &from, &inLeft, &to, &outLeft) == size_t(-1) || sizeof out - outLeft != 2)
+            continue;
+        const unsigned code = out[0] << 8 | out[1];
+        for (size_t i = 0; i + 1 < std::size(starts); ++i)
+            if (code >= starts[i].first && code < starts[i + 1].first)
+                table[u - kFirstHan] = starts[i].letter;
+    }
+    iconv_close(cd);
+    return table;
+}
+
+const std::vector<char>& bareInitials() {
+    static const std::vector<char> table = bareInitialTable();
+    return table;
+}
+
+char bareInitial(char32_t u) {
+    if (u >= 'a' && u <= 'z')
+        return char(u - 'a' + 'A');
+    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+        return char(u);
+    if (u >= kFirstHan && u <= kLastHan)
+        return bareInitials()[u - kFirstHan];
+    if (u >= 0xFF10 && u <= 0xFF5A) // full-width letters and digits
+        return bareInitial(u - 0xFEE0);
+    return 0;
+}
+
+// bare_initials_begin(name, typed): whether the initials of `name` begin with `typed`, the name
+// walked only as far as the typed letters reach.
+void bareInitialsBegin(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* at = sqlite3_value_text(argv[0]);
+    const auto* want = sqlite3_value_text(argv[1]);
+    if (!at || !want) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const unsigned char* end = at + sqlite3_value_bytes(argv[0]);
+    while (*want && at < end) {
+        const unsigned char lead = *at++;
+        int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t c = more == 3 ? lead & 0x07 : more == 2 ? lead & 0x0F : more == 1 ? lead & 0x1F : lead;
+        for (; more > 0 && at < end; --more)
+            c = (c << 6) | (*at++ & 0x3F);
+        const char letter = bareInitial(c);
+        if (letter == 0)
+            continue;
+        if (letter != char(*want)) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        ++want;
+    }
+    sqlite3_result_int(context, *want == 0 ? 1 : 0);
+}
+
 void benchPicker(const QString& folder) {
     const QString path = pickerDatabase(folder);
     Result<std::shared_ptr<Database>> db = Database::open(ConnectionDescription::sqliteFile(path));
@@ -108,6 +187,9 @@ void benchPicker(const QString& folder) {
         return;
     sqlite3* bare = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function_v2(bare, "bare_initials_begin", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               bareInitialsBegin, nullptr, nullptr, nullptr);
+    bareInitials();
     SearchPicker picker;
     picker.setFind([&](const QString& typed, const std::optional<PickEntry>& after,
                        int limit) { return PartyStore(*db.value(), PartyStore::Kind::Buyer).search(typed, after, limit); },
@@ -130,16 +212,24 @@ void benchPicker(const QString& folder) {
                              9, typed(QString::fromUtf8(text)), [&] { bareMatches(bare, typedText); }),
                          "bare SQLite");
     }
-    // Initials are tested row by row in name order; beside them, the same rows read bare in that order.
+    // Initials are tested inside the statement; beside them, the same statement with the same test
+    // as a plain C function.
     for (auto [label, text] : {std::pair{"buyer picker, first matches (initials)", "gzth"},
                                std::pair{"buyer picker, first matches (initials found nowhere)", "qqq"}}) {
+        const QByteArray typedText = QByteArray(text);
         bench::reportCpu(label,
                          bench::cpuMillisSideBySide(9, typed(QString::fromUtf8(text)),
                                                     [&] {
-                                                        readAll(bare, "SELECT ID, G_名称, G_识别号 FROM 购货单位 WHERE "
-                                                                      "G_名称 IS NOT NULL ORDER BY G_名称, ID");
+                                                        readAll(bare,
+                                                                "SELECT ID, G_名称, G_识别号 FROM 购货单位 WHERE "
+                                                                "+G_名称 IS NOT NULL AND (instr(G_名称, ?1) > 0 OR "
+                                                                "instr(G_识别号, ?1) > 0 OR instr(G_识别号, upper(?1)) "
+                                                                "> 0 OR instr(G_名称, upper(?1)) > 0 OR "
+                                                                "bare_initials_begin(G_名称, upper(?1)) = 1) "
+                                                                "ORDER BY +G_名称, ID LIMIT 50",
+                                                                typedText);
                                                     }),
-                         "bare SQLite, the rows read");
+                         "bare SQLite, the same test in C");
     }
     picker.hidePopup();
     sqlite3_close(bare);
