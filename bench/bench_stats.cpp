@@ -100,6 +100,17 @@ int main(int argc, char* argv[]) {
         "statistics by buyer", [&] { computes(database, StatsGrouping::Buyer, StatsFilter()); },
         [&] { readBare(bench->bare, byBuyer, values); });
 
+    // One month of twelve: the invoices of the range are found through the date indexes.
+    StatsFilter march;
+    march.from = QDate(2026, 3, 1);
+    march.to = QDate(2026, 3, 31);
+    values.clear();
+    const QString marchByMonth =
+        StatsQueries::periodStatement(dialectOf(database.connection()), march, StatsPeriod::Month, &values);
+    reportWithCpu(
+        "statistics by month and rate, March", [&] { computes(database, StatsGrouping::Month, march); },
+        [&] { readBare(bench->bare, marchByMonth, values); });
+
     // The window opens on the current year by month and rate; the generated invoices are all of 2026.
     StatsWindowSetup setup;
     setup.today = QDate(2026, 6, 15);

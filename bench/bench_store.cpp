@@ -94,10 +94,24 @@ int main(int argc, char* argv[]) {
     report("open database",
            microsPerOp(50, [&](int) { auto d = Database::open(ConnectionDescription::sqliteFile(path)); }),
            microsPerOp(50, [&](int) {
+               // What the program asks of a file before it takes it as its own: its first bytes, the
+               // application id and table count, the schema version, every table's columns and any
+               // trigger or view it did not make.
+               if (FILE* f = std::fopen(path.toUtf8().constData(), "rb")) {
+                   char header[100];
+                   if (std::fread(header, 1, sizeof header, f) != sizeof header)
+                       std::fprintf(stderr, "short file\n");
+                   std::fclose(f);
+               }
                sqlite3* d = nullptr;
                sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
                Bare(d, "PRAGMA application_id").run();
+               Bare(d, "SELECT count(*) FROM sqlite_master").run();
                Bare(d, "PRAGMA user_version").run();
+               for (const char* table : {"主信息", "密码区", "开出商品明细", "购货单位", "销货单位", "商品信息", "用户表",
+                                         "打印选项", "模板路径", "打印机校准"})
+                   Bare(d, QByteArray(QByteArray("PRAGMA table_info(\"") + table + "\")").constData()).run();
+               Bare(d, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name").run();
                sqlite3_close(d);
            }));
 

@@ -466,7 +466,7 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
         pendingRows.clear();
         return Status::success();
     };
-    constexpr qint64 kBatchBytes = 8 << 20;
+    constexpr qint64 kBatchBytes = 16 << 20;
 
     const auto take = [&](CheckedRow& row) -> Status {
         const SheetLayout& part = *row.part;

@@ -157,14 +157,13 @@ Status ImportStore::send() {
     // A number another workstation stored since it was looked for fails the batch; the transaction
     // goes on from before it, so that the caller can look for which number it was.
     const bool headers = m_batchTable == &tables::invoiceHeaders();
-    sql::Query q(m_db);
-    if (headers)
-        if (Status s = sql::exec(q, QStringLiteral("SAVEPOINT import_batch")); !s)
-            return s;
-    Status sent = postgresql::copyIn(m_db, m_batchTable->name, m_batchTable->list(false), QByteArrayView(m_batch));
+    const QString savepoint = QStringLiteral("import_batch");
+    Status sent = postgresql::copyIn(m_db, m_batchTable->name, m_batchTable->list(false), QByteArrayView(m_batch),
+                                     headers ? savepoint : QString());
     m_batch.clear();
+    sql::Query q(m_db);
     if (headers && sent.is(ErrorKind::Conflict))
-        if (Status s = sql::exec(q, QStringLiteral("ROLLBACK TO SAVEPOINT import_batch")); !s)
+        if (Status s = sql::exec(q, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint); !s)
             return s;
     return sent;
 }

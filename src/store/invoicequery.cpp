@@ -81,18 +81,11 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
     // found through the indexes: the dates written yyyy-MM-dd as a range of their text (such a
     // date's text is its reading), the others all, from the index that holds only them.
     if (filter.from || filter.to) {
-        QStringList range;
-        if (filter.from) {
-            range << QStringLiteral("开票日期 >= ?");
+        parts << dateRangeThroughIndexes(dialect, QStringLiteral("主信息.ID"), bool(filter.from), bool(filter.to));
+        if (filter.from)
             c.values << filter.from->toString(Qt::ISODate);
-        }
-        if (filter.to) {
-            range << QStringLiteral("开票日期 <= ?");
+        if (filter.to)
             c.values << filter.to->toString(Qt::ISODate);
-        }
-        parts << QStringLiteral("主信息.ID IN (SELECT ID FROM 主信息 WHERE %1 UNION ALL SELECT ID FROM 主信息 "
-                                "WHERE %2)")
-                     .arg(range.join(QStringLiteral(" AND ")), untidyDate(dialect, QStringLiteral("开票日期")));
     }
     if (filter.from) {
         parts << dateOf(QStringLiteral("开票日期")) + QStringLiteral(" >= ?");

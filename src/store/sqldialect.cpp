@@ -58,6 +58,16 @@ QString untidyDate(const SqlDialect& dialect, const QString& column) {
     return QStringLiteral("NOT (") + dialect.isIsoDate(column) + QLatin1Char(')');
 }
 
+QString dateRangeThroughIndexes(const SqlDialect& dialect, const QString& idColumn, bool from, bool to) {
+    QStringList range;
+    if (from)
+        range << QStringLiteral("开票日期 >= ?");
+    if (to)
+        range << QStringLiteral("开票日期 <= ?");
+    return QStringLiteral("%1 IN (SELECT ID FROM 主信息 WHERE %2 UNION ALL SELECT ID FROM 主信息 WHERE %3)")
+        .arg(idColumn, range.join(QStringLiteral(" AND ")), untidyDate(dialect, QStringLiteral("开票日期")));
+}
+
 QString createIndex(const SqlDialect& dialect, const tables::Table& table, const tables::Index& index) {
     QString statement = QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
                             .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table.name,

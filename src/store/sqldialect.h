@@ -100,5 +100,12 @@ QString createIndex(const SqlDialect& dialect, const tables::Table& table, const
 // over such dates, so that the engine sees that the index serves it.
 QString untidyDate(const SqlDialect& dialect, const QString& column);
 
+// The condition that the invoice whose key is `idColumn` may be dated within a range (from `from`,
+// to `to`; at least one), decided through the date indexes alone: the dates written yyyy-MM-dd as a
+// range of the plain index (such a date's text is its reading), the others all, from the index that
+// holds only them. The caller binds the range's ends, the first then the last, and still tests
+// the date read by meaning.
+QString dateRangeThroughIndexes(const SqlDialect& dialect, const QString& idColumn, bool from, bool to);
+
 // The dialect of the engine behind `db`.
 const SqlDialect& dialectOf(const QSqlDatabase& db);

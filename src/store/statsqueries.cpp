@@ -24,11 +24,18 @@ const QString kFirstOfNumber =
     QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 r WHERE r.发票号 = h.发票号 AND r.ID < h.ID)");
 
 // The WHERE clause over 主信息 h. A date range holds the invoices whose date, read by meaning, lies
-// in it; being read, the date leaves the invoices in key order, which summing each invoice's lines
-// needs.
-QString whereClause(const StatsFilter& filter, QVariantList* values) {
+// in it; they are found through the date indexes, as a set of keys the engine then reads in key
+// order, which summing each invoice's lines needs.
+QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values) {
     QStringList parts{kFirstOfNumber};
     const QString date = dateOf(QStringLiteral("h.开票日期"));
+    if (filter.from || filter.to) {
+        parts << dateRangeThroughIndexes(dialect, QStringLiteral("h.ID"), bool(filter.from), bool(filter.to));
+        if (filter.from)
+            *values << filter.from->toString(Qt::ISODate);
+        if (filter.to)
+            *values << filter.to->toString(Qt::ISODate);
+    }
     if (filter.from) {
         parts << date + QStringLiteral(" >= ?");
         *values << filter.from->toString(Qt::ISODate);
@@ -83,14 +90,14 @@ StatsSums sumsFrom(const sql::Query& q, int first) {
 
 } // namespace
 
-QString StatsQueries::periodStatement(const SqlDialect&, const StatsFilter& filter, StatsPeriod period,
+QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter, StatsPeriod period,
                                       QVariantList* values) {
     // Each invoice's lines summed per rate first, as `inv`; the periods then group one row per
     // invoice and rate, the unreadable (Null) periods and rates last. The last column counts the
     // invoices of the whole table, an invoice at two rates once.
     return QStringLiteral("WITH inv AS (") +
            perInvoice(dateOf(QStringLiteral("h.开票日期")) + QStringLiteral(" AS day"),
-                      whereClause(filter, values)) +
+                      whereClause(dialect, filter, values)) +
            QStringLiteral("), g AS (SELECT ") + periodKey(period, QStringLiteral("day")) +
            QStringLiteral(" AS period, rate, count(DISTINCT id) AS invoices, sum(n) AS n, sum(net) AS net, "
                           "sum(tax) AS tax FROM inv GROUP BY 1, 2) SELECT period, rate, invoices, n, net, tax, "
@@ -98,10 +105,10 @@ QString StatsQueries::periodStatement(const SqlDialect&, const StatsFilter& filt
                           "ORDER BY period IS NULL, period, rate IS NULL, rate");
 }
 
-QString StatsQueries::buyerStatement(const SqlDialect&, const StatsFilter& filter, QVariantList* values) {
+QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values) {
     return QStringLiteral("SELECT b.ID, b.G_名称, b.G_识别号, count(DISTINCT x.id), sum(x.n), sum(x.net), "
                           "sum(x.tax), sum(x.net) + sum(x.tax) FROM (") +
-           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(filter, values)) +
+           perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(dialect, filter, values)) +
            QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") + partyKeyOf(QStringLiteral("x.buyer")) +
            QStringLiteral(" GROUP BY b.ID ORDER BY b.ID IS NULL, 8 DESC, 2, 1");
 }
@@ -137,7 +144,7 @@ Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) 
 Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
     QVariantList values;
     const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, count(DISTINCT h.ID), ") +
-                              sumsColumns() + kLines + whereClause(filter, &values) +
+                              sumsColumns() + kLines + whereClause(dialectOf(m_db), filter, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
@@ -155,7 +162,7 @@ Result<qint64> StatsQueries::undatedInvoices(const StatsFilter& filter) const {
     unranged.from.reset();
     unranged.to.reset();
     const QString statement =
-        QStringLiteral("SELECT count(*) FROM 主信息 h") + whereClause(unranged, &values) +
+        QStringLiteral("SELECT count(*) FROM 主信息 h") + whereClause(dialectOf(m_db), unranged, &values) +
         QStringLiteral(" AND ") + dateOf(QStringLiteral("h.开票日期")) +
         QStringLiteral(" IS NULL AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
     sql::Query q(m_db);

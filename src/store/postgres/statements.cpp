@@ -336,7 +336,8 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
 
 namespace postgresql {
 
-Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows) {
+Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows,
+              const QString& savepoint) {
     Session& session = sessionOf(db);
     if (!session.connection)
         return Status::failure(QStringLiteral("数据库未打开"));
@@ -347,7 +348,9 @@ Status copyIn(const QSqlDatabase& db, const QString& table, const QString& colum
     if (Status s = finishPulse(session); !s)
         return s;
     PGconn* connection = session.connection;
-    const QByteArray statement = QStringLiteral("COPY %1(%2) FROM STDIN").arg(table, columns).toUtf8();
+    const QString copy = QStringLiteral("COPY %1(%2) FROM STDIN").arg(table, columns);
+    const QByteArray statement =
+        (savepoint.isEmpty() ? copy : QStringLiteral("SAVEPOINT %1; %2").arg(savepoint, copy)).toUtf8();
     // The server's answer to COPY is that it waits for the rows (once it has the table's lock, which
     // may be waited for as for any statement); any other answer is a failure.
     Result<PGresult*> started = answerTo(session, PQsendQuery(connection, statement.constData()));

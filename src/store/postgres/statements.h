@@ -33,8 +33,10 @@ extern const QString kConnectionLost;
 
 // Sends `rows` (COPY's text format: tab between values, a line feed after each row, \N for no
 // value) into `table`'s `columns` with COPY … FROM STDIN, inside the open transaction: two round
-// trips for any number of rows. Fails with the server's kind and reason, the rows then not written.
-Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows);
+// trips for any number of rows. With a `savepoint` name, a savepoint of that name is set first, in the
+// same round trip. Fails with the server's kind and reason, the rows then not written.
+Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows,
+              const QString& savepoint = QString());
 
 // `statement` with each `?` outside quotes and identifiers numbered $1, $2, … in order.
 QByteArray numberedPlaceholders(const QString& statement);
