@@ -306,7 +306,10 @@ void DesignDocument::duplicateSelection(QPointF offsetMm) {
     QStringList copies;
     for (int i : indexes) {
         ReportItem copy = m_template.items.at(i);
+        copy.shows = copy.filledAs();
         copy.name = uniqueNameAmong(after, copy.name);
+        if (copy.shows == copy.name)
+            copy.shows.clear();
         copy.rectMm = tidy(copy.rectMm.translated(offsetMm), m_template.pageSizeMm);
         after.append(copy);
         copies << copy.name;
@@ -490,7 +493,10 @@ Status DesignDocument::pasteJson(const QByteArray& json) {
     ReportTemplate after = m_template;
     QStringList pasted;
     for (ReportItem item : copied->items) {
+        item.shows = item.filledAs();
         item.name = uniqueNameAmong(after.items, item.name);
+        if (item.shows == item.name)
+            item.shows.clear();
         after.items.append(item);
         pasted << item.name;
     }

@@ -46,47 +46,55 @@ const ReportItem* Report::findItem(const QString& name) const {
     return index < 0 ? nullptr : &m_template.items.at(index);
 }
 
-ReportItem* Report::textItem(const QString& name) {
-    ReportItem* it = item(name);
-    if (it && it->kind != ItemKind::Text && it->kind != ItemKind::Memo && it->kind != ItemKind::Label) {
-        if (!m_wrongKind.contains(name))
-            m_wrongKind.append(name);
-        return nullptr;
+QVector<ReportItem*> Report::filledAs(const QString& name) {
+    QVector<ReportItem*> found;
+    for (ReportItem& it : m_template.items) {
+        if (it.filledAs() == name)
+            found.append(&it);
     }
-    return it;
+    if (found.isEmpty() && !m_missing.contains(name))
+        m_missing.append(name);
+    return found;
 }
 
+bool Report::fill(const QString& name, const std::function<bool(const ReportItem&)>& takes,
+                  const std::function<void(ReportItem&)>& change) {
+    bool filled = false;
+    for (ReportItem* it : filledAs(name)) {
+        if (!takes(*it)) {
+            if (!m_wrongKind.contains(name))
+                m_wrongKind.append(name);
+            continue;
+        }
+        change(*it);
+        filled = true;
+    }
+    return filled;
+}
+
+namespace {
+
+bool holdsText(const ReportItem& it) {
+    return it.kind == ItemKind::Text || it.kind == ItemKind::Memo || it.kind == ItemKind::Label;
+}
+
+} // namespace
+
 bool Report::setText(const QString& name, const QString& text) {
-    ReportItem* it = textItem(name);
-    if (it)
-        it->text = text;
-    return it;
+    return fill(name, holdsText, [&text](ReportItem& it) { it.text = text; });
 }
 
 bool Report::setFontName(const QString& name, const QString& family) {
-    ReportItem* it = textItem(name);
-    if (it)
-        it->font.family = family;
-    return it;
+    return fill(name, holdsText, [&family](ReportItem& it) { it.font.family = family; });
 }
 
 bool Report::setVisible(const QString& name, bool visible) {
-    ReportItem* it = item(name);
-    if (it)
-        it->visible = visible;
-    return it;
+    return fill(name, [](const ReportItem&) { return true; }, [visible](ReportItem& it) { it.visible = visible; });
 }
 
 bool Report::setBarcodeText(const QString& name, const QString& text) {
-    ReportItem* it = item(name);
-    if (it && it->kind != ItemKind::Barcode) {
-        if (!m_wrongKind.contains(name))
-            m_wrongKind.append(name);
-        return false;
-    }
-    if (it)
-        it->text = text;
-    return it;
+    return fill(name, [](const ReportItem& it) { return it.kind == ItemKind::Barcode; },
+                [&text](ReportItem& it) { it.text = text; });
 }
 
 void Report::setDetailRows(QVector<DetailRow> rows) {

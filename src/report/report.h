@@ -41,7 +41,8 @@ public:
     // Looks an item up without recording anything.
     const ReportItem* findItem(const QString& name) const;
 
-    // Each returns false when the item is missing or of a kind that cannot take the operation.
+    // Each changes the item called `name` and every copy of it filled as it, and returns false when
+    // there is none or none of a kind that can take the operation.
     bool setText(const QString& name, const QString& text);        // text, memo, label
     bool setFontName(const QString& name, const QString& family);  // text, memo, label
     bool setVisible(const QString& name, bool visible);            // any item
@@ -63,7 +64,12 @@ public:
     QStringList warnings() const;
 
 private:
-    ReportItem* textItem(const QString& name);
+    // Every item filled in under `name` (the item of that name and its copies); none records the
+    // name in missingItems().
+    QVector<ReportItem*> filledAs(const QString& name);
+    // Changes each of them that `takes`; one that does not records the name in wrongKindItems().
+    bool fill(const QString& name, const std::function<bool(const ReportItem&)>& takes,
+              const std::function<void(ReportItem&)>& change);
 
     ReportTemplate m_template;
     QVector<DetailRow> m_rows;

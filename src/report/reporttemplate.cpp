@@ -5,7 +5,7 @@
 namespace report {
 
 bool ReportItem::operator==(const ReportItem& o) const {
-    return name == o.name && kind == o.kind && rectMm == o.rectMm && text == o.text && font == o.font &&
+    return name == o.name && shows == o.shows && kind == o.kind && rectMm == o.rectMm && text == o.text && font == o.font &&
            alignment == o.alignment && color == o.color && visible == o.visible &&
            shrinkToFit == o.shrinkToFit && glyphs == o.glyphs && lineWidthMm == o.lineWidthMm &&
            fillColor == o.fillColor && pictureData == o.pictureData && pictureFormat == o.pictureFormat &&

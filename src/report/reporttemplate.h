@@ -38,6 +38,9 @@ struct GlyphSubstitute {
 
 struct ReportItem {
     QString name;
+    // A copy of another item prints what is filled into that one: its name. Empty: the item is
+    // filled by its own name.
+    QString shows;
     ItemKind kind = ItemKind::Text;
     // Box in millimetres from the page's top-left corner. A line runs from the box's top-left to
     // its bottom-right corner, so width or height may be zero or negative for a line.
@@ -55,6 +58,9 @@ struct ReportItem {
     QString pictureFormat;                      // "svg" or "png"
     QString barcodeLevel = QStringLiteral("M"); // QR error correction: L, M, Q or H
     bool locked = false;                        // design only: the designer does not move or resize it
+
+    // The name values are filled in under for this item.
+    const QString& filledAs() const { return shows.isEmpty() ? name : shows; }
 
     bool operator==(const ReportItem& o) const;
     bool operator!=(const ReportItem& o) const { return !(*this == o); }

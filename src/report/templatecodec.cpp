@@ -126,6 +126,8 @@ QJsonObject itemToJson(const ReportItem& item) {
         o.insert(QStringLiteral("errorCorrection"), item.barcodeLevel);
     if (item.locked)
         o.insert(QStringLiteral("locked"), true);
+    if (!item.shows.isEmpty())
+        o.insert(QStringLiteral("shows"), item.shows);
     return o;
 }
 
@@ -140,9 +142,15 @@ QJsonObject underlayToJson(const Underlay& u) {
     return o;
 }
 
-bool usesDesignOnlyData(const ReportTemplate& tpl) {
-    return tpl.underlay ||
-           std::any_of(tpl.items.begin(), tpl.items.end(), [](const ReportItem& i) { return i.locked; });
+// The oldest format that holds everything in `tpl`, so that a template using nothing newer still
+// opens in an older program: 2 added the underlay and locked items, 3 copies filled as another.
+int formatVersionFor(const ReportTemplate& tpl) {
+    if (std::any_of(tpl.items.begin(), tpl.items.end(), [](const ReportItem& i) { return !i.shows.isEmpty(); }))
+        return 3;
+    if (tpl.underlay ||
+        std::any_of(tpl.items.begin(), tpl.items.end(), [](const ReportItem& i) { return i.locked; }))
+        return 2;
+    return 1;
 }
 
 QJsonObject detailToJson(const DetailBand& d) {
@@ -316,6 +324,8 @@ public:
                                QStringLiteral("visible")};
         if (m_version >= 2)
             allowed << QStringLiteral("locked");
+        if (m_version >= 3)
+            allowed << QStringLiteral("shows");
         if (isTextKind(item.kind))
             allowed << QStringLiteral("text") << QStringLiteral("font") << QStringLiteral("align")
                     << QStringLiteral("valign") << QStringLiteral("shrinkToFit") << QStringLiteral("glyphs")
@@ -336,6 +346,7 @@ public:
                              number(where, o, QStringLiteral("height"), 0, true));
         item.visible = boolean(where, o, QStringLiteral("visible"), true);
         item.locked = boolean(where, o, QStringLiteral("locked"), false);
+        item.shows = string(where, o, QStringLiteral("shows"), QString());
         item.text = string(where, o, QStringLiteral("text"), QString());
         item.color = color(where, o, QStringLiteral("color"), item.color);
         if (isTextKind(item.kind)) {
@@ -611,7 +622,7 @@ Status checkTemplate(const ReportTemplate& tpl) {
 QByteArray templateToJson(const ReportTemplate& tpl) {
     QJsonObject root;
     root.insert(QStringLiteral("format"), kTemplateFormatName);
-    root.insert(QStringLiteral("formatVersion"), usesDesignOnlyData(tpl) ? kTemplateFormatVersion : 1);
+    root.insert(QStringLiteral("formatVersion"), formatVersionFor(tpl));
     if (!tpl.title.isEmpty())
         root.insert(QStringLiteral("title"), tpl.title);
     QJsonObject page;

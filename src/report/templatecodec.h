@@ -12,7 +12,7 @@ namespace report {
 
 // Version 2 adds what only the designer uses (locked items, the scan shown behind the items); a
 // template without them is still written as version 1, which every release reads.
-inline constexpr int kTemplateFormatVersion = 2;
+inline constexpr int kTemplateFormatVersion = 3;
 inline const QString kTemplateFormatName = QStringLiteral("hemlun-report");
 
 // Bounds on what a template may ask for, checked whenever one is read or saved, so that no template

@@ -1,6 +1,7 @@
 // Arranging several items at once: lining up by the first selected, spacing, sizing, the order they
 // are painted in, locking, and carrying items between templates through the clipboard.
 #include "designfixture.h"
+#include "report/report.h"
 #include "report/templatecodec.h"
 #include "ui/scripteddialogs.h"
 
@@ -156,6 +157,14 @@ private slots:
         QCOMPARE(to.doc().selection(), (QStringList{QStringLiteral("发票号2"), QStringLiteral("甲")}));
         QCOMPARE(pasted.items.at(pasted.indexOf(QStringLiteral("发票号2"))).rectMm, QRectF(170, 5, 40, 8));
         QCOMPARE(pasted.items.last(), boxes().items.at(5));
+        // The copy under a name of its own prints what is filled into the item it was copied from,
+        // as the original does.
+        Report printed;
+        printed.setTemplate(pasted);
+        QVERIFY(printed.setText(QStringLiteral("发票号"), QStringLiteral("00012345")));
+        for (const char* name : {"发票号", "发票号2"})
+            QCOMPARE(printed.findItem(QString::fromUtf8(name))->text, QStringLiteral("00012345"));
+        QCOMPARE(printed.missingItems(), QStringList());
         QCOMPARE(to.doc().undoStack()->count(), 1);
         to.doc().undoStack()->undo();
         QCOMPARE(to.doc().reportTemplate(), form());

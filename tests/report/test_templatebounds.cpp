@@ -93,7 +93,8 @@ private slots:
         QTest::newRow("zero") << QJsonValue(0) << "不支持的模板格式版本";
         QTest::newRow("text") << QJsonValue(QStringLiteral("1")) << "不支持的模板格式版本";
         QTest::newRow("2") << QJsonValue(2) << "";
-        QTest::newRow("newer") << QJsonValue(3) << "比本程序支持的版本 2 新";
+        QTest::newRow("3") << QJsonValue(3) << "";
+        QTest::newRow("newer") << QJsonValue(4) << "比本程序支持的版本 3 新";
     }
     void formatVersion() {
         QFETCH(QJsonValue, version);

@@ -124,6 +124,14 @@ private slots:
         const Result<ReportTemplate> back = templateFromJson(text);
         QVERIFY2(back.ok(), qPrintable(back.error()));
         QCOMPARE(*back, tpl);
+
+        // A copy filled as another item takes version 3, and only then.
+        tpl.items[3].shows = tpl.items[2].name;
+        const QByteArray withCopy = templateToJson(tpl);
+        QVERIFY(withCopy.contains("\"formatVersion\": 3"));
+        const Result<ReportTemplate> copyBack = templateFromJson(withCopy);
+        QVERIFY2(copyBack.ok(), qPrintable(copyBack.error()));
+        QCOMPARE(*copyBack, tpl);
     }
 
     void faultyTemplatesAreRefused_data() {
@@ -146,6 +154,9 @@ private slots:
         QTest::newRow("lock in a version 1 file")
             << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("locked"), true); }))
             << QStringLiteral("locked");
+        QTest::newRow("copy in a version 1 file")
+            << json(withItem(3, [](QJsonObject& o) { o.insert(QStringLiteral("shows"), QStringLiteral("发票号")); }))
+            << QStringLiteral("shows");
         root = fixtureObject();
         root.insert(QStringLiteral("underlay"), underlayJson());
         QTest::newRow("scan in a version 1 file") << json(root) << QStringLiteral("underlay");
