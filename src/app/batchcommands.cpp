@@ -8,6 +8,7 @@
 #include "app/importcommand.h"
 #include "app/printcommand.h"
 #include "app/statscommand.h"
+#include "app/stockcommand.h"
 
 #include <vector>
 
@@ -31,6 +32,7 @@ const std::vector<Command>& commands() {
          backupcommand::usage},
         {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},
         {statscommand::isStatsCommand, statscommand::run, statscommand::usage},
+        {stockcommand::isStockCommand, stockcommand::run, stockcommand::usage},
         {databasecommand::isDatabaseCommand, databasecommand::run, databasecommand::usage},
     };
     return all;

@@ -15,8 +15,10 @@ namespace schema {
 // with their amounts in cents, for the statistics; 6: the row version of 主信息; 7: that index holds
 // the plain amounts, which the statements read into cents; 8: an index of the invoice dates not
 // written yyyy-MM-dd, so a date range reads through indexes alone; 9: the server's function that adds
-// a goods line and rewrites its invoice's totals in one call (the embedded file is unchanged).
-constexpr int kVersion = 9;
+// a goods line and rewrites its invoice's totals in one call (the embedded file is unchanged);
+// 10: 发票领用存, the rolls of stock received, and the index of the invoices by 地区代码 that the
+// rolls' sheets are counted through.
+constexpr int kVersion = 10;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

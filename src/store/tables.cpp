@@ -65,7 +65,8 @@ const Table& invoiceHeaders() {
                           index("主信息_开票日期", "开票日期"),
                           untidyDates(),
                           index("主信息_购货ID", "购货ID"),
-                          index("主信息_销货ID", "销货ID")}};
+                          index("主信息_销货ID", "销货ID"),
+                          index("主信息_地区代码", "地区代码")}};
     return t;
 }
 
@@ -140,10 +141,22 @@ const Table& calibrations() {
     return t;
 }
 
+// The rolls of pre-printed stock received: each sheet carries its 发票代码 and a number of the roll's
+// range, both printed by the tax office. The numbers keep the width they were typed with
+// (00000001), so they compare as the invoices' 发票号 are written.
+const Table& stockRolls() {
+    static const Table t{QStringLiteral("发票领用存"),
+                         {key(), text("发票代码"), text("票种"), text("起始号码"), text("终止号码"),
+                          text("领用日期", Role::Date)},
+                         {index("发票领用存_发票代码", "发票代码")},
+                         10};
+    return t;
+}
+
 const QVector<const Table*>& all() {
     static const QVector<const Table*> tables = {
-        &invoiceHeaders(), &cipherAreas(), &invoiceLines(), &buyers(),          &sellers(),
-        &goods(),          &users(),       &printOptions(), &templateFolders(), &calibrations()};
+        &invoiceHeaders(), &cipherAreas(), &invoiceLines(),    &buyers(),       &sellers(),    &goods(),
+        &users(),          &printOptions(), &templateFolders(), &calibrations(), &stockRolls()};
     return tables;
 }
 

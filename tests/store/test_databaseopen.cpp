@@ -149,6 +149,26 @@ private slots:
         QCOMPARE(q.value(1).toString(), QStringLiteral("2026/3/6"));
     }
 
+    // A file of schema 9 gains the rolls of stock and the index of the invoices by 地区代码, and
+    // keeps its invoices.
+    void stockRollsAreAdded() {
+        const QString path = m_dir.filePath(QStringLiteral("schema9.mdb"));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("DROP TABLE 发票领用存"), QStringLiteral("DROP INDEX 主信息_地区代码"),
+                      QStringLiteral("INSERT INTO 主信息(发票号, 地区代码) VALUES('00000001', '3200261130')"),
+                      QStringLiteral("PRAGMA user_version = 9")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                      "(SELECT count(*) FROM 发票领用存), "
+                                      "(SELECT 发票号 FROM 主信息 INDEXED BY 主信息_地区代码 WHERE 地区代码 = '3200261130')")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("00000001"));
+    }
+
     // A file of schema 5 gains the row version of each invoice, 0 for those it stores.
     void rowVersionIsAdded() {
         const QString path = m_dir.filePath(QStringLiteral("schema5.mdb"));

@@ -180,12 +180,15 @@ private slots:
     }
 
     // A database set up at schema 5 gains the row version when a workstation opens it, the index of
-    // lines by rate and that of the dates not written yyyy-MM-dd; two opening it at once add them once.
+    // lines by rate, that of the dates not written yyyy-MM-dd and the rolls of stock with the
+    // invoices' index by 地区代码; two opening it at once add them once.
     void rowVersionIsAdded() {
         const ConnectionDescription d = testDatabase(m_dir, QString());
         QVERIFY(Database::open(d).ok());
         runOn(d, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN hemlun_row_version"),
                   QStringLiteral("DROP INDEX 主信息_开票日期_其他写法"),
+                  QStringLiteral("DROP INDEX 主信息_地区代码"),
+                  QStringLiteral("DROP TABLE 发票领用存"),
                   QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
                   QStringLiteral("UPDATE hemlun_schema SET version = 5")});
         // Each workstation's connection belongs to its thread: what it found is kept as text.
@@ -220,6 +223,13 @@ private slots:
                      .value()
                      .toInt(),
                  1);
+        QCOMPARE(sql::singleValue((*db)->connection(),
+                                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                                 "current_schema() AND indexname IN ('主信息_地区代码', "
+                                                 "'发票领用存_发票代码')"))
+                     .value()
+                     .toInt(),
+                 2);
     }
 
     // Values come back typed as the embedded engine gives them; blank text in a number column

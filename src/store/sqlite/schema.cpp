@@ -98,17 +98,21 @@ Status addRowVersion(QSqlDatabase db) {
     return run(db, QStringLiteral("ALTER TABLE 主信息 ADD COLUMN ") + columnDefinition(dialect(), column));
 }
 
-// The table with its indexes.
-Status createTable(QSqlDatabase db, const tables::Table& table) {
+// The table with its indexes; with `unlessThere`, a table of that name already there is kept (a file
+// a newer program wrote and an older one stamped back).
+Status createTable(QSqlDatabase db, const tables::Table& table, bool unlessThere = false) {
+    const QString create = unlessThere ? QStringLiteral("CREATE TABLE IF NOT EXISTS") : QStringLiteral("CREATE TABLE");
     QStringList columns;
     for (const tables::Column& column : table.columns)
         columns << columnDefinition(dialect(), column);
-    if (Status s = run(
-            db, QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", "))));
+    if (Status s = run(db, QStringLiteral("%1 %2 (%3)").arg(create, table.name, columns.join(QStringLiteral(", "))));
         !s)
         return s;
     for (const tables::Index& index : table.indexes) {
-        if (Status s = run(db, indexStatement(table, index)); !s)
+        QString statement = indexStatement(table, index);
+        if (unlessThere)
+            statement.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
+        if (Status s = run(db, statement); !s)
             return s;
     }
     return Status::success();
@@ -176,6 +180,12 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (fromVersion < 8) {
         if (Status s = addIndex(db, tables::invoiceHeaders(), QStringLiteral("主信息_开票日期_其他写法")); !s)
+            return s;
+    }
+    if (fromVersion < 10) {
+        if (Status s = createTable(db, tables::stockRolls(), true); !s)
+            return s;
+        if (Status s = addIndex(db, tables::invoiceHeaders(), QStringLiteral("主信息_地区代码")); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)

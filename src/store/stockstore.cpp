@@ -1,0 +1,79 @@
+#include "store/stockstore.h"
+
+#include "store/sqlquery.h"
+#include "store/transaction.h"
+
+namespace {
+
+const QString kColumns = QStringLiteral("ID, 发票代码, 票种, 起始号码, 终止号码, 领用日期");
+
+StockRoll readRoll(const sql::Query& r) {
+    return StockRoll{r.value(0).toLongLong(),
+                     sql::text(r.value(1)),
+                     sql::text(r.value(2)),
+                     sql::text(r.value(3)),
+                     sql::text(r.value(4)),
+                     QDate::fromString(sql::text(r.value(5)), Qt::ISODate)};
+}
+
+// The rolls' numbers are checked digits of at most 18, so they compare as integers whatever their
+// width.
+qint64 numberOf(const QString& text) {
+    return text.toLongLong();
+}
+
+} // namespace
+
+Result<QVector<StockRoll>> StockStore::rolls() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM 发票领用存 ORDER BY 领用日期, 发票代码, 起始号码, ID")
+                                    .arg(kColumns));
+        !s)
+        return s;
+    return sql::rows(q, readRoll);
+}
+
+Result<qint64> StockStore::add(const StockRoll& roll) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM 发票领用存 WHERE 发票代码 = ? ORDER BY 起始号码").arg(kColumns),
+                             {roll.code});
+        !s)
+        return s;
+    const Result<QVector<StockRoll>> same = sql::rows(q, readRoll);
+    if (!same)
+        return same.status();
+    for (const StockRoll& other : *same) {
+        if (numberOf(roll.first) <= numberOf(other.last) && numberOf(other.first) <= numberOf(roll.last))
+            return Status::failure(ErrorKind::Refused,
+                                   QStringLiteral("发票代码%1的号码段%2-%3与%4领用的号码段%5-%6重叠")
+                                       .arg(roll.code, roll.first, roll.last, other.received.toString(Qt::ISODate),
+                                            other.first, other.last));
+    }
+    sql::Query insert(m_db);
+    if (Status s = sql::exec(insert,
+                             QStringLiteral("INSERT INTO 发票领用存(发票代码, 票种, 起始号码, 终止号码, 领用日期) "
+                                            "VALUES(?,?,?,?,?)"),
+                             {roll.code, roll.kind, roll.first, roll.last, roll.received.toString(Qt::ISODate)});
+        !s)
+        return s;
+    const Result<QVariant> key = sql::singleValue(
+        m_db, QStringLiteral("SELECT max(ID) FROM 发票领用存 WHERE 发票代码 = ? AND 起始号码 = ?"),
+        {roll.code, roll.first});
+    if (!key)
+        return key.status();
+    if (Status s = tx.commit(); !s)
+        return s;
+    return key->toLongLong();
+}
+
+Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号, 开票日期 FROM 主信息 WHERE 地区代码 = ? ORDER BY 发票号"),
+                             {code});
+        !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) { return SheetUse{sql::text(r.value(0)), sql::text(r.value(1))}; });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+// A roll of pre-printed stock (发票领用存): sheets numbered first to last under one 发票代码.
+struct StockRoll {
+    qint64 id = 0;
+    QString code;  // 发票代码
+    QString kind;  // 票种: 专用发票 or 普通发票
+    QString first; // 起始号码, with the width printed on the sheets (00000001)
+    QString last;  // 终止号码
+    QDate received;
+};
+
+// An invoice stored under a 发票代码: its number and its date as stored.
+struct SheetUse {
+    QString number;
+    QString date;
+};
+
+// The rolls of stock received, and the invoices that used their sheets.
+class StockStore {
+public:
+    explicit StockStore(const Database& db) : m_db(db.connection()) {}
+
+    // Every roll, oldest first (by date received, then code and first number).
+    Result<QVector<StockRoll>> rolls() const;
+    // Stores `roll` (checked by the caller) and gives its key. A roll sharing a number with another
+    // of its 发票代码 is refused (ErrorKind::Refused), naming that roll; the check and the insert are
+    // one write, so two workstations cannot both add overlapping rolls.
+    Result<qint64> add(const StockRoll& roll);
+    // The invoices whose 地区代码 is `code`, in number order.
+    Result<QVector<SheetUse>> usesUnder(const QString& code) const;
+
+private:
+    QSqlDatabase m_db;
+};
