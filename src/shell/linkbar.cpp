@@ -2,6 +2,7 @@
 
 #include "shell/appicon.h"
 #include "shell/linkopener.h"
+#include "ui/dialogs.h"
 #include "ui/hoverlinklabel.h"
 
 #include <QEvent>
@@ -34,7 +35,7 @@ LinkBar::LinkBar(const WebLinks& links, QWidget* parent) : QFrame(parent), m_lin
     picture->setObjectName(QStringLiteral("Image3"));
     picture->setPixmap(appIcon().pixmap(22, 22));
     if (links.homepage.isEmpty()) {
-        picture->setToolTip(QStringLiteral("Hemlun增值税发票打印管理系统"));
+        picture->setToolTip(kAppTitle);
     } else {
         picture->setCursor(Qt::SizeAllCursor);
         picture->setToolTip(links.homepage);

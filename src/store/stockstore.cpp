@@ -1,5 +1,6 @@
 #include "store/stockstore.h"
 
+#include "store/invoicestore.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -76,4 +77,58 @@ Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
         !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) { return SheetUse{sql::text(r.value(0)), sql::text(r.value(1))}; });
+}
+
+Result<std::optional<NextSheet>> StockStore::nextSheet() const {
+    // Each roll with the highest number used on it, compared as text of the roll's width: the
+    // invoices' 地区代码 index finds them.
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1, (SELECT max(h.发票号) FROM 主信息 h WHERE h.地区代码 = "
+                                               "r.发票代码 AND length(h.发票号) = length(r.起始号码) AND h.发票号 "
+                                               "BETWEEN r.起始号码 AND r.终止号码) FROM 发票领用存 r "
+                                               "ORDER BY r.领用日期, r.发票代码, r.起始号码, r.ID")
+                                    .arg(QStringLiteral("r.ID, r.发票代码, r.票种, r.起始号码, r.终止号码, r.领用日期")));
+        !s)
+        return s;
+    const Result<QVector<std::pair<StockRoll, QString>>> rolls = sql::rows(q, [](const sql::Query& r) {
+        return std::make_pair(readRoll(r), sql::text(r.value(6)));
+    });
+    if (!rolls)
+        return rolls.status();
+    constexpr qint64 kLookAhead = 50;
+    for (const auto& [roll, highest] : *rolls) {
+        const qint64 last = numberOf(roll.last);
+        qint64 from = highest.isEmpty() ? numberOf(roll.first) : numberOf(highest) + 1;
+        while (from <= last) {
+            QStringList candidates;
+            for (qint64 n = from; n <= last && n < from + kLookAhead; ++n)
+                candidates << QString::number(n).rightJustified(int(roll.first.size()), QLatin1Char('0'));
+            const Result<QSet<QString>> taken = InvoiceStore(m_database).takenAmong(candidates);
+            if (!taken)
+                return taken.status();
+            for (const QString& number : candidates) {
+                if (!taken->contains(number))
+                    return std::optional<NextSheet>(NextSheet{roll, number, last - numberOf(number) + 1});
+            }
+            from += kLookAhead;
+        }
+    }
+    return std::optional<NextSheet>();
+}
+
+Result<bool> StockStore::anyRoll() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 发票领用存 LIMIT 1")); !s)
+        return s;
+    return sql::hasRow(q);
+}
+
+Result<bool> StockStore::inRoll(const QString& code, const QString& number) const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 1 FROM 发票领用存 WHERE 发票代码 = ? AND length(起始号码) = ? "
+                                               "AND 起始号码 <= ? AND 终止号码 >= ? LIMIT 1"),
+                             {code.trimmed(), int(number.trimmed().size()), number.trimmed(), number.trimmed()});
+        !s)
+        return s;
+    return sql::hasRow(q);
 }

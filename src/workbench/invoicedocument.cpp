@@ -94,6 +94,12 @@ void InvoiceDocument::startNew(const std::optional<InvoiceHeader>& lastEntered, 
     emit changed(kWhole);
 }
 
+void InvoiceDocument::proposeSheet(const QString& number, const QString& areaCode) {
+    m_invoice.header.number = number;
+    m_invoice.header.areaCode = areaCode;
+    emit changed(kWhole);
+}
+
 namespace {
 
 // The first number after `number`, counted as the proposal for a new invoice counts, that no stored

@@ -104,6 +104,9 @@ public:
     // that one's, its area code kept, today's date, version 84, totals 0, no parties. The names the
     // lists show stay.
     void startNew(const std::optional<InvoiceHeader>& lastEntered, const QDate& today);
+    // The new invoice goes on the next sheet of the stock: its number and the 发票代码 the sheet
+    // bears as its area code, proposed as startNew proposes, so nothing is unsaved yet.
+    void proposeSheet(const QString& number, const QString& areaCode);
     void endNew() { m_addingNew = false; }
     // What the operator typed becomes a new invoice being entered, numbered with the first number
     // after `lastEntered` that no invoice holds. The lines, cipher area and check code stay with the

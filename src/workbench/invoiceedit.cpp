@@ -1,7 +1,9 @@
 // New invoice, cancel new, save (insert or update) and delete.
 #include "workbench/invoiceform.h"
 
+#include "base/invoicenumber.h"
 #include "store/invoicestore.h"
+#include "store/stockstore.h"
 #include "ui/dialogs.h"
 #include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
@@ -27,6 +29,7 @@ void InvoiceForm::startNewInvoice() {
     tips().setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2."
                                   "点击保存发票！\n\n3.点击添加商品信息！"));
     m_document.startNew(*last, QDate::currentDate());
+    proposeStockSheet();
     // No party chosen yet: a name left showing would be saved without its key.
     showChosenParties(std::nullopt, std::nullopt);
     enableInvoiceButtons(false);
@@ -67,9 +70,46 @@ void InvoiceForm::focusOn(InvoiceDocument::Focus focus) {
     }
 }
 
+// Where the office keeps a ledger of its stock, a new invoice goes on the next sheet of the oldest
+// roll with sheets left, and a roll running out is said.
+void InvoiceForm::proposeStockSheet() {
+    const Result<std::optional<NextSheet>> sheet = StockStore(m_db).nextSheet();
+    if (!sheet) {
+        showDatabaseError(this, sheet.error());
+        return;
+    }
+    if (!*sheet)
+        return;
+    const NextSheet& next = **sheet;
+    m_document.proposeSheet(next.number, next.roll.code);
+    if (next.left < kFewSheetsLeft)
+        emit statusMessage(QStringLiteral("发票代码%1的发票段%2-%3只剩%4份，请及时领用。")
+                               .arg(next.roll.code, next.roll.first, next.roll.last)
+                               .arg(next.left));
+}
+
+// A new invoice numbered outside every roll entered would not be accounted for: the operator says
+// so first. An office that enters no rolls is asked nothing.
+bool InvoiceForm::numberIsOnStockOrAccepted() {
+    const QString number = m_ui.number->text().trimmed();
+    if (hemlun::invoiceNumberProblem(number) != hemlun::InvoiceNumberProblem::None)
+        return true; // the save says what is wrong with it
+    const StockStore stock(m_db);
+    const Result<bool> any = stock.anyRoll();
+    const Result<bool> inRoll = any && *any ? stock.inRoll(m_ui.areaCode->text(), number) : Result<bool>(true);
+    if (!any || !inRoll) {
+        showDatabaseError(this, !any ? any.error() : inRoll.error());
+        return false;
+    }
+    return *inRoll || askYesNo(this, QStringLiteral("发票号%1不在已领用的发票段内，是否仍要保存？").arg(number),
+                               Dialogs::Default::No);
+}
+
 void InvoiceForm::saveInvoice() {
     using Kind = InvoiceDocument::SaveOutcome::Kind;
     const bool inserting = m_document.isAddingNew();
+    if (inserting && !numberIsOnStockOrAccepted())
+        return;
     const InvoiceDocument::SaveOutcome outcome = m_document.save();
     if (inserting) // the number is saved trimmed, and shows so
         m_ui.number->setText(m_document.invoice().header.number);

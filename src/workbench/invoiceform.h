@@ -76,11 +76,17 @@ signals:
     void sellersRequested();
     // 快速打印.
     void fastPrintRequested();
+    // A word for the status line (a roll of stock running out).
+    void statusMessage(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // invoiceedit.cpp: the stock of paper behind a new invoice
+    static constexpr qint64 kFewSheetsLeft = 10;
+    void proposeStockSheet();
+    bool numberIsOnStockOrAccepted();
     // invoiceform.cpp
     void connectActions();
     void tell(const QString& text);

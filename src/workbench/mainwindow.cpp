@@ -1,5 +1,6 @@
 #include "workbench/mainwindow.h"
 #include "workbench/wirestats.h"
+#include "workbench/wirestock.h"
 
 #include "printing/printactions.h"
 #include "store/serverwait.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QScrollArea>
+#include <QStatusBar>
 
 MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, WorkbenchSetup setup,
                        QWidget* parent)
@@ -33,6 +35,10 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireTemplateEditor();
     wireBrowser();
     wireStatistics(this, m_db, m_setup.dataFolder);
+    wireStock(this, m_db, m_setup.dataFolder);
+    connect(m_form, &InvoiceForm::statusMessage, this, [this](const QString& text) {
+        statusBar()->showMessage(text, 15000);
+    });
     wireExchange();
     wireUsers();
     wireShell();

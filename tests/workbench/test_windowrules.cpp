@@ -76,7 +76,7 @@ private slots:
     void openedWindows_data() {
         QTest::addColumn<QString>("trigger"); // an action's or a button's name
         for (const char* name :
-             {"Command4", "buyers", "sellers", "goods", "usermanage", "issuedinvoices", "statistics", "help",
+             {"Command4", "buyers", "sellers", "goods", "usermanage", "issuedinvoices", "statistics", "stockledger", "help",
               "gettingstarted", "taxcalc", "reversecalc", "datacheck", "userform", "backup", "PrintSelect",
               "PrintOneMod", "PrintListMod", "a108", "a108t", "qindan", "PrintOne", "ListPiao", "PrintList"})
             QTest::newRow(name) << QString::fromUtf8(name);
