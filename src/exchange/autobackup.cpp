@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTextStream>
 #include <algorithm>
 
@@ -98,6 +99,10 @@ Settings settings(const QString& dataFolder) {
         ini.setValue(kKeepKey, s.keep);
     s.intervalDays = std::max(0, ini.value(kIntervalKey, s.intervalDays).toInt());
     s.keep = std::max(1, ini.value(kKeepKey, s.keep).toInt());
+    s.chosen = ini.value(QStringLiteral("autoBackup/thisWorkstation"), false).toBool();
+    s.station = ini.value(QStringLiteral("autoBackup/station")).toString().trimmed();
+    if (s.station.isEmpty())
+        s.station = QSysInfo::machineHostName();
     return s;
 }
 

@@ -15,6 +15,11 @@ namespace autobackup {
 struct Settings {
     int intervalDays = 1; // 0 turns automatic backups off
     int keep = 7;
+    // On a database several workstations share, one of them makes the backup (store/backupstation.h):
+    // this one when chosen ([autoBackup] thisWorkstation=true), known to the others by its name
+    // ([autoBackup] station, else the computer's).
+    bool chosen = false;
+    QString station;
 };
 
 // [autoBackup] intervalDays and keep of hemlun.ini; missing keys are written with their defaults so

@@ -1,5 +1,6 @@
 #include "../support/testdatabase.h"
 #include "store/accountroles.h"
+#include "store/backupstation.h"
 #include "store/changewatch.h"
 #include "store/database.h"
 #include "store/goodsstore.h"
@@ -83,6 +84,28 @@ private slots:
         QVERIFY2(copied.ok(), qPrintable(copied.error()));
         QCOMPARE(UserStore(**server).list().value().first().name, QStringLiteral("李四"));
         QCOMPARE(passwords(**server), QStringList{QString()});
+    }
+
+    // One workstation makes the daily backup of the shared database: the first to close takes the
+    // duty, the one chosen in its settings takes it over, and any other does once the one named has
+    // made no backup for two days.
+    void oneWorkstationBacksTheServerUp() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        BackupStation station(**db);
+        const auto claims = [&](const QString& name, bool chosen) { return station.claim(name, chosen).value(); };
+        QVERIFY(claims(QStringLiteral("前台"), false));
+        QVERIFY(!claims(QStringLiteral("财务"), false));
+        QVERIFY(claims(QStringLiteral("前台"), false));
+        QVERIFY(claims(QStringLiteral("财务"), true));
+        QVERIFY(!claims(QStringLiteral("前台"), false));
+        QVERIFY(station.backedUp(QStringLiteral("财务")).ok());
+        runOn(d, {QStringLiteral("UPDATE hemlun_backup_station SET backed_up_at = now() - interval '47 hours'")});
+        QVERIFY(!claims(QStringLiteral("前台"), false));
+        runOn(d, {QStringLiteral("UPDATE hemlun_backup_station SET backed_up_at = now() - interval '49 hours'")});
+        QVERIFY(claims(QStringLiteral("前台"), false));
+        QVERIFY(!claims(QStringLiteral("财务"), false));
     }
 
     void placeholdersAreNumberedOutsideQuotes_data() {

@@ -100,7 +100,7 @@ inline int testTableCount(const QSqlDatabase& db) {
     QSqlQuery q(db);
     const bool server = db.driverName() == QLatin1String("QPSQL");
     q.exec(server ? QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() "
-                                   "AND tablename <> 'hemlun_schema'")
+                                   "AND tablename NOT LIKE 'hemlun\\_%'")
                   : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE "
                                    "'sqlite_%'"));
     q.next();

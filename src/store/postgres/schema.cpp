@@ -1,5 +1,6 @@
 #include "store/postgres/schema.h"
 
+#include "store/postgres/backupstation.h"
 #include "store/postgres/invoicewrites.h"
 #include "store/postgres/postgresqldialect.h"
 #include "store/schema.h"
@@ -177,8 +178,10 @@ Status dropSchema(QSqlDatabase db) {
         if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + (*it)->name); !s)
             return s;
     }
-    if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + kVersionTable); !s)
-        return s;
+    for (const QString& ours : {kVersionTable, kBackupStationTable}) {
+        if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + ours); !s)
+            return s;
+    }
     if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + kLineFunction); !s)
         return s;
     for (const char* function : {"hemlun_cents(double precision)", "hemlun_date(text)", "hemlun_key(text)",
@@ -230,6 +233,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = addStockRolls(db); !s)
             return s;
     }
+    if (now < 11) {
+        if (Status s = createBackupStationTable(db); !s)
+            return s;
+    }
     if (Status s =
             run(db, QStringLiteral("UPDATE %1 SET version = ?").arg(kVersionTable), {schema::kVersion});
         !s)
@@ -248,6 +255,8 @@ Status createSchema(QSqlDatabase db) {
             return s;
     }
     if (Status s = makeLineFunction(db); !s)
+        return s;
+    if (Status s = createBackupStationTable(db); !s)
         return s;
     if (Status s = run(db, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"),
                        {schema::kDefaultPrintOptions});
