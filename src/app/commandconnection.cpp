@@ -105,7 +105,8 @@ std::optional<QString> newPassword(const QString& whom) {
 #endif
     {
         QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
+        // Unbuffered: the next account's line stays in standard input for the next question.
+        if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
             return std::nullopt;
         password = QString::fromLocal8Bit(in.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     }

@@ -7,9 +7,11 @@
 #include "store/accountroles.h"
 #include "store/database.h"
 #include "store/postgres/copy.h"
+#include "store/userstore.h"
 
 #include <QDir>
 #include <QTextStream>
+#include <algorithm>
 
 namespace databasecommand {
 namespace {
@@ -112,6 +114,40 @@ int init(const ConnectionDescription& d, const QString& administrator, const QSt
     return 0;
 }
 
+// After a copy onto a server whose accounts are its roles: a role for each copied account that has
+// none, with a new password asked for each (the file's hashes cannot become the server's).
+void makeRolesForCopiedAccounts(const ConnectionDescription& target, const Database& source) {
+    auto db = commandconnection::open(target, Database::Creation::Never);
+    if (!db)
+        return;
+    AccountRoles roles(**db);
+    const Result<bool> inUse = roles.inUse();
+    const Result<QVector<User>> copied = UserStore(source).list();
+    const Result<QVector<ServerAccount>> existing = roles.list();
+    if (!inUse || !*inUse || !copied || !existing)
+        return;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    for (const User& user : *copied) {
+        const QString name = user.name.trimmed();
+        const bool there = std::any_of(existing->begin(), existing->end(), [&](const ServerAccount& a) {
+            return a.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (name.isEmpty() || there)
+            continue;
+        const std::optional<QString> password = commandconnection::newPassword(QStringLiteral("账户“%1”").arg(name));
+        QString problem = password ? hemlun::newPasswordProblem(*password) : QStringLiteral("没有得到密码");
+        if (problem.isEmpty()) {
+            if (Status s = roles.add(name, *password, false); !s)
+                problem = s.error();
+        }
+        if (problem.isEmpty())
+            out << QStringLiteral("已创建账户“%1”。").arg(name) << Qt::endl;
+        else
+            err << QStringLiteral("账户“%1”未创建：%2").arg(name, problem) << Qt::endl;
+    }
+}
+
 int copy(ConnectionDescription target, const QString& fromFolder) {
     if (target.backend != ConnectionDescription::Backend::Postgresql)
         return fail(kRefused,
@@ -141,6 +177,7 @@ int copy(ConnectionDescription target, const QString& fromFolder) {
     out << QStringLiteral("已将“%1”复制到数据库“%2”，行数和金额合计核对无误。")
                .arg(QDir::toNativeSeparators(sourceFile), target.where())
         << Qt::endl;
+    makeRolesForCopiedAccounts(target, **source);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/schema.h"
+#include "store/userstore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -479,6 +480,42 @@ private slots:
     }
 
     // A value the server cannot take stops the copy: exit 3, and the database is empty again.
+    // A copy onto a server whose accounts are its roles makes a role for each copied account, with a
+    // new password asked for each (a file's hashes cannot become the server's); one refused is said.
+    void copiedAccountsBecomeServerRoles() {
+        if (!testOnServer())
+            QSKIP("needs the test cluster");
+        QTemporaryDir home;
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        configure(home.path(), d);
+        const QString unique = QString::number(QCoreApplication::applicationPid());
+        const QString first = QStringLiteral("会计甲") + unique;
+        const QString second = QStringLiteral("会计乙") + unique;
+        QCOMPARE(runProgram(home.path(), {"database", "init", "--admin", QStringLiteral("管理") + unique},
+                            "Verwalter 1\n")
+                     .status,
+                 0);
+        const QString from = sourceFolder(QStringLiteral("accounts"));
+        {
+            auto source = Database::open(ConnectionDescription::sqliteFile(QDir(from).filePath("DataBase.mdb")));
+            QVERIFY(source.ok());
+            for (const QString& name : {first, second}) {
+                User user;
+                user.name = name;
+                user.passwordHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g");
+                QVERIFY(UserStore(**source).insert(user).ok());
+            }
+        }
+        const Run r = runProgram(home.path(), {"database", "copy", "--from", from}, "Buchhalter 1\nkurz\n");
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("已创建账户“%1”。\n").arg(first)), qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("账户“%1”未创建：密码至少需要8个字符").arg(second)), qPrintable(r.err));
+        ConnectionDescription asFirst = d;
+        asFirst.user = first;
+        asFirst.password = QStringLiteral("Buchhalter 1");
+        QVERIFY(Database::open(asFirst, Database::Creation::Never).ok());
+    }
+
     void aFailedCopyLeavesNothing() {
         if (!testOnServer())
             QSKIP("needs the test cluster");
