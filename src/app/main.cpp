@@ -16,6 +16,7 @@
 #include "ui/chineselocale.h"
 #include "ui/dialogs.h"
 #include "users/loginwindow.h"
+#include "workbench/invoiceform.h"
 #include "workbench/mainwindow.h"
 
 #include <QApplication>
@@ -186,6 +187,7 @@ int main(int argc, char* argv[]) {
         &login, &LoginWindow::loggedIn, &mainWindow,
         [&] {
             loggedIn = true;
+            mainWindow.form().setAccount(login.userName());
             showAutoBackupFailure(&mainWindow, home);
         },
         Qt::QueuedConnection);

@@ -18,8 +18,9 @@ namespace schema {
 // a goods line and rewrites its invoice's totals in one call (the embedded file is unchanged);
 // 10: 发票领用存, the rolls of stock received, and the index of the invoices by 地区代码 that the
 // rolls' sheets are counted through; 11: the server's row naming the workstation that makes the
-// daily automatic backup (the embedded file is unchanged).
-constexpr int kVersion = 11;
+// daily automatic backup (the embedded file is unchanged); 12: 作废发票, the marks of voided
+// invoices.
+constexpr int kVersion = 12;
 
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.

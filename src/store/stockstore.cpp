@@ -72,11 +72,14 @@ Result<qint64> StockStore::add(const StockRoll& roll) {
 
 Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号, 开票日期 FROM 主信息 WHERE 地区代码 = ? ORDER BY 发票号"),
+    if (Status s = sql::exec(q, QStringLiteral("SELECT h.发票号, h.开票日期, EXISTS(SELECT 1 FROM 作废发票 v WHERE "
+                                               "v.发票号 = h.发票号) FROM 主信息 h WHERE h.地区代码 = ? ORDER BY h.发票号"),
                              {code});
         !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) { return SheetUse{sql::text(r.value(0)), sql::text(r.value(1))}; });
+    return sql::rows(q, [](const sql::Query& r) {
+        return SheetUse{sql::text(r.value(0)), sql::text(r.value(1)), r.value(2).toBool()};
+    });
 }
 
 Result<std::optional<NextSheet>> StockStore::nextSheet() const {

@@ -17,10 +17,11 @@ struct StockRoll {
     QDate received;
 };
 
-// An invoice stored under a 发票代码: its number and its date as stored.
+// An invoice stored under a 发票代码: its number, its date as stored, and whether it was voided.
 struct SheetUse {
     QString number;
     QString date;
+    bool voided = false;
 };
 
 // The sheet a new invoice is proposed on: a number of the oldest roll with sheets left after its

@@ -153,10 +153,21 @@ const Table& stockRolls() {
     return t;
 }
 
+// The invoices voided (作废): each kept as it was in 主信息 with its lines, marked here once with
+// why, by whom, on which workstation and when.
+const Table& voidMarks() {
+    static const Table t{QStringLiteral("作废发票"),
+                         {key(), text("发票号"), text("作废原因"), text("作废账户"), text("作废工作站"),
+                          text("作废时间")},
+                         {{QStringLiteral("作废发票_发票号"), QStringLiteral("发票号"), true}},
+                         12};
+    return t;
+}
+
 const QVector<const Table*>& all() {
     static const QVector<const Table*> tables = {
         &invoiceHeaders(), &cipherAreas(), &invoiceLines(),    &buyers(),       &sellers(),    &goods(),
-        &users(),          &printOptions(), &templateFolders(), &calibrations(), &stockRolls()};
+        &users(),          &printOptions(), &templateFolders(), &calibrations(), &stockRolls(), &voidMarks()};
     return tables;
 }
 

@@ -217,3 +217,7 @@ void LoginWindow::done(int result) {
     if (!m_loggedIn)
         emit exitRequested();
 }
+
+QString LoginWindow::userName() const {
+    return m_userName->currentText().trimmed();
+}

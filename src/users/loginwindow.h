@@ -29,6 +29,8 @@ public:
     LoginWindow(const QStringList& names, LogIn logIn, const QString& versionNow, QWidget* parent = nullptr);
 
     const QString& versionNow() const { return m_versionNow; }
+    // The account name as typed or chosen, blanks around dropped.
+    QString userName() const;
     // "0" until the latest version text has been fetched, and when the fetch gave nothing.
     const QString& versionNew() const { return m_versionNew; }
 

@@ -16,7 +16,8 @@
 
 void InvoiceForm::enableInvoiceButtons(bool on) {
     for (QPushButton* b :
-         {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine, m_ui.deleteLine})
+         {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine, m_ui.deleteLine,
+          m_ui.voidInvoice})
         b->setEnabled(on);
 }
 
@@ -108,7 +109,7 @@ bool InvoiceForm::numberIsOnStockOrAccepted() {
 void InvoiceForm::saveInvoice() {
     using Kind = InvoiceDocument::SaveOutcome::Kind;
     const bool inserting = m_document.isAddingNew();
-    if (inserting && !numberIsOnStockOrAccepted())
+    if (inserting ? !numberIsOnStockOrAccepted() : refuseIfVoided(QStringLiteral("修改")))
         return;
     const InvoiceDocument::SaveOutcome outcome = m_document.save();
     if (inserting) // the number is saved trimmed, and shows so
@@ -167,7 +168,7 @@ void InvoiceForm::deleteInvoice() {
         tell(QStringLiteral("没有可删除的开票信息！"));
         return;
     }
-    if (!askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
+    if (refuseIfVoided(QStringLiteral("删除")) || !askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
         return;
     // The invoice on screen is deleted, whatever has been typed into its number field since; when
     // another workstation changed it since it was shown, only once the operator has agreed again.

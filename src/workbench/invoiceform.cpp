@@ -67,6 +67,7 @@ void InvoiceForm::connectActions() {
 
     connect(m_ui.newInvoice, &QPushButton::clicked, this, &InvoiceForm::startNewInvoice);
     connect(m_ui.cancelNew, &QPushButton::clicked, this, &InvoiceForm::cancelNewInvoice);
+    connect(m_ui.voidInvoice, &QPushButton::clicked, this, &InvoiceForm::voidShownInvoice);
     connect(m_ui.saveInvoice, &QPushButton::clicked, this, &InvoiceForm::saveInvoice);
     connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &InvoiceForm::deleteInvoice);
     connect(m_ui.undoDelete, &QPushButton::clicked, this, &InvoiceForm::undoDeletion);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/invoiceprintdata.h"
+#include "store/voidstore.h"
 #include "workbench/invoicedocument.h"
 #include "store/invoicestore.h"
 #include "workbench/invoiceformui.h"
@@ -56,6 +57,11 @@ public:
     void setChanged(bool changed) { m_document.setChanged(changed); }
     // A new invoice is being entered and has not been inserted.
     bool isAddingNew() const { return m_document.isAddingNew(); }
+    // A voided invoice is a record kept as it was: `action` (修改, 删除, 打印 …) is refused, said to
+    // the operator, and true returned.
+    bool refuseIfVoided(const QString& action);
+    // The account logged in, written on what it marks (a voided invoice).
+    void setAccount(const QString& account) { m_account = account; }
     // The number of the stored invoice on screen (empty when none is).
     const QString& shownNumber() const { return m_document.stored().number; }
 
@@ -83,6 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // voiding.cpp: 作废发票, and the shown invoice's mark
+    void voidShownInvoice();
+    void readVoidMark();
     // invoiceedit.cpp: the stock of paper behind a new invoice
     static constexpr qint64 kFewSheetsLeft = 10;
     void proposeStockSheet();
@@ -158,6 +167,8 @@ private:
     // The fields the operator types into, each with the text of the document it shows.
     QVector<std::pair<QLineEdit*, InvoiceText>> m_textFields;
     QString m_templateFolder;
+    std::optional<VoidMark> m_voidMark; // the shown invoice's, when it was voided
+    QString m_account;
     bool m_templateFolderLoaded = false; // read at the first invoice shown and again on a change elsewhere
     // What 撤销删除 puts back: one of the two, until the program closes.
     std::optional<InvoiceRows> m_deletedInvoice;

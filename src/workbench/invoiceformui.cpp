@@ -231,6 +231,11 @@ void InvoiceFormUi::setup(QWidget* central) {
     deleteInvoice = button(actionFrame, QStringLiteral("删除发票"), QStringLiteral("删除发票&D"));
     cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
     undoDelete = button(actionFrame, QStringLiteral("撤销删除"), QStringLiteral("撤销删除&U"));
+    voidInvoice = button(actionFrame, QStringLiteral("作废发票"), QStringLiteral("作废发票&V"));
+    voidMark = new QLabel(actionFrame);
+    voidMark->setObjectName(QStringLiteral("作废标记"));
+    voidMark->setWordWrap(true);
+    voidMark->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
     searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
     searchNumber->setText(QStringLiteral("发票号"));
     searchNumber->setAccessibleName(QStringLiteral("发票号"));
@@ -248,8 +253,11 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(search, 2, 1);
         grid->addWidget(previous, 3, 0);
         grid->addWidget(next, 3, 1);
-        grid->addWidget(undoDelete, 4, 0, 1, 2);
+        grid->addWidget(voidInvoice, 4, 0);
+        grid->addWidget(undoDelete, 4, 1);
+        grid->addWidget(voidMark, 5, 0, 1, 2);
     }
+    voidMark->hide();
     cancelNew->hide();
     undoDelete->hide(); // until something is deleted
 

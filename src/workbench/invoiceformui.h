@@ -69,6 +69,8 @@ struct InvoiceFormUi {
     QPushButton* deleteInvoice = nullptr; // 删除发票
     QPushButton* cancelNew = nullptr;     // DelAdd
     QPushButton* undoDelete = nullptr;    // 撤销删除
+    QPushButton* voidInvoice = nullptr;   // 作废发票
+    QLabel* voidMark = nullptr;           // 作废标记: why and when the shown invoice was voided
     QLineEdit* searchNumber = nullptr;    // 搜索发票号
     QPushButton* search = nullptr;        // 搜索发票
     QPushButton* previous = nullptr;      // 上一条

@@ -18,6 +18,8 @@ void MainWindow::wirePrinting() {
 
     m_print = std::make_unique<printing::PrintActions>(m_db, m_setup.dataFolder, this);
     auto invoiceJob = [this](printing::InvoiceJobKind kind) {
+        if (m_form->refuseIfVoided(QStringLiteral("打印")))
+            return;
         m_print->runInvoiceJob(m_form->printData(), m_form->templateFolder(), kind);
     };
     connect(m_form, &InvoiceForm::fastPrintRequested, this,
@@ -27,5 +29,8 @@ void MainWindow::wirePrinting() {
     connect(m_menus.samplePreview, &QAction::triggered, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::ListPiao); });
     connect(m_menus.listPreview, &QAction::triggered, this,
-            [this] { m_print->runListJob(m_form->printData(), m_form->templateFolder()); });
+            [this] {
+                if (!m_form->refuseIfVoided(QStringLiteral("打印")))
+                    m_print->runListJob(m_form->printData(), m_form->templateFolder());
+            });
 }

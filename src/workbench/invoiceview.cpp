@@ -104,6 +104,7 @@ void InvoiceForm::showInvoice(const StoredInvoice& invoice) {
     if (!m_templateFolderLoaded)
         loadTemplateFolder();
     showChosenParties(invoice.buyer, invoice.seller);
+    readVoidMark();
 }
 
 void InvoiceForm::showNoInvoice() {
@@ -111,6 +112,7 @@ void InvoiceForm::showNoInvoice() {
     if (!m_templateFolderLoaded)
         loadTemplateFolder();
     showChosenParties(std::nullopt, std::nullopt);
+    readVoidMark();
 }
 
 void InvoiceForm::showParts(InvoiceDocument::Parts parts) {

@@ -49,6 +49,10 @@ void InvoiceForm::editLineCell(QTreeWidgetItem* item, int column) {
 void InvoiceForm::storeLineCell(int row, int column, const QString& typed) {
     if (row < 0 || row >= m_document.invoice().lines.size() || !m_document.hasStoredInvoice())
         return;
+    if (refuseIfVoided(QStringLiteral("修改商品明细"))) {
+        showLines(); // the cell shows the stored value again
+        return;
+    }
     InvoiceLine line = m_document.invoice().lines[row];
     line.invoiceNumber = m_document.stored().number;
     QString* field = column == kQuantity       ? &line.quantity

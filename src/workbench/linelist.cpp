@@ -34,6 +34,8 @@ void InvoiceForm::addLine() {
         tell(kSaveNewFirst);
         return;
     }
+    if (refuseIfVoided(QStringLiteral("添加商品明细")))
+        return;
     LineEntryDialog entry(m_db, m_document.stored().number, this);
     openThenReload(entry);
 }
@@ -43,6 +45,8 @@ void InvoiceForm::linesDoubleClicked() {
         tell(kSaveNewFirst);
         return;
     }
+    if (refuseIfVoided(QStringLiteral("修改商品明细")))
+        return;
     if (!m_document.invoice().lines.isEmpty()) {
         LineEditDialog edit(m_db, selectedLine(), this);
         edit.checkInvoiceVersion(m_document.stored().rowVersion);
@@ -54,6 +58,8 @@ void InvoiceForm::linesDoubleClicked() {
 }
 
 void InvoiceForm::deleteSelectedLine() {
+    if (refuseIfVoided(QStringLiteral("删除商品明细")))
+        return;
     if (const std::optional<InvoiceLine> line = selectedLine()) {
         // The row as the operator counts it in the list, not the line's key.
         const int row = m_ui.lines->indexOfTopLevelItem(m_ui.lines->currentItem()) + 1;

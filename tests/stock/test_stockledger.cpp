@@ -3,6 +3,7 @@
 #include "stock/stockreport.h"
 #include "stock/stockroll.h"
 #include "store/stockstore.h"
+#include "store/voidstore.h"
 
 #include "../support/testdatabase.h"
 
@@ -164,6 +165,38 @@ private slots:
                               "00000003-00000100",
                               "4400261130|专用发票|0|21|1|0|0|20|00000040-00000060|00000041||"
                               "00000040、00000042-00000060"}));
+    }
+
+    // An invoice is voided once, and only one that is stored; its sheet then counts as 作废.
+    void voidedSheetsAreCounted() {
+        QTemporaryDir dir;
+        auto db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb")));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QVERIFY(StockStore(**db).add(roll("3200261130", "00000001", "00000010", QDate(2026, 12, 1))).ok());
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期, 地区代码) VALUES "
+                                      "('00000001', '2026-12-03', '3200261130'), "
+                                      "('00000002', '2026-12-03', '3200261130')")));
+        VoidStore marks(**db);
+        const QDateTime at(QDate(2026, 12, 3), QTime(10, 30));
+        QVERIFY(marks.markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("张三"),
+                                  QStringLiteral("前台"), at})
+                    .ok());
+        const Status again = marks.markVoided({QStringLiteral("00000002"), QStringLiteral("退货"), QString(), QString(), at});
+        QCOMPARE(again.kind(), ErrorKind::Refused);
+        QCOMPARE(again.error(), QStringLiteral("发票号00000002已作废。"));
+        const Status missing = marks.markVoided({QStringLiteral("00000009"), QStringLiteral("退货"), QString(), QString(), at});
+        QCOMPARE(missing.kind(), ErrorKind::Refused);
+        const std::optional<VoidMark> mark = marks.markOf(QStringLiteral("00000002")).value();
+        QVERIFY(mark);
+        QCOMPARE(mark->reason + mark->account + mark->workstation, QStringLiteral("打印错误张三前台"));
+        QCOMPARE(mark->time, at);
+        QVERIFY(!marks.markOf(QStringLiteral("00000001")).value());
+
+        const Result<StockReport> report = stockreport::read(**db, QDate(2026, 12, 1));
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QCOMPARE(lines(*report), QStringList{"3200261130|专用发票|0|10|1|1|0|8|00000001-00000010|00000001|00000002|"
+                                             "00000003-00000010"});
     }
 };
 

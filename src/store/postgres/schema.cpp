@@ -92,6 +92,18 @@ Status addUntidyDatesIndex(QSqlDatabase db) {
     return Status::success();
 }
 
+// A table added by an upgrade, to the clerks' group where the server has one: the group was granted
+// the tables there were when it was set up. The table's name is our own constant.
+Status grantToClerks(QSqlDatabase db, const tables::Table& table) {
+    return run(db, QStringLiteral("DO $$ DECLARE clerk text := current_database() || '_clerk'; BEGIN "
+                                  "IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = clerk) THEN "
+                                  "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %I', clerk); "
+                                  "EXECUTE format('GRANT USAGE, SELECT, UPDATE ON SEQUENCE %s TO %I', "
+                                  "pg_get_serial_sequence('%1', 'id'), clerk); "
+                                  "END IF; END $$")
+                       .arg(table.name));
+}
+
 // Version 10: the rolls of stock, and the invoices by 地区代码. The clerks' group, where the server
 // has one, was granted the tables there were when it was set up: it is given the new one too.
 Status addStockRolls(QSqlDatabase db) {
@@ -106,13 +118,14 @@ Status addStockRolls(QSqlDatabase db) {
                 return s;
         }
     }
-    return run(db, QStringLiteral(
-                       "DO $$ DECLARE clerk text := current_database() || '_clerk'; BEGIN "
-                       "IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = clerk) THEN "
-                       "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON 发票领用存 TO %I', clerk); "
-                       "EXECUTE format('GRANT USAGE, SELECT, UPDATE ON SEQUENCE %s TO %I', "
-                       "pg_get_serial_sequence('发票领用存', 'id'), clerk); "
-                       "END IF; END $$"));
+    return grantToClerks(db, tables::stockRolls());
+}
+
+// Version 12: the marks of voided invoices.
+Status addVoidMarks(QSqlDatabase db) {
+    if (Status s = createTable(db, tables::voidMarks(), true); !s)
+        return s;
+    return grantToClerks(db, tables::voidMarks());
 }
 
 Status createReadingFunctions(QSqlDatabase db) {
@@ -235,6 +248,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (now < 11) {
         if (Status s = createBackupStationTable(db); !s)
+            return s;
+    }
+    if (now < 12) {
+        if (Status s = addVoidMarks(db); !s)
             return s;
     }
     if (Status s =

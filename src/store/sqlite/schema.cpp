@@ -188,6 +188,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = addIndex(db, tables::invoiceHeaders(), QStringLiteral("主信息_地区代码")); !s)
             return s;
     }
+    if (fromVersion < 12) {
+        if (Status s = createTable(db, tables::voidMarks(), true); !s)
+            return s;
+    }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
         return s;
     return tx.commit();
