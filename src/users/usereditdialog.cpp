@@ -32,7 +32,9 @@ UserEditDialog::UserEditDialog(const Database& db, std::optional<User> editing, 
     id->setFocusPolicy(Qt::NoFocus);
 
     if (m_editing) {
-        id->setText(QString::number(m_editing->id));
+        // A server's account has no key of ours to show.
+        if (!m_serverAccounts)
+            id->setText(QString::number(m_editing->id));
         m_name->setText(m_editing->name);
     }
     auto* note = new QLabel(

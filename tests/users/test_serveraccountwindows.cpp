@@ -41,6 +41,7 @@ class TestServerAccountWindows : public QObject {
                             const QString& password, bool administrator = false) {
         QVERIFY(withModal<UserEditDialog>([&] { click(&window, button); },
                                           [&](UserEditDialog* edit) {
+                                              QCOMPARE(field(edit, "ID")->text(), QString()); // no key of ours
                                               if (!name.isNull())
                                                   field(edit, "用户名")->setText(name);
                                               field(edit, "密码")->setText(password);
