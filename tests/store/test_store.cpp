@@ -454,15 +454,18 @@ private slots:
         QVERIFY(InvoiceStore(*m_db).insert(header(n), cipher()).ok());
         const ConnectionDescription where = m_db->description();
         QSemaphore opened;
+        QSemaphore go;
         Result<qint64> theirs = qint64(0);
         std::thread other([&] {
             auto db = Database::open(where);
             opened.release();
+            go.acquire(); // once the first workstation's line is written
             theirs = db ? InvoiceStore(**db).addLine(line(n, QStringLiteral("5.00"), QStringLiteral("0.85")))
                         : Result<qint64>(db.status());
         });
         {
             // This workstation's line is written, and the totals with it, but not committed yet.
+            opened.acquire();
             QSqlDatabase mine = testSecondConnection(where, QStringLiteral("adding-first"));
             QSqlQuery q(mine);
             QVERIFY(q.exec(QStringLiteral("BEGIN")));
@@ -470,7 +473,7 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 不含税总额 = 10, 总税额 = 1.7, 总金额 = 11.7, "
                                           "hemlun_row_version = hemlun_row_version + 1 WHERE 发票号 = '%1'")
                                .arg(n)));
-            opened.acquire();
+            go.release();
             QTest::qWait(300);
             QVERIFY(q.exec(QStringLiteral("COMMIT")));
         }
