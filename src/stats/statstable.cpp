@@ -16,13 +16,22 @@ const QString kUnreadableDate = QStringLiteral("日期无法识别");
 const QString kUnreadableRate = QStringLiteral("税率无法识别");
 const QString kUnknownBuyer = QStringLiteral("购货单位不存在");
 
-// Under a date range, the invoices whose date cannot be read are in no range: say how many.
+// Under a date range, the invoices whose date cannot be read are in no range, and voided invoices
+// are in no sum: say how many of each.
 Status addUndatedNote(const StatsQueries& queries, const StatsFilter& filter, StatsTable& t) {
     const Result<qint64> undated = queries.undatedInvoices(filter);
     if (!undated)
         return undated.status();
+    QStringList notes;
     if (*undated > 0)
-        t.note = QStringLiteral("另有%1张发票的开票日期无法识别，不属于任何日期范围，未计入。").arg(*undated);
+        notes << QStringLiteral("另有%1张发票的开票日期无法识别，不属于任何日期范围，未计入。").arg(*undated);
+    // Voided invoices are kept as records and counted in no sum.
+    const Result<qint64> voided = queries.voidedInvoices(filter);
+    if (!voided)
+        return voided.status();
+    if (*voided > 0)
+        notes << QStringLiteral("另有%1张作废发票未计入。").arg(*voided);
+    t.note = notes.join(QLatin1Char('\n'));
     return Status::success();
 }
 

@@ -23,11 +23,17 @@ const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息
 const QString kFirstOfNumber =
     QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 r WHERE r.发票号 = h.发票号 AND r.ID < h.ID)");
 
-// The WHERE clause over 主信息 h. A date range holds the invoices whose date, read by meaning, lies
+// A voided invoice is kept as a record but counts in no sum.
+const QString kVoided = QStringLiteral("EXISTS (SELECT 1 FROM 作废发票 v WHERE v.发票号 = h.发票号)");
+
+enum class Voided { LeftOut, Only };
+
+// The WHERE clause over 主信息 h, voided invoices left out (or, to count them, only those). A date range holds the invoices whose date, read by meaning, lies
 // in it; they are found through the date indexes, as a set of keys the engine then reads in key
 // order, which summing each invoice's lines needs.
-QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values) {
-    QStringList parts{kFirstOfNumber};
+QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values,
+                    Voided voided = Voided::LeftOut) {
+    QStringList parts{kFirstOfNumber, voided == Voided::Only ? kVoided : QStringLiteral("NOT ") + kVoided};
     const QString date = dateOf(QStringLiteral("h.开票日期"));
     if (filter.from || filter.to) {
         parts << dateRangeThroughIndexes(dialect, QStringLiteral("h.ID"), bool(filter.from), bool(filter.to));
@@ -165,6 +171,20 @@ Result<qint64> StatsQueries::undatedInvoices(const StatsFilter& filter) const {
         QStringLiteral("SELECT count(*) FROM 主信息 h") + whereClause(dialectOf(m_db), unranged, &values) +
         QStringLiteral(" AND ") + dateOf(QStringLiteral("h.开票日期")) +
         QStringLiteral(" IS NULL AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, statement, values); !s)
+        return s;
+    Result<QVariant> count = sql::single(q);
+    if (!count)
+        return count.status();
+    return count->toLongLong();
+}
+
+Result<qint64> StatsQueries::voidedInvoices(const StatsFilter& filter) const {
+    QVariantList values;
+    const QString statement = QStringLiteral("SELECT count(*) FROM 主信息 h") +
+                              whereClause(dialectOf(m_db), filter, &values, Voided::Only) +
+                              QStringLiteral(" AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;

@@ -64,6 +64,8 @@ public:
     Result<QVector<StatsNamedRow>> byBuyer(const StatsFilter& filter) const;
     // Under a date range: the invoices with lines left out because their date cannot be read.
     Result<qint64> undatedInvoices(const StatsFilter& filter) const;
+    // The voided invoices with lines the filter would hold, which every sum above leaves out.
+    Result<qint64> voidedInvoices(const StatsFilter& filter) const;
     // One row per 商品名称 and 规格型号, largest 价税合计 first.
     Result<QVector<StatsNamedRow>> byGoods(const StatsFilter& filter) const;
     // The sellers' names, each once, in name order.

@@ -1,3 +1,4 @@
+#include "store/voidstore.h"
 #include "stats/statstable.h"
 #include "statsfixture.h"
 
@@ -258,6 +259,31 @@ private slots:
         QCOMPARE(statstable::tabText(*t).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{"月份\t税率\t张数\t不含税金额\t税额\t价税合计", "2025-01\t13%\t1\t100.00\t13.00\t113.00",
                               "合计\t\t1\t100.00\t13.00\t113.00"}));
+    }
+
+    // A voided invoice stays stored with its lines and counts in no sum; the table says how many
+    // were left out.
+    void voidedInvoicesAreLeftOutAndCounted() {
+        QTemporaryDir home;
+        auto opened = Database::open(testDatabase(home, QStringLiteral("DataBase.mdb")));
+        QVERIFY(opened.ok());
+        const Database& d = *opened.value();
+        const qint64 seller = statsfixture::addParty(d, PartyStore::Kind::Seller, QStringLiteral("甲"));
+        const qint64 buyer = statsfixture::addParty(d, PartyStore::Kind::Buyer, QStringLiteral("乙"));
+        statsfixture::addInvoice(d, QStringLiteral("00000001"), QStringLiteral("2025-01-15"), seller, buyer,
+                                 {{"商品", "", "100", "0.13", "13", "113"}});
+        statsfixture::addInvoice(d, QStringLiteral("00000002"), QStringLiteral("2025-01-16"), seller, buyer,
+                                 {{"商品", "", "50", "0.13", "6.5", "56.5"}});
+        QVERIFY(VoidStore(d).markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QString(), QString(),
+                                         QDateTime::currentDateTime()})
+                    .ok());
+        for (const StatsGrouping grouping : {StatsGrouping::Month, StatsGrouping::Buyer}) {
+            const Result<StatsTable> t = statstable::compute(d, grouping, StatsFilter());
+            QVERIFY2(t.ok(), qPrintable(t.error()));
+            QCOMPARE(statstable::tabText(*t).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(),
+                     QStringLiteral("合计\t\t1\t100.00\t13.00\t113.00"));
+            QCOMPARE(t->note, QStringLiteral("另有1张作废发票未计入。"));
+        }
     }
 };
 
