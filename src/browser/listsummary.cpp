@@ -36,9 +36,11 @@ void add(InvoiceListSums& sums, const InvoiceHeader& h) {
 }
 
 QString text(const InvoiceListSums& sums) {
-    return QStringLiteral("共%1张发票　　不含税总额：%2　　总税额：%3　　总金额：%4")
+    const QString voided =
+        sums.voided > 0 ? QStringLiteral("（其中作废%1张，未计入金额）").arg(sums.voided) : QString();
+    return QStringLiteral("共%1张发票%2　　不含税总额：%3　　总税额：%4　　总金额：%5")
         .arg(sums.count)
-        .arg(centsText(sums.netCents), centsText(sums.taxCents), centsText(sums.totalCents));
+        .arg(voided, centsText(sums.netCents), centsText(sums.taxCents), centsText(sums.totalCents));
 }
 
 QString selectionText(const InvoiceListSums& sums) {

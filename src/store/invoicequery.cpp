@@ -171,8 +171,11 @@ QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDi
 }
 
 // The sum of a money column in whole cents, each invoice read to the cent first.
+// A voided invoice is listed but adds nothing to the sums.
+const QString kVoided = QStringLiteral("EXISTS (SELECT 1 FROM 作废发票 v WHERE v.发票号 = 主信息.发票号)");
+
 QString centsSum(const QString& column) {
-    return QStringLiteral("sum(%1)").arg(amountInCents(column));
+    return QStringLiteral("sum(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(kVoided, amountInCents(column));
 }
 
 } // namespace
@@ -209,7 +212,8 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
             q,
             QStringLiteral("SELECT count(*), ") + centsSum(QStringLiteral("不含税总额")) +
                 QStringLiteral(", ") + centsSum(QStringLiteral("总税额")) + QStringLiteral(", ") +
-                centsSum(QStringLiteral("总金额")) + QStringLiteral(" FROM 主信息") + c.clause,
+                centsSum(QStringLiteral("总金额")) + QStringLiteral(", sum(CASE WHEN ") + kVoided +
+                QStringLiteral(" THEN 1 ELSE 0 END) FROM 主信息") + c.clause,
             c.values);
         !s)
         return s;
@@ -220,6 +224,7 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
     sums.netCents = q.value(1).toLongLong(); // Null (no invoice) reads as 0
     sums.taxCents = q.value(2).toLongLong();
     sums.totalCents = q.value(3).toLongLong();
+    sums.voided = q.value(4).toLongLong();
     return sums;
 }
 

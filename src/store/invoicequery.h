@@ -70,8 +70,10 @@ using InvoiceOrder = std::optional<ListOrder<InvoiceColumn>>;
 
 // The number of listed invoices and their totals, each summed in whole cents (every invoice's total
 // rounded to the cent first), so the sums are exact and match the two-decimal amounts on screen.
+// Voided invoices are counted among the listed but add nothing to the totals.
 struct InvoiceListSums {
     qint64 count = 0;
+    qint64 voided = 0; // of `count`, those voided
     qint64 netCents = 0;   // 不含税总额
     qint64 taxCents = 0;   // 总税额
     qint64 totalCents = 0; // 总金额

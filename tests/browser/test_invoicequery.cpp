@@ -1,3 +1,5 @@
+#include "browser/listsummary.h"
+#include "store/voidstore.h"
 #include "../support/repeatednumbers.h"
 #include "../support/testdatabase.h"
 #include "invoicefixture.h"
@@ -459,6 +461,26 @@ private slots:
         const auto sums = InvoiceQuery(*m_db).sums(filter);
         QVERIFY2(sums.ok(), qPrintable(sums.error()));
         QCOMPARE((QList<qint64>{sums->count, sums->netCents, sums->taxCents, sums->totalCents}), expected);
+    }
+
+    // A voided invoice is listed and counted, its amounts in no sum; the summary line says so.
+    void voidedInvoicesAddNothing() {
+        const InvoiceFilter both = byDates("2026-01-01", "2026-02-01");
+        const InvoiceListSums before = InvoiceQuery(*m_db).sums(both).value();
+        const QVector<InvoiceHeader> listed = InvoiceQuery(*m_db).page(both, std::nullopt, 0, 1).value();
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(VoidStore(*m_db).markVoided({listed.first().number, QStringLiteral("打印错误"), QString(), QString(),
+                                             QDateTime::currentDateTime()})
+                    .ok());
+        const InvoiceListSums after = InvoiceQuery(*m_db).sums(both).value();
+        QCOMPARE(after.count, before.count);
+        QCOMPARE(after.voided, qint64(1));
+        QCOMPARE(after.totalCents, before.totalCents - listsummary::typedCents(listed.first().total).value());
+        QVERIFY(listsummary::text(after).startsWith(QStringLiteral("共2张发票（其中作废1张，未计入金额）")));
+        QVERIFY(VoidStore(*m_db).markOf(listed.first().number).value());
+        // Put back for the cases after this one.
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM 作废发票")));
     }
 
     void repeatedNumbersAreNoticed() {
