@@ -148,6 +148,14 @@ inline void date(sqlite3_context* c, int, sqlite3_value** v) {
     const char* t = (const char*)sqlite3_value_text(v[0]);
     if (!t)
         return sqlite3_result_null(c);
+    // Stored as yyyy-MM-dd, the common case: the value itself when the day exists.
+    if (sqlite3_value_type(v[0]) == SQLITE_TEXT && sqlite3_value_bytes(v[0]) == 10 && t[4] == '-' && t[7] == '-') {
+        const char* q = t;
+        int y = 0, m = 0, d = 0;
+        if (number(q, 4, &y) && q == t + 4 && number(++q, 2, &m) && q == t + 7 && number(++q, 2, &d) &&
+            q == t + 10)
+            return validDay(y, m, d) ? sqlite3_result_value(c, v[0]) : sqlite3_result_null(c);
+    }
     const char* p = t;
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -206,6 +214,21 @@ inline void rate(sqlite3_context* c, int, sqlite3_value** v) {
             return sqlite3_result_null(c);
     } else {
         value = sqlite3_value_double(v[0]);
+        // A fraction of at most six decimals, as rates are stored (0.13): written from its digits,
+        // without a round trip through printf.
+        const double scaled = value * 1e6;
+        if (value >= 0 && value < 1 && scaled == std::floor(scaled) && scaled / 1e6 == value) {
+            long long micro = (long long)scaled;
+            if (micro == 0)
+                return sqlite3_result_text(c, "0", 1, SQLITE_STATIC);
+            char out[16] = "0.";
+            for (int i = 7; i >= 2; --i, micro /= 10)
+                out[i] = char('0' + micro % 10);
+            int n = 8;
+            while (out[n - 1] == '0')
+                --n;
+            return sqlite3_result_text(c, out, n, SQLITE_TRANSIENT);
+        }
     }
     char digits[40];
     std::snprintf(digits, sizeof digits, "%.15g", value);
