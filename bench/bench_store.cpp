@@ -108,9 +108,14 @@ int main(int argc, char* argv[]) {
                Bare(d, "PRAGMA application_id").run();
                Bare(d, "SELECT count(*) FROM sqlite_master").run();
                Bare(d, "PRAGMA user_version").run();
-               for (const char* table : {"主信息", "密码区", "开出商品明细", "购货单位", "销货单位", "商品信息", "用户表",
-                                         "打印选项", "模板路径", "打印机校准"})
-                   Bare(d, QByteArray(QByteArray("PRAGMA table_info(\"") + table + "\")").constData()).run();
+               sqlite3_stmt* tables = nullptr;
+               sqlite3_prepare_v2(d, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                                  -1, &tables, nullptr);
+               while (sqlite3_step(tables) == SQLITE_ROW) {
+                   const QByteArray table(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
+                   Bare(d, QByteArray("PRAGMA table_info(\"" + table + "\")").constData()).run();
+               }
+               sqlite3_finalize(tables);
                Bare(d, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name").run();
                sqlite3_close(d);
            }));
