@@ -66,6 +66,11 @@ Status addOrphans(const CheckQueries& queries, QVector<Finding>& out) {
                                             : QStringLiteral("%1行密码区没有对应的发票").arg(n.count);
         out << Finding{Kind::OrphanCipher, n.number, detail, Target()};
     }
+    const Result<QVector<NumberCount>> marks = queries.orphanVoidMarks();
+    if (!marks)
+        return marks.status();
+    for (const NumberCount& n : *marks)
+        out << Finding{Kind::OrphanVoidMark, n.number, QStringLiteral("作废标记没有对应的发票"), Target()};
     return Status::success();
 }
 

@@ -10,6 +10,8 @@ QString kindName(Kind kind) {
         return QStringLiteral("明细无对应发票");
     case Kind::OrphanCipher:
         return QStringLiteral("密码区无对应发票");
+    case Kind::OrphanVoidMark:
+        return QStringLiteral("作废标记无对应发票");
     case Kind::MissingBuyer:
         return QStringLiteral("购货单位不存在");
     case Kind::MissingSeller:

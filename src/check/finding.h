@@ -12,6 +12,7 @@ enum class Kind {
     Totals,         // header totals differ from the sums of the lines
     OrphanLines,    // lines whose invoice is gone
     OrphanCipher,   // cipher rows whose invoice is gone
+    OrphanVoidMark, // a void mark whose invoice is gone
     MissingBuyer,   // 购货ID names no buyer
     MissingSeller,  // 销货ID names no seller
     UnreadableDate, // 开票日期 that cannot be read
@@ -27,7 +28,7 @@ enum class Kind {
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
     ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 17;
+inline constexpr int kKindCount = 18;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

@@ -151,6 +151,7 @@ QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
     return {totalsStatement(),
             orphanCountStatement(QStringLiteral("开出商品明细")),
             orphanCountStatement(QStringLiteral("密码区")),
+            orphanCountStatement(QStringLiteral("作废发票")),
             kMissingPartiesStatement,
             datesStatement(dialect),
             kRepeatedStatement,
@@ -196,6 +197,10 @@ Result<QVector<NumberCount>> CheckQueries::orphanLines() const {
 
 Result<QVector<NumberCount>> CheckQueries::orphanCipherRows() const {
     return numberCounts(m_db, orphanCountStatement(QStringLiteral("密码区")));
+}
+
+Result<QVector<NumberCount>> CheckQueries::orphanVoidMarks() const {
+    return numberCounts(m_db, orphanCountStatement(QStringLiteral("作废发票")));
 }
 
 Result<QVector<PartyReference>> CheckQueries::missingParties() const {

@@ -80,6 +80,8 @@ public:
     // Invoice numbers of lines (开出商品明细) and of cipher rows (密码区) that no invoice has.
     Result<QVector<NumberCount>> orphanLines() const;
     Result<QVector<NumberCount>> orphanCipherRows() const;
+    // Void marks (作废发票) whose invoice is gone.
+    Result<QVector<NumberCount>> orphanVoidMarks() const;
     Result<QVector<PartyReference>> missingParties() const;
     // Every invoice date that is not plainly a day written yyyy-MM-dd; the caller decides with the
     // program's date rules which of them cannot be read.

@@ -363,6 +363,13 @@ private slots:
                  expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
+    // A void mark left behind by an invoice deleted outside the program.
+    void voidMarkWithoutInvoice() {
+        Folder f;
+        exec(*f.db, QStringLiteral("INSERT INTO 作废发票(发票号, 作废原因) VALUES('00000077', '打印错误')"));
+        QCOMPARE(lines(*f.db), QStringList{"作废标记无对应发票\t00000077\t作废标记没有对应的发票"});
+    }
+
     // Readable dates written otherwise are found, and the repair writes them as yyyy-MM-dd: the
     // check then finds none, the unreadable date stays as it was, and each rewritten invoice's row
     // version is raised.
