@@ -277,4 +277,8 @@ QString ratePercent(const QString& fraction) {
     return negative ? QLatin1Char('-') + percent : percent;
 }
 
+std::optional<qint64> centsOfNumber(double value) {
+    return centsOfDouble(value);
+}
+
 } // namespace hemlun

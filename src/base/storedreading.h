@@ -20,6 +20,8 @@ namespace hemlun {
 std::optional<qint64> readCents(const QVariant& stored);
 // The same for a text (blanks around it aside): a number in plain or exponent form.
 std::optional<qint64> centsOfText(const QString& text);
+// The same for a number as an engine hands it out (what readCents does with a double).
+std::optional<qint64> centsOfNumber(double value);
 
 // An amount of whole cents with two decimals: 12345 → "123.45", -5 → "-0.05".
 QString centsText(qint64 cents);

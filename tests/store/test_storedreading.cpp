@@ -140,6 +140,9 @@ private slots:
         row("100", Reading::Rate, 100.0, "1");
         row("0", Reading::Rate, 0.0, "0");
         row("0.015", Reading::Rate, 0.015, "0.015");
+        row("six decimals", Reading::Rate, 0.000001, "0.000001");
+        row("seven decimals", Reading::Rate, 0.1234567, "0.1234567");
+        row("near one", Reading::Rate, 0.9999999, "0.9999999");
         row("negative", Reading::Rate, -0.13, "-");
         row("over 100", Reading::Rate, 130.0, "-");
         row("null rate", Reading::Rate, QVariant(), "-");

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace sqlite {
 namespace {
 
@@ -30,6 +32,14 @@ void resultText(sqlite3_context* context, const QString& text) {
 }
 
 void cents(sqlite3_context* context, int, sqlite3_value** argv) {
+    // A number column's value, the common case, is read without a QVariant.
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        if (const std::optional<qint64> c = hemlun::centsOfNumber(sqlite3_value_double(argv[0])))
+            sqlite3_result_int64(context, *c);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
     if (const std::optional<qint64> c = hemlun::readCents(valueOf(argv[0])))
         sqlite3_result_int64(context, *c);
     else
@@ -81,7 +91,45 @@ void key(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
 }
 
+// A fraction below 1 stored as the double nearest to a number of at most six decimals (0.13, 0.09,
+// 0.015), the common case: its number text is those decimals, written straight from the digits. Any
+// other value takes the full reading.
+bool shortFraction(sqlite3_value* v, char (&text)[16]) {
+    if (sqlite3_value_type(v) != SQLITE_FLOAT)
+        return false;
+    const double value = sqlite3_value_double(v);
+    if (!(value >= 0.0 && value < 1.0))
+        return false;
+    const long long millionths = std::llround(value * 1e6);
+    if (double(millionths) / 1e6 != value)
+        return false;
+    if (millionths == 0) {
+        text[0] = '0';
+        text[1] = 0;
+        return true;
+    }
+    char digits[7];
+    long long rest = millionths;
+    for (int i = 5; i >= 0; --i) {
+        digits[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    int last = 5;
+    while (digits[last] == '0')
+        --last;
+    text[0] = '0';
+    text[1] = '.';
+    for (int i = 0; i <= last; ++i)
+        text[2 + i] = digits[i];
+    text[3 + last] = 0;
+    return true;
+}
+
 void rate(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (char text[16]; shortFraction(argv[0], text)) {
+        sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
+        return;
+    }
     if (const std::optional<QString> r = hemlun::readRate(valueOf(argv[0])))
         resultText(context, *r);
     else
