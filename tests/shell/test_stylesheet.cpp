@@ -3,6 +3,7 @@
 #include "shell/stylesheet.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -37,6 +38,30 @@ private slots:
             QVERIFY2(inside.lightness() < 80, qPrintable(w->metaObject()->className() + QStringLiteral(" ") + inside.name()));
         }
         QApplication::setPalette(QPalette());
+        qApp->setStyleSheet(QString());
+    }
+
+    // A button that cannot be pressed looks so: its caption is drawn in another colour than an
+    // enabled one's (the sheet's text colour would otherwise hide the difference).
+    void aDisabledButtonLooksDisabled() {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("She")));
+        QVERIFY(QFile::copy(QStringLiteral(":/seed/She/skinh.she"), home.filePath(QStringLiteral("She/skinh.she"))));
+        QVERIFY(applyStyleSheet(*qApp, home.path()));
+        const auto darkest = [](QPushButton& b) {
+            b.resize(160, 30);
+            const QImage shot = b.grab().toImage();
+            int lightness = 255;
+            for (int y = 8; y < shot.height() - 8; ++y)
+                for (int x = 8; x < shot.width() - 8; ++x)
+                    lightness = std::min(lightness, shot.pixelColor(x, y).lightness());
+            return lightness;
+        };
+        QPushButton enabled(QStringLiteral("作废发票"));
+        QPushButton disabled(QStringLiteral("作废发票"));
+        disabled.setEnabled(false);
+        QVERIFY2(darkest(disabled) > darkest(enabled) + 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(darkest(disabled)).arg(darkest(enabled))));
         qApp->setStyleSheet(QString());
     }
 };
