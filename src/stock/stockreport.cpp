@@ -135,8 +135,6 @@ Result<StockReport> read(const Database& db, QDate month) {
     return compute(*rolls, uses, month);
 }
 
-namespace {
-
 QStringList fields(const StockReport::Row& row) {
     return {row.code,
             row.kind,
@@ -151,8 +149,6 @@ QStringList fields(const StockReport::Row& row) {
             row.voidedRanges,
             row.unusedRanges};
 }
-
-} // namespace
 
 QString tabText(const StockReport& report) {
     QString text = kHeadings.join(QLatin1Char('\t')) + QLatin1Char('\n');

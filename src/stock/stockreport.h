@@ -51,6 +51,9 @@ StockReport compute(const QVector<StockRoll>& rolls, const QHash<QString, QVecto
 // The same from the database.
 Result<StockReport> read(const Database& db, QDate month);
 
+// A row's cells in the columns' order: 发票代码 票种, the six counts, then the four ranges.
+QStringList fields(const StockReport::Row& row);
+
 // The table as tab-separated lines: 发票代码 票种 期初库存 本期领用 本期开具 本期作废 本期红字 期末库存,
 // then the number ranges (领用号码 开具号码 作废号码 未用号码), a heading line first.
 QString tabText(const StockReport& report);

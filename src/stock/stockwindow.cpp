@@ -190,18 +190,7 @@ void StockWindow::showReport() {
     }
     QVector<QStringList> rows;
     for (const StockReport::Row& r : report->rows)
-        rows << QStringList{r.code,
-                            r.kind,
-                            QString::number(r.opening),
-                            QString::number(r.received),
-                            QString::number(r.issued),
-                            QString::number(r.voided),
-                            QString::number(r.redLetter),
-                            QString::number(r.closing),
-                            r.receivedRanges,
-                            r.issuedRanges,
-                            r.voidedRanges,
-                            r.unusedRanges};
+        rows << stockreport::fields(r);
     fill(m_report, rows);
 }
 

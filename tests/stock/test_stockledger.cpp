@@ -26,19 +26,7 @@ stockreport::Use use(int number, const char* date, State state = State::Issued) 
 
 // A row as the command prints it, the eight counts and the four ranges.
 QString line(const StockReport::Row& r) {
-    return QStringList{r.code,
-                       r.kind,
-                       QString::number(r.opening),
-                       QString::number(r.received),
-                       QString::number(r.issued),
-                       QString::number(r.voided),
-                       QString::number(r.redLetter),
-                       QString::number(r.closing),
-                       r.receivedRanges,
-                       r.issuedRanges,
-                       r.voidedRanges,
-                       r.unusedRanges}
-        .join(QLatin1Char('|'));
+    return stockreport::fields(r).join(QLatin1Char('|'));
 }
 
 QStringList lines(const StockReport& report) {
