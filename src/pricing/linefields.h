@@ -12,8 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-inline const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
-
 // The fields the line entry and line edit windows share, below their goods name.
 struct LineFields {
     QLineEdit* specModel = nullptr;    // 规格型号

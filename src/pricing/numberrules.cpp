@@ -1,5 +1,8 @@
 #include "pricing/numberrules.h"
 
+#include "base/storedreading.h"
+#include <QVariant>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -42,6 +45,13 @@ QString roundDecimalText(const QString& text, int decimals) {
 }
 
 } // namespace
+
+QString shownTotal(const QString& stored) {
+    if (stored.trimmed().isEmpty())
+        return QString();
+    const std::optional<qint64> cents = readCents(QVariant(stored));
+    return cents ? centsText(*cents) : QString();
+}
 
 QString fixedDecimals(double value, int decimals) {
     const QString text = numberText(value);

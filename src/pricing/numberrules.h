@@ -6,12 +6,19 @@
 
 // The fixed-decimal patterns and the price ladder, on top of the numeric test and number text of
 // base/numbertext.h. None of them depends on the locale.
+// What a field that must hold a number says when it does not.
+inline const QString kNotNumeric = QStringLiteral("请输入数字类型字符串！");
+
 namespace hemlun {
 
 // The number text of `value` rounded, as decimal text, half away from zero to exactly
 // `decimals` decimals: 2.675 → "2.68", 1.005 → "1.01", 100 at 8 → "100.00000000". A result
 // that rounds to zero carries no sign.
 QString fixedDecimals(double value, int decimals);
+
+// A stored total as its field shows it: to the cent ("12.5" → "12.50"); empty when it is empty or
+// cannot be read.
+QString shownTotal(const QString& stored);
 // A text operand is converted first; a non-numeric text gives the empty text.
 QString fixedDecimals(const QString& text, int decimals);
 

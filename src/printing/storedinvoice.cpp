@@ -37,13 +37,6 @@ bool totalCents(const StoredInvoice& invoice, qint64* net, qint64* tax) {
 
 } // namespace
 
-QString shownTotal(const QString& stored) {
-    if (stored.trimmed().isEmpty())
-        return QString();
-    const std::optional<qint64> cents = hemlun::readCents(QVariant(stored));
-    return cents ? hemlun::centsText(*cents) : QString();
-}
-
 InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices) {
     const InvoiceHeader& h = invoice.header;
     InvoicePrintData d;

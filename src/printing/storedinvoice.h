@@ -12,9 +12,6 @@ class Database;
 // The print jobs' inputs: the print data of an invoice, and what the jobs read from the store.
 namespace printing {
 
-// A total as its field shows it: two decimals, blank when it is not a number.
-QString shownTotal(const QString& stored);
-
 // The print data of `invoice` exactly as the main window shows it: a date it cannot read and a
 // total that is not a number print blank, totals with two decimals, the amount in capitals, the
 // parties its keys name, the lines trimmed as the line list shows them. The only place print data

@@ -3,16 +3,8 @@
 #include "base/datetext.h"
 #include "base/invoicenumber.h"
 #include "codes/cipher.h"
-#include "printing/storedinvoice.h"
-#include "store/invoicestore.h"
-#include "workbench/numberproposal.h"
-
-namespace {
-
-const QString kVersion84 = QStringLiteral("84");
-const QString kVersion108 = QStringLiteral("108");
-
-} // namespace
+#include "pricing/numberrules.h"
+#include "store/partystore.h"
 
 InvoiceDocument::InvoiceDocument(const Database& db, QObject* parent) : QObject(parent), m_db(db) {
     m_invoice.buyer = Party();
@@ -23,19 +15,22 @@ QDate InvoiceDocument::date() const {
     return hemlun::parseInvoiceDate(m_invoice.header.date);
 }
 
-void InvoiceDocument::show(const StoredInvoice& invoice) {
+Status InvoiceDocument::show(const StoredInvoice& invoice) {
     m_invoice = invoice;
     // The totals as their fields show them, and as an update writes them back.
     InvoiceHeader& h = m_invoice.header;
     for (QString* total : {&h.totalNet, &h.totalTax, &h.total})
-        *total = printing::shownTotal(*total);
+        *total = hemlun::shownTotal(*total);
     if (!m_invoice.buyer)
         m_invoice.buyer = Party();
     if (!m_invoice.seller)
         m_invoice.seller = Party();
     m_stored = invoice.header;
     m_changed = false;
+    const Status marked = readVoidMark();
     emit changed(kWhole);
+    emit shown();
+    return marked;
 }
 
 void InvoiceDocument::showNone(const QDate& today) {
@@ -43,6 +38,78 @@ void InvoiceDocument::showNone(const QDate& today) {
     none.header.date = today.toString(Qt::ISODate);
     show(none);
     m_stored = InvoiceHeader();
+}
+
+std::optional<Party> InvoiceDocument::chosenBuyer() const {
+    return m_invoice.buyer && m_invoice.buyer->id != 0 ? m_invoice.buyer : std::nullopt;
+}
+
+std::optional<Party> InvoiceDocument::chosenSeller() const {
+    return m_invoice.seller && m_invoice.seller->id != 0 ? m_invoice.seller : std::nullopt;
+}
+
+Status InvoiceDocument::readVoidMark() {
+    m_voidMark.reset();
+    if (!hasStoredInvoice())
+        return {};
+    Result<std::optional<VoidMark>> mark = VoidStore(m_db).markOf(m_stored.number);
+    if (!mark)
+        return mark.status();
+    m_voidMark = *mark;
+    return {};
+}
+
+void InvoiceDocument::reportRead(const Status& read) {
+    if (!read)
+        emit readFailed(read.error());
+}
+
+Status InvoiceDocument::showLatest() {
+    Result<std::optional<StoredInvoice>> latest = invoiceread::read(m_db, invoicerows::latest());
+    if (!latest)
+        return latest.status();
+    if (!*latest) {
+        showNone(QDate::currentDate());
+        return {};
+    }
+    return show(**latest);
+}
+
+Result<bool> InvoiceDocument::showNumber(const QString& number) {
+    Result<std::optional<StoredInvoice>> found = invoiceread::byNumber(m_db, number);
+    if (!found)
+        return found.status();
+    if (!*found)
+        return false;
+    const Status shownNow = show(**found);
+    if (!shownNow)
+        return shownNow;
+    return true;
+}
+
+Result<std::optional<StoredInvoice>> InvoiceDocument::neighbour(Step step) const {
+    if (!hasStoredInvoice())
+        return std::optional<StoredInvoice>();
+    const qint64 id = m_stored.id;
+    return invoiceread::read(m_db, step == Step::Previous ? invoicerows::previous(id) : invoicerows::next(id));
+}
+
+Status InvoiceDocument::reread() {
+    if (m_addingNew)
+        return {};
+    const QString shownNumber = m_stored.number;
+    Result<std::optional<StoredInvoice>> stored = shownNumber.isEmpty()
+                                                      ? Result<std::optional<StoredInvoice>>(std::nullopt)
+                                                      : invoiceread::byNumber(m_db, shownNumber);
+    if (!stored)
+        return stored.status();
+    if (*stored && m_changed) {
+        takeLinesAndTotals(**stored);
+        return {};
+    }
+    const Status s = *stored ? show(**stored) : showLatest();
+    m_changed = false;
+    return s;
 }
 
 namespace {
@@ -65,78 +132,14 @@ void InvoiceDocument::takeLinesAndTotals(const StoredInvoice& fresh) {
     if (sameBeyondTotals(fresh.header, m_stored))
         m_stored.rowVersion = fresh.header.rowVersion;
     InvoiceHeader& h = m_invoice.header;
-    h.totalNet = printing::shownTotal(fresh.header.totalNet);
-    h.totalTax = printing::shownTotal(fresh.header.totalTax);
-    h.total = printing::shownTotal(fresh.header.total);
+    h.totalNet = hemlun::shownTotal(fresh.header.totalNet);
+    h.totalTax = hemlun::shownTotal(fresh.header.totalTax);
+    h.total = hemlun::shownTotal(fresh.header.total);
     m_stored.totalNet = fresh.header.totalNet;
     m_stored.totalTax = fresh.header.totalTax;
     m_stored.total = fresh.header.total;
     m_invoice.lines = fresh.lines;
     emit changed(Part::Totals | Part::Lines);
-}
-
-void InvoiceDocument::startNew(const std::optional<InvoiceHeader>& lastEntered, const QDate& today) {
-    StoredInvoice fresh;
-    InvoiceHeader& h = fresh.header;
-    // The first invoice of an empty table starts just as clean, with nothing to propose.
-    h.number = lastEntered ? proposeNextInvoiceNumber(lastEntered->number) : QString();
-    h.areaCode = lastEntered ? lastEntered->areaCode : QString();
-    h.date = today.toString(Qt::ISODate);
-    // Totals left empty could never be stored as numbers.
-    h.totalNet = h.totalTax = h.total = QStringLiteral("0");
-    h.version = kVersion84;
-    // No party is chosen yet: names, details and keys alike.
-    fresh.buyer = Party();
-    fresh.seller = Party();
-    m_invoice = fresh;
-    m_addingNew = true;
-    m_changed = false;
-    emit changed(kWhole);
-}
-
-void InvoiceDocument::proposeSheet(const QString& number, const QString& areaCode) {
-    m_invoice.header.number = number;
-    m_invoice.header.areaCode = areaCode;
-    emit changed(kWhole);
-}
-
-namespace {
-
-// The first number after `number`, counted as the proposal for a new invoice counts, that no stored
-// invoice holds; empty when `number` is no number or none is free close by.
-QString nextFreeNumber(const InvoiceStore& store, const QString& number) {
-    // The numbers that follow, asked of the database at once: one round trip to a server.
-    constexpr int kTries = 1000;
-    QStringList following;
-    for (QString next = proposeNextInvoiceNumber(number); following.size() < kTries && !next.isEmpty();
-         next = proposeNextInvoiceNumber(next))
-        following << next;
-    const Result<QSet<QString>> taken = store.takenAmong(following);
-    if (!taken)
-        return QString();
-    for (const QString& next : following) {
-        if (!taken->contains(next))
-            return next;
-    }
-    return QString();
-}
-
-} // namespace
-
-void InvoiceDocument::keepAsNew(const std::optional<InvoiceHeader>& lastEntered) {
-    InvoiceHeader& h = m_invoice.header;
-    h.id = 0;
-    h.rowVersion = 0;
-    // A number no invoice holds; the cipher area and check code belong to the other invoice and
-    // are made anew for this one.
-    h.number = lastEntered ? nextFreeNumber(InvoiceStore(m_db), lastEntered->number) : QString();
-    h.checkCode.clear();
-    m_invoice.cipher = CipherArea();
-    h.totalNet = h.totalTax = h.total = QStringLiteral("0");
-    m_invoice.lines.clear();
-    m_addingNew = true;
-    m_changed = true;
-    emit changed(Part::Header | Part::Cipher | Part::Totals | Part::Lines);
 }
 
 QString* InvoiceDocument::textSlot(InvoiceText which) {
@@ -227,8 +230,12 @@ void InvoiceDocument::setCheckCode(const QString& code) {
     emit changed(Part::Header);
 }
 
+QString InvoiceDocument::versionText(hemlun::CipherVersion version) {
+    return version == hemlun::CipherVersion::V84 ? QStringLiteral("84") : QStringLiteral("108");
+}
+
 void InvoiceDocument::setVersion(hemlun::CipherVersion version) {
-    m_invoice.header.version = version == hemlun::CipherVersion::V84 ? kVersion84 : kVersion108;
+    m_invoice.header.version = versionText(version);
 }
 
 hemlun::CipherVersion InvoiceDocument::version() const {
@@ -258,101 +265,50 @@ void InvoiceDocument::chooseSeller(const std::optional<Party>& seller) {
     emit changed(parts);
 }
 
+namespace {
+
+// The party with key `id` as stored now; none when there is none.
+Result<std::optional<Party>> partyById(const Database& db, PartyStore::Kind kind, qint64 id) {
+    return PartyStore(db, kind).byId(id);
+}
+
+} // namespace
+
+Status InvoiceDocument::chooseBuyer(qint64 id) {
+    Result<std::optional<Party>> party = partyById(m_db, PartyStore::Kind::Buyer, id);
+    chooseBuyer(party ? *party : std::nullopt);
+    return party.status();
+}
+
+Status InvoiceDocument::chooseSeller(qint64 id) {
+    Result<std::optional<Party>> party = partyById(m_db, PartyStore::Kind::Seller, id);
+    chooseSeller(party ? *party : std::nullopt);
+    return party.status();
+}
+
+Status InvoiceDocument::rereadPartyNames() {
+    Status failed;
+    for (auto [party, kind] : {std::pair{&*m_invoice.buyer, PartyStore::Kind::Buyer},
+                               std::pair{&*m_invoice.seller, PartyStore::Kind::Seller}}) {
+        // The key stays: a save asks for a party that has gone.
+        if (party->id == 0) {
+            party->name.clear();
+            continue;
+        }
+        Result<std::optional<Party>> now = partyById(m_db, kind, party->id);
+        if (!now) {
+            failed = now.status();
+            continue;
+        }
+        party->name = *now ? (*now)->name : QString();
+        party->id = *now ? (*now)->id : 0;
+    }
+    emit shown();
+    return failed;
+}
+
 void InvoiceDocument::setPartyNames(const QString& buyer, const QString& seller) {
     m_invoice.buyer->name = buyer;
     m_invoice.seller->name = seller;
 }
 
-InvoiceHeader InvoiceDocument::headerToSave() const {
-    InvoiceHeader h = m_invoice.header;
-    h.version = version() == hemlun::CipherVersion::V84 ? kVersion84 : kVersion108;
-    return h;
-}
-
-InvoiceDocument::SaveOutcome InvoiceDocument::save() {
-    return m_addingNew ? insert() : update();
-}
-
-InvoiceDocument::SaveOutcome InvoiceDocument::insert() {
-    using Kind = SaveOutcome::Kind;
-    // Blanks around a number would hide the invoice from the search, which trims what it is given.
-    InvoiceHeader& h = m_invoice.header;
-    h.number = h.number.trimmed();
-    if (h.number.isEmpty())
-        return {Kind::Refused,
-                QStringLiteral("发票号为主关键字，不能为空如果不需要打印，请在打印选项中设置不打印！"),
-                Focus::Number};
-    // The import takes numbers by the same rule, so every stored number can be searched by typing it.
-    if (const hemlun::InvoiceNumberProblem problem = hemlun::invoiceNumberProblem(h.number);
-        problem != hemlun::InvoiceNumberProblem::None)
-        return {Kind::Refused, hemlun::invoiceNumberProblemText(problem) + QStringLiteral("！"), Focus::Number};
-    if (h.areaCode.isEmpty())
-        return {Kind::Refused, QStringLiteral("地区代码不能为空！"), Focus::AreaCode};
-    if (m_invoice.buyer->taxId.isEmpty())
-        return {Kind::Refused, QStringLiteral("购货单位不能为空！"), Focus::Buyer};
-    if (m_invoice.cipher.lines[0].isEmpty())
-        return {Kind::Refused, QStringLiteral("密码区字符串不能为空！"), Focus::None};
-    if (m_invoice.seller->taxId.isEmpty())
-        return {Kind::Refused, QStringLiteral("销货单位不能为空！"), Focus::Seller};
-    // A new invoice needs a date the operator has seen.
-    if (dateMissing())
-        return {Kind::Refused, QStringLiteral("开票日期无法识别，请先选择开票日期，再保存发票！"),
-                Focus::Date};
-    InvoiceStore store(m_db);
-    Result<bool> taken = store.exists(h.number);
-    if (!taken)
-        return {Kind::DatabaseError, taken.error()};
-    if (*taken)
-        return {Kind::Refused, QStringLiteral("发票号不能重复，请重新输入发票号！"), Focus::Number};
-    Result<qint64> id = store.insert(headerToSave(), m_invoice.cipher);
-    if (id.is(ErrorKind::Conflict)) {
-        // Stored by another workstation since the check above: the form offers the next number
-        // no invoice holds, for the operator to save again or change.
-        const QString taken = h.number;
-        if (const QString next = nextFreeNumber(store, taken); !next.isEmpty()) {
-            h.number = next;
-            emit changed(Part::Header);
-        }
-        return {Kind::Refused, QStringLiteral("发票号%1已被其他工作站使用").arg(taken), Focus::Number};
-    }
-    if (!id)
-        return {Kind::DatabaseError, id.error() + QStringLiteral("\n发票未保存。")};
-    m_addingNew = false;
-    m_changed = false;
-    m_stored = headerToSave();
-    m_stored.id = *id;
-    return {Kind::Inserted, QStringLiteral("发票信息添加成功！")};
-}
-
-InvoiceDocument::SaveOutcome InvoiceDocument::update() {
-    using Kind = SaveOutcome::Kind;
-    const QString& number = m_invoice.header.number;
-    const QString nothingSaved = number.isEmpty() ? QStringLiteral("发票号为空，未保存任何修改！")
-                                                  : QStringLiteral("未找到发票号为") + number +
-                                                        QStringLiteral("的发票，未保存任何修改！");
-    if (m_stored.number.isEmpty())
-        return {Kind::Refused, nothingSaved};
-    // The number is the invoice's key: changed here, the update would reach another invoice.
-    if (number != m_stored.number)
-        return {Kind::Refused, QStringLiteral("已保存发票的发票号不能在此修改，未保存任何修改！")};
-    InvoiceHeader header = headerToSave();
-    header.rowVersion = m_stored.rowVersion;
-    Result<int> matched = InvoiceStore(m_db).update(header, m_invoice.cipher);
-    if (matched.is(ErrorKind::Conflict))
-        return {Kind::ChangedElsewhere, matched.error()};
-    if (!matched)
-        return {Kind::DatabaseError, matched.error() + QStringLiteral("\n修改未保存。")};
-    // The invoice was shown as stored: gone now, another workstation deleted it.
-    if (*matched == 0)
-        return {Kind::Refused, QStringLiteral("该发票已被其他工作站删除")};
-    header.id = m_stored.id;
-    header.rowVersion = m_stored.rowVersion + 1;
-    m_stored = header;
-    m_invoice.header.rowVersion = header.rowVersion;
-    m_changed = false;
-    return {Kind::Updated, QStringLiteral("修改发票数据成功！")};
-}
-
-printing::InvoicePrintData InvoiceDocument::printData(const printing::PrintChoices& choices) const {
-    return printing::invoicePrintData(m_invoice, choices);
-}

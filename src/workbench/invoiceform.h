@@ -1,13 +1,10 @@
 #pragma once
 
 #include "printing/invoiceprintdata.h"
-#include "store/voidstore.h"
 #include "workbench/invoicedocument.h"
-#include "store/invoicestore.h"
 #include "workbench/invoiceformui.h"
 
 #include <QWidget>
-#include <optional>
 
 class Database;
 class QDialog;
@@ -19,12 +16,12 @@ enum class CipherVersion;
 } // namespace hemlun
 
 // The invoice on the workbench: the view over the invoice document (InvoiceDocument) with its
-// header, cipher area, parties, remarks, totals and lines, and every action on that invoice (new,
-// save, delete, navigation and search, parties, cipher and check code, the line windows). What the
-// operator types goes into the document; the fields show what the document holds, and every
-// decision is made from the document, never from what a field displays. Windows of other
-// subsystems are not its business: where one of its buttons opens one (新增购货单位, 快速打印), it
-// asks by a signal and the frame window answers.
+// header, cipher area, parties, remarks, totals and lines. The document owns the invoice and its
+// life (reading, new, save, delete, voiding, lines, 撤销删除); the form binds its widgets to it: what
+// the operator types goes into the document, the fields show what the document holds, and each
+// button asks the operator what is to be asked, calls the document and says what came of it.
+// Windows of other subsystems are not its business: where one of its buttons opens one (新增购货单位,
+// 快速打印), it asks by a signal and the frame window answers.
 class InvoiceForm : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +47,8 @@ public:
     // Before the invoice on screen is left: true when it has no unsaved changes or the operator
     // agrees to drop them.
     bool mayLeaveInvoice();
+    // 新增发票, as its button starts it.
+    void startNewInvoice();
 
     const InvoiceDocument& document() const { return m_document; }
     // The shown invoice has changes the operator has not saved.
@@ -64,6 +63,8 @@ public:
     void setAccount(const QString& account) { m_account = account; }
     // The number of the stored invoice on screen (empty when none is).
     const QString& shownNumber() const { return m_document.stored().number; }
+    // The frame around the invoice's own fields (Frame2).
+    QWidget* invoiceFrame() const;
 
     // The template folder that printing and template editing use.
     const QString& templateFolder() const { return m_templateFolder; }
@@ -89,74 +90,46 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // voiding.cpp: 作废发票, and the shown invoice's mark
-    void voidShownInvoice();
-    void readVoidMark();
-    // invoiceedit.cpp: the stock of paper behind a new invoice
-    static constexpr qint64 kFewSheetsLeft = 10;
-    void proposeStockSheet();
-    bool numberIsOnStockOrAccepted();
-    // invoiceform.cpp
+    // invoiceform.cpp: the binding and the fields drawn from the document
+    void bindFields();
     void connectActions();
+    void allowCellEdits();
+    void editLineCell(QTreeWidgetItem* item, int column);
     void tell(const QString& text);
     bool askDestructive(const QString& question);
+    void reportDatabaseError(const Status& s);
     void openThenReload(QDialog& window);
-
-    // invoiceview.cpp
-    bool showRead(const Result<std::optional<StoredInvoice>>& read);
-    void showInvoice(const StoredInvoice& invoice);
-    void showNoInvoice();
     void showParts(InvoiceDocument::Parts parts);
     void showHeader();
     void showTotals();
     void showLines();
+    void showParties();
+    void showChosenParties();
+    void showVoidMark();
+    void showUndo();
     void selectVersionOption(bool version84);
     void loadTemplateFolder();
     void showWelcome();
-
-    // parties.cpp
-    // The pickers show these parties (none: nothing chosen), as read with the invoice.
-    void showChosenParties(const std::optional<Party>& buyer, const std::optional<Party>& seller);
-    void refreshPartyLists();
-    void connectPartyPickers();
-    void chooseBuyer(qint64 id);
-    void chooseSeller(qint64 id);
-    void showParties();
-
-    // invoiceedit.cpp
-    void startNewInvoice();
-    void cancelNewInvoice();
-    void saveInvoice();
-    void insertInvoice();
-    void updateInvoice();
-    void resolveChangedElsewhere(const QString& message);
-    void deleteInvoice();
     void enableInvoiceButtons(bool on);
     void focusOn(InvoiceDocument::Focus focus);
+    int selectedLineIndex() const;
 
-    // navigation.cpp
-    void showPrevious();
-    void showNext();
+    // invoiceactions.cpp: what the buttons do
+    void cancelNewInvoice();
+    void saveInvoice();
+    void resolveChangedElsewhere(const QString& message);
+    void deleteInvoice();
+    void undoDeletion();
+    void voidShownInvoice();
+    void showNeighbour(InvoiceDocument::Step step);
     void searchInvoice();
-
-    // invoicecodes.cpp
     void generateCipher(hemlun::CipherVersion version);
     void switchVersion(hemlun::CipherVersion version);
     void generateCheckCode();
-
-    // linelist.cpp
     void addLine();
     void linesDoubleClicked();
     void deleteSelectedLine();
-
-    void allowCellEdits();
-    void editLineCell(QTreeWidgetItem* item, int column);
-    void storeLineCell(int row, int column, const QString& typed);
-
-    // 撤销删除: the last invoice or line deleted in this window, put back as it was.
-    void keepForUndo(std::optional<InvoiceRows> invoice, std::optional<InvoiceLine> line);
-    void undoDeletion();
-    std::optional<InvoiceLine> selectedLine() const;
+    void storeLineCell(int row, LineCell cell, int column, const QString& typed);
 
     const Database& m_db;
     hemlun::RandomSource& m_random;
@@ -167,10 +140,6 @@ private:
     // The fields the operator types into, each with the text of the document it shows.
     QVector<std::pair<QLineEdit*, InvoiceText>> m_textFields;
     QString m_templateFolder;
-    std::optional<VoidMark> m_voidMark; // the shown invoice's, when it was voided
     QString m_account;
     bool m_templateFolderLoaded = false; // read at the first invoice shown and again on a change elsewhere
-    // What 撤销删除 puts back: one of the two, until the program closes.
-    std::optional<InvoiceRows> m_deletedInvoice;
-    std::optional<InvoiceLine> m_deletedLine;
 };

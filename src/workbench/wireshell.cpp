@@ -42,8 +42,7 @@ void MainWindow::wireShell() {
             steps.newSeller = [this] { m_menus.sellers->trigger(); };
             steps.newBuyer = [this] { m_menus.buyers->trigger(); };
             steps.newInvoice = [this, gettingStarted] {
-                if (auto* start = m_form->findChild<QAbstractButton*>(QStringLiteral("新增发票")))
-                    start->click();
+                m_form->startNewInvoice();
                 if (*gettingStarted)
                     (*gettingStarted)->close();
             };
@@ -94,8 +93,7 @@ void MainWindow::wireShell() {
     auto* linkBar = new LinkBar(links, this);
     menuBar()->setCornerWidget(linkBar, Qt::TopRightCorner);
     linkBar->resetHoverOver(m_form);
-    if (auto* invoiceFrame = m_form->findChild<QWidget*>(QStringLiteral("Frame2")))
-        linkBar->resetHoverOver(invoiceFrame);
+    linkBar->resetHoverOver(m_form->invoiceFrame());
 
     new TrayParking(this, m_setup.releaseText);
 }

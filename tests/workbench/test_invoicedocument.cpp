@@ -80,7 +80,7 @@ private slots:
         document.show(invoiceread::byNumber(*m_db, QStringLiteral("00000001")).value().value());
         QVERIFY(!document.isChanged());
         edit(document);
-        const QStringList before = valuesOf(document.printData({}));
+        const QStringList before = valuesOf(printing::invoicePrintData(document.invoice(), {}));
         QCOMPARE(document.save().kind, InvoiceDocument::SaveOutcome::Kind::Updated);
         QVERIFY(!document.isChanged());
         QCOMPARE(valuesOf(printing::storedInvoice(*m_db, QStringLiteral("00000001")).value().value()),
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(document.invoice().header.payee, QStringLiteral("收款甲"));
         document.setCipher(
             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-        const QStringList unsaved = valuesOf(document.printData({}));
+        const QStringList unsaved = valuesOf(printing::invoicePrintData(document.invoice(), {}));
         QCOMPARE(document.save().kind, InvoiceDocument::SaveOutcome::Kind::Inserted);
         QVERIFY(!document.isAddingNew());
         QCOMPARE(document.stored().number, QStringLiteral("00000002"));

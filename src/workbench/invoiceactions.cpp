@@ -1,0 +1,331 @@
+// What the form's buttons do: each asks the operator what is to be asked, calls the invoice
+// document and says what came of it.
+#include "workbench/invoiceform.h"
+
+#include "codes/cipher.h"
+#include "pricing/lineeditdialog.h"
+#include "pricing/lineentrydialog.h"
+#include "pricing/numberrules.h"
+#include "ui/dialogs.h"
+#include "workbench/tipspanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kSaveNewFirst = QStringLiteral("请先保存新增发票的数据，再添加商品信息！");
+
+const QStringList kVoidReasons = {QStringLiteral("打印错误"), QStringLiteral("购方信息有误"), QStringLiteral("退货"),
+                                  QStringLiteral("其他原因")};
+
+} // namespace
+
+// --- New, save and delete
+
+void InvoiceForm::startNewInvoice() {
+    const Result<QString> started = m_document.startNew(QDate::currentDate());
+    if (!started && !m_document.isAddingNew()) {
+        showDatabaseError(this, started.error());
+        return;
+    }
+    tips().setHint(QStringLiteral("新增发票步骤：\n\n1.录入发票基本信息！(请勿录入商品信息)\n\n2."
+                                  "点击保存发票！\n\n3.点击添加商品信息！"));
+    if (!started)
+        showDatabaseError(this, started.error());
+    else if (!started->isEmpty())
+        emit statusMessage(*started);
+    enableInvoiceButtons(false);
+    m_ui.cancelNew->show();
+    // The proposed number, selected: typed over or kept with Tab.
+    m_ui.number->setFocus();
+    m_ui.number->selectAll();
+}
+
+void InvoiceForm::cancelNewInvoice() {
+    enableInvoiceButtons(true);
+    m_ui.cancelNew->hide();
+    reportDatabaseError(m_document.cancelNew());
+}
+
+void InvoiceForm::saveInvoice() {
+    using Kind = InvoiceDocument::SaveOutcome::Kind;
+    if (m_document.isAddingNew()) {
+        // A new invoice numbered outside every roll entered would not be accounted for: the
+        // operator says so first.
+        const Result<bool> onStock = m_document.numberIsOnStock();
+        if (!onStock) {
+            showDatabaseError(this, onStock.error());
+            return;
+        }
+        if (!*onStock &&
+            !askYesNo(this,
+                      QStringLiteral("发票号%1不在已领用的发票段内，是否仍要保存？")
+                          .arg(m_document.invoice().header.number.trimmed()),
+                      Dialogs::Default::No))
+            return;
+    } else if (refuseIfVoided(QStringLiteral("修改"))) {
+        return;
+    }
+    const bool inserting = m_document.isAddingNew();
+    const InvoiceDocument::SaveOutcome outcome = m_document.save();
+    if (inserting) // the number is saved trimmed, and shows so
+        m_ui.number->setText(m_document.invoice().header.number);
+    switch (outcome.kind) {
+    case Kind::DatabaseError:
+        showDatabaseError(this, outcome.message);
+        return;
+    case Kind::Refused:
+        tell(outcome.message);
+        focusOn(outcome.focus);
+        return;
+    case Kind::ChangedElsewhere:
+        resolveChangedElsewhere(outcome.message);
+        return;
+    case Kind::Inserted:
+    case Kind::Updated:
+        tell(outcome.message);
+        // The new invoice is stored: there is nothing left to cancel.
+        if (outcome.kind == Kind::Inserted) {
+            enableInvoiceButtons(true);
+            m_ui.cancelNew->hide();
+        }
+        return;
+    }
+}
+
+// Another workstation saved the invoice since it was shown: nothing is written over theirs. The
+// operator sees theirs, or keeps what was typed as a new invoice; 取消 leaves the form as it is.
+void InvoiceForm::resolveChangedElsewhere(const QString& message) {
+    const QString reloadTheirs = QStringLiteral("重新载入");
+    const QString keepAsNew = QStringLiteral("另存为新发票");
+    const int choice = Dialogs::current().choose(this, Dialogs::Icon::Warning, kAppTitle, message,
+                                                 {reloadTheirs, keepAsNew, QStringLiteral("取消")});
+    if (choice == 0) {
+        reportDatabaseError(m_document.showStoredAgain());
+        return;
+    }
+    if (choice != 1)
+        return;
+    const Status kept = m_document.keepAsNew();
+    if (!kept) {
+        showDatabaseError(this, kept.error());
+        return;
+    }
+    enableInvoiceButtons(false);
+    m_ui.cancelNew->show();
+    saveInvoice();
+}
+
+void InvoiceForm::deleteInvoice() {
+    if (!m_document.hasStoredInvoice()) {
+        tell(QStringLiteral("没有可删除的开票信息！"));
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("删除")) || !askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
+        return;
+    const Status s = m_document.deleteShown([this](const QString& why) {
+        return askDestructive(why + QStringLiteral("，确定仍要删除此项开票信息吗？"));
+    });
+    if (s.is(ErrorKind::Refused))
+        return;
+    if (s.is(ErrorKind::NotFound))
+        tell(s.error());
+    else if (!s)
+        showDatabaseError(this, s.error() + QStringLiteral("\n发票未删除。"));
+    else
+        tell(QStringLiteral("此开票信息删除成功！"));
+}
+
+void InvoiceForm::undoDeletion() {
+    if (m_document.undoLabel().isEmpty())
+        return;
+    const Status s = m_document.undoDeletion();
+    if (!s)
+        showDatabaseError(this, s.error() + QStringLiteral("\n未能撤销删除。"));
+    else
+        tell(QStringLiteral("撤销删除成功！"));
+}
+
+// --- Voiding: a misprinted or wrongly made invoice is kept as it was and marked voided, with why,
+// by whom, where and when; a voided invoice is no longer changed, deleted or printed.
+
+bool InvoiceForm::refuseIfVoided(const QString& action) {
+    if (!m_document.isVoided())
+        return false;
+    tell(QStringLiteral("发票号%1已作废，不能%2。").arg(m_document.voidMark()->number, action));
+    return true;
+}
+
+void InvoiceForm::voidShownInvoice() {
+    if (m_document.isAddingNew() || !m_document.hasStoredInvoice()) {
+        tell(QStringLiteral("没有可作废的开票信息！"));
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("再次作废")))
+        return;
+    QStringList buttons = kVoidReasons;
+    buttons << QStringLiteral("取消");
+    const int choice = Dialogs::current().choose(
+        this, Dialogs::Icon::Question, kSoftwareHint,
+        QStringLiteral("作废发票号%1？作废后发票保留，但不能再修改、删除或打印。\n请选择作废原因：")
+            .arg(m_document.stored().number),
+        buttons);
+    if (choice < 0 || choice >= kVoidReasons.size())
+        return;
+    QString reason = kVoidReasons.at(choice);
+    if (choice == kVoidReasons.size() - 1) {
+        const std::optional<QString> typed =
+            Dialogs::current().input(this, QStringLiteral("作废发票"), QStringLiteral("作废原因："), QString());
+        if (!typed || typed->trimmed().isEmpty())
+            return;
+        reason = typed->trimmed();
+    }
+    const Status marked = m_document.markVoided(reason, m_account);
+    if (marked.kind() == ErrorKind::Refused && !marked)
+        tell(marked.error());
+    else
+        reportDatabaseError(marked);
+}
+
+// --- Previous and next in the order of entry, and the search by invoice number
+
+void InvoiceForm::showNeighbour(InvoiceDocument::Step step) {
+    const Result<std::optional<StoredInvoice>> found = m_document.neighbour(step);
+    if (!found) {
+        showDatabaseError(this, found.error());
+        return;
+    }
+    if (!*found) {
+        tell(step == InvoiceDocument::Step::Previous ? QStringLiteral("此条记录已是第一条记录！")
+                                                     : QStringLiteral("此条记录已是最后一条记录！"));
+        return;
+    }
+    // Shown as found: two rows sharing a number must not send the operator back and forth.
+    if (mayLeaveInvoice())
+        reportDatabaseError(m_document.show(**found));
+}
+
+void InvoiceForm::searchInvoice() {
+    const QString text = m_ui.searchNumber->text();
+    if (!hemlun::isNumeric(text)) {
+        tell(QStringLiteral("请输入正确的发票号查询！"));
+        m_ui.searchNumber->clear();
+        m_ui.searchNumber->setFocus();
+        return;
+    }
+    // A number no invoice has leaves the shown invoice on screen, and says so.
+    const QString number = text.trimmed();
+    const Result<std::optional<StoredInvoice>> found = invoiceread::byNumber(m_db, number);
+    if (found && !*found) {
+        tell(QStringLiteral("未找到发票号为“%1”的发票！").arg(number));
+        m_ui.searchNumber->selectAll();
+        m_ui.searchNumber->setFocus();
+        return;
+    }
+    if (!mayLeaveInvoice())
+        return;
+    if (!found)
+        showDatabaseError(this, found.error());
+    else
+        reportDatabaseError(m_document.show(**found));
+}
+
+// --- The cipher area, the version switch and the check code
+
+void InvoiceForm::generateCipher(hemlun::CipherVersion version) {
+    m_document.setCipher(hemlun::generateCipher(version, m_random));
+}
+
+void InvoiceForm::switchVersion(hemlun::CipherVersion version) {
+    selectVersionOption(version == hemlun::CipherVersion::V84);
+    m_document.setVersion(version);
+    generateCipher(version);
+    // The new version and cipher wait for 保存发票, as every other edit does: one click on an
+    // option never overwrites a stored cipher area.
+    if (m_document.isAddingNew())
+        m_ui.storedVersion->setText(m_document.invoice().header.version);
+    tips().setHint(QStringLiteral("切换发票版本步骤：\n\n1.点击84位或108位\n\n2.生成84位或108位密码\n\n3."
+                                  "点击保存发票\n\n4.打印发票预览"));
+}
+
+void InvoiceForm::generateCheckCode() {
+    m_document.setCheckCode(hemlun::generateCheckCode(m_random));
+}
+
+// --- The goods lines: adding, opening for edit, deleting, and cells typed in the list
+
+void InvoiceForm::addLine() {
+    tips().setHint(QStringLiteral("先在商品库中添加商品\n\n然后再添加商品明细，请勿直接修改"));
+    // Lines belong to a stored invoice; with none on screen they would belong to nothing.
+    if (!m_document.hasStoredInvoice()) {
+        tell(kSaveNewFirst);
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("添加商品明细")))
+        return;
+    LineEntryDialog entry(m_db, m_document.stored().number, this);
+    openThenReload(entry);
+}
+
+void InvoiceForm::linesDoubleClicked() {
+    if (m_document.isAddingNew() || !m_document.hasStoredInvoice()) {
+        tell(kSaveNewFirst);
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("修改商品明细")))
+        return;
+    if (!m_document.invoice().lines.isEmpty()) {
+        LineEditDialog edit(m_db, m_document.lineAt(selectedLineIndex()), this);
+        edit.checkInvoiceVersion(m_document.stored().rowVersion);
+        openThenReload(edit);
+    } else {
+        LineEntryDialog entry(m_db, m_document.stored().number, this);
+        openThenReload(entry);
+    }
+}
+
+void InvoiceForm::deleteSelectedLine() {
+    if (refuseIfVoided(QStringLiteral("删除商品明细")))
+        return;
+    const int index = selectedLineIndex();
+    if (m_document.lineAt(index)) {
+        // The row as the operator counts it in the list, not the line's key.
+        const QString question =
+            QStringLiteral("确认删除第[") + QString::number(index + 1) + QStringLiteral("]条开出信息明细吗?");
+        if (askDestructive(question)) {
+            // Changed elsewhere since it was shown, the operator is asked again.
+            const Status s = m_document.deleteLine(
+                index, [&](const QString& why) { return askDestructive(why + QStringLiteral("，") + question); });
+            if (s.is(ErrorKind::NotFound))
+                tell(s.error());
+            else if (!s && !s.is(ErrorKind::Conflict))
+                showDatabaseError(this, s.error() + QStringLiteral("\n明细未删除。"));
+        }
+    }
+    reload();
+}
+
+void InvoiceForm::storeLineCell(int row, LineCell cell, int column, const QString& typed) {
+    if (!m_document.hasStoredInvoice() || !m_document.lineAt(row))
+        return;
+    if (refuseIfVoided(QStringLiteral("修改商品明细"))) {
+        showLines(); // the cell shows the stored value again
+        return;
+    }
+    const Status s = m_document.storeLineCell(row, cell, typed);
+    if (s.is(ErrorKind::Refused)) {
+        tell(s.error());
+        reload(); // the cell as stored
+        return;
+    }
+    if (s.is(ErrorKind::Conflict) || s.is(ErrorKind::NotFound))
+        tell(s.error());
+    else if (!s)
+        showDatabaseError(this, s.error() + QStringLiteral("\n明细未修改。"));
+    reload();
+    if (row < m_ui.lines->topLevelItemCount())
+        m_ui.lines->setCurrentItem(m_ui.lines->topLevelItem(row), column);
+}
