@@ -12,6 +12,7 @@
 #include "store/querystop.h"
 #include "ui/dialogs.h"
 #include "ui/refreshwhenfree.h"
+#include "ui/namedwidgets.h"
 
 #include <QAction>
 #include <QDir>
@@ -60,19 +61,6 @@ QTreeView* makeList(const QString& name) {
     return list;
 }
 
-QPushButton* makeButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false); // Enter belongs to the field or list that has the focus
-    return button;
-}
-
-QLabel* makeLabel(const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption);
-    label->setObjectName(name);
-    return label;
-}
-
 } // namespace
 
 IssuedInvoiceBrowser::IssuedInvoiceBrowser(const Database& db, BrowserSetup setup, QWidget* parent)
@@ -97,11 +85,11 @@ IssuedInvoiceBrowser::~IssuedInvoiceBrowser() {
 void IssuedInvoiceBrowser::buildControls() {
     m_search = new InvoiceSearchBox(m_setup.today);
 
-    QPushButton* query = makeButton(QStringLiteral("Command2"), QStringLiteral("查询&S"));
-    QPushButton* remove = makeButton(QStringLiteral("Command1"), QStringLiteral("删除&D"));
-    m_import = makeButton(QStringLiteral("Command3"), QStringLiteral("导入&R"));
+    QPushButton* query = named::button(QStringLiteral("Command2"), QStringLiteral("查询&S"));
+    QPushButton* remove = named::button(QStringLiteral("Command1"), QStringLiteral("删除&D"));
+    m_import = named::button(QStringLiteral("Command3"), QStringLiteral("导入&R"));
     m_import->setEnabled(bool(m_setup.importInvoices));
-    QPushButton* exportButton = makeButton(QStringLiteral("Command4"), QStringLiteral("导出Excel…"));
+    QPushButton* exportButton = named::button(QStringLiteral("Command4"), QStringLiteral("导出Excel…"));
     auto* buttons = new QGridLayout;
     buttons->addWidget(query, 0, 0);
     buttons->addWidget(remove, 0, 1);
@@ -152,9 +140,9 @@ void IssuedInvoiceBrowser::buildControls() {
     m_invoices->addAction(print);
     m_invoices->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    m_summary = makeLabel(QStringLiteral("Label6"), QString());
+    m_summary = named::label(QStringLiteral("Label6"), QString());
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_selectionSummary = makeLabel(QStringLiteral("选中合计"), QString());
+    m_selectionSummary = named::label(QStringLiteral("选中合计"), QString());
     m_selectionSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* status = new QHBoxLayout;
     status->addWidget(m_summary);
@@ -175,9 +163,9 @@ void IssuedInvoiceBrowser::buildControls() {
     layout->addLayout(top);
     layout->addWidget(m_invoices, 3);
     layout->addLayout(status);
-    layout->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("开出商品明细列表：")));
+    layout->addWidget(named::label(QStringLiteral("Label4"), QStringLiteral("开出商品明细列表：")));
     layout->addWidget(m_lines, 1);
-    layout->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("*初始数据请勿删除")));
+    layout->addWidget(named::label(QStringLiteral("Label5"), QStringLiteral("*初始数据请勿删除")));
 
     connect(m_search, &InvoiceSearchBox::queryWanted, this, &IssuedInvoiceBrowser::runQuery);
     connect(query, &QPushButton::clicked, this, &IssuedInvoiceBrowser::runQuery);

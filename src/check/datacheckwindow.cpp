@@ -4,6 +4,7 @@
 #include "check/findingsexport.h"
 #include "check/repairs.h"
 #include "ui/dialogs.h"
+#include "ui/namedwidgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,13 +22,6 @@ using datacheck::Kind;
 namespace {
 
 constexpr int kFindingRole = Qt::UserRole;
-
-QPushButton* button(const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The invoice numbers of the findings of `kind`.
 QSet<QString> keysOf(const QVector<Finding>& findings, Kind kind) {
@@ -60,12 +54,12 @@ DataCheckWindow::DataCheckWindow(const Database& db, QString dataFolder, QString
     m_list->setColumnWidth(0, 220);
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { openFinding(item); });
 
-    QPushButton* again = button(QStringLiteral("重新检查"), QStringLiteral("重新检查"));
-    m_export = button(QStringLiteral("导出"), QStringLiteral("导出…"));
-    m_repairTotals = button(QStringLiteral("重算合计"), QStringLiteral("按明细重算合计…"));
-    m_deleteOrphans = button(QStringLiteral("删除孤立记录"), QStringLiteral("删除孤立明细和密码区…"));
-    m_normaliseDates = button(QStringLiteral("规范日期"), QStringLiteral("规范开票日期…"));
-    QPushButton* close = button(QStringLiteral("关闭"), QStringLiteral("关闭"));
+    QPushButton* again = named::button(QStringLiteral("重新检查"), QStringLiteral("重新检查"));
+    m_export = named::button(QStringLiteral("导出"), QStringLiteral("导出…"));
+    m_repairTotals = named::button(QStringLiteral("重算合计"), QStringLiteral("按明细重算合计…"));
+    m_deleteOrphans = named::button(QStringLiteral("删除孤立记录"), QStringLiteral("删除孤立明细和密码区…"));
+    m_normaliseDates = named::button(QStringLiteral("规范日期"), QStringLiteral("规范开票日期…"));
+    QPushButton* close = named::button(QStringLiteral("关闭"), QStringLiteral("关闭"));
     connect(again, &QPushButton::clicked, this, &DataCheckWindow::runCheck);
     connect(m_export, &QPushButton::clicked, this, &DataCheckWindow::exportFindings);
     connect(m_repairTotals, &QPushButton::clicked, this, &DataCheckWindow::repairTotals);

@@ -8,6 +8,7 @@
 #include "ui/formfield.h"
 #include "ui/keyup.h"
 #include "ui/numberinput.h"
+#include "ui/namedwidgets.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -27,12 +28,6 @@ Goods trimmed(Goods g, bool rateToo) {
     return g;
 }
 
-QPushButton* button(const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods, QWidget* parent)
@@ -54,17 +49,17 @@ GoodsEditDialog::GoodsEditDialog(const Database& db, std::optional<Goods> goods,
         acceptFullWidthNumbers(number);
 
     auto* calculators = new QHBoxLayout;
-    QPushButton* reverse = button(QStringLiteral("反推计算"), QStringLiteral("反推计算器"));
-    QPushButton* taxRate = button(QStringLiteral("税率计算"), QStringLiteral("税率计算器"));
+    QPushButton* reverse = named::button(QStringLiteral("反推计算"), QStringLiteral("反推计算器"));
+    QPushButton* taxRate = named::button(QStringLiteral("税率计算"), QStringLiteral("税率计算器"));
     calculators->addWidget(reverse);
     calculators->addWidget(taxRate);
     calculators->addStretch();
     connect(reverse, &QPushButton::clicked, this, [this] { ReverseCalculatorDialog(this, this).exec(); });
     connect(taxRate, &QPushButton::clicked, this, [this] { TaxRateCalculatorDialog(this).exec(); });
 
-    QPushButton* save = button(QStringLiteral("Command3"), QStringLiteral("保存&S"));
+    QPushButton* save = named::button(QStringLiteral("Command3"), QStringLiteral("保存&S"));
     save->setDefault(true);
-    QPushButton* close = button(QStringLiteral("Command1"), QStringLiteral("关闭&C"));
+    QPushButton* close = named::button(QStringLiteral("Command1"), QStringLiteral("关闭&C"));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(save, QDialogButtonBox::ActionRole);
     buttons->addButton(close, QDialogButtonBox::RejectRole);

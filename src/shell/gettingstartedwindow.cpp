@@ -1,6 +1,7 @@
 #include "shell/gettingstartedwindow.h"
 
 #include "shell/linkopener.h"
+#include "ui/namedwidgets.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,13 +17,6 @@ namespace {
 
 // Where hemlun.ini keeps the tick of 下次不再显示.
 const QString kHiddenKey = QStringLiteral("start/hideGettingStarted");
-
-QPushButton* makeButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLabel* makeText(const QString& text) {
     auto* label = new QLabel(text);
@@ -57,7 +51,7 @@ GettingStartedWindow::GettingStartedWindow(const QString& dataFolder, const QStr
     int at = 0;
     for (const auto& row : rows) {
         const QString name = QString::fromUtf8(row.name);
-        QPushButton* button = makeButton(name, name);
+        QPushButton* button = named::button(name, name);
         grid->addWidget(new QLabel(row.step + QStringLiteral("：")), at, 0, Qt::AlignTop);
         grid->addWidget(makeText(row.text), at, 1);
         grid->addWidget(button, at, 2, Qt::AlignTop);
@@ -74,7 +68,7 @@ GettingStartedWindow::GettingStartedWindow(const QString& dataFolder, const QStr
     folder->setObjectName(QStringLiteral("数据文件夹"));
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     folder->setWordWrap(true);
-    QPushButton* openFolder = makeButton(QStringLiteral("打开数据文件夹"), QStringLiteral("打开文件夹"));
+    QPushButton* openFolder = named::button(QStringLiteral("打开数据文件夹"), QStringLiteral("打开文件夹"));
     connect(openFolder, &QPushButton::clicked, this,
             [dataFolder] { LinkOpener::current().open(QUrl::fromLocalFile(dataFolder)); });
     auto* where = new QHBoxLayout;
@@ -90,7 +84,7 @@ GettingStartedWindow::GettingStartedWindow(const QString& dataFolder, const QStr
     connect(hide, &QCheckBox::toggled, this, [this](bool hidden) {
         QSettings(m_settingsFile, QSettings::IniFormat).setValue(kHiddenKey, hidden);
     });
-    QPushButton* close = makeButton(QStringLiteral("关闭"), QStringLiteral("关闭"));
+    QPushButton* close = named::button(QStringLiteral("关闭"), QStringLiteral("关闭"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(hide);

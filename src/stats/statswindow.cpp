@@ -6,6 +6,7 @@
 #include "stats/statscharts.h"
 #include "store/querystop.h"
 #include "ui/dialogs.h"
+#include "ui/namedwidgets.h"
 
 #include <QChart>
 #include <QChartView>
@@ -53,13 +54,6 @@ Result<StatsTable> computeApart(const ConnectionDescription& where, StatsGroupin
         stop->stopped() ? Result<StatsTable>(stopped) : statstable::compute(*db.value(), grouping, filter);
     stop->release();
     return table;
-}
-
-QPushButton* button(const QString& text, const QString& name) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -121,7 +115,7 @@ void StatsWindow::buildControls() {
     m_seller->addItem(kAllSellers);
     m_seller->setMinimumContentsLength(16);
     m_seller->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QPushButton* run = button(QStringLiteral("统计(&S)"), QStringLiteral("query"));
+    QPushButton* run = named::button(QStringLiteral("query"), QStringLiteral("统计(&S)"));
     connect(run, &QPushButton::clicked, this, &StatsWindow::query);
 
     auto* choices = new QHBoxLayout;
@@ -164,15 +158,15 @@ void StatsWindow::buildControls() {
     m_busy->setMaximumWidth(160);
     m_busy->setTextVisible(false);
     m_busy->hide();
-    m_cancel = button(QStringLiteral("取消"), QStringLiteral("cancel"));
+    m_cancel = named::button(QStringLiteral("cancel"), QStringLiteral("取消"));
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &StatsWindow::cancel);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
-    m_export = button(QStringLiteral("导出Excel(&E)…"), QStringLiteral("export"));
-    m_saveChart = button(QStringLiteral("保存图表(&G)…"), QStringLiteral("saveChart"));
-    m_print = button(QStringLiteral("打印(&P)…"), QStringLiteral("print"));
-    QPushButton* close = button(QStringLiteral("关闭(&C)"), QStringLiteral("close"));
+    m_export = named::button(QStringLiteral("export"), QStringLiteral("导出Excel(&E)…"));
+    m_saveChart = named::button(QStringLiteral("saveChart"), QStringLiteral("保存图表(&G)…"));
+    m_print = named::button(QStringLiteral("print"), QStringLiteral("打印(&P)…"));
+    QPushButton* close = named::button(QStringLiteral("close"), QStringLiteral("关闭(&C)"));
     connect(m_export, &QPushButton::clicked, this, &StatsWindow::exportWorkbook);
     connect(m_saveChart, &QPushButton::clicked, this, &StatsWindow::saveChartAs);
     connect(m_print, &QPushButton::clicked, this, &StatsWindow::print);

@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "users/accounts.h"
 #include "users/usereditdialog.h"
+#include "ui/namedwidgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,12 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 UserListDialog::UserListDialog(const Database& db, QWidget* parent)
@@ -39,9 +34,9 @@ UserListDialog::UserListDialog(const Database& db, QWidget* parent)
     m_list->header()->setStretchLastSection(true);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &UserListDialog::modifyUser);
 
-    QPushButton* add = button(this, QStringLiteral("新增"), QStringLiteral("新增&N"));
-    QPushButton* modify = button(this, QStringLiteral("修改"), QStringLiteral("修改&E"));
-    QPushButton* remove = button(this, QStringLiteral("删除"), QStringLiteral("删除&D"));
+    QPushButton* add = named::button(QStringLiteral("新增"), QStringLiteral("新增&N"), this);
+    QPushButton* modify = named::button(QStringLiteral("修改"), QStringLiteral("修改&E"), this);
+    QPushButton* remove = named::button(QStringLiteral("删除"), QStringLiteral("删除&D"), this);
     connect(add, &QPushButton::clicked, this, &UserListDialog::addUser);
     connect(modify, &QPushButton::clicked, this, &UserListDialog::modifyUser);
     connect(remove, &QPushButton::clicked, this, &UserListDialog::deleteUser);

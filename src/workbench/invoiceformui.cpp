@@ -5,6 +5,7 @@
 #include "ui/numberinput.h"
 #include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
+#include "ui/namedwidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -48,38 +49,12 @@ protected:
     }
 };
 
-QLineEdit* field(QWidget* parent, const QString& name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QRadioButton* option(QWidget* parent, const QString& name, const QString& caption) {
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(name);
-    return r;
-}
-
 QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (buddy)
         l->setBuddy(buddy);
     return l;
-}
-
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name = QString()) {
-    auto* g = new QGroupBox(title, parent);
-    if (!name.isEmpty())
-        g->setObjectName(name);
-    return g;
 }
 
 // Tight layouts: the whole invoice has to fit on a 1280×800 screen.
@@ -94,14 +69,14 @@ template <typename Layout> Layout* tight(Layout* layout) {
 void InvoiceFormUi::setup(QWidget* central) {
 
     // 发票信息
-    invoiceFrame = group(central, QStringLiteral("发票信息"), QStringLiteral("Frame2"));
-    number = field(invoiceFrame, QStringLiteral("发票号"));
-    areaCode = field(invoiceFrame, QStringLiteral("地区代码"));
+    invoiceFrame = named::group(QStringLiteral("Frame2"), QStringLiteral("发票信息"), central);
+    number = named::field(QStringLiteral("发票号"), invoiceFrame);
+    areaCode = named::field(QStringLiteral("地区代码"), invoiceFrame);
     // Numbers typed by a Chinese input method in full-width mode are kept as plain digits.
     acceptFullWidthNumbers(number);
     acceptFullWidthNumbers(areaCode);
-    checkCode = field(invoiceFrame, QStringLiteral("校验码"));
-    makeCheckCode = button(invoiceFrame, QStringLiteral("Command1"), QStringLiteral("生成校验"));
+    checkCode = named::field(QStringLiteral("校验码"), invoiceFrame);
+    makeCheckCode = named::button(QStringLiteral("Command1"), QStringLiteral("生成校验"), invoiceFrame);
     date = new DateField(invoiceFrame);
     date->setObjectName(QStringLiteral("开票日期"));
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -123,7 +98,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     }
 
     // 密码区部分 with the version beside it
-    auto* cipherFrame = group(central, QStringLiteral("密码区部分"), QStringLiteral("Frame3"));
+    auto* cipherFrame = named::group(QStringLiteral("Frame3"), QStringLiteral("密码区部分"), central);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans Mono"),
                       QStringLiteral("DejaVu Sans Mono")});
@@ -132,10 +107,10 @@ void InvoiceFormUi::setup(QWidget* central) {
     // A skin that sets the font of every widget would otherwise take the fixed pitch away.
     const QString monoSheet = QStringLiteral("QLineEdit { font-family: \"Noto Sans Mono CJK SC\","
                                              " \"Noto Sans Mono\", \"DejaVu Sans Mono\", monospace; }");
-    write84 = button(cipherFrame, QStringLiteral("write84"), QStringLiteral("生成84位密码"));
-    write108 = button(cipherFrame, QStringLiteral("write108"), QStringLiteral("生成108位密码"));
-    version84 = option(cipherFrame, QStringLiteral("版本84"), QStringLiteral("84位"));
-    version108 = option(cipherFrame, QStringLiteral("版本108"), QStringLiteral("108位"));
+    write84 = named::button(QStringLiteral("write84"), QStringLiteral("生成84位密码"), cipherFrame);
+    write108 = named::button(QStringLiteral("write108"), QStringLiteral("生成108位密码"), cipherFrame);
+    version84 = named::option(QStringLiteral("版本84"), QStringLiteral("84位"), cipherFrame);
+    version108 = named::option(QStringLiteral("版本108"), QStringLiteral("108位"), cipherFrame);
     storedVersion = new QLabel(cipherFrame);
     storedVersion->setObjectName(QStringLiteral("版本号"));
     storedVersion->setMinimumWidth(36);
@@ -144,7 +119,7 @@ void InvoiceFormUi::setup(QWidget* central) {
         // Room for a 108 line of 27 characters and a little more; the tips take the rest of the row.
         const int lineWidth = QFontMetrics(mono).horizontalAdvance(QString(30, QLatin1Char('8'))) + 16;
         for (int i = 0; i < 4; ++i) {
-            cipher[i] = field(cipherFrame, QStringLiteral("密码区%1").arg(i + 1));
+            cipher[i] = named::field(QStringLiteral("密码区%1").arg(i + 1), cipherFrame);
             cipher[i]->setAccessibleName(QStringLiteral("密码区第%1行").arg(i + 1));
             cipher[i]->setFont(mono);
             cipher[i]->setStyleSheet(monoSheet);
@@ -166,20 +141,20 @@ void InvoiceFormUi::setup(QWidget* central) {
     }
 
     // 购货单位 and 销货单位 side by side
-    auto* buyerFrame = group(central, QStringLiteral("购货单位"), QStringLiteral("Frame4"));
+    auto* buyerFrame = named::group(QStringLiteral("Frame4"), QStringLiteral("购货单位"), central);
     buyerName = new SearchPicker(buyerFrame);
     buyerName->setObjectName(QStringLiteral("G_名称"));
-    buyerTaxId = field(buyerFrame, QStringLiteral("G_识别号"));
-    buyerAddressPhone = field(buyerFrame, QStringLiteral("G_地址电话"));
-    buyerBank = field(buyerFrame, QStringLiteral("G_开户行"));
-    newBuyer = button(buyerFrame, QStringLiteral("Command2"), QStringLiteral("新增购货单位"));
-    auto* sellerFrame = group(central, QStringLiteral("销货单位"), QStringLiteral("Frame5"));
+    buyerTaxId = named::field(QStringLiteral("G_识别号"), buyerFrame);
+    buyerAddressPhone = named::field(QStringLiteral("G_地址电话"), buyerFrame);
+    buyerBank = named::field(QStringLiteral("G_开户行"), buyerFrame);
+    newBuyer = named::button(QStringLiteral("Command2"), QStringLiteral("新增购货单位"), buyerFrame);
+    auto* sellerFrame = named::group(QStringLiteral("Frame5"), QStringLiteral("销货单位"), central);
     sellerName = new SearchPicker(sellerFrame);
     sellerName->setObjectName(QStringLiteral("X_名称"));
-    sellerTaxId = field(sellerFrame, QStringLiteral("X_识别号"));
-    sellerAddressPhone = field(sellerFrame, QStringLiteral("X_地址电话"));
-    sellerBank = field(sellerFrame, QStringLiteral("X_开户行"));
-    newSeller = button(sellerFrame, QStringLiteral("Command3"), QStringLiteral("新增销货单位"));
+    sellerTaxId = named::field(QStringLiteral("X_识别号"), sellerFrame);
+    sellerAddressPhone = named::field(QStringLiteral("X_地址电话"), sellerFrame);
+    sellerBank = named::field(QStringLiteral("X_开户行"), sellerFrame);
+    newSeller = named::button(QStringLiteral("Command3"), QStringLiteral("新增销货单位"), sellerFrame);
     for (auto [frame, name, taxId, addressPhone, bank, add] :
          {std::tuple{buyerFrame, buyerName, buyerTaxId, buyerAddressPhone, buyerBank, newBuyer},
           std::tuple{sellerFrame, sellerName, sellerTaxId, sellerAddressPhone, sellerBank, newSeller}}) {
@@ -199,16 +174,16 @@ void InvoiceFormUi::setup(QWidget* central) {
     }
 
     // 备注 with the people below
-    auto* remarkFrame = group(central, QStringLiteral("备注"), QStringLiteral("Frame6"));
-    payee = field(remarkFrame, QStringLiteral("X_收款人"));
-    reviewer = field(remarkFrame, QStringLiteral("X_复核"));
-    drawer = field(remarkFrame, QStringLiteral("X_开票人"));
+    auto* remarkFrame = named::group(QStringLiteral("Frame6"), QStringLiteral("备注"), central);
+    payee = named::field(QStringLiteral("X_收款人"), remarkFrame);
+    reviewer = named::field(QStringLiteral("X_复核"), remarkFrame);
+    drawer = named::field(QStringLiteral("X_开票人"), remarkFrame);
     {
         const QStringList captions = {QStringLiteral("备注一："), QStringLiteral("备注二："),
                                       QStringLiteral("备注三："), QStringLiteral("备注四：")};
         auto* grid = tight(new QGridLayout(remarkFrame));
         for (int i = 0; i < 4; ++i) {
-            remarks[i] = field(remarkFrame, QStringLiteral("X_备注%1").arg(i + 1));
+            remarks[i] = named::field(QStringLiteral("X_备注%1").arg(i + 1), remarkFrame);
             grid->addWidget(caption(remarkFrame, captions[i], remarks[i]), i / 2, (i % 2) * 2);
             grid->addWidget(remarks[i], i / 2, (i % 2) * 2 + 1, 1, i % 2 ? 3 : 1);
         }
@@ -225,24 +200,24 @@ void InvoiceFormUi::setup(QWidget* central) {
     }
 
     // Actions, search, navigation and printing on the right
-    auto* actionFrame = group(central, QStringLiteral("发票操作"), QStringLiteral("Frame7"));
-    newInvoice = button(actionFrame, QStringLiteral("新增发票"), QStringLiteral("新增发票&A"));
-    saveInvoice = button(actionFrame, QStringLiteral("保存发票"), QStringLiteral("保存发票&S"));
-    deleteInvoice = button(actionFrame, QStringLiteral("删除发票"), QStringLiteral("删除发票&D"));
-    cancelNew = button(actionFrame, QStringLiteral("DelAdd"), QStringLiteral("取消新增"));
-    undoDelete = button(actionFrame, QStringLiteral("撤销删除"), QStringLiteral("撤销删除&U"));
-    voidInvoice = button(actionFrame, QStringLiteral("作废发票"), QStringLiteral("作废发票&V"));
+    auto* actionFrame = named::group(QStringLiteral("Frame7"), QStringLiteral("发票操作"), central);
+    newInvoice = named::button(QStringLiteral("新增发票"), QStringLiteral("新增发票&A"), actionFrame);
+    saveInvoice = named::button(QStringLiteral("保存发票"), QStringLiteral("保存发票&S"), actionFrame);
+    deleteInvoice = named::button(QStringLiteral("删除发票"), QStringLiteral("删除发票&D"), actionFrame);
+    cancelNew = named::button(QStringLiteral("DelAdd"), QStringLiteral("取消新增"), actionFrame);
+    undoDelete = named::button(QStringLiteral("撤销删除"), QStringLiteral("撤销删除&U"), actionFrame);
+    voidInvoice = named::button(QStringLiteral("作废发票"), QStringLiteral("作废发票&V"), actionFrame);
     voidMark = new QLabel(actionFrame);
     voidMark->setObjectName(QStringLiteral("作废标记"));
     voidMark->setWordWrap(true);
     voidMark->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
-    searchNumber = field(actionFrame, QStringLiteral("搜索发票号"));
+    searchNumber = named::field(QStringLiteral("搜索发票号"), actionFrame);
     searchNumber->setText(QStringLiteral("发票号"));
     searchNumber->setAccessibleName(QStringLiteral("发票号"));
     acceptFullWidthNumbers(searchNumber);
-    search = button(actionFrame, QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"));
-    previous = button(actionFrame, QStringLiteral("上一条"), QStringLiteral("上一条"));
-    next = button(actionFrame, QStringLiteral("下一条"), QStringLiteral("下一条"));
+    search = named::button(QStringLiteral("搜索发票"), QStringLiteral("搜索发票&R"), actionFrame);
+    previous = named::button(QStringLiteral("上一条"), QStringLiteral("上一条"), actionFrame);
+    next = named::button(QStringLiteral("下一条"), QStringLiteral("下一条"), actionFrame);
     {
         auto* grid = tight(new QGridLayout(actionFrame));
         grid->addWidget(newInvoice, 0, 0);
@@ -261,12 +236,12 @@ void InvoiceFormUi::setup(QWidget* central) {
     cancelNew->hide();
     undoDelete->hide(); // until something is deleted
 
-    auto* printFrame = group(central, QStringLiteral("打印"), QStringLiteral("Frame8"));
-    fastPrint = button(printFrame, QStringLiteral("FastPrint"), QStringLiteral("快速打印"));
-    fontNew = option(printFrame, QStringLiteral("FontNew"), QStringLiteral("新版"));
-    fontOld = option(printFrame, QStringLiteral("FontOld"), QStringLiteral("老版"));
-    printPic0 = option(printFrame, QStringLiteral("PrintPic0"), QStringLiteral("不打印背景"));
-    printPic1 = option(printFrame, QStringLiteral("PrintPic1"), QStringLiteral("打印背景"));
+    auto* printFrame = named::group(QStringLiteral("Frame8"), QStringLiteral("打印"), central);
+    fastPrint = named::button(QStringLiteral("FastPrint"), QStringLiteral("快速打印"), printFrame);
+    fontNew = named::option(QStringLiteral("FontNew"), QStringLiteral("新版"), printFrame);
+    fontOld = named::option(QStringLiteral("FontOld"), QStringLiteral("老版"), printFrame);
+    printPic0 = named::option(QStringLiteral("PrintPic0"), QStringLiteral("不打印背景"), printFrame);
+    printPic1 = named::option(QStringLiteral("PrintPic1"), QStringLiteral("打印背景"), printFrame);
     {
         // Two independent pairs of options: each pair gets a group of its own.
         auto* fonts = new QButtonGroup(printFrame);
@@ -296,11 +271,11 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(printPic1, 2, 2, 1, 2);
     }
 
-    auto* totalsFrame = group(central, QStringLiteral("金额合计"), QStringLiteral("Frame9"));
-    totalNet = field(totalsFrame, QStringLiteral("不含税总额"));
-    totalTax = field(totalsFrame, QStringLiteral("总税额"));
-    total = field(totalsFrame, QStringLiteral("总金额"));
-    totalInCapitals = field(totalsFrame, QStringLiteral("大写金额"));
+    auto* totalsFrame = named::group(QStringLiteral("Frame9"), QStringLiteral("金额合计"), central);
+    totalNet = named::field(QStringLiteral("不含税总额"), totalsFrame);
+    totalTax = named::field(QStringLiteral("总税额"), totalsFrame);
+    total = named::field(QStringLiteral("总金额"), totalsFrame);
+    totalInCapitals = named::field(QStringLiteral("大写金额"), totalsFrame);
     {
         auto* grid = tight(new QGridLayout(totalsFrame));
         int row = 0;
@@ -328,7 +303,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     tips = new TipsPanel(central);
 
     // Lines
-    auto* lineFrame = group(central, QStringLiteral("商品明细"), QStringLiteral("Frame10"));
+    auto* lineFrame = named::group(QStringLiteral("Frame10"), QStringLiteral("商品明细"), central);
     lines = new QTreeWidget(lineFrame);
     lines->setObjectName(QStringLiteral("ListView1"));
     lines->setAccessibleName(QStringLiteral("商品明细"));
@@ -349,8 +324,8 @@ void InvoiceFormUi::setup(QWidget* central) {
         for (int c = 0; c < 11; ++c)
             lines->setColumnWidth(c, widths[c]);
     }
-    addLine = button(lineFrame, QStringLiteral("Command4"), QStringLiteral("添加行"));
-    deleteLine = button(lineFrame, QStringLiteral("Command5"), QStringLiteral("删除行"));
+    addLine = named::button(QStringLiteral("Command4"), QStringLiteral("添加行"), lineFrame);
+    deleteLine = named::button(QStringLiteral("Command5"), QStringLiteral("删除行"), lineFrame);
     {
         auto* row = tight(new QHBoxLayout(lineFrame));
         row->addWidget(lines, 1);
