@@ -1,4 +1,5 @@
 #include "../support/pdftools.h"
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "browser/issuedinvoicebrowser.h"
 #include "browser/listsummary.h"
@@ -110,13 +111,11 @@ Q_DECLARE_METATYPE(Conditions)
 class TestBrowserWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<Database> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::optional<TestFixture> m_f;
 
     QStringList messages() const {
         QStringList texts;
-        for (const auto& s : m_dialogs->shown())
+        for (const auto& s : m_f->dialogs().shown())
             if (s.kind == ScriptedDialogs::Kind::Message)
                 texts << s.text;
         return texts;
@@ -124,22 +123,20 @@ class TestBrowserWindow : public QObject {
 
 private slots:
     void init() {
-        m_db = freshDatabase(m_dir);
-        invoicefixture::fill(*m_db);
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_f.emplace();
+        invoicefixture::fill(m_f->db());
     }
     void cleanup() {
-        const QString problems = m_dialogs->finish();
-        m_dialogs.reset();
-        m_db.reset();
+        const QString problems = m_f->dialogs().finish();
+        m_f.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void opensOnEveryInvoiceNewestFirst() {
         // The newest invoice with lines of its own, so that opening shows them.
         invoicefixture::addInvoice(
-            *m_db, invoicefixture::header("00000099", "2026-04-01", 1, {"100", "17", "117"}), 1);
-        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
+            m_f->db(), invoicefixture::header("00000099", "2026-04-01", 1, {"100", "17", "117"}), 1);
+        IssuedInvoiceBrowser w(m_f->db(), setupOn(kToday));
         QCOMPARE(control<QGroupBox>(&w, "Frame1")->title(), QStringLiteral("已开发票搜索条件"));
         for (const char* name : {"Check1", "Check2"}) {
             QCOMPARE(control<QCheckBox>(&w, name)->text(), QStringLiteral("不限"));
@@ -192,7 +189,7 @@ private slots:
     }
 
     void checkBoxesFreeTheirFields() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         QLineEdit* number = field(&w, "发票号");
         control<QCheckBox>(&w, "Check1")->click();
@@ -208,7 +205,7 @@ private slots:
     }
 
     void numberTakesDigitsOnly() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         control<QCheckBox>(&w, "Check1")->click();
         QLineEdit* number = field(&w, "发票号");
         typeText(number, QStringLiteral("12a' ３"));
@@ -254,7 +251,7 @@ private slots:
     void query() {
         QFETCH(Conditions, conditions);
         QFETCH(QStringList, expected);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3); // the line list shows 00000002's lines
         if (conditions.number) {
             control<QCheckBox>(&w, "Check1")->click();
@@ -285,7 +282,7 @@ private slots:
     }
     void enterInADateFieldQueries() {
         QFETCH(QString, field);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         control<QCheckBox>(&w, "Check2")->click();
         control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 2, 1));
@@ -315,7 +312,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QStringList, expected);
-        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
+        IssuedInvoiceBrowser w(m_f->db(), setupOn(kToday));
         control<QCheckBox>(&w, "Check2")->click();
         auto* period = control<QComboBox>(&w, "日期范围");
         QVERIFY(period->isEnabled());
@@ -337,7 +334,7 @@ private slots:
 
     // The pickers' calendars open on the month of today, not on a month years ago.
     void datePickersOpenOnTheCurrentMonth() {
-        IssuedInvoiceBrowser w(*m_db, setupOn(kToday));
+        IssuedInvoiceBrowser w(m_f->db(), setupOn(kToday));
         for (const char* name : {"StartTime", "OverTime"}) {
             const QCalendarWidget* calendar = control<QDateEdit>(&w, name)->calendarWidget();
             QCOMPARE(calendar->yearShown(), 2026);
@@ -363,7 +360,7 @@ private slots:
         QFETCH(QString, fieldName);
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         if (fieldName == u"发票号")
             control<QCheckBox>(&w, "Check1")->click();
@@ -380,7 +377,7 @@ private slots:
     // Several selected rows: the status line adds their count and sums, to the cent; every row
     // selected gives the list's own sums.
     void selectedRowsAreSummed() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         QTreeView* list = invoices(&w);
         QLabel* selection = control<QLabel>(&w, "选中合计");
@@ -402,7 +399,7 @@ private slots:
 
     // Amounts show two decimals with thousands apart; the keys of parties and lines stay hidden.
     void amountsAreGroupedAndKeysHidden() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         QTreeView* list = invoices(&w);
         QCOMPARE(column(list), QStringList({"00000010", "00000009", "00000003", "00000002", "00000001"}));
@@ -423,7 +420,7 @@ private slots:
     // Ctrl+C puts the selected rows on the clipboard as a spreadsheet pastes them: the headings,
     // then one line per row in list order, the columns as they stand on screen.
     void ctrlCCopiesTheSelectedRows() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         QTreeView* list = invoices(&w);
         for (int hidden = int(InvoiceColumn::CheckCode); hidden < kInvoiceListColumnCount; ++hidden)
@@ -432,7 +429,7 @@ private slots:
         clickRow(list, 4);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 1));
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(m_dialogs->clipboardText(), QStringLiteral("发票号\t购货单位名称\t总金额\n"
+        QCOMPARE(m_f->dialogs().clipboardText(), QStringLiteral("发票号\t购货单位名称\t总金额\n"
                                                             "00000009\t甲贸易有限公司\t1,170.00\n"
                                                             "00000001\t甲贸易有限公司\t0.11\n"));
     }
@@ -440,10 +437,10 @@ private slots:
     // Widths, order and sort of the columns are kept in hemlun.ini from one opening to the next.
     void columnsAreRememberedBetweenOpenings() {
         BrowserSetup setup;
-        setup.settingsFile = m_dir.filePath(QStringLiteral("hemlun.ini"));
+        setup.settingsFile = m_f->path(QStringLiteral("hemlun.ini"));
         const int buyerName = int(InvoiceColumn::BuyerName);
         {
-            IssuedInvoiceBrowser w(*m_db, setup);
+            IssuedInvoiceBrowser w(m_f->db(), setup);
             QHeaderView* header = invoices(&w)->header();
             QCOMPARE(header->visualIndex(buyerName), int(InvoiceColumn::Date) + 1); // beside the date
             QCOMPARE(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
@@ -454,7 +451,7 @@ private slots:
                      QStringList({"00000009", "00000003", "00000001", "00000002", "00000010"}));
             w.reject();
         }
-        IssuedInvoiceBrowser again(*m_db, setup);
+        IssuedInvoiceBrowser again(m_f->db(), setup);
         QHeaderView* header = invoices(&again)->header();
         QCOMPARE(header->sectionSize(buyerName), 222);
         QCOMPARE(header->logicalIndex(1), int(InvoiceColumn::Total));
@@ -466,7 +463,7 @@ private slots:
     }
 
     void rowClickShowsItsLines() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3); // 00000002
         QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
         const QStringList second = rowTexts(lines(&w), 1);
@@ -492,13 +489,13 @@ private slots:
         QFETCH(bool, opened);
         BrowserSetup setup;
         setup.unsavedChanges = unsaved;
-        IssuedInvoiceBrowser w(*m_db, setup);
+        IssuedInvoiceBrowser w(m_f->db(), setup);
         w.show();
         if (unsaved)
-            m_dialogs->answerQuestion(answer, Dialogs::Default::No); // Enter keeps the changes
+            m_f->dialogs().answerQuestion(answer, Dialogs::Default::No); // Enter keeps the changes
         doubleClickRow(invoices(&w), 2);
         if (unsaved)
-            QCOMPARE(m_dialogs->shown().last().text,
+            QCOMPARE(m_f->dialogs().shown().last().text,
                      QStringLiteral("当前发票有未保存的修改，是否放弃修改并打开所选发票？"));
         QCOMPARE(w.isVisible(), !opened);
         QCOMPARE(w.invoiceToOpen(), opened ? std::optional<QString>("00000003") : std::nullopt);
@@ -507,7 +504,7 @@ private slots:
     }
 
     void enterOpensTheSelectedInvoice() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         clickRow(invoices(&w), 1);
         QTest::keyClick(invoices(&w), Qt::Key_Return);
@@ -515,7 +512,7 @@ private slots:
     }
 
     void doubleClickOnAnEmptyListJustCloses() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         control<QCheckBox>(&w, "Check1")->click();
         typeText(field(&w, "发票号"), QStringLiteral("7"));
@@ -527,16 +524,16 @@ private slots:
     }
 
     void deleteYesRemovesHeaderCipherAndLines() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3); // 00000002, with two lines
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         click(&w, "Command1");
-        const auto& asked = m_dialogs->shown().last();
+        const auto& asked = m_f->dialogs().shown().last();
         QCOMPARE(asked.text, QStringLiteral("确认删除第[00000002]条开票信息吗?"));
         QCOMPARE(int(asked.icon), int(Dialogs::Icon::None));
         for (const char* table : {"主信息", "密码区", "开出商品明细"})
-            QCOMPARE(rowsOf(*m_db, table, "00000002"), 0);
-        QCOMPARE(rowsOf(*m_db, "主信息", "00000003"), 1);
+            QCOMPARE(rowsOf(m_f->db(), table, "00000002"), 0);
+        QCOMPARE(rowsOf(m_f->db(), "主信息", "00000003"), 1);
         QCOMPARE(column(invoices(&w)), QStringList({"00000010", "00000009", "00000003", "00000001"}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000001")); // the same place in the list
         QCOMPARE(column(lines(&w)), QStringList()); // that row's lines, not the deleted ones
@@ -545,11 +542,11 @@ private slots:
     }
 
     void deleteNoKeepsEverything() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3);
-        m_dialogs->answerQuestion(false, Dialogs::Default::No);
+        m_f->dialogs().answerQuestion(false, Dialogs::Default::No);
         click(&w, "Command1");
-        QCOMPARE(rowsOf(*m_db, "开出商品明细", "00000002"), 2);
+        QCOMPARE(rowsOf(m_f->db(), "开出商品明细", "00000002"), 2);
         QCOMPARE(column(invoices(&w)), kAll);
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
         QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
@@ -577,9 +574,9 @@ private slots:
         QFETCH(bool, again);
         QFETCH(QStringList, texts);
         QFETCH(bool, kept);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3); // 00000002
-        auto other = Database::open(m_db->description());
+        auto other = Database::open(m_f->db().description());
         QVERIFY2(other.ok(), qPrintable(other.error()));
         if (meanwhile == QLatin1String("line")) {
             InvoiceLine l;
@@ -588,12 +585,12 @@ private slots:
         } else {
             QVERIFY(InvoiceStore(**other).remove(QStringLiteral("00000002")).ok());
         }
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         if (meanwhile == QLatin1String("line"))
-            m_dialogs->answerQuestion(again, Dialogs::Default::No);
+            m_f->dialogs().answerQuestion(again, Dialogs::Default::No);
         click(&w, "Command1");
-        QCOMPARE(m_dialogs->texts(), texts);
-        QCOMPARE(rowsOf(*m_db, "主信息", "00000002"), kept ? 1 : 0);
+        QCOMPARE(m_f->dialogs().texts(), texts);
+        QCOMPARE(rowsOf(m_f->db(), "主信息", "00000002"), kept ? 1 : 0);
         QCOMPARE(w.deletedNumbers(), kept ? QStringList() : QStringList{"00000002"});
         QCOMPARE(column(invoices(&w)).contains(QStringLiteral("00000002")), kept);
     }
@@ -601,7 +598,7 @@ private slots:
     // The operator's box itself: Enter on the delete question answers 否.
     void enterOnTheDeleteQuestionKeepsTheInvoice() {
         Dialogs::install(nullptr);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         clickRow(invoices(&w), 3);
         QString asked;
@@ -610,18 +607,18 @@ private slots:
                                                         asked = box->text();
                                                         QTest::keyClick(box, Qt::Key_Return);
                                                     });
-        Dialogs::install(m_dialogs.get());
+        Dialogs::install(&m_f->dialogs());
         QVERIFY(boxCame);
         QCOMPARE(asked, QStringLiteral("确认删除第[00000002]条开票信息吗?"));
-        QCOMPARE(rowsOf(*m_db, "主信息", "00000002"), 1);
+        QCOMPARE(rowsOf(m_f->db(), "主信息", "00000002"), 1);
         QCOMPARE(column(invoices(&w)), kAll);
         QVERIFY(w.deletedNumbers().isEmpty());
     }
 
     void deletingTheLastRowSelectsTheNewLastRow() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 4); // 00000001
-        m_dialogs->answerQuestion(true, Dialogs::Default::No);
+        m_f->dialogs().answerQuestion(true, Dialogs::Default::No);
         click(&w, "Command1");
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
         QCOMPARE(column(lines(&w), 1), QStringList({"00000002", "00000002"}));
@@ -638,7 +635,7 @@ private slots:
     }
     void theEndOfALongListIsOneStepAway() {
         QFETCH(QString, how);
-        auto db = freshDatabase(m_dir);
+        auto db = m_f->freshDatabase();
         QSqlDatabase connection = db->connection();
         QVERIFY(connection.transaction());
         QSqlQuery insert(connection);
@@ -683,12 +680,12 @@ private slots:
     }
 
     void deletingTheLastInvoiceEmptiesBothLists() {
-        auto db = freshDatabase(m_dir);
+        auto db = m_f->freshDatabase();
         invoicefixture::addInvoice(
             *db, invoicefixture::header("00000007", "2026-01-01", 1, {"100", "17", "117"}), 1);
         IssuedInvoiceBrowser w(*db, BrowserSetup());
         QCOMPARE(column(lines(&w), 1), QStringList{"00000007"});
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         click(&w, "Command1");
         QCOMPARE(column(invoices(&w)), QStringList());
         QCOMPARE(column(lines(&w)), QStringList());
@@ -698,23 +695,23 @@ private slots:
     }
 
     void aFailedDeleteLeavesTheInvoiceWhole() {
-        QSqlQuery(m_db->connection())
+        QSqlQuery(m_f->db().connection())
             .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON 开出商品明细 "
                                  "BEGIN SELECT RAISE(ABORT, '明细被锁定'); END"));
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3);
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         click(&w, "Command1");
         QCOMPARE(messages(), QStringList{"数据库错误：明细被锁定"});
         for (const char* table : {"主信息", "密码区"})
-            QCOMPARE(rowsOf(*m_db, table, "00000002"), 1);
-        QCOMPARE(rowsOf(*m_db, "开出商品明细", "00000002"), 2);
+            QCOMPARE(rowsOf(m_f->db(), table, "00000002"), 1);
+        QCOMPARE(rowsOf(m_f->db(), "开出商品明细", "00000002"), 2);
         QCOMPARE(column(invoices(&w)), kAll);
         QVERIFY(w.deletedNumbers().isEmpty());
     }
 
     void headerSortsInTheDatabase() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         QHeaderView* header = invoices(&w)->header();
         QVERIFY(header->sectionsClickable());
         header->setSortIndicator(6, Qt::AscendingOrder); // 总金额
@@ -728,7 +725,7 @@ private slots:
     }
 
     void sumsCoverTheWholeList() {
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         QLabel* summary = control<QLabel>(&w, "Label6");
         QTRY_COMPARE(summary->text(),
                      QStringLiteral("共5张发票　　不含税总额：123456791012.64　　总税额：20987654472.13"
@@ -758,13 +755,13 @@ private slots:
 
     void exportWritesTheListedInvoicesInTheirOrder() {
         BrowserSetup setup;
-        setup.exportFolder = m_dir.path();
-        IssuedInvoiceBrowser w(*m_db, setup);
+        setup.exportFolder = m_f->folder();
+        IssuedInvoiceBrowser w(m_f->db(), setup);
         typeText(field(&w, "购货单位"), QStringLiteral("甲"));
         click(&w, "Command2");
         invoices(&w)->header()->setSortIndicator(6, Qt::AscendingOrder);
-        const QString chosen = m_dir.filePath(QStringLiteral("导出"));
-        m_dialogs->answerSaveFile(chosen);
+        const QString chosen = m_f->path(QStringLiteral("导出"));
+        m_f->dialogs().answerSaveFile(chosen);
         click(&w, "Command4");
         const QString written = chosen + QStringLiteral(".xlsx");
         QCOMPARE(
@@ -774,7 +771,7 @@ private slots:
         QCOMPARE(readback::firstColumn(written, "主信息"), QStringList({"00000001", "00000009", "00000003"}));
         QCOMPARE(readback::firstColumn(written, "开出商品明细"), QStringList({"00000003"}));
 
-        m_dialogs->answerSaveFile(QString()); // the chooser cancelled: nothing happens
+        m_f->dialogs().answerSaveFile(QString()); // the chooser cancelled: nothing happens
         click(&w, "Command4");
         QCOMPARE(messages().size(), 1);
     }
@@ -782,26 +779,26 @@ private slots:
     // 打印所选发票 (Ctrl+P) prints the selected invoices in the list's order as one document; without a
     // printer it offers a PDF.
     void printsTheSelectionAsOneDocument() {
-        QDir(m_dir.path()).mkdir(QStringLiteral("默认模板"));
+        QDir(m_f->folder()).mkdir(QStringLiteral("默认模板"));
         for (const QString& file : QDir(seedTemplateFolder()).entryList(QDir::Files))
             QVERIFY(QFile::copy(QDir(seedTemplateFolder()).filePath(file),
-                                m_dir.filePath(QStringLiteral("默认模板/") + file)));
+                                m_f->path(QStringLiteral("默认模板/") + file)));
         BrowserSetup setup;
-        setup.dataFolder = m_dir.path();
+        setup.dataFolder = m_f->folder();
         setup.printers.installedPrinters = [] { return QStringList(); };
-        IssuedInvoiceBrowser w(*m_db, setup);
+        IssuedInvoiceBrowser w(m_f->db(), setup);
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTreeView* list = invoices(&w);
         clickRow(list, 3); // 00000002
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 0)); // 00000010
-        const QString pdf = m_dir.filePath(QStringLiteral("所选发票.pdf"));
-        m_dialogs->answerQuestion(true, Dialogs::Default::Yes);
-        m_dialogs->answerSaveFile(pdf);
+        const QString pdf = m_f->path(QStringLiteral("所选发票.pdf"));
+        m_f->dialogs().answerQuestion(true, Dialogs::Default::Yes);
+        m_f->dialogs().answerSaveFile(pdf);
         QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("已打印2张发票。"));
-        QCOMPARE(m_dialogs->texts().at(1), QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("已打印2张发票。"));
+        QCOMPARE(m_f->dialogs().texts().at(1), QStringLiteral("没有找到可用的打印机，是否将发票保存为PDF文件？"));
         if (!pdftools::has(QStringLiteral("pdftotext")))
             QSKIP("pdftotext is not installed");
         QVERIFY2(pdftools::info(pdf).contains(QStringLiteral("Pages:           2")), qPrintable(pdftools::info(pdf)));
@@ -824,12 +821,12 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, listed);
         QFETCH(QString, selected);
-        IssuedInvoiceBrowser w(*m_db, BrowserSetup());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         clickRow(invoices(&w), 2);
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000003"));
 
-        auto elsewhere = Database::open(m_db->description());
+        auto elsewhere = Database::open(m_f->db().description());
         QVERIFY(elsewhere.ok());
         if (change == u"save")
             invoicefixture::addInvoice(**elsewhere,
@@ -845,11 +842,11 @@ private slots:
     void importReadsTheListAgain() {
         BrowserSetup setup;
         setup.importInvoices = [this](QWidget*) {
-            invoicefixture::addInvoice(*m_db,
+            invoicefixture::addInvoice(m_f->db(),
                                        invoicefixture::header("00000050", "2026-05-01", 1, {"1", "0", "1"}));
             return true;
         };
-        IssuedInvoiceBrowser w(*m_db, setup);
+        IssuedInvoiceBrowser w(m_f->db(), setup);
         click(&w, "Command3");
         QCOMPARE(column(invoices(&w)), QStringList{"00000050"} + kAll);
     }

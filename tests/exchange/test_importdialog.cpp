@@ -1,6 +1,7 @@
 // The import windows as the operator drives them: choosing a file, the preview, the messages and
 // the imported flag the opener reloads by.
 
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "exchange/importdialog.h"
 #include "exchange/importtemplate.h"
@@ -49,14 +50,14 @@ int count(const Database& db, const QString& table) {
 
 class TestImportDialog : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
 
 private slots:
     void namesAndCaptions() {
-        const auto db = freshDatabase(m_dir);
+        TestFixture f;
+        const auto& db = f.database();
         const QStringList names{"购货单位导入", "销货单位导入", "商品信息导入", "已开发票导入"};
         for (int kind = 0; kind < 4; ++kind) {
-            ImportDialog window(ImportKind(kind), *db, m_dir.path(), reader());
+            ImportDialog window(ImportKind(kind), *db, f.folder(), reader());
             QCOMPARE(window.objectName(), names.at(kind));
             QCOMPARE(window.windowTitle(), names.at(kind));
             QCOMPARE(control<QPushButton>(&window, "Command1")->text(), QStringLiteral("<<"));
@@ -66,9 +67,10 @@ private slots:
     }
 
     void chooserKeepsTextOnCancelAndWrongType() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Buyers, *db, f.folder(), reader());
         field(&window, "Text1")->setText(QStringLiteral("earlier.xls"));
         dialogs.answerOpenFile(QString());
         dialogs.answerOpenFile(QStringLiteral("/tmp/buyers.csv"));
@@ -81,9 +83,10 @@ private slots:
     }
 
     void previewThenImport() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Buyers, *db, f.folder(), reader());
         dialogs.answerOpenFile(fixture(QStringLiteral("DATA.XLS"))); // upper-case extension is taken
         click(&window, "Command1");
         QCOMPARE(field(&window, "Text1")->text(), fixture(QStringLiteral("DATA.XLS")));
@@ -114,10 +117,11 @@ private slots:
     // The workbook is read once: what the preview showed is written, even when the file has been
     // replaced since.
     void previewedRowsAreTheImportedRows() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
-        const QString file = m_dir.filePath(QStringLiteral("changing.xls"));
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Buyers, *db, f.folder(), reader());
+        const QString file = f.path(QStringLiteral("changing.xls"));
         QFile::remove(file);
         QVERIFY(QFile::copy(fixture(QStringLiteral("DATA.XLS")), file));
         dialogs.answerOpenFile(file);
@@ -147,9 +151,10 @@ private slots:
         QSKIP("the stuck reader is a shell script");
 #else
         QFETCH(bool, importing);
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        const QString stuck = m_dir.filePath(QStringLiteral("stuck-reader.sh"));
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        const QString stuck = f.path(QStringLiteral("stuck-reader.sh"));
         QFile script(stuck);
         QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
         script.write("#!/bin/sh\nexec sleep 20\n");
@@ -157,7 +162,7 @@ private slots:
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         sheet::ReaderOptions stuckReader;
         stuckReader.program = stuck;
-        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), stuckReader);
+        ImportDialog window(ImportKind::Buyers, *db, f.folder(), stuckReader);
         window.show();
         bool progressShown = false;
         QTimer canceller;
@@ -193,9 +198,10 @@ private slots:
 
     // Numbers that fail the taxpayer-number check are named under the preview and imported as they are.
     void taxNumberWarningInPreview() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Buyers, *db, m_dir.path(), reader());
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Buyers, *db, f.folder(), reader());
         auto* warning = control<QLabel>(&window, "识别号提示");
         QVERIFY(warning->isHidden());
         dialogs.answerOpenFile(fixture(QStringLiteral("DATA.XLS")));
@@ -209,7 +215,7 @@ private slots:
         click(&window, "Command2");
         QCOMPARE(messages(dialogs), QStringList{QStringLiteral("成功写入数据：3")});
 
-        ImportDialog goods(ImportKind::Goods, *db, m_dir.path(), reader());
+        ImportDialog goods(ImportKind::Goods, *db, f.folder(), reader());
         field(&goods, "Text1")->setText(fixture(QStringLiteral("goods.xls")));
         emit field(&goods, "Text1")->editingFinished();
         QVERIFY(control<QLabel>(&goods, "识别号提示")->isHidden());
@@ -217,9 +223,10 @@ private slots:
     }
 
     void invoiceImportTellsBothSheets() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Invoices, *db, m_dir.path(), reader());
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Invoices, *db, f.folder(), reader());
         field(&window, "Text1")->setText(fixture(QStringLiteral("invoices.xlsx")));
         dialogs.answerQuestion(true);
         click(&window, "Command2");
@@ -230,11 +237,12 @@ private slots:
 
     // The template a window offers imports again, with nothing in it.
     void templateImportsAgain() {
-        const auto db = freshDatabase(m_dir);
+        TestFixture f;
+        const auto& db = f.database();
         for (const ImportKind kind : {ImportKind::Sellers, ImportKind::Invoices}) {
             ScriptedDialogs dialogs;
-            ImportDialog window(kind, *db, m_dir.path(), reader());
-            const QString path = m_dir.filePath(exchange::importTemplateName(kind));
+            ImportDialog window(kind, *db, f.folder(), reader());
+            const QString path = f.path(exchange::importTemplateName(kind));
             dialogs.answerSaveFile(path);
             click(&window, "下载导入模板");
             QCOMPARE(messages(dialogs).last(), QStringLiteral("导入模板已保存：") + path);
@@ -248,9 +256,10 @@ private slots:
     }
 
     void failuresLeaveTheFlag() {
-        const auto db = freshDatabase(m_dir);
-        ScriptedDialogs dialogs;
-        ImportDialog window(ImportKind::Goods, *db, m_dir.path(), reader());
+        TestFixture f;
+        const auto& db = f.database();
+        ScriptedDialogs& dialogs = f.dialogs();
+        ImportDialog window(ImportKind::Goods, *db, f.folder(), reader());
         click(&window, "Command2");
         field(&window, "Text1")->setText(fixture(QStringLiteral("goods-bad-row.xlsx")));
         click(&window, "Command2");

@@ -1,3 +1,4 @@
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "printing/printoptionsdialog.h"
 #include "store/calibrationstore.h"
@@ -57,8 +58,7 @@ QComboBox* printerChoice(const QWidget* w) {
 class TestCalibrationWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<Database> m_db;
+    std::optional<TestFixture> m_f;
     QVector<SentPage> m_sent;
     Status m_printResult = Status::success();
     QStringList m_installed{kLaser, kDotMatrix};
@@ -75,23 +75,23 @@ class TestCalibrationWindow : public QObject {
         return access;
     }
     std::optional<PrinterCalibration> stored(const QString& printer) const {
-        return CalibrationStore(*m_db).find(printer).value();
+        return CalibrationStore(m_f->db()).find(printer).value();
     }
 
 private slots:
     void init() {
-        m_db = windowtest::freshDatabase(m_dir);
+        m_f.emplace();
         m_sent.clear();
         m_printResult = Status::success();
         m_installed = {kLaser, kDotMatrix};
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup() { m_f.reset(); }
 
     // Each printer keeps its own values: saved, shown again on choosing it, and on the next opening.
     void savesAndLoadsPerPrinter() {
         ScriptedDialogs dialogs;
         {
-            PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+            PrintOptionsDialog w(m_f->db(), m_f->folder(), nullptr, printers());
             QComboBox* choice = printerChoice(&w);
             QCOMPARE(choice->count(), 2);
             QCOMPARE(choice->currentText(), kLaser); // the default printer comes first
@@ -114,11 +114,11 @@ private slots:
             QCOMPARE(shownValues(&w), (QList<double>{1.5, -2.0, 102, 99.5}));
             click(&w, QStringLiteral("Command2"));
         }
-        PrintOptionsDialog again(*m_db, m_dir.path(), nullptr, printers());
+        PrintOptionsDialog again(m_f->db(), m_f->folder(), nullptr, printers());
         QCOMPARE(shownValues(&again), (QList<double>{1.5, -2.0, 102, 99.5}));
         printerChoice(&again)->setCurrentIndex(1);
         QCOMPARE(shownValues(&again), (QList<double>{-30, 30, 90, 110}));
-        QCOMPARE(CalibrationStore(*m_db).all().value().size(), 2);
+        QCOMPARE(CalibrationStore(m_f->db()).all().value().size(), 2);
         QCOMPARE(dialogs.texts().size(), 2); // the two saves, no question
         QVERIFY(dialogs.finish().isEmpty());
     }
@@ -145,7 +145,7 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(QString, message);
         ScriptedDialogs dialogs;
-        PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+        PrintOptionsDialog w(m_f->db(), m_f->folder(), nullptr, printers());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         typeValues(&w, values);
@@ -186,7 +186,7 @@ private slots:
         QFETCH(bool, saved);
         QFETCH(bool, leaves);
         ScriptedDialogs dialogs;
-        PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+        PrintOptionsDialog w(m_f->db(), m_f->folder(), nullptr, printers());
         w.show();
         typeValues(&w, {0.8, 0, 100.3, 101});
         dialogs.answerSaveQuestion(Dialogs::SaveChoice(choice));
@@ -214,7 +214,7 @@ private slots:
     // not, and says where it went or why it did not.
     void printsTheCalibrationPage() {
         ScriptedDialogs dialogs;
-        PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+        PrintOptionsDialog w(m_f->db(), m_f->folder(), nullptr, printers());
         printerChoice(&w)->setCurrentIndex(1);
         typeValues(&w, {1.5, -2.0, 102, 100.5});
         click(&w, QStringLiteral("打印校准页"));
@@ -234,7 +234,7 @@ private slots:
     void noPrinterInstalled() {
         m_installed.clear();
         ScriptedDialogs dialogs;
-        PrintOptionsDialog w(*m_db, m_dir.path(), nullptr, printers());
+        PrintOptionsDialog w(m_f->db(), m_f->folder(), nullptr, printers());
         QCOMPARE(control<QLabel>(&w, QStringLiteral("校准说明"))->text(),
                  QStringLiteral("本机没有安装打印机，无法校准。安装打印机后再打开本窗口。"));
         QCOMPARE(shownValues(&w), (QList<double>{0, 0, 100, 100}));

@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for tests that drive real windows: a fresh database per test, controls found by the
-// system's control names, and modal windows handled from a zero-time timer.
+// Helpers for tests that drive real windows: controls found by the system's control names, keys
+// typed, and modal windows handled from a zero-time timer. The database and the scripted message
+// boxes come from the test fixture (testfixture.h).
 
 #include "store/database.h"
 
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace windowtest {
-
-inline std::shared_ptr<Database> freshDatabase(const QTemporaryDir& dir) {
-    static int n = 0;
-    Result<std::shared_ptr<Database>> r =
-        Database::open(ConnectionDescription::sqliteFile(dir.filePath(QStringLiteral("db%1.mdb").arg(++n))));
-    if (!r)
-        qFatal("open failed: %s", qPrintable(r.error()));
-    return r.value();
-}
 
 // The control named `name`; the test fails loudly when it is missing.
 template <typename T = QWidget> T* control(const QWidget* window, const QString& name) {

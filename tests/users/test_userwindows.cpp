@@ -1,3 +1,4 @@
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
@@ -14,26 +15,24 @@ using namespace windowtest;
 class TestUserWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<Database> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::optional<TestFixture> m_f;
 
     void addAccount(const QString& name, const QString& password) {
         Result<User> user = accounts::make(name, password);
         QVERIFY(user.ok());
-        QVERIFY(UserStore(*m_db).insert(*user).ok());
+        QVERIFY(UserStore(m_f->db()).insert(*user).ok());
     }
     bool canLogIn(const QString& name, const QString& password) {
-        Result<bool> r = accounts::check(UserStore(*m_db), name, password);
+        Result<bool> r = accounts::check(UserStore(m_f->db()), name, password);
         return r.ok() && *r;
     }
-    QVector<User> stored() { return *UserStore(*m_db).list(); }
+    QVector<User> stored() { return *UserStore(m_f->db()).list(); }
     // A row no login can use: its password is not a hash of ours (an older file's clear text).
     void addUnusableAccount(const QString& name) {
         User user;
         user.name = name;
         user.passwordHash = QStringLiteral("plain");
-        QVERIFY(UserStore(*m_db).insert(user).ok());
+        QVERIFY(UserStore(m_f->db()).insert(user).ok());
     }
 
     static QTreeWidget* list(const UserListDialog& window) {
@@ -61,21 +60,17 @@ class TestUserWindows : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_db = freshDatabase(*m_dir);
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_f.emplace();
         addAccount(QStringLiteral("张三"), QStringLiteral("first"));
         addAccount(QStringLiteral("李四"), QStringLiteral("second"));
     }
     void cleanup() {
-        QCOMPARE(m_dialogs->finish(), QString());
-        m_dialogs.reset();
-        m_db.reset();
-        m_dir.reset();
+        QCOMPARE(m_f->dialogs().finish(), QString());
+        m_f.reset();
     }
 
     void listShowsAccountsWithPasswordsMasked() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理"));
         QCOMPARE(list(window)->headerItem()->text(2), QStringLiteral("密码"));
         QCOMPARE(list(window)->topLevelItemCount(), 2);
@@ -90,27 +85,27 @@ private slots:
 
     void unusableRowsAreMarked() {
         addUnusableAccount(QStringLiteral("老账户"));
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QCOMPARE(rowTexts(window, 2).mid(1),
                  QStringList({QStringLiteral("老账户"), QStringLiteral("[不可用]")}));
         QCOMPARE(rowTexts(window, 0).at(2), QStringLiteral("******"));
     }
 
     void renamingToItsOwnNameInAnotherCaseSaves() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QVERIFY(
             saveThrough(window, "新增", QStringLiteral("Wang"), QStringLiteral("password"), QStringLiteral("password")));
         QVERIFY(saveThrough(window, "修改", QStringLiteral("WANG"), QString(), QString()));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("用户修改成功！"));
         QCOMPARE(stored().last().name, QStringLiteral("WANG"));
     }
 
     void addedAccountIsLastSelectedHashedAndLogsIn() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QVERIFY(saveThrough(window, "新增", QStringLiteral(" 王'五 "), QStringLiteral(" pa'ssword "),
                             QStringLiteral("password")));
-        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户新增成功！"));
+        QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("软件提示"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("用户新增成功！"));
         QCOMPARE(list(window)->topLevelItemCount(), 3);
         QCOMPARE(currentRow(window), 2);
         const User added = stored().last();
@@ -121,7 +116,7 @@ private slots:
         // What lies in the file: the hash, never the password.
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            raw.setDatabaseName(m_db->path());
+            raw.setDatabaseName(m_f->db().path());
             QVERIFY(raw.open());
             QSqlQuery q(raw);
             QVERIFY(q.exec(QStringLiteral("SELECT 用户名, 密码 FROM 用户表 WHERE ID=%1").arg(added.id)));
@@ -134,7 +129,7 @@ private slots:
     }
 
     void editWithoutPasswordKeepsIt() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         list(window)->setCurrentItem(list(window)->topLevelItem(1));
         const User before = stored()[1];
         QVERIFY(withModal<UserEditDialog>([&] { click(&window, "修改"); },
@@ -148,7 +143,7 @@ private slots:
                                               field(edit, "用户名")->setText(QStringLiteral("李四四"));
                                               click(edit, "Command2");
                                           }));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("用户修改成功！"));
         QCOMPARE(stored()[1].passwordHash, before.passwordHash);
         QCOMPARE(rowTexts(window, 1).at(1), QStringLiteral("李四四"));
         QCOMPARE(currentRow(window), 1);
@@ -156,9 +151,9 @@ private slots:
     }
 
     void editWithPasswordReplacesIt() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QVERIFY(saveThrough(window, "修改", QString(), QStringLiteral("third-one"), QStringLiteral("third-one")));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户修改成功！"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("用户修改成功！"));
         QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("third-one")));
         QVERIFY(!canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
         QCOMPARE(rowTexts(window, 0).at(1), QStringLiteral("张三"));
@@ -217,7 +212,7 @@ private slots:
         QFETCH(QString, message);
         addAccount(QStringLiteral("Admin"), QStringLiteral("pw"));
         const QVector<User> before = stored();
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         bool stayedOpen = false;
         QVERIFY(withModal<UserEditDialog>([&] { click(&window, button); },
                                           [&](UserEditDialog* edit) {
@@ -228,7 +223,7 @@ private slots:
                                               stayedOpen = edit->isVisible();
                                           }));
         QVERIFY(stayedOpen);
-        QCOMPARE(m_dialogs->texts(), QStringList{message});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{message});
         const QVector<User> after = stored();
         QCOMPARE(after.size(), before.size());
         for (int i = 0; i < after.size(); ++i)
@@ -237,18 +232,18 @@ private slots:
     }
 
     void closeSavesNothing() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         QVERIFY(withModal<UserEditDialog>([&] { click(&window, "新增"); },
                                           [&](UserEditDialog* edit) {
                                               field(edit, "用户名")->setText(QStringLiteral("王五"));
                                               click(edit, "Command1");
                                           }));
         QCOMPARE(stored().size(), 2);
-        QVERIFY(m_dialogs->shown().isEmpty());
+        QVERIFY(m_f->dialogs().shown().isEmpty());
     }
 
     void modifyWithoutSelectionDoesNothing() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         list(window)->clearSelection();
         QVERIFY(!withModal<UserEditDialog>([&] { click(&window, "修改"); }, [](UserEditDialog*) {}));
         QVERIFY(!withModal<UserEditDialog>(
@@ -257,7 +252,7 @@ private slots:
     }
 
     void doubleClickEditsTheRow() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         window.show();
         QTreeWidget* view = list(window);
         const QRect second = view->visualItemRect(view->topLevelItem(1));
@@ -272,20 +267,20 @@ private slots:
     }
 
     void deleteAsksAndKeepsTheLastAccount() {
-        UserListDialog window(*m_db);
+        UserListDialog window(m_f->db());
         const QVector<User> users = stored();
         list(window)->setCurrentItem(list(window)->topLevelItem(1));
 
-        m_dialogs->answerQuestion(false, Dialogs::Default::No); // Enter keeps the account
+        m_f->dialogs().answerQuestion(false, Dialogs::Default::No); // Enter keeps the account
         click(&window, "删除");
-        QCOMPARE(m_dialogs->shown().last().text,
+        QCOMPARE(m_f->dialogs().shown().last().text,
                  QStringLiteral("确认删除第[%1]条用户信息吗?").arg(users[1].id));
-        QCOMPARE(m_dialogs->shown().last().icon, Dialogs::Icon::None);
+        QCOMPARE(m_f->dialogs().shown().last().icon, Dialogs::Icon::None);
         QCOMPARE(stored().size(), 2);
         QCOMPARE(currentRow(window), 0);
 
         list(window)->setCurrentItem(list(window)->topLevelItem(1));
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         click(&window, "删除");
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored()[0].name, QStringLiteral("张三"));
@@ -293,9 +288,9 @@ private slots:
         QCOMPARE(currentRow(window), 0);
 
         // No question for the last one: it stays.
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         click(&window, "删除");
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
         QCOMPARE(stored().size(), 1);
         QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));
     }
@@ -303,15 +298,15 @@ private slots:
     // Rows that cannot log in do not count: the last account that can stays, the others may go.
     void theLastAccountThatCanLogInStays() {
         addUnusableAccount(QStringLiteral("老账户"));
-        QVERIFY(UserStore(*m_db).remove(stored()[1].id).ok()); // 李四
-        UserListDialog window(*m_db);
+        QVERIFY(UserStore(m_f->db()).remove(stored()[1].id).ok()); // 李四
+        UserListDialog window(m_f->db());
         click(&window, "删除"); // 张三, the only one that can log in
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("至少需要保留一个用户！")});
         QCOMPARE(stored().size(), 2);
 
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         list(window)->setCurrentItem(list(window)->topLevelItem(1));
-        m_dialogs->answerQuestion(true, Dialogs::Default::No);
+        m_f->dialogs().answerQuestion(true, Dialogs::Default::No);
         click(&window, "删除");
         QCOMPARE(stored().size(), 1);
         QVERIFY(canLogIn(QStringLiteral("张三"), QStringLiteral("first")));

@@ -138,4 +138,4 @@ void TestCapitalsText::outOfRangeMessage() {
 }
 
 QTEST_GUILESS_MAIN(TestCapitalsText)
-#include "tst_amountincapitals.moc"
+#include "test_amountincapitals.moc"

@@ -98,4 +98,4 @@ void TestCalculatorRules::goodsPriceExcludingTax() {
 }
 
 QTEST_GUILESS_MAIN(TestCalculatorRules)
-#include "tst_calculatorrules.moc"
+#include "test_calculatorrules.moc"

@@ -1,3 +1,4 @@
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "pricing/lineeditdialog.h"
 #include "pricing/lineentrydialog.h"
@@ -34,9 +35,7 @@ Goods goods(const QString& name, const QString& specModel, const QString& priceW
 class TestLineWindows : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<Database> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::optional<TestFixture> m_f;
 
     void addInvoice(const QString& number) {
         InvoiceHeader h;
@@ -44,11 +43,11 @@ class TestLineWindows : public QObject {
         h.date = QStringLiteral("2026-05-09");
         h.totalNet = h.totalTax = h.total = QStringLiteral("0");
         h.version = QStringLiteral("84");
-        QVERIFY(InvoiceStore(*m_db).insert(h, CipherArea()).ok());
+        QVERIFY(InvoiceStore(m_f->db()).insert(h, CipherArea()).ok());
     }
 
-    QVector<InvoiceLine> storedLines() { return InvoiceStore(*m_db).lines(kInvoice).value(); }
-    InvoiceHeader storedHeader() { return *InvoiceStore(*m_db).byNumber(kInvoice).value(); }
+    QVector<InvoiceLine> storedLines() { return InvoiceStore(m_f->db()).lines(kInvoice).value(); }
+    InvoiceHeader storedHeader() { return *InvoiceStore(m_f->db()).byNumber(kInvoice).value(); }
 
     qint64 storeLine(const QString& priceWithTax, const QString& rate, const QString& quantity,
                      const QString& amount = QStringLiteral("0"), const QString& tax = QStringLiteral("0")) {
@@ -63,19 +62,17 @@ class TestLineWindows : public QObject {
         l.unitPrice = l.totalWithTax = QStringLiteral("0");
         l.amount = amount;
         l.tax = tax;
-        return InvoiceStore(*m_db).addLine(l).value();
+        return InvoiceStore(m_f->db()).addLine(l).value();
     }
 
 private slots:
     void init() {
-        m_db = freshDatabase(m_dir);
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_f.emplace();
         addInvoice(kInvoice);
     }
     void cleanup() {
-        const QString problems = m_dialogs->finish();
-        m_dialogs.reset();
-        m_db.reset();
+        const QString problems = m_f->dialogs().finish();
+        m_f.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
@@ -89,10 +86,10 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, tax);
         QFETCH(QString, total);
-        GoodsStore(*m_db).insert(
+        GoodsStore(m_f->db()).insert(
             goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("5"), rate));
 
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), rate);
         if (!quantity.isEmpty())
             QTest::keyClicks(field(&w, QStringLiteral("数量")), quantity);
@@ -103,8 +100,8 @@ private slots:
 
         click(&w, QStringLiteral("Command3"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
-        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
+        QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("软件提示"));
 
         const QVector<InvoiceLine> lines = storedLines();
         QCOMPARE(lines.size(), 1);
@@ -127,10 +124,10 @@ private slots:
     }
 
     void entryTotalsAreUnroundedSumsOfTheLines() {
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+        GoodsStore(m_f->db()).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17")));
         for (const QString& quantity : {QStringLiteral("10"), QStringLiteral("0.3")}) {
-            LineEntryDialog w(*m_db, kInvoice);
+            LineEntryDialog w(m_f->db(), kInvoice);
             QTest::keyClicks(field(&w, QStringLiteral("数量")), quantity);
             click(&w, QStringLiteral("Command3"));
             QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -143,16 +140,16 @@ private slots:
     }
 
     void entryOffersEveryCatalogueRecord() {
-        GoodsStore store(*m_db);
+        GoodsStore store(m_f->db());
         store.insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                            QStringLiteral("0.17"), QStringLiteral("100")));
         // An ID far above what a 16-bit key could hold, and a name that holds a brace itself.
-        QSqlQuery q(m_db->connection());
+        QSqlQuery q(m_f->db().connection());
         QVERIFY(
             q.exec(QStringLiteral("INSERT INTO 商品信息(ID,商品名称,规格型号,单位,含税单价,不含税单价,税率) "
                                   "VALUES(40000,'螺丝{M3}','细','盒',23.4,20,0.17)")));
 
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         auto* name = control<SearchPicker>(&w, QStringLiteral("商品名称"));
         name->showPopup();
         QCOMPARE(name->matchCount(), 2);
@@ -195,13 +192,13 @@ private slots:
     void entryListShowsWholeEntries() {
         QFETCH(int, shortBefore);
         for (int i = 0; i < shortBefore; ++i)
-            GoodsStore(*m_db).insert(goods(QStringLiteral("笔%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("细"),
+            GoodsStore(m_f->db()).insert(goods(QStringLiteral("笔%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("细"),
                                            QStringLiteral("1"), QStringLiteral("0.13")));
         const QString longName =
             QStringLiteral("纸*办公用品*晨光（M&G）中性笔按动式黑色0.5mm大容量签字笔会议办公学生考试专用");
-        GoodsStore(*m_db).insert(goods(longName, QStringLiteral("AGP81401-12支/盒"), QStringLiteral("30"),
+        GoodsStore(m_f->db()).insert(goods(longName, QStringLiteral("AGP81401-12支/盒"), QStringLiteral("30"),
                                        QStringLiteral("0.13")));
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         w.show();
         auto* name = control<SearchPicker>(&w, QStringLiteral("商品名称"));
         name->showPopup();
@@ -221,19 +218,19 @@ private slots:
 
     // A Chinese input method in full-width mode types １０ and ．: they are the digits and point.
     void entryTakesFullWidthNumbers() {
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+        GoodsStore(m_f->db()).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17"), QStringLiteral("100")));
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         typeText(field(&w, QStringLiteral("数量")), QStringLiteral("１０"));
         retype(field(&w, QStringLiteral("含税单价")), QStringLiteral("１１７．０"));
-        m_dialogs->clearShown(); // the emptying before the new price says it needs a number
+        m_f->dialogs().clearShown(); // the emptying before the new price says it needs a number
         QCOMPARE(field(&w, QStringLiteral("数量"))->text(), QStringLiteral("10"));
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("117.0"));
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("1000.00"));
         retype(field(&w, QStringLiteral("税率")), QStringLiteral("０．１３"));
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
         const InvoiceLine l = storedLines().value(0);
         QCOMPARE(l.quantity, QStringLiteral("10"));
         QCOMPARE(l.taxRate, QStringLiteral("0.13"));
@@ -241,17 +238,17 @@ private slots:
     }
 
     void entryOpensOnAnEmptyCatalogue() {
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         QCOMPARE(control<QComboBox>(&w, QStringLiteral("商品名称"))->count(), 0);
         QVERIFY(field(&w, QStringLiteral("含税单价"))->text().isEmpty());
         QCOMPARE(field(&w, QStringLiteral("发票号"))->text(), kInvoice);
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
     }
 
     void entryKeyHandlers() {
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+        GoodsStore(m_f->db()).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17"), QStringLiteral("100")));
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         QLineEdit* quantity = field(&w, QStringLiteral("数量"));
         QLineEdit* price = field(&w, QStringLiteral("含税单价"));
         QLineEdit* unitPrice = field(&w, QStringLiteral("单价"));
@@ -264,24 +261,24 @@ private slots:
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
         // Deleting the last character: 数量 may be empty, nothing is said and nothing derived.
         QTest::keyClick(quantity, Qt::Key_Backspace);
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
         QCOMPARE(field(&w, QStringLiteral("金额"))->text(), QStringLiteral("100.00"));
 
         // A letter in the price: nothing while typing, the fields keep their values; the message
         // once the field is left, and the keys go back to it.
         QTest::keyClicks(price, QStringLiteral("x"));
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
         QCOMPARE(price->text(), QStringLiteral("117x"));
         QCOMPARE(unitPrice->text(), QStringLiteral("100.00000000"));
         emit price->editingFinished();
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
 
         // A rate that is no number: derivation reports it and leaves the fields as they were.
         retype(price, QStringLiteral("117"));
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("abc"));
         QTest::keyClicks(price, QStringLiteral("0"));
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
         QCOMPARE(unitPrice->text(), QStringLiteral("100.00000000"));
     }
 
@@ -316,33 +313,33 @@ private slots:
         QFETCH(QString, unitPrice);
         QFETCH(QString, rate);
         QFETCH(QString, message);
-        GoodsStore(*m_db).insert(
+        GoodsStore(m_f->db()).insert(
             goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), price, rate, unitPrice));
-        LineEntryDialog w(*m_db, kInvoice);
+        LineEntryDialog w(m_f->db(), kInvoice);
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts(), QStringList{message});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{message});
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(storedLines().isEmpty());
     }
 
     // The totals cannot be written: neither window may leave its line behind without them.
     void failedSavesAreReportedAndStoreNothing() {
-        GoodsStore(*m_db).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+        GoodsStore(m_f->db()).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
                                        QStringLiteral("0.17")));
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
         const InvoiceLine before = storedLines().first();
-        LineEntryDialog entry(*m_db, kInvoice);
-        LineEditDialog edit(*m_db, before);
+        LineEntryDialog entry(m_f->db(), kInvoice);
+        LineEditDialog edit(m_f->db(), before);
         retype(field(&edit, QStringLiteral("数量")), QStringLiteral("20"));
 
-        QSqlQuery q(m_db->connection());
+        QSqlQuery q(m_f->db().connection());
         QVERIFY(q.exec(QStringLiteral("ALTER TABLE 主信息 RENAME TO 主信息_gone")));
         click(&entry, QStringLiteral("Command3"));
         click(&edit, QStringLiteral("Command3"));
         QVERIFY(q.exec(QStringLiteral("ALTER TABLE 主信息_gone RENAME TO 主信息")));
 
-        QCOMPARE(m_dialogs->texts().size(), 2);
-        for (const QString& text : m_dialogs->texts())
+        QCOMPARE(m_f->dialogs().texts().size(), 2);
+        for (const QString& text : m_f->dialogs().texts())
             QVERIFY2(text.startsWith(QStringLiteral("数据库错误：")), qPrintable(text));
         QCOMPARE(entry.result(), int(QDialog::Rejected));
         QCOMPARE(edit.result(), int(QDialog::Rejected));
@@ -392,7 +389,7 @@ private slots:
         const InvoiceLine shown = storedLines().last();
         QCOMPARE(shown.id, id);
 
-        LineEditDialog w(*m_db, shown);
+        LineEditDialog w(m_f->db(), shown);
         QCOMPARE(field(&w, QStringLiteral("ID"))->text(), QString::number(id));
         QCOMPARE(field(&w, QStringLiteral("发票号"))->text(), kInvoice);
         retype(field(&w, QStringLiteral("数量")), quantity);
@@ -404,7 +401,7 @@ private slots:
 
         click(&w, QStringLiteral("Command3"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("开出商品明细修改成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细修改成功！")});
         const InvoiceLine l = storedLines().last();
         QCOMPARE(l.goodsName, QStringLiteral("O'Neil \"椅\""));
         QCOMPARE(l.quantity, quantity);
@@ -420,31 +417,31 @@ private slots:
 
     void editKeyHandlers() {
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
-        LineEditDialog w(*m_db, storedLines().first());
+        LineEditDialog w(m_f->db(), storedLines().first());
         QLineEdit* rate = field(&w, QStringLiteral("税率"));
         QLineEdit* unitPrice = field(&w, QStringLiteral("单价"));
 
         // 单价 only checks its text.
         retype(unitPrice, QStringLiteral("5"));
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
         QTest::keyClicks(unitPrice, QStringLiteral("x"));
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
         QCOMPARE(unitPrice->text(), QStringLiteral("5x"));
 
         // A rate that is no number is emptied; a numeric one derives at once.
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         QTest::keyClicks(rate, QStringLiteral("x"));
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
         QVERIFY(rate->text().isEmpty());
         QTest::keyClicks(rate, QStringLiteral("0.13"));
-        QCOMPARE(m_dialogs->texts().size(), 1);
+        QCOMPARE(m_f->dialogs().texts().size(), 1);
         QCOMPARE(unitPrice->text(), QStringLiteral("103.53982301"));
         QCOMPARE(field(&w, QStringLiteral("税额"))->text(), QStringLiteral("134.60"));
     }
 
     void editDerivesOnceMoreWhenSaving() {
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
-        LineEditDialog w(*m_db, storedLines().first());
+        LineEditDialog w(m_f->db(), storedLines().first());
         // A price set without a key (pasted by mouse, say) is still derived before it is stored.
         field(&w, QStringLiteral("含税单价"))->setText(QStringLiteral("234"));
         click(&w, QStringLiteral("Command3"));
@@ -460,14 +457,14 @@ private slots:
         storeLine(QStringLiteral("117"), QStringLiteral("0.17"), QStringLiteral("10"));
         const InvoiceLine before = storedLines().first();
         {
-            LineEditDialog w(*m_db, before);
+            LineEditDialog w(m_f->db(), before);
             field(&w, QStringLiteral("含税单价"))->clear();
             click(&w, QStringLiteral("Command3"));
-            QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("含税单价不能为空！")});
+            QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("含税单价不能为空！")});
             QCOMPARE(w.result(), int(QDialog::Rejected));
         }
         {
-            LineEditDialog w(*m_db, std::nullopt);
+            LineEditDialog w(m_f->db(), std::nullopt);
             QVERIFY(field(&w, QStringLiteral("ID"))->text().isEmpty());
             QVERIFY(!control<QPushButton>(&w, QStringLiteral("Command3"))->isEnabled());
         }
@@ -476,4 +473,4 @@ private slots:
 };
 
 QTEST_MAIN(TestLineWindows)
-#include "tst_linewindows.moc"
+#include "test_linewindows.moc"

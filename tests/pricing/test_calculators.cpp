@@ -250,4 +250,4 @@ private slots:
 };
 
 QTEST_MAIN(TestCalculators)
-#include "tst_calculators.moc"
+#include "test_calculators.moc"

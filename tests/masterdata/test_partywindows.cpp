@@ -1,4 +1,5 @@
 #include "../support/damagedpage.h"
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "masterdata/buyereditdialog.h"
 #include "masterdata/buyerlistdialog.h"
@@ -52,27 +53,23 @@ int selectedRow(const QTreeView* list) {
 class TestPartyWindows : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<Database> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::optional<TestFixture> m_f;
 
-    PartyStore buyers() { return PartyStore(*m_db, PartyStore::Kind::Buyer); }
-    PartyStore sellers() { return PartyStore(*m_db, PartyStore::Kind::Seller); }
+    PartyStore buyers() { return PartyStore(m_f->db(), PartyStore::Kind::Buyer); }
+    PartyStore sellers() { return PartyStore(m_f->db(), PartyStore::Kind::Seller); }
 
 private slots:
     void init() {
-        m_db = freshDatabase(m_dir);
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_f.emplace();
     }
     void cleanup() {
-        const QString problems = m_dialogs->finish();
-        m_dialogs.reset();
-        m_db.reset();
+        const QString problems = m_f->dialogs().finish();
+        m_f.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void buyerWithOnlyANameTakesFourPresses() {
-        BuyerEditDialog w(*m_db, std::nullopt);
+        BuyerEditDialog w(m_f->db(), std::nullopt);
         typeText(field(&w, QStringLiteral("G_K名称")), QStringLiteral("甲公司"));
         const QStringList messages{QStringLiteral("识别号不能为空，如需为空，请用空格代替！"),
                                    QStringLiteral("地址电话不能为空，如需为空，请用空格代替！"),
@@ -81,15 +78,15 @@ private slots:
                                  QStringLiteral("G_K开户行")};
         for (int press = 0; press < 3; ++press) {
             click(&w, QStringLiteral("Command2"));
-            QCOMPARE(m_dialogs->lastText(), messages[press]);
-            QCOMPARE(m_dialogs->shown().last().title, kAppTitle);
-            QCOMPARE(m_dialogs->shown().last().icon, Dialogs::Icon::None);
+            QCOMPARE(m_f->dialogs().lastText(), messages[press]);
+            QCOMPARE(m_f->dialogs().shown().last().title, kAppTitle);
+            QCOMPARE(m_f->dialogs().shown().last().icon, Dialogs::Icon::None);
             QCOMPARE(field(&w, fields[press])->text(), kBlank);
             QVERIFY(buyers().list()->isEmpty());
         }
         click(&w, QStringLiteral("Command2"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("购货单位新增成功！"));
-        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("购货单位新增成功！"));
+        QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("软件提示"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         const Party stored = buyers().list()->value(0);
         QCOMPARE(stored.name, QStringLiteral("甲公司"));
@@ -100,17 +97,17 @@ private slots:
     }
 
     void buyerWithoutANameIsAccepted() {
-        BuyerEditDialog w(*m_db, std::nullopt);
+        BuyerEditDialog w(m_f->db(), std::nullopt);
         for (const QString& name :
              {QStringLiteral("G_K识别号"), QStringLiteral("G_K地址电话"), QStringLiteral("G_K开户行")})
             typeText(field(&w, name), QStringLiteral("x"));
         click(&w, QStringLiteral("Command2"));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位新增成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("购货单位新增成功！")});
         QCOMPARE(buyers().list()->value(0).name, QString());
     }
 
     void sellerWithOnlyANameTakesSevenPresses() {
-        SellerEditDialog w(*m_db, std::nullopt);
+        SellerEditDialog w(m_f->db(), std::nullopt);
         typeText(field(&w, QStringLiteral("X_名称")), QStringLiteral("乙公司"));
         const QList<std::pair<QString, QString>> checks{
             {QStringLiteral("X_识别号"), QStringLiteral("识别号不能为空，如需为空，请用空格代替！")},
@@ -121,15 +118,15 @@ private slots:
             {QStringLiteral("X_开票人"), QStringLiteral("开票人行不能为空，如需为空，请用空格代替！")}};
         for (const auto& [name, message] : checks) {
             click(&w, QStringLiteral("Command3"));
-            QCOMPARE(m_dialogs->lastText(), message);
-            QCOMPARE(m_dialogs->shown().last().title, kAppTitle);
-            QCOMPARE(m_dialogs->shown().last().icon, Dialogs::Icon::None);
+            QCOMPARE(m_f->dialogs().lastText(), message);
+            QCOMPARE(m_f->dialogs().shown().last().title, kAppTitle);
+            QCOMPARE(m_f->dialogs().shown().last().icon, Dialogs::Icon::None);
             QCOMPARE(field(&w, name)->text(), kBlank);
             QVERIFY(sellers().list()->isEmpty());
         }
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts().size(), 7);
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("销货单位新增成功！"));
+        QCOMPARE(m_f->dialogs().texts().size(), 7);
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("销货单位新增成功！"));
         const Party stored = sellers().list()->value(0);
         QCOMPARE(stored.name, QStringLiteral("乙公司"));
         for (const QString& value :
@@ -140,23 +137,23 @@ private slots:
     void sellerNeedsANameInBothModes() {
         const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
         {
-            SellerEditDialog w(*m_db, std::nullopt);
+            SellerEditDialog w(m_f->db(), std::nullopt);
             click(&w, QStringLiteral("Command3"));
-            QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
-            QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+            QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
+            QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("软件提示"));
             QVERIFY(field(&w, QStringLiteral("X_识别号"))->text().isEmpty());
         }
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         Party shown = *sellers().byId(id).value();
-        SellerEditDialog w(*m_db, shown);
+        SellerEditDialog w(m_f->db(), shown);
         field(&w, QStringLiteral("X_名称"))->clear();
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("销货单位名称不能为空，请输入名称！")});
         // Any other field may be emptied when modifying.
         typeText(field(&w, QStringLiteral("X_名称")), QStringLiteral("丁"));
         field(&w, QStringLiteral("X_复核"))->clear();
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("销货单位修改成功！"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("销货单位修改成功！"));
         const Party stored = *sellers().byId(id).value();
         QCOMPARE(stored.name, QStringLiteral("丁"));
         QCOMPARE(stored.reviewer, QString());
@@ -166,10 +163,10 @@ private slots:
     void buyerListShowsTrimmedRowsAndModifiesInPlace() {
         buyers().insert(party(QStringLiteral(" 甲公司 ")));
         const qint64 second = buyers().insert(party(QStringLiteral("乙公司"))).value();
-        QSqlQuery q(m_db->connection());
+        QSqlQuery q(m_f->db().connection());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO 购货单位(G_名称) VALUES('无详情')")));
 
-        BuyerListDialog w(*m_db);
+        BuyerListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(w.windowTitle(), QStringLiteral("购货单位"));
         QCOMPARE(headers(list),
@@ -194,8 +191,8 @@ private slots:
                 field(editor, QStringLiteral("G_K开户行"))->clear();
                 click(editor, QStringLiteral("Command2"));
             }));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位修改成功！")});
-        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("提示"));
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("购货单位修改成功！")});
+        QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("提示"));
         QCOMPARE(rowTexts(list, 1).value(1), QStringLiteral(" 乙'公司\" "));
         const Party stored = *buyers().byId(second).value();
         QCOMPARE(stored.name, QStringLiteral(" 乙'公司\" "));
@@ -221,9 +218,9 @@ private slots:
 
         std::unique_ptr<QDialog> w;
         if (seller)
-            w = std::make_unique<SellerListDialog>(*m_db);
+            w = std::make_unique<SellerListDialog>(m_f->db());
         else
-            w = std::make_unique<BuyerListDialog>(*m_db);
+            w = std::make_unique<BuyerListDialog>(m_f->db());
         QTreeView* list = control<QTreeView>(w.get(), QStringLiteral("ListView1"));
         QCOMPARE(rowTexts(list, 0).value(2), QString());
         QVERIFY(withModal<QDialog>([&] { click(w.get(), QStringLiteral("修改")); },
@@ -242,7 +239,7 @@ private slots:
 
     void listAddsTheNewRowAndSelectsIt() {
         sellers().insert(party(QStringLiteral("乙公司")));
-        SellerListDialog w(*m_db);
+        SellerListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(headers(list).value(0), QStringLiteral("序列"));
         QCOMPARE(headers(list).size(), 8);
@@ -275,7 +272,7 @@ private slots:
         QFETCH(QStringList, names);
         buyers().insert(party(QStringLiteral("甲公司")));
         buyers().insert(party(QStringLiteral("乙公司")));
-        BuyerListDialog w(*m_db);
+        BuyerListDialog w(m_f->db());
         w.show();
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         if (byName)
@@ -283,7 +280,7 @@ private slots:
         list->setCurrentIndex(list->model()->index(1, 0));
         const QString chosen = rowTexts(list, 1).value(1);
 
-        auto elsewhere = Database::open(m_db->description());
+        auto elsewhere = Database::open(m_f->db().description());
         QVERIFY(elsewhere.ok());
         QVERIFY(
             PartyStore(**elsewhere, PartyStore::Kind::Buyer).insert(party(QStringLiteral("丙公司"))).ok());
@@ -299,13 +296,13 @@ private slots:
     // Without a selected row there is no key to update: 修改 and a double-click open nothing.
     void modifyWithoutASelectedRowDoesNothing() {
         buyers().insert(party(QStringLiteral("甲公司")));
-        BuyerListDialog w(*m_db);
+        BuyerListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         list->clearSelection();
         QVERIFY(
             !withModal<BuyerEditDialog>([&] { click(&w, QStringLiteral("修改")); }, [](BuyerEditDialog*) {}));
         click(&w, QStringLiteral("删除"));
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
     }
 
     void deleteAsksFirst_data() {
@@ -325,16 +322,16 @@ private slots:
             InvoiceHeader h;
             h.number = QStringLiteral("0000000%1").arg(i);
             h.buyerId = QString::number(id);
-            InvoiceStore(*m_db).insert(h, CipherArea());
+            InvoiceStore(m_f->db()).insert(h, CipherArea());
         }
 
-        BuyerListDialog w(*m_db);
+        BuyerListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         list->setCurrentIndex(list->model()->index(1, 0));
-        m_dialogs->answerQuestion(yes);
+        m_f->dialogs().answerQuestion(yes);
         click(&w, QStringLiteral("删除"));
 
-        const ScriptedDialogs::Shown asked = m_dialogs->shown().value(0);
+        const ScriptedDialogs::Shown asked = m_f->dialogs().shown().value(0);
         QCOMPARE(asked.icon, Dialogs::Icon::None);
         QCOMPARE(asked.title, kAppTitle);
         QString question = QStringLiteral("确认删除第[%1]条购货单位信息吗?").arg(id);
@@ -350,7 +347,7 @@ private slots:
     // later is its record's own, and a header click sorts the whole table, not the rows read so far.
     void longListReadsAsItScrollsAndSortsByHeader() {
         {
-            QSqlDatabase db = m_db->connection();
+            QSqlDatabase db = m_f->db().connection();
             QVERIFY(db.transaction());
             QSqlQuery q(db);
             QVERIFY(q.prepare(QStringLiteral("INSERT INTO 购货单位(G_名称,G_识别号) VALUES(?,?)")));
@@ -361,16 +358,16 @@ private slots:
             }
             QVERIFY(db.commit());
         }
-        BuyerListDialog w(*m_db);
+        BuyerListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QAbstractItemModel* model = list->model();
         QCOMPARE(model->rowCount(), 1000); // counted at once, read as shown
         QCOMPARE(selectedRow(list), 0);
 
         list->setCurrentIndex(model->index(899, 0));
-        m_dialogs->answerQuestion(false);
+        m_f->dialogs().answerQuestion(false);
         click(&w, QStringLiteral("删除"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("确认删除第[900]条购货单位信息吗?"));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("确认删除第[900]条购货单位信息吗?"));
 
         list->header()->setSortIndicator(2, Qt::AscendingOrder); // 识别号: the last buyer first
         QCOMPARE(rowTexts(list, 0).value(1), QStringLiteral("单位1000"));
@@ -381,9 +378,9 @@ private slots:
 
     // A page of the table that cannot be read is a database error, not a shorter list.
     void damagedTableIsReportedAndListsNothing() {
-        const QString path = m_db->path();
+        const QString path = m_f->db().path();
         {
-            QSqlDatabase db = m_db->connection();
+            QSqlDatabase db = m_f->db().connection();
             QVERIFY(db.transaction());
             QSqlQuery q(db);
             QVERIFY(q.prepare(QStringLiteral("INSERT INTO 销货单位(X_名称) VALUES(?)")));
@@ -393,22 +390,22 @@ private slots:
             }
             QVERIFY(db.commit());
         }
-        m_db.reset();
-        QVERIFY(damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")));
-        m_db = Database::open(ConnectionDescription::sqliteFile(path)).value();
+        bool damaged = false;
+        m_f->reopen([&] { damaged = damagedpage::overwritePageHolding(path, QStringLiteral("MARKER")); });
+        QVERIFY(damaged);
 
-        SellerListDialog w(*m_db);
-        QCOMPARE(m_dialogs->texts(),
+        SellerListDialog w(m_f->db());
+        QCOMPARE(m_f->dialogs().texts(),
                  QStringList{QStringLiteral("数据库错误：database disk image is malformed")});
         QCOMPARE(control<QTreeView>(&w, QStringLiteral("ListView1"))->model()->rowCount(), 0);
     }
 
     void sellerDeleteNamesTheRow() {
         const qint64 id = sellers().insert(party(QStringLiteral("乙公司"))).value();
-        SellerListDialog w(*m_db);
-        m_dialogs->answerQuestion(true);
+        SellerListDialog w(m_f->db());
+        m_f->dialogs().answerQuestion(true);
         click(&w, QStringLiteral("删除"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("确认删除第[%1]条销货单位信息吗?").arg(id));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("确认删除第[%1]条销货单位信息吗?").arg(id));
         QVERIFY(sellers().list()->isEmpty());
         QCOMPARE(control<QTreeView>(&w, QStringLiteral("ListView1"))->model()->rowCount(), 0);
         click(&w, QStringLiteral("删除")); // an empty list: nothing to ask
@@ -419,7 +416,7 @@ private slots:
     void taxNumberCheckWarnsNeverRefuses() {
         Party stored = party(QStringLiteral("甲公司"), QStringLiteral("91350100M000100Y44"));
         stored.id = buyers().insert(stored).value();
-        BuyerEditDialog w(*m_db, stored);
+        BuyerEditDialog w(m_f->db(), stored);
         auto* warning = control<QLabel>(&w, QStringLiteral("识别号提示"));
         QVERIFY(!warning->isHidden());
         QCOMPARE(warning->text(), QStringLiteral("纳税人识别号校验位不正确，请核对"));
@@ -435,17 +432,17 @@ private slots:
         QVERIFY(!warning->isHidden());
 
         click(&w, QStringLiteral("Command2"));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("购货单位修改成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("购货单位修改成功！")});
         QCOMPARE(buyers().byId(stored.id).value()->taxId, QStringLiteral("91350100MO00100Y43"));
     }
 
     void taxNumberWarningOfSellers() {
-        SellerEditDialog w(*m_db, party(QStringLiteral("乙公司"), QStringLiteral("1")));
+        SellerEditDialog w(m_f->db(), party(QStringLiteral("乙公司"), QStringLiteral("1")));
         QVERIFY(!control<QLabel>(&w, QStringLiteral("识别号提示"))->isHidden());
-        SellerEditDialog fine(*m_db, party(QStringLiteral("丙公司"), kBlank));
+        SellerEditDialog fine(m_f->db(), party(QStringLiteral("丙公司"), kBlank));
         QVERIFY(control<QLabel>(&fine, QStringLiteral("识别号提示"))->isHidden());
     }
 };
 
 QTEST_MAIN(TestPartyWindows)
-#include "tst_partywindows.moc"
+#include "test_partywindows.moc"

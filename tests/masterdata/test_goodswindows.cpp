@@ -1,3 +1,4 @@
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "masterdata/goodseditdialog.h"
 #include "masterdata/goodslistdialog.h"
@@ -27,21 +28,17 @@ Goods goods(const QString& name, const QString& rate = QStringLiteral("0.17")) {
 class TestGoodsWindows : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<Database> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::optional<TestFixture> m_f;
 
-    GoodsStore store() { return GoodsStore(*m_db); }
+    GoodsStore store() { return GoodsStore(m_f->db()); }
 
 private slots:
     void init() {
-        m_db = freshDatabase(m_dir);
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_f.emplace();
     }
     void cleanup() {
-        const QString problems = m_dialogs->finish();
-        m_dialogs.reset();
-        m_db.reset();
+        const QString problems = m_f->dialogs().finish();
+        m_f.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
@@ -69,47 +66,47 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, price);
         QFETCH(QString, net);
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
         field(&w, QStringLiteral("税率"))->setText(rate);
         typeText(field(&w, QStringLiteral("含税单价")), price);
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), net);
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
     }
 
     void priceThatIsNoNumberIsEmptied() {
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.17"));
         QLineEdit* price = field(&w, QStringLiteral("含税单价"));
         typeText(price, QStringLiteral("1"));
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("0.85470085"));
         // Deleting the last character: the handler sees the empty text.
         QTest::keyClick(price, Qt::Key_Backspace);
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
         typeText(price, QStringLiteral("2x"));
-        QCOMPARE(m_dialogs->texts().size(), 2);
+        QCOMPARE(m_f->dialogs().texts().size(), 2);
         QVERIFY(price->text().isEmpty());
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("1.70940171"));
     }
 
     void rateThatIsNoNumberIsReportedTwiceAndEmptied() {
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.17"));
         typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("117"));
         typeText(field(&w, QStringLiteral("税率")), QStringLiteral("a"));
-        QCOMPARE(m_dialogs->texts(), (QStringList{kNotNumeric, kNotNumeric}));
+        QCOMPARE(m_f->dialogs().texts(), (QStringList{kNotNumeric, kNotNumeric}));
         QVERIFY(field(&w, QStringLiteral("税率"))->text().isEmpty());
 
         // Without a rate the price without tax stays as it was.
         typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("0"));
-        QCOMPARE(m_dialogs->texts().size(), 3);
+        QCOMPARE(m_f->dialogs().texts().size(), 3);
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("1170"));
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
 
         // Without a rate there is no price without tax to store: saving says so and stores nothing.
         typeText(field(&w, QStringLiteral("商品名称")), QStringLiteral("办公椅"));
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->lastText(), kNotNumeric);
+        QCOMPARE(m_f->dialogs().lastText(), kNotNumeric);
         QVERIFY(store().list()->isEmpty());
     }
 
@@ -118,7 +115,7 @@ private slots:
     void priceWithoutTaxFollowsTheRate() {
         const qint64 id = store().insert(goods(QStringLiteral("办公椅"))).value();
         Goods stored = *store().byId(id).value();
-        GoodsEditDialog w(*m_db, stored);
+        GoodsEditDialog w(m_f->db(), stored);
         QLineEdit* rate = field(&w, QStringLiteral("税率"));
         QLineEdit* net = field(&w, QStringLiteral("不含税单价"));
         QCOMPARE(net->text(), QStringLiteral("100"));
@@ -126,9 +123,9 @@ private slots:
         QCOMPARE(net->text(), QStringLiteral("103.53982301"));
         // Typed over by hand, then saved: stored as derived.
         retype(net, QStringLiteral("100"));
-        m_dialogs->clearShown();
+        m_f->dialogs().clearShown();
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息修改成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("商品信息修改成功！")});
         stored = *store().byId(id).value();
         QCOMPARE(stored.priceWithTax, QStringLiteral("117"));
         QCOMPARE(stored.priceNet, QStringLiteral("103.53982301"));
@@ -137,19 +134,19 @@ private slots:
 
     // Full-width digits and point, as a Chinese input method types them, are the ASCII ones.
     void takesFullWidthNumbers() {
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         retype(field(&w, QStringLiteral("税率")), QStringLiteral("０．１３"));
-        m_dialogs->clearShown(); // the emptying on the way said it needs a number
+        m_f->dialogs().clearShown(); // the emptying on the way said it needs a number
         typeText(field(&w, QStringLiteral("含税单价")), QStringLiteral("１１３"));
         QCOMPARE(field(&w, QStringLiteral("税率"))->text(), QStringLiteral("0.13"));
         QCOMPARE(field(&w, QStringLiteral("含税单价"))->text(), QStringLiteral("113"));
         QCOMPARE(field(&w, QStringLiteral("不含税单价"))->text(), QStringLiteral("100"));
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_f->dialogs().texts().isEmpty());
     }
 
     void openingARecordWithoutARateSaysSoOnce() {
-        GoodsEditDialog w(*m_db, goods(QStringLiteral("办公椅"), QString()));
-        QCOMPARE(m_dialogs->texts(), QStringList{kNotNumeric});
+        GoodsEditDialog w(m_f->db(), goods(QStringLiteral("办公椅"), QString()));
+        QCOMPARE(m_f->dialogs().texts(), QStringList{kNotNumeric});
         QCOMPARE(field(&w, QStringLiteral("商品名称"))->text(), QStringLiteral("办公椅"));
     }
 
@@ -176,19 +173,19 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, net);
         QFETCH(QString, message);
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         field(&w, QStringLiteral("商品名称"))->setText(name);
         field(&w, QStringLiteral("含税单价"))->setText(price);
         field(&w, QStringLiteral("不含税单价"))->setText(net);
         click(&w, QStringLiteral("Command3"));
-        QCOMPARE(m_dialogs->texts(), QStringList{message});
-        QCOMPARE(m_dialogs->shown().last().title, QStringLiteral("软件提示"));
+        QCOMPARE(m_f->dialogs().texts(), QStringList{message});
+        QCOMPARE(m_f->dialogs().shown().last().title, QStringLiteral("软件提示"));
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(store().list()->isEmpty());
     }
 
     void addStoresTrimmedTextsAtTheDefaultRate() {
-        GoodsListDialog w(*m_db);
+        GoodsListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(list->model()->rowCount(), 0);
         QCOMPARE(control<QPushButton>(&w, QStringLiteral("导出"))->text(), QStringLiteral("导入&R"));
@@ -201,7 +198,7 @@ private slots:
                 typeText(field(editor, QStringLiteral("含税单价")), QStringLiteral("113"));
                 click(editor, QStringLiteral("Command3"));
             }));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息新增成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("商品信息新增成功！")});
         const Goods stored = store().list()->value(0);
         QCOMPARE(stored.name, QStringLiteral("办公椅"));
         QCOMPARE(stored.specModel, QStringLiteral("A-3"));
@@ -215,7 +212,7 @@ private slots:
     void modifyStoresTrimmedTextsAndListsThemAsTyped() {
         const qint64 first = store().insert(goods(QStringLiteral("办公椅"))).value();
         const qint64 second = store().insert(goods(QStringLiteral("书桌"))).value();
-        GoodsListDialog w(*m_db);
+        GoodsListDialog w(m_f->db());
         QTreeView* list = control<QTreeView>(&w, QStringLiteral("ListView1"));
         QCOMPARE(list->model()->rowCount(), 2);
         w.show(); // a double-click needs the rows on screen
@@ -233,17 +230,17 @@ private slots:
                 typeText(field(editor, QStringLiteral("商品名称")), QStringLiteral(" "));
                 click(editor, QStringLiteral("Command3"));
             }));
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("商品信息修改成功！")});
+        QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("商品信息修改成功！")});
         QCOMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("书桌 "));
         QCOMPARE(store().byId(second).value()->name, QStringLiteral("书桌"));
         QCOMPARE(store().byId(first).value()->name, QStringLiteral("办公椅"));
 
-        m_dialogs->answerQuestion(false);
+        m_f->dialogs().answerQuestion(false);
         click(&w, QStringLiteral("删除"));
-        QCOMPARE(m_dialogs->lastText(), QStringLiteral("确认删除第[%1]条商品信息吗?").arg(second));
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("确认删除第[%1]条商品信息吗?").arg(second));
         QCOMPARE(store().list()->size(), 2);
         QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 0);
-        m_dialogs->answerQuestion(true);
+        m_f->dialogs().answerQuestion(true);
         click(&w, QStringLiteral("删除"));
         QCOMPARE(store().list()->size(), 1);
         QCOMPARE(store().list()->value(0).id, second);
@@ -251,7 +248,7 @@ private slots:
 
     // The calculator works at 17 percent; the window shows the price without tax of its own rate.
     void reverseCalculatorFillsThePrices() {
-        GoodsEditDialog w(*m_db, std::nullopt);
+        GoodsEditDialog w(m_f->db(), std::nullopt);
         field(&w, QStringLiteral("税率"))->setText(QStringLiteral("0.13"));
         QVERIFY(withModal<ReverseCalculatorDialog>(
             [&] { click(&w, QStringLiteral("反推计算")); },
@@ -270,4 +267,4 @@ private slots:
 };
 
 QTEST_MAIN(TestGoodsWindows)
-#include "tst_goodswindows.moc"
+#include "test_goodswindows.moc"

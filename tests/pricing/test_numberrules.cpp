@@ -242,4 +242,4 @@ void TestNumberRules::independentOfLocale() {
 }
 
 QTEST_GUILESS_MAIN(TestNumberRules)
-#include "tst_numberrules.moc"
+#include "test_numberrules.moc"

@@ -147,4 +147,4 @@ void TestCipher::clockSourceGivesSinglePrecisionUnitValues() {
 }
 
 QTEST_GUILESS_MAIN(TestCipher)
-#include "tst_cipher.moc"
+#include "test_cipher.moc"

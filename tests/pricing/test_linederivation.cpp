@@ -167,4 +167,4 @@ void TestLineDerivation::headerTotals() {
 }
 
 QTEST_GUILESS_MAIN(TestLineDerivation)
-#include "tst_linederivation.moc"
+#include "test_linederivation.moc"

@@ -1,6 +1,7 @@
 // The list windows' import button: disabled until an import is offered, and the list read again
 // when the import wrote something.
 
+#include "../support/testfixture.h"
 #include "../support/windowtest.h"
 #include "masterdata/buyerlistdialog.h"
 #include "masterdata/goodslistdialog.h"
@@ -12,11 +13,11 @@ using namespace windowtest;
 
 class TestListImport : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
 
 private slots:
     void importButtonFollowsTheImporter() {
-        const auto db = freshDatabase(m_dir);
+        TestFixture f;
+        const auto& db = f.database();
         BuyerListDialog list(*db);
         auto* button = control<QPushButton>(&list, "Command1");
         QVERIFY(!button->isEnabled());
@@ -45,4 +46,4 @@ private slots:
 };
 
 QTEST_MAIN(TestListImport)
-#include "tst_listimport.moc"
+#include "test_listimport.moc"
