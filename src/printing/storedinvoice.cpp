@@ -7,6 +7,7 @@
 #include "printing/templatefolders.h"
 #include "store/invoicestore.h"
 #include "store/printsettingsstore.h"
+#include "store/recordfields.h"
 
 namespace printing {
 namespace {
@@ -97,18 +98,11 @@ Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QStr
     QVector<report::DetailRow> rows;
     rows.reserve(lines->size());
     for (const InvoiceLine& l : *lines) {
-        rows.append({{QStringLiteral("ID"), QString::number(l.id)},
-                     {QStringLiteral("发票号"), l.invoiceNumber},
-                     {QStringLiteral("商品名称"), l.goodsName},
-                     {QStringLiteral("规格型号"), l.specModel},
-                     {QStringLiteral("单位"), l.unit},
-                     {QStringLiteral("数量"), l.quantity},
-                     {QStringLiteral("单价"), l.unitPrice},
-                     {QStringLiteral("含税单价"), l.unitPriceWithTax},
-                     {QStringLiteral("金额"), l.amount},
-                     {QStringLiteral("税率"), l.taxRate},
-                     {QStringLiteral("税额"), l.tax},
-                     {QStringLiteral("含税总额"), l.totalWithTax}});
+        // Keyed by the line's columns, as the list template's fields name them.
+        report::DetailRow row;
+        for (const auto& [column, text] : records::invoiceLine().texts(l))
+            row.insert(column, text);
+        rows.append(row);
     }
     return rows;
 }

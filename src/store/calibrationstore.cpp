@@ -1,14 +1,14 @@
 #include "store/calibrationstore.h"
 
+#include "store/recordfields.h"
 #include "store/sqlquery.h"
 
 namespace {
 
-const QString kColumns = QStringLiteral("打印机, 左右偏移, 上下偏移, 横向缩放, 纵向缩放");
+const QString kColumns = records::calibration().list();
 
 PrinterCalibration readRow(const sql::Query& r) {
-    return PrinterCalibration{sql::text(r.value(0)), r.value(1).toDouble(), r.value(2).toDouble(),
-                              r.value(3).toDouble(), r.value(4).toDouble()};
+    return records::calibration().read(r);
 }
 
 } // namespace
@@ -38,5 +38,5 @@ Status CalibrationStore::save(const PrinterCalibration& c) {
                        "SET 左右偏移 = excluded.左右偏移, 上下偏移 = excluded.上下偏移, "
                        "横向缩放 = excluded.横向缩放, 纵向缩放 = excluded.纵向缩放")
             .arg(kColumns),
-        {c.printer, c.offsetXMm, c.offsetYMm, c.scaleXPercent, c.scaleYPercent});
+        records::calibration().values(c));
 }

@@ -3,7 +3,7 @@
 #include "base/storedreading.h"
 #include "store/tables.h"
 
-#include "store/invoicerows.h"
+#include "store/recordfields.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
@@ -271,27 +271,27 @@ Result<OrphanRows> CheckQueries::deleteOrphans(const std::function<Status(const 
         return Status::failure(tx.error());
     OrphanRows orphans;
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + invoicerows::kLineColumns +
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + records::invoiceLine().list() +
                                     QStringLiteral(" FROM 开出商品明细 l WHERE ") +
                                     kNoInvoice.arg(QStringLiteral("l")) + QStringLiteral(" ORDER BY ID"));
         !s)
         return s;
-    Result<QVector<InvoiceLine>> lines = sql::rows(q, invoicerows::lineFrom);
+    Result<QVector<InvoiceLine>> lines =
+        sql::rows(q, [](const sql::Query& r) { return records::invoiceLine().read(r); });
     if (!lines)
         return lines.status();
     orphans.lines = *lines;
-    if (Status s = sql::exec(
-            q, QStringLiteral("SELECT 发票号, 密码区1, 密码区2, 密码区3, 密码区4 FROM 密码区 c WHERE ") +
-                   kNoInvoice.arg(QStringLiteral("c")) + QStringLiteral(" ORDER BY 发票号"));
+    records::SelectList cipherColumns;
+    const records::PlacedValue cipherNumber = cipherColumns.add(QStringLiteral("发票号"));
+    const records::Placed<CipherArea> cipher = cipherColumns.add(records::cipherArea());
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + cipherColumns.text() +
+                                    QStringLiteral(" FROM 密码区 c WHERE ") + kNoInvoice.arg(QStringLiteral("c")) +
+                                    QStringLiteral(" ORDER BY 发票号"));
         !s)
         return s;
     using CipherRow = std::pair<QString, CipherArea>;
-    Result<QVector<CipherRow>> ciphers = sql::rows(q, [](const sql::Query& r) {
-        CipherArea c;
-        for (int i = 0; i < 4; ++i)
-            c.lines[i] = sql::text(r.value(1 + i));
-        return CipherRow{sql::text(r.value(0)), c};
-    });
+    Result<QVector<CipherRow>> ciphers = sql::rows(
+        q, [&](const sql::Query& r) { return CipherRow{cipherNumber.text(r), cipher.read(r)}; });
     if (!ciphers)
         return ciphers.status();
     orphans.ciphers = *ciphers;

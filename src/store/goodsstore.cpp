@@ -1,43 +1,19 @@
 #include "store/goodsstore.h"
 
 #include "store/paging.h"
+#include "store/recordfields.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 
 namespace {
-const QString kColumns = tables::goods().list();
-const int kColumnCount = int(tables::goods().names().size());
 
 Goods goodsFrom(const sql::Query& q) {
-    Goods g;
-    g.id = q.value(0).toLongLong();
-    g.name = sql::text(q.value(1));
-    g.specModel = sql::text(q.value(2));
-    g.unit = sql::text(q.value(3));
-    g.priceWithTax = sql::text(q.value(4));
-    g.priceNet = sql::text(q.value(5));
-    g.taxRate = sql::text(q.value(6));
-    return g;
+    return records::goods().read(q);
 }
 
+// The sort columns follow the goods' fields in order.
 QString columnName(GoodsStore::Column column) {
-    switch (column) {
-    case GoodsStore::Column::Name:
-        return QStringLiteral("商品名称");
-    case GoodsStore::Column::SpecModel:
-        return QStringLiteral("规格型号");
-    case GoodsStore::Column::Unit:
-        return QStringLiteral("单位");
-    case GoodsStore::Column::PriceWithTax:
-        return QStringLiteral("含税单价");
-    case GoodsStore::Column::PriceNet:
-        return QStringLiteral("不含税单价");
-    case GoodsStore::Column::TaxRate:
-        return QStringLiteral("税率");
-    case GoodsStore::Column::Id:
-        break;
-    }
-    return QStringLiteral("ID");
+    return records::goods().nameAt(int(column)).value_or(QStringLiteral("ID"));
 }
 
 } // namespace
@@ -60,12 +36,13 @@ Result<QVector<SeekRow<Goods>>> GoodsStore::page(const Filter& filter,
     const QString condition =
         paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
     const QString key = columnName(order ? order->column : Column::Id);
-    return paging::readPage(m_db,
-                            QStringLiteral("SELECT ") + kColumns + QStringLiteral(", ") + key +
-                                QStringLiteral(" FROM 商品信息"),
+    records::SelectList selected;
+    const records::Placed<Goods> goods = selected.add(records::goods());
+    const records::PlacedValue sortValue = selected.add(key);
+    return paging::readPage(m_db, QStringLiteral("SELECT ") + selected.text() + QStringLiteral(" FROM 商品信息"),
                             condition, values, key, order ? order->direction : Qt::AscendingOrder, seek,
-                            limit, [](const sql::Query& r) {
-                                return SeekRow<Goods>{goodsFrom(r), r.value(kColumnCount)};
+                            limit, [&](const sql::Query& r) {
+                                return SeekRow<Goods>{goods.read(r), sortValue.value(r)};
                             });
 }
 
@@ -86,7 +63,7 @@ Result<QVector<Goods>> GoodsStore::list() const {
     sql::Query q(m_db);
     q.setForwardOnly(true);
     if (Status s =
-            sql::exec(q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 ORDER BY ID"));
+            sql::exec(q, QStringLiteral("SELECT ") + records::goods().list() + QStringLiteral(" FROM 商品信息 ORDER BY ID"));
         !s)
         return s;
     return sql::rows(q, goodsFrom);
@@ -101,7 +78,7 @@ Result<QVector<PickEntry>> GoodsStore::search(const QString& typed, const std::o
 Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(
-            q, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
+            q, QStringLiteral("SELECT ") + records::goods().list() + QStringLiteral(" FROM 商品信息 WHERE ID = ?"), {id});
         !s)
         return s;
     return sql::firstRow(q, goodsFrom);
@@ -110,9 +87,7 @@ Result<std::optional<Goods>> GoodsStore::byId(qint64 id) const {
 Result<qint64> GoodsStore::insert(const Goods& g) {
     sql::Query q(m_db);
     static const QString insertGoods = tables::insertStatement(tables::goods());
-    if (Status s =
-            sql::exec(q, insertGoods, {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate});
-        !s)
+    if (Status s = sql::exec(q, insertGoods, records::goods().values(g)); !s)
         return s;
     return q.lastInsertId().toLongLong();
 }
@@ -120,8 +95,7 @@ Result<qint64> GoodsStore::insert(const Goods& g) {
 Status GoodsStore::update(const Goods& g) {
     sql::Query q(m_db);
     static const QString updateGoods = tables::updateStatement(tables::goods(), QStringLiteral("ID"));
-    return sql::exec(q, updateGoods,
-                     {g.name, g.specModel, g.unit, g.priceWithTax, g.priceNet, g.taxRate, g.id});
+    return sql::exec(q, updateGoods, records::goods().updateValues(g, QStringLiteral("ID")));
 }
 
 Status GoodsStore::remove(qint64 id) {

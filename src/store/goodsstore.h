@@ -12,7 +12,7 @@
 // The goods catalogue (商品信息).
 class GoodsStore {
 public:
-    // The columns a paged list may sort by.
+    // The columns a paged list may sort by, in the order of the goods' fields (records::goods).
     enum class Column { Id, Name, SpecModel, Unit, PriceWithTax, PriceNet, TaxRate };
     // Which goods a paged list shows: every one, or those whose name contains the text.
     struct Filter {

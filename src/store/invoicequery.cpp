@@ -1,6 +1,6 @@
 #include "store/invoicequery.h"
 
-#include "store/invoicerows.h"
+#include "store/recordfields.h"
 #include "store/paging.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
@@ -166,7 +166,7 @@ QString orderClause(const InvoiceOrder& order, const SqlDialect& dialect) {
 
 QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDialect& dialect,
                       const QString& more = QString()) {
-    return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + more + QStringLiteral(" FROM 主信息") +
+    return QStringLiteral("SELECT ") + records::invoiceHeader().list() + more + QStringLiteral(" FROM 主信息") +
            c.clause + orderClause(order, dialect);
 }
 
@@ -178,18 +178,36 @@ QString centsSum(const QString& column) {
     return QStringLiteral("sum(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(kVoided, amountInCents(column));
 }
 
+// A row of the invoice list: the header, the two party names, then the sort value the next page
+// seeks from. Every way of listing puts them in this one layout.
+class ListColumns {
+public:
+    ListColumns(const QString& seller, const QString& buyer, const QString& value)
+        : m_sellerName(m_list.add(seller)), m_buyerName(m_list.add(buyer)), m_value(m_list.add(value)) {}
+    QString select() const { return QStringLiteral("SELECT ") + m_list.text(); }
+    SeekRow<InvoiceListRow> read(const sql::Query& q) const {
+        SeekRow<InvoiceListRow> r;
+        r.record.header = m_header.read(q);
+        r.record.id = r.record.header.id;
+        r.record.sellerName = m_sellerName.text(q);
+        r.record.buyerName = m_buyerName.text(q);
+        r.value = m_value.value(q);
+        return r;
+    }
+
+private:
+    records::SelectList m_list;
+    records::Placed<InvoiceHeader> m_header = m_list.add(records::invoiceHeader());
+    records::PlacedValue m_sellerName, m_buyerName, m_value;
+};
+
 } // namespace
 
 const QStringList& InvoiceQuery::columnNames() {
-    static const QStringList names = {
-        QStringLiteral("发票号"), QStringLiteral("校验码"), QStringLiteral("开票日期"),
-        QStringLiteral("地区代码"), QStringLiteral("不含税总额"), QStringLiteral("总税额"),
-        QStringLiteral("总金额"), QStringLiteral("销货ID"), QStringLiteral("购货ID"),
-        QStringLiteral("版本号"), QStringLiteral("X_收款人"), QStringLiteral("X_复核"),
-        QStringLiteral("X_开票人"), QStringLiteral("X_备注1"), QStringLiteral("X_备注2"),
-        QStringLiteral("X_备注3"), QStringLiteral("X_备注4"),
-        // the party names: looked up by the key, see sortKeyOf
-        QStringLiteral("销货单位.X_名称"), QStringLiteral("购货单位.G_名称")};
+    // Number … Remark4 are the header's own columns in stored order; the party names are looked up
+    // by the key (see sortKeyOf).
+    static const QStringList names = tables::invoiceHeaders().names(false)
+                                     << QStringLiteral("销货单位.X_名称") << QStringLiteral("购货单位.G_名称");
     return names;
 }
 
@@ -207,24 +225,26 @@ Result<qint64> InvoiceQuery::count(const InvoiceFilter& filter) const {
 Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
     const SqlDialect& dialect = dialectOf(m_db);
     const Condition c = conditionOf(filter, dialect);
+    records::SelectList columns;
+    const records::PlacedValue count = columns.add(QStringLiteral("count(*)"));
+    const records::PlacedValue net = columns.add(centsSum(QStringLiteral("不含税总额")));
+    const records::PlacedValue tax = columns.add(centsSum(QStringLiteral("总税额")));
+    const records::PlacedValue total = columns.add(centsSum(QStringLiteral("总金额")));
+    const records::PlacedValue voided =
+        columns.add(QStringLiteral("sum(CASE WHEN ") + kVoided + QStringLiteral(" THEN 1 ELSE 0 END)"));
     sql::Query q(m_db);
-    if (Status s = sql::exec(
-            q,
-            QStringLiteral("SELECT count(*), ") + centsSum(QStringLiteral("不含税总额")) +
-                QStringLiteral(", ") + centsSum(QStringLiteral("总税额")) + QStringLiteral(", ") +
-                centsSum(QStringLiteral("总金额")) + QStringLiteral(", sum(CASE WHEN ") + kVoided +
-                QStringLiteral(" THEN 1 ELSE 0 END) FROM 主信息") + c.clause,
-            c.values);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.text() + QStringLiteral(" FROM 主信息") + c.clause,
+                             c.values);
         !s)
         return s;
     if (Result<bool> row = sql::hasRow(q); !row || !*row)
         return row ? Status::failure(QStringLiteral("查询没有返回结果")) : row.status();
     InvoiceListSums sums;
-    sums.count = q.value(0).toLongLong();
-    sums.netCents = q.value(1).toLongLong(); // Null (no invoice) reads as 0
-    sums.taxCents = q.value(2).toLongLong();
-    sums.totalCents = q.value(3).toLongLong();
-    sums.voided = q.value(4).toLongLong();
+    sums.count = count.integer(q);
+    sums.netCents = net.integer(q); // Null (no invoice) reads as 0
+    sums.taxCents = tax.integer(q);
+    sums.totalCents = total.integer(q);
+    sums.voided = voided.integer(q);
     return sums;
 }
 
@@ -238,7 +258,7 @@ Result<QVector<InvoiceHeader>> InvoiceQuery::page(const InvoiceFilter& filter, c
             sql::exec(q, selectHeaders(c, order, dialect) + QStringLiteral(" LIMIT ? OFFSET ?"), c.values);
         !s)
         return s;
-    return sql::rows(q, invoicerows::headerFrom);
+    return sql::rows(q, [](const sql::Query& r) { return records::invoiceHeader().read(r); });
 }
 
 Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFilter& filter,
@@ -248,21 +268,9 @@ Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFil
     const Condition c = conditionOf(filter, dialect);
     const QString key = sortKeyOf(order, dialect);
     // The names, then the sort value, from which the next page seeks.
-    const auto columns = [&](const QString& seller, const QString& buyer, const QString& value) -> QString {
-        return QStringLiteral("SELECT ") + invoicerows::kHeaderColumns + QStringLiteral(", ") + seller +
-               QStringLiteral(", ") + buyer + QStringLiteral(", ") + value;
-    };
-    const QString select =
-        columns(sellerName(dialect), buyerName(dialect), key) + QStringLiteral(" FROM 主信息");
-    const auto read = [](const sql::Query& row) {
-        SeekRow<InvoiceListRow> r;
-        r.record.header = invoicerows::headerFrom(row);
-        r.record.id = r.record.header.id;
-        r.record.sellerName = sql::text(row.value(invoicerows::kHeaderColumnCount));
-        r.record.buyerName = sql::text(row.value(invoicerows::kHeaderColumnCount + 1));
-        r.value = row.value(invoicerows::kHeaderColumnCount + 2);
-        return r;
-    };
+    const ListColumns plain(sellerName(dialect), buyerName(dialect), key);
+    const QString select = plain.select() + QStringLiteral(" FROM 主信息");
+    const auto read = [&plain](const sql::Query& row) { return plain.read(row); };
     const std::optional<NameOrder> byName = nameOrderOf(order, dialect);
     if (!byName)
         return paging::readPage(m_db, select, c.clause, c.values, key, sortOrderOf(order), seek, limit, read);
@@ -270,7 +278,7 @@ Result<QVector<SeekRow<InvoiceListRow>>> InvoiceQuery::listPage(const InvoiceFil
     const QString& name = byName->name;
     const bool bySeller = order->column == InvoiceColumn::SellerName;
     const paging::LookedUp source{
-        columns(bySeller ? name : sellerName(dialect), bySeller ? buyerName(dialect) : name, name) +
+        ListColumns(bySeller ? name : sellerName(dialect), bySeller ? buyerName(dialect) : name, name).select() +
             byName->joined,
         name, select, byName->noName};
     return paging::readPage(m_db, source, c.clause, c.values, sortOrderOf(order), seek, limit, read);
@@ -302,7 +310,7 @@ Status InvoiceQuery::forEach(const InvoiceFilter& filter, const InvoiceOrder& or
     for (;;) {
         switch (q.next()) {
         case sql::Step::Row:
-            if (!visit(invoicerows::headerFrom(q)))
+            if (!visit(records::invoiceHeader().read(q)))
                 return Status::success();
             break;
         case sql::Step::End:

@@ -1,7 +1,7 @@
 #include "store/invoiceread.h"
 
 #include "store/database.h"
-#include "store/partystore.h"
+#include "store/recordfields.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
@@ -11,29 +11,34 @@
 namespace invoiceread {
 namespace {
 
-// `columns` (a comma-separated list) each taken from the table called `alias`.
-QString qualified(const QString& columns, const QString& alias) {
-    QStringList each = columns.split(QLatin1Char(','));
-    for (QString& column : each)
-        column = alias + QLatin1Char('.') + column;
-    return each.join(QLatin1Char(','));
-}
-
 // One row per line (one row with the line's columns empty when there is none), each carrying the
 // header, the cipher area and both parties: what the header chosen by `tail` names, nothing else.
-QString invoiceStatement(const QString& tail) {
-    QStringList cipher;
-    for (int i = 1; i <= 4; ++i)
-        cipher << QStringLiteral("(SELECT 密码区%1 FROM 密码区 WHERE 密码区.发票号 = h.发票号 LIMIT 1)").arg(i);
-    return QStringLiteral("SELECT h.*, %1, %2, %3, %4 FROM (SELECT %5 FROM 主信息 %6) AS h "
-                          "LEFT JOIN 购货单位 AS b ON b.ID = %7 "
-                          "LEFT JOIN 销货单位 AS s ON s.ID = %8 "
-                          "LEFT JOIN 开出商品明细 AS l ON l.发票号 = h.发票号 ORDER BY l.ID")
-        .arg(cipher.join(QLatin1Char(',')), qualified(tables::buyers().list(), QStringLiteral("b")),
-             qualified(tables::sellers().list(), QStringLiteral("s")),
-             qualified(invoicerows::kLineColumns, QStringLiteral("l")), invoicerows::kHeaderColumns, tail,
-             partyKeyOf(QStringLiteral("h.购货ID")), partyKeyOf(QStringLiteral("h.销货ID")));
-}
+struct InvoiceColumns {
+    records::SelectList list;
+    records::Placed<InvoiceHeader> header = list.add(records::invoiceHeader(), QStringLiteral("h"));
+    QVector<records::PlacedValue> cipher = cipherLines();
+    records::Placed<Party> buyer = list.add(records::buyer(), QStringLiteral("b"));
+    records::Placed<Party> seller = list.add(records::seller(), QStringLiteral("s"));
+    records::Placed<InvoiceLine> line = list.add(records::invoiceLine(), QStringLiteral("l"));
+
+    QString statement(const QString& tail) const {
+        return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM 主信息 %3) AS h "
+                              "LEFT JOIN 购货单位 AS b ON b.ID = %4 "
+                              "LEFT JOIN 销货单位 AS s ON s.ID = %5 "
+                              "LEFT JOIN 开出商品明细 AS l ON l.发票号 = h.发票号 ORDER BY l.ID")
+            .arg(list.text(), records::invoiceHeader().list(), tail, partyKeyOf(QStringLiteral("h.购货ID")),
+                 partyKeyOf(QStringLiteral("h.销货ID")));
+    }
+
+private:
+    QVector<records::PlacedValue> cipherLines() {
+        QVector<records::PlacedValue> lines;
+        for (int i = 1; i <= 4; ++i)
+            lines << list.add(
+                QStringLiteral("(SELECT 密码区%1 FROM 密码区 WHERE 密码区.发票号 = h.发票号 LIMIT 1)").arg(i));
+        return lines;
+    }
+};
 
 } // namespace
 
@@ -46,16 +51,10 @@ std::optional<qint64> partyId(const QString& key) {
 }
 
 Result<std::optional<StoredInvoice>> read(const Database& db, const invoicerows::HeaderChoice& which) {
-    const PartyStore buyers(db, PartyStore::Kind::Buyer);
-    const PartyStore sellers(db, PartyStore::Kind::Seller);
-    constexpr int kCipher = invoicerows::kHeaderColumnCount;
-    constexpr int kBuyer = kCipher + 4;
-    const int seller = kBuyer + tables::buyers().columns.size();
-    const int line = seller + tables::sellers().columns.size();
-
+    static const InvoiceColumns columns;
     sql::Query q(db.connection());
     q.setForwardOnly(true);
-    if (Status s = sql::exec(q, invoiceStatement(which.tail), which.values); !s)
+    if (Status s = sql::exec(q, columns.statement(which.tail), which.values); !s)
         return s;
     std::optional<StoredInvoice> invoice;
     for (;;) {
@@ -66,16 +65,16 @@ Result<std::optional<StoredInvoice>> read(const Database& db, const invoicerows:
             return invoice;
         if (!invoice) {
             invoice.emplace();
-            invoice->header = invoicerows::headerAt(q, 0);
+            invoice->header = columns.header.read(q);
             for (int i = 0; i < 4; ++i)
-                invoice->cipher.lines[i] = sql::text(q.value(kCipher + i));
-            if (!q.value(kBuyer).isNull())
-                invoice->buyer = buyers.partyAt(q, kBuyer);
-            if (!q.value(seller).isNull())
-                invoice->seller = sellers.partyAt(q, seller);
+                invoice->cipher.lines[i] = columns.cipher[i].text(q);
+            if (!columns.buyer.absent(q))
+                invoice->buyer = columns.buyer.read(q);
+            if (!columns.seller.absent(q))
+                invoice->seller = columns.seller.read(q);
         }
-        if (!q.value(line).isNull())
-            invoice->lines.append(invoicerows::lineAt(q, line));
+        if (!columns.line.absent(q))
+            invoice->lines.append(columns.line.read(q));
     }
 }
 

@@ -4,29 +4,25 @@
 
 #include "base/datetext.h"
 #include "store/invoicerows.h"
+#include "store/recordfields.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
 
-using invoicerows::headerFrom;
-using invoicerows::kHeaderColumns;
-using invoicerows::kLineColumns;
-using invoicerows::lineFrom;
-
 namespace {
 
-// The values of a header after 发票号, in the order of kHeaderColumns.
-QVariantList headerValues(const InvoiceHeader& h) {
-    // Stored as yyyy-MM-dd whenever readable, so that a date range finds it.
-    const QString date = hemlun::storedInvoiceDate(h.date);
-    return {h.checkCode,  date,         h.areaCode,   h.totalNet,  h.totalTax, h.total,
-            h.sellerId,   h.buyerId,    h.version,    h.payee,     h.reviewer, h.drawer,
-            h.remarks[0], h.remarks[1], h.remarks[2], h.remarks[3]};
+InvoiceHeader headerFrom(const sql::Query& q) {
+    return records::invoiceHeader().read(q);
 }
 
-QVariantList cipherValues(const CipherArea& c) {
-    return {c.lines[0], c.lines[1], c.lines[2], c.lines[3]};
+InvoiceLine lineFrom(const sql::Query& q) {
+    return records::invoiceLine().read(q);
+}
+
+// The cipher row of the invoice `number`: the number, then the four lines.
+QVariantList cipherRow(const QString& number, const CipherArea& c) {
+    return QVariantList{number} + records::cipherArea().values(c);
 }
 
 // The row version of 主信息 as a condition: the invoice is still as it was read.
@@ -47,7 +43,7 @@ Status numberTaken(const QString& number) {
 Result<std::optional<InvoiceHeader>> InvoiceStore::headerWhere(const invoicerows::HeaderChoice& which) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(
-            q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM 主信息 ") + which.tail,
+            q, QStringLiteral("SELECT ") + records::invoiceHeader().list() + QStringLiteral(" FROM 主信息 ") + which.tail,
             which.values);
         !s)
         return s;
@@ -97,8 +93,7 @@ Result<QStringList> InvoiceStore::repeatedNumbers() const {
                                         "HAVING count(*) > 1 ORDER BY 发票号"));
         !s)
         return s;
-    Result<QVector<QString>> numbers =
-        sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    Result<QVector<QString>> numbers = sql::rows(q, records::onlyText);
     if (!numbers)
         return numbers.status();
     return QStringList(numbers->cbegin(), numbers->cend());
@@ -127,7 +122,7 @@ Result<QSet<QString>> InvoiceStore::takenAmong(const QStringList& numbers) const
             values);
         !s)
         return s;
-    Result<QVector<QString>> taken = sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    Result<QVector<QString>> taken = sql::rows(q, records::onlyText);
     if (!taken)
         return taken.status();
     return QSet<QString>(taken->cbegin(), taken->cend());
@@ -148,13 +143,10 @@ Result<qint64> InvoiceStore::insert(const InvoiceHeader& header, const CipherAre
 Result<qint64> InvoiceStore::insertOnce(const InvoiceHeader& header, const CipherArea& cipher) {
     if (const QString atOnce = dialectOf(m_db).insertInvoiceAtOnce(); !atOnce.isEmpty()) {
         sql::Query q(m_db);
-        QVariantList values{header.number};
-        values += headerValues(header);
-        values += cipherValues(cipher);
+        const QVariantList values = records::invoiceHeader().values(header) + records::cipherArea().values(cipher);
         if (Status s = sql::exec(q, atOnce, values); !s)
             return s;
-        Result<std::optional<qint64>> id =
-            sql::firstRow(q, [](const sql::Query& r) { return r.value(0).toLongLong(); });
+        Result<std::optional<qint64>> id = sql::firstRow(q, records::onlyInteger);
         if (!id)
             return id.status();
         if (!*id)
@@ -172,18 +164,14 @@ Result<qint64> InvoiceStore::insertOnce(const InvoiceHeader& header, const Ciphe
     if (*taken)
         return numberTaken(header.number);
     sql::Query q(m_db);
-    QVariantList values{header.number};
-    values += headerValues(header);
     static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
     // A server lets another workstation's insert run beside this one; the unique index stops the
     // second of two at its write, which insert() tells apart from other unique rules.
-    if (Status s = sql::exec(q, insertHeader, values); !s)
+    if (Status s = sql::exec(q, insertHeader, records::invoiceHeader().values(header)); !s)
         return s;
     const qint64 id = q.lastInsertId().toLongLong();
-    QVariantList cipherRow{header.number};
-    cipherRow += cipherValues(cipher);
     static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
-    if (Status s = sql::exec(q, insertCipher, cipherRow); !s)
+    if (Status s = sql::exec(q, insertCipher, cipherRow(header.number, cipher)); !s)
         return s;
     if (Status s = tx.commit(); !s)
         return s;
@@ -195,8 +183,8 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    QVariantList values = headerValues(header);
-    values << header.number << header.rowVersion;
+    QVariantList values = records::invoiceHeader().updateValues(header, QStringLiteral("发票号"));
+    values << header.rowVersion;
     static const QString updateHeader =
         tables::updateStatement(tables::invoiceHeaders(), QStringLiteral("发票号")) + kAtVersion;
     if (Status s = sql::exec(q, updateHeader, values); !s)
@@ -209,22 +197,14 @@ Result<int> InvoiceStore::update(const InvoiceHeader& header, const CipherArea& 
             return 0;
         return missed;
     }
-    QVariantList cipherRow = cipherValues(cipher);
-    cipherRow << header.number;
     static const QString updateCipher =
         tables::updateStatement(tables::cipherAreas(), QStringLiteral("发票号"));
-    if (Status s = sql::exec(q, updateCipher, cipherRow); !s)
+    if (Status s = sql::exec(q, updateCipher, records::cipherArea().values(cipher) << header.number); !s)
         return statementFailure(s);
     if (q.numRowsAffected() == 0) {
         // A header without its cipher row (left by an older, non-transactional save): give it one.
-        QVariantList row{header.number};
-        row += cipherValues(cipher);
-        if (Status s =
-                sql::exec(q,
-                          QStringLiteral(
-                              "INSERT INTO 密码区(发票号,密码区1,密码区2,密码区3,密码区4) VALUES(?,?,?,?,?)"),
-                          row);
-            !s)
+        static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
+        if (Status s = sql::exec(q, insertCipher, cipherRow(header.number, cipher)); !s)
             return statementFailure(s);
     }
     if (Status s = tx.commit(); !s)
@@ -284,24 +264,20 @@ Status InvoiceStore::removeShown(const QString& number, qint64 rowVersion,
 
 Result<std::optional<CipherArea>> InvoiceStore::cipher(const QString& number) const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(
-            q, QStringLiteral("SELECT 密码区1,密码区2,密码区3,密码区4 FROM 密码区 WHERE 发票号 = ? LIMIT 1"),
-            {number});
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ") + records::cipherArea().list() +
+                                 QStringLiteral(" FROM 密码区 WHERE 发票号 = ? LIMIT 1"),
+                             {number});
         !s)
         return s;
-    return sql::firstRow(q, [](const sql::Query& r) {
-        CipherArea c;
-        for (int i = 0; i < 4; ++i)
-            c.lines[i] = sql::text(r.value(i));
-        return c;
-    });
+    return sql::firstRow(q, [](const sql::Query& r) { return records::cipherArea().read(r); });
 }
 
 Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
     sql::Query q(m_db);
     q.setForwardOnly(true);
     if (Status s = sql::exec(q,
-                             QStringLiteral("SELECT ") + kLineColumns +
+                             QStringLiteral("SELECT ") + records::invoiceLine().list() +
                                  QStringLiteral(" FROM 开出商品明细 WHERE 发票号 = ? ORDER BY ID"),
                              {number});
         !s)
@@ -310,22 +286,26 @@ Result<QVector<InvoiceLine>> InvoiceStore::lines(const QString& number) const {
 }
 
 Result<LineSums> InvoiceStore::lineSums(const QString& number) const {
-    sql::Query q(m_db);
     const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额"));
+    records::SelectList columns;
+    const records::PlacedValue count = columns.add(QStringLiteral("count(*)"));
+    const records::PlacedValue netSum = columns.add(QStringLiteral("sum(%1)").arg(net));
+    const records::PlacedValue taxSum = columns.add(QStringLiteral("sum(%1)").arg(tax));
+    const records::PlacedValue unreadable =
+        columns.add(QStringLiteral("sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END)").arg(net, tax));
+    sql::Query q(m_db);
     if (Status s = sql::exec(q,
-                             QStringLiteral("SELECT count(*), sum(%1), sum(%2), "
-                                            "sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END) "
-                                            "FROM 开出商品明细 WHERE 发票号 = ?")
-                                 .arg(net, tax),
+                             QStringLiteral("SELECT ") + columns.text() +
+                                 QStringLiteral(" FROM 开出商品明细 WHERE 发票号 = ?"),
                              {number});
         !s)
         return s;
-    Result<std::optional<LineSums>> row = sql::firstRow(q, [](const sql::Query& r) {
+    Result<std::optional<LineSums>> row = sql::firstRow(q, [&](const sql::Query& r) {
         LineSums sums;
-        sums.any = r.value(0).toLongLong() > 0;
-        sums.netCents = r.value(1).toLongLong();
-        sums.taxCents = r.value(2).toLongLong();
-        sums.unreadable = r.value(3).toLongLong();
+        sums.any = count.integer(r) > 0;
+        sums.netCents = netSum.integer(r);
+        sums.taxCents = taxSum.integer(r);
+        sums.unreadable = unreadable.integer(r);
         return sums;
     });
     if (!row)
@@ -388,7 +368,7 @@ Status InvoiceStore::holdAtVersion(const QString& number, std::optional<qint64> 
                              {number});
         !s)
         return s;
-    Result<std::optional<QVariant>> now = sql::firstRow(q, [](const sql::Query& r) { return r.value(0); });
+    Result<std::optional<QVariant>> now = sql::firstRow(q, records::onlyValue);
     if (!now)
         return now.status();
     if (!*now)
@@ -418,12 +398,8 @@ namespace {
 // Inserts `line` under its own key.
 Status insertLineWithKey(QSqlDatabase db, const InvoiceLine& line) {
     sql::Query q(db);
-    return sql::exec(q,
-                     QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns +
-                         QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {line.id, line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
-                      line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
-                      line.totalWithTax});
+    static const QString insertLine = tables::insertStatement(tables::invoiceLines(), true);
+    return sql::exec(q, insertLine, records::invoiceLine().values(line, true));
 }
 
 } // namespace
@@ -440,21 +416,14 @@ Status InvoiceStore::restore(const InvoiceRows& rows) {
         return numberTaken(h.number);
     // Under its old key and past its old row version, so a workstation that showed the invoice
     // before the deletion sees it changed.
-    QVariantList values{h.id, h.number};
-    values += headerValues(h);
-    values << h.rowVersion + 1;
+    InvoiceHeader back = h;
+    back.rowVersion = h.rowVersion + 1;
     sql::Query q(m_db);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("INSERT INTO 主信息(ID,%1,%2) VALUES(?%3)")
-                                 .arg(tables::invoiceHeaders().list(false), tables::kRowVersion,
-                                      QStringLiteral(",?").repeated(int(values.size()) - 1)),
-                             values);
-        !s)
+    static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders(), true);
+    if (Status s = sql::exec(q, insertHeader, records::invoiceHeader().values(back, true)); !s)
         return statementFailure(s);
-    QVariantList cipherRow{h.number};
-    cipherRow += cipherValues(rows.cipher);
     static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
-    if (Status s = sql::exec(q, insertCipher, cipherRow); !s)
+    if (Status s = sql::exec(q, insertCipher, cipherRow(h.number, rows.cipher)); !s)
         return statementFailure(s);
     for (const InvoiceLine& line : rows.lines) {
         if (Status s = insertLineWithKey(m_db, line); !s)
@@ -486,13 +455,8 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     if (!tx.started())
         return Status::failure(tx.error());
     sql::Query q(m_db);
-    if (Status s = sql::exec(q,
-                             QStringLiteral("INSERT INTO 开出商品明细(") + kLineColumns.mid(3) +
-                                 QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                             {line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
-                              line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
-                              line.totalWithTax});
-        !s)
+    static const QString insertLine = tables::insertStatement(tables::invoiceLines());
+    if (Status s = sql::exec(q, insertLine, records::invoiceLine().values(line)); !s)
         return s;
     const qint64 id = q.lastInsertId().toLongLong();
     if (Status s = writeTotals(line.invoiceNumber); !s)
@@ -504,11 +468,7 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
 
 Result<qint64> InvoiceStore::addLineAtOnce(const QString& statement, const InvoiceLine& line) {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, statement,
-                             {line.invoiceNumber, line.goodsName, line.specModel, line.unit, line.quantity,
-                              line.unitPrice, line.unitPriceWithTax, line.amount, line.taxRate, line.tax,
-                              line.totalWithTax, hemlun::kCapitalsLimitCents});
-        !s)
+    if (Status s = sql::exec(q, statement, records::invoiceLine().values(line) << hemlun::kCapitalsLimitCents); !s)
         return s;
     struct Added {
         QVariant id;
@@ -539,13 +499,12 @@ Status InvoiceStore::updateLine(const InvoiceLine& line, const QString& invoiceN
         return Status::failure(tx.error());
     if (Status s = holdAtVersion(invoiceNumber, rowVersion); !s)
         return s;
+    // A line stays with its invoice: its 发票号 is not rewritten.
+    const QStringList kept{QStringLiteral("发票号")};
+    static const QString updateLine =
+        tables::updateStatement(tables::invoiceLines(), QStringLiteral("ID"), kept);
     sql::Query q(m_db);
-    if (Status s = sql::exec(
-            q,
-            QStringLiteral("UPDATE 开出商品明细 SET 商品名称=?,规格型号=?,单位=?,数量=?,含税单价=?,单价=?,"
-                           "金额=?,税额=?,税率=?,含税总额=? WHERE ID=?"),
-            {line.goodsName, line.specModel, line.unit, line.quantity, line.unitPriceWithTax, line.unitPrice,
-             line.amount, line.tax, line.taxRate, line.totalWithTax, line.id});
+    if (Status s = sql::exec(q, updateLine, records::invoiceLine().updateValues(line, QStringLiteral("ID"), kept));
         !s)
         return statementFailure(s);
     if (q.numRowsAffected() == 0)

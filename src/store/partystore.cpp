@@ -1,6 +1,7 @@
 #include "store/partystore.h"
 
 #include "store/paging.h"
+#include "store/recordfields.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 
@@ -10,6 +11,10 @@ const tables::Table& tableOf(PartyStore::Kind kind) {
     return kind == PartyStore::Kind::Buyer ? tables::buyers() : tables::sellers();
 }
 
+const records::Mapping<Party>& fieldsOf(PartyStore::Kind kind) {
+    return kind == PartyStore::Kind::Buyer ? records::buyer() : records::seller();
+}
+
 } // namespace
 
 QString PartyStore::table() const {
@@ -17,8 +22,8 @@ QString PartyStore::table() const {
 }
 
 QString PartyStore::columns() const {
-    static const QString buyerColumns = tables::buyers().list();
-    static const QString sellerColumns = tables::sellers().list();
+    static const QString buyerColumns = records::buyer().list();
+    static const QString sellerColumns = records::seller().list();
     return m_kind == Kind::Buyer ? buyerColumns : sellerColumns;
 }
 
@@ -26,34 +31,9 @@ QString PartyStore::nameColumn() const {
     return m_kind == Kind::Buyer ? QStringLiteral("G_名称") : QStringLiteral("X_名称");
 }
 
+// The sort columns follow the party's fields in order; a buyer has no payee, reviewer or drawer.
 std::optional<QString> PartyStore::columnName(Column column) const {
-    const QString prefix = m_kind == Kind::Buyer ? QStringLiteral("G_") : QStringLiteral("X_");
-    switch (column) {
-    case Column::Id:
-        return QStringLiteral("ID");
-    case Column::Name:
-        return prefix + QStringLiteral("名称");
-    case Column::TaxId:
-        return prefix + QStringLiteral("识别号");
-    case Column::AddressPhone:
-        return prefix + QStringLiteral("地址电话");
-    case Column::Bank:
-        return prefix + QStringLiteral("开户行");
-    case Column::Payee:
-    case Column::Reviewer:
-    case Column::Drawer:
-        break;
-    }
-    if (m_kind == Kind::Buyer)
-        return std::nullopt;
-    switch (column) {
-    case Column::Payee:
-        return QStringLiteral("X_收款人");
-    case Column::Reviewer:
-        return QStringLiteral("X_复核");
-    default:
-        return QStringLiteral("X_开票人");
-    }
+    return fieldsOf(m_kind).nameAt(int(column));
 }
 
 Result<qint64> PartyStore::count(const Filter& filter) const {
@@ -74,13 +54,14 @@ Result<QVector<SeekRow<Party>>> PartyStore::page(const Filter& filter,
         return Status::failure(QStringLiteral("购货单位没有这一列，无法按它排序"));
     QVariantList values;
     const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
-    const int valueColumn = int(tableOf(m_kind).names().size()); // after the party's own columns
+    records::SelectList selected;
+    const records::Placed<Party> party = selected.add(fieldsOf(m_kind));
+    const records::PlacedValue sortValue = selected.add(*column);
     return paging::readPage(m_db,
-                            QStringLiteral("SELECT ") + columns() + QStringLiteral(", ") + *column +
-                                QStringLiteral(" FROM ") + table(),
+                            QStringLiteral("SELECT ") + selected.text() + QStringLiteral(" FROM ") + table(),
                             condition, values, *column, order ? order->direction : Qt::AscendingOrder, seek,
-                            limit, [this, valueColumn](const sql::Query& r) {
-                                return SeekRow<Party>{partyFrom(r), r.value(valueColumn)};
+                            limit, [&](const sql::Query& r) {
+                                return SeekRow<Party>{party.read(r), sortValue.value(r)};
                             });
 }
 
@@ -105,23 +86,7 @@ Result<QVector<PickEntry>> PartyStore::search(const QString& typed, const std::o
 }
 
 Party PartyStore::partyFrom(const sql::Query& q) const {
-    return partyAt(q, 0);
-}
-
-Party PartyStore::partyAt(const sql::Query& q, int first) const {
-    auto at = [&](int column) { return sql::text(q.value(first + column)); };
-    Party p;
-    p.id = q.value(first).toLongLong();
-    p.name = at(1);
-    p.taxId = at(2);
-    p.addressPhone = at(3);
-    p.bank = at(4);
-    if (m_kind == Kind::Seller) {
-        p.payee = at(5);
-        p.reviewer = at(6);
-        p.drawer = at(7);
-    }
-    return p;
+    return fieldsOf(m_kind).read(q);
 }
 
 Result<QVector<Party>> PartyStore::list(Order order) const {
@@ -138,19 +103,21 @@ Result<QVector<Party>> PartyStore::list(Order order) const {
 
 Result<PartyNames> PartyStore::names(Order order) const {
     sql::Query q(m_db);
-    const QString name = m_kind == Kind::Buyer ? QStringLiteral("G_名称") : QStringLiteral("X_名称");
     const QString orderBy =
         order == Order::NewestFirst ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID");
-    if (Status s =
-            sql::exec(q, QStringLiteral("SELECT ID,") + name + QStringLiteral(" FROM ") + table() + orderBy);
+    records::SelectList selected;
+    const records::PlacedValue id = selected.add(QStringLiteral("ID"));
+    const records::PlacedValue name = selected.add(nameColumn());
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + selected.text() + QStringLiteral(" FROM ") + table() +
+                                    orderBy);
         !s)
         return s;
     PartyNames rows;
     for (;;) {
         switch (q.next()) {
         case sql::Step::Row:
-            rows.ids.append(q.value(0).toLongLong());
-            rows.names.append(sql::text(q.value(1)));
+            rows.ids.append(id.integer(q));
+            rows.names.append(name.text(q));
             break;
         case sql::Step::End:
             return rows;
@@ -183,11 +150,7 @@ Result<qint64> PartyStore::insert(const Party& p) {
     sql::Query q(m_db);
     static const QString insertBuyer = tables::insertStatement(tables::buyers());
     static const QString insertSeller = tables::insertStatement(tables::sellers());
-    const Status s =
-        m_kind == Kind::Buyer
-            ? sql::exec(q, insertBuyer, {p.name, p.taxId, p.addressPhone, p.bank})
-            : sql::exec(q, insertSeller,
-                        {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer});
+    const Status s = sql::exec(q, m_kind == Kind::Buyer ? insertBuyer : insertSeller, fieldsOf(m_kind).values(p));
     if (!s)
         return s;
     return q.lastInsertId().toLongLong();
@@ -197,10 +160,8 @@ Status PartyStore::update(const Party& p) {
     sql::Query q(m_db);
     static const QString updateBuyer = tables::updateStatement(tables::buyers(), QStringLiteral("ID"));
     static const QString updateSeller = tables::updateStatement(tables::sellers(), QStringLiteral("ID"));
-    return m_kind == Kind::Buyer
-               ? sql::exec(q, updateBuyer, {p.name, p.taxId, p.addressPhone, p.bank, p.id})
-               : sql::exec(q, updateSeller,
-                           {p.name, p.taxId, p.addressPhone, p.bank, p.payee, p.reviewer, p.drawer, p.id});
+    return sql::exec(q, m_kind == Kind::Buyer ? updateBuyer : updateSeller,
+                     fieldsOf(m_kind).updateValues(p, QStringLiteral("ID")));
 }
 
 Status PartyStore::remove(qint64 id) {

@@ -25,7 +25,8 @@ class PartyStore {
 public:
     enum class Kind { Buyer, Seller };
     enum class Order { Entry, NewestFirst };
-    // The columns a paged list may sort by; the payee, reviewer and drawer exist for sellers only.
+    // The columns a paged list may sort by, in the order of the party's fields (records::buyer,
+    // records::seller); the payee, reviewer and drawer exist for sellers only.
     enum class Column { Id, Name, TaxId, AddressPhone, Bank, Payee, Reviewer, Drawer };
     // Which parties a paged list shows: every one, or those whose name contains the text.
     struct Filter {
@@ -58,8 +59,6 @@ public:
     // How many invoices name this party as their buyer (or seller).
     Result<int> invoicesUsing(qint64 id) const;
 
-    // The party in the columns of a row from `first` on, in the order columns() names them.
-    Party partyAt(const sql::Query& q, int first) const;
     QString table() const;
     QString columns() const;
 

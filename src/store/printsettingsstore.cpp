@@ -1,5 +1,6 @@
 #include "store/printsettingsstore.h"
 
+#include "store/recordfields.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
@@ -7,8 +8,7 @@ Result<QString> PrintSettingsStore::optionString() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
         return s;
-    Result<std::optional<QString>> text =
-        sql::firstRow(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    Result<std::optional<QString>> text = sql::firstRow(q, records::onlyText);
     if (!text)
         return text.status();
     return text->value_or(QString());
@@ -30,11 +30,11 @@ Status PrintSettingsStore::setOptionString(const QString& value) {
 
 Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 模板名称, 是否选择 FROM 模板路径 ORDER BY rowid")); !s)
+    if (Status s = sql::exec(
+            q, QStringLiteral("SELECT %1 FROM 模板路径 ORDER BY rowid").arg(records::templateFolder().list()));
+        !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
-        return TemplateFolder{sql::text(r.value(0)), sql::text(r.value(1)).trimmed() == QLatin1String("1")};
-    });
+    return sql::rows(q, [](const sql::Query& r) { return records::templateFolder().read(r); });
 }
 
 Result<QString> PrintSettingsStore::selectedFolder() const {
@@ -43,8 +43,7 @@ Result<QString> PrintSettingsStore::selectedFolder() const {
             q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
         !s)
         return s;
-    Result<std::optional<QString>> text =
-        sql::firstRow(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    Result<std::optional<QString>> text = sql::firstRow(q, records::onlyText);
     if (!text)
         return text.status();
     return text->value_or(QString());

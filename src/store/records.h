@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <array>
 
@@ -89,4 +91,23 @@ struct PrinterCalibration {     // 打印机校准
         return printer == o.printer && offsetXMm == o.offsetXMm && offsetYMm == o.offsetYMm &&
                scaleXPercent == o.scaleXPercent && scaleYPercent == o.scaleYPercent;
     }
+};
+
+// A roll of pre-printed stock (发票领用存): sheets numbered first to last under one 发票代码.
+struct StockRoll {
+    qint64 id = 0;
+    QString code;  // 发票代码
+    QString kind;  // 票种: 专用发票 or 普通发票
+    QString first; // 起始号码, with the width printed on the sheets (00000001)
+    QString last;  // 终止号码
+    QDate received;
+};
+
+// An invoice voided (作废): kept with its lines as it was, marked with why, by whom, where and when.
+struct VoidMark {
+    QString number; // 发票号
+    QString reason;
+    QString account;
+    QString workstation;
+    QDateTime time;
 };

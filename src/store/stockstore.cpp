@@ -1,20 +1,16 @@
 #include "store/stockstore.h"
 
 #include "store/invoicestore.h"
+#include "store/recordfields.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
 namespace {
 
-const QString kColumns = QStringLiteral("ID, 发票代码, 票种, 起始号码, 终止号码, 领用日期");
+const QString kColumns = records::stockRoll().list();
 
 StockRoll readRoll(const sql::Query& r) {
-    return StockRoll{r.value(0).toLongLong(),
-                     sql::text(r.value(1)),
-                     sql::text(r.value(2)),
-                     sql::text(r.value(3)),
-                     sql::text(r.value(4)),
-                     QDate::fromString(sql::text(r.value(5)), Qt::ISODate)};
+    return records::stockRoll().read(r);
 }
 
 // The rolls' numbers are checked digits of at most 18, so they compare as integers whatever their
@@ -55,9 +51,7 @@ Result<qint64> StockStore::add(const StockRoll& roll) {
     }
     sql::Query insert(m_db);
     if (Status s = sql::exec(insert,
-                             QStringLiteral("INSERT INTO 发票领用存(发票代码, 票种, 起始号码, 终止号码, 领用日期) "
-                                            "VALUES(?,?,?,?,?)"),
-                             {roll.code, roll.kind, roll.first, roll.last, roll.received.toString(Qt::ISODate)});
+                             tables::insertStatement(tables::stockRolls()), records::stockRoll().values(roll));
         !s)
         return s;
     const Result<QVariant> key = sql::singleValue(
@@ -71,30 +65,38 @@ Result<qint64> StockStore::add(const StockRoll& roll) {
 }
 
 Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
+    records::SelectList columns;
+    const records::PlacedValue number = columns.add(QStringLiteral("h.发票号"));
+    const records::PlacedValue date = columns.add(QStringLiteral("h.开票日期"));
+    const records::PlacedValue voided =
+        columns.add(QStringLiteral("EXISTS(SELECT 1 FROM 作废发票 v WHERE v.发票号 = h.发票号)"));
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT h.发票号, h.开票日期, EXISTS(SELECT 1 FROM 作废发票 v WHERE "
-                                               "v.发票号 = h.发票号) FROM 主信息 h WHERE h.地区代码 = ? ORDER BY h.发票号"),
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT ") + columns.text() +
+                                 QStringLiteral(" FROM 主信息 h WHERE h.地区代码 = ? ORDER BY h.发票号"),
                              {code});
         !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
-        return SheetUse{sql::text(r.value(0)), sql::text(r.value(1)), r.value(2).toBool()};
+    return sql::rows(q, [&](const sql::Query& r) {
+        return SheetUse{number.text(r), date.text(r), voided.isTrue(r)};
     });
 }
 
 Result<std::optional<NextSheet>> StockStore::nextSheet() const {
     // Each roll with the highest number used on it, compared as text of the roll's width: the
     // invoices' 地区代码 index finds them.
+    records::SelectList columns;
+    const records::Placed<StockRoll> stored = columns.add(records::stockRoll(), QStringLiteral("r"));
+    const records::PlacedValue highestUsed = columns.add(
+        QStringLiteral("(SELECT max(h.发票号) FROM 主信息 h WHERE h.地区代码 = r.发票代码 AND length(h.发票号) = "
+                       "length(r.起始号码) AND h.发票号 BETWEEN r.起始号码 AND r.终止号码)"));
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT %1, (SELECT max(h.发票号) FROM 主信息 h WHERE h.地区代码 = "
-                                               "r.发票代码 AND length(h.发票号) = length(r.起始号码) AND h.发票号 "
-                                               "BETWEEN r.起始号码 AND r.终止号码) FROM 发票领用存 r "
-                                               "ORDER BY r.领用日期, r.发票代码, r.起始号码, r.ID")
-                                    .arg(QStringLiteral("r.ID, r.发票代码, r.票种, r.起始号码, r.终止号码, r.领用日期")));
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.text() +
+                                    QStringLiteral(" FROM 发票领用存 r ORDER BY r.领用日期, r.发票代码, r.起始号码, r.ID"));
         !s)
         return s;
-    const Result<QVector<std::pair<StockRoll, QString>>> rolls = sql::rows(q, [](const sql::Query& r) {
-        return std::make_pair(readRoll(r), sql::text(r.value(6)));
+    const Result<QVector<std::pair<StockRoll, QString>>> rolls = sql::rows(q, [&](const sql::Query& r) {
+        return std::make_pair(stored.read(r), highestUsed.text(r));
     });
     if (!rolls)
         return rolls.status();

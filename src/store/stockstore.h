@@ -1,21 +1,13 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/records.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
 #include <optional>
 
-// A roll of pre-printed stock (发票领用存): sheets numbered first to last under one 发票代码.
-struct StockRoll {
-    qint64 id = 0;
-    QString code;  // 发票代码
-    QString kind;  // 票种: 专用发票 or 普通发票
-    QString first; // 起始号码, with the width printed on the sheets (00000001)
-    QString last;  // 终止号码
-    QDate received;
-};
 
 // An invoice stored under a 发票代码: its number, its date as stored, and whether it was voided.
 struct SheetUse {

@@ -1,23 +1,10 @@
 #include "store/tables.h"
 
+#include "store/recordfields.h"
+
 namespace tables {
 namespace {
 
-Column key() {
-    return {QStringLiteral("ID"), Type::Key};
-}
-Column text(const char* name, Role role = Role::Plain) {
-    return {QString::fromUtf8(name), Type::Text, role};
-}
-Column number(const char* name, Role role = Role::Plain) {
-    return {QString::fromUtf8(name), Type::Number, role};
-}
-Column numberWithDefault(const char* name, const char* value) {
-    return {QString::fromUtf8(name), Type::Number, Role::Plain, false, QString::fromLatin1(value)};
-}
-Column rowVersion(int sinceVersion) {
-    return {kRowVersion, Type::RowVersion, Role::Plain, false, QStringLiteral("0"), sinceVersion};
-}
 Index index(const char* name, const char* column) {
     return {QString::fromUtf8(name), QString::fromUtf8(column)};
 }
@@ -54,13 +41,160 @@ Index untidyDates() {
     return untidy;
 }
 
+} // namespace tables
+
+namespace records {
+
+const Mapping<InvoiceHeader>& invoiceHeader() {
+    using H = InvoiceHeader;
+    static const Mapping<H> m{key<&H::id>(),
+                              text<&H::number>(QStringLiteral("发票号")),
+                              text<&H::checkCode>(QStringLiteral("校验码")),
+                              date<&H::date>(QStringLiteral("开票日期")),
+                              text<&H::areaCode>(QStringLiteral("地区代码")),
+                              number<&H::totalNet>(QStringLiteral("不含税总额"), tables::Role::Money),
+                              number<&H::totalTax>(QStringLiteral("总税额"), tables::Role::Money),
+                              number<&H::total>(QStringLiteral("总金额"), tables::Role::Money),
+                              text<&H::sellerId>(QStringLiteral("销货ID")),
+                              text<&H::buyerId>(QStringLiteral("购货ID")),
+                              text<&H::version>(QStringLiteral("版本号")),
+                              text<&H::payee>(QStringLiteral("X_收款人")),
+                              text<&H::reviewer>(QStringLiteral("X_复核")),
+                              text<&H::drawer>(QStringLiteral("X_开票人")),
+                              textAt<&H::remarks, 0>(QStringLiteral("X_备注1")),
+                              textAt<&H::remarks, 1>(QStringLiteral("X_备注2")),
+                              textAt<&H::remarks, 2>(QStringLiteral("X_备注3")),
+                              textAt<&H::remarks, 3>(QStringLiteral("X_备注4")),
+                              rowVersion<&H::rowVersion>(6)};
+    return m;
+}
+
+const Mapping<CipherArea>& cipherArea() {
+    using C = CipherArea;
+    static const Mapping<C> m{unmapped<C>({QStringLiteral("发票号")}),
+                              textAt<&C::lines, 0>(QStringLiteral("密码区1")),
+                              textAt<&C::lines, 1>(QStringLiteral("密码区2")),
+                              textAt<&C::lines, 2>(QStringLiteral("密码区3")),
+                              textAt<&C::lines, 3>(QStringLiteral("密码区4"))};
+    return m;
+}
+
+const Mapping<InvoiceLine>& invoiceLine() {
+    using L = InvoiceLine;
+    static const Mapping<L> m{key<&L::id>(),
+                              text<&L::invoiceNumber>(QStringLiteral("发票号")),
+                              text<&L::goodsName>(QStringLiteral("商品名称")),
+                              text<&L::specModel>(QStringLiteral("规格型号")),
+                              text<&L::unit>(QStringLiteral("单位")),
+                              text<&L::quantity>(QStringLiteral("数量"), tables::Role::Quantity),
+                              number<&L::unitPrice>(QStringLiteral("单价")),
+                              number<&L::unitPriceWithTax>(QStringLiteral("含税单价")),
+                              number<&L::amount>(QStringLiteral("金额"), tables::Role::Money),
+                              number<&L::taxRate>(QStringLiteral("税率")),
+                              number<&L::tax>(QStringLiteral("税额"), tables::Role::Money),
+                              number<&L::totalWithTax>(QStringLiteral("含税总额"), tables::Role::Money)};
+    return m;
+}
+
+namespace {
+
+// A buyer's columns are G_…, a seller's X_…, and only a seller has a payee, reviewer and drawer.
+Mapping<Party> partyFields(const QString& prefix, bool withStaff) {
+    QVector<Field<Party>> fields{key<&Party::id>(), text<&Party::name>(prefix + QStringLiteral("名称")),
+                                text<&Party::taxId>(prefix + QStringLiteral("识别号")),
+                                text<&Party::addressPhone>(prefix + QStringLiteral("地址电话")),
+                                text<&Party::bank>(prefix + QStringLiteral("开户行"))};
+    if (withStaff)
+        fields << text<&Party::payee>(prefix + QStringLiteral("收款人"))
+               << text<&Party::reviewer>(prefix + QStringLiteral("复核"))
+               << text<&Party::drawer>(prefix + QStringLiteral("开票人"));
+    return Mapping<Party>(fields);
+}
+
+} // namespace
+
+const Mapping<Party>& buyer() {
+    static const Mapping<Party> m = partyFields(QStringLiteral("G_"), false);
+    return m;
+}
+
+const Mapping<Party>& seller() {
+    static const Mapping<Party> m = partyFields(QStringLiteral("X_"), true);
+    return m;
+}
+
+const Mapping<Goods>& goods() {
+    using G = Goods;
+    static const Mapping<G> m{key<&G::id>(),
+                              text<&G::name>(QStringLiteral("商品名称")),
+                              text<&G::specModel>(QStringLiteral("规格型号")),
+                              text<&G::unit>(QStringLiteral("单位")),
+                              number<&G::priceWithTax>(QStringLiteral("含税单价")),
+                              number<&G::priceNet>(QStringLiteral("不含税单价")),
+                              number<&G::taxRate>(QStringLiteral("税率"))};
+    return m;
+}
+
+const Mapping<User>& user() {
+    using U = User;
+    static const Mapping<U> m{key<&U::id>(), text<&U::name>(QStringLiteral("用户名")),
+                              text<&U::passwordHash>(QStringLiteral("密码"))};
+    return m;
+}
+
+const Mapping<TemplateFolder>& templateFolder() {
+    using T = TemplateFolder;
+    static const Mapping<T> m{text<&T::name>(QStringLiteral("模板名称")),
+                              text<&T::selected>(QStringLiteral("是否选择"))};
+    return m;
+}
+
+// Unset values mean "not moved, not stretched", so a row written by hand with only a name prints
+// exactly as an uncalibrated printer.
+const Mapping<PrinterCalibration>& calibration() {
+    using C = PrinterCalibration;
+    const auto numberWithDefault = [](const char* name, const char* value) {
+        return tables::Column{QString::fromUtf8(name), tables::Type::Number, tables::Role::Plain, false,
+                              QString::fromLatin1(value)};
+    };
+    static const Mapping<C> m{
+        field<&C::printer>({QStringLiteral("打印机"), tables::Type::Text, tables::Role::Plain, true}),
+        field<&C::offsetXMm>(numberWithDefault("左右偏移", "0")),
+        field<&C::offsetYMm>(numberWithDefault("上下偏移", "0")),
+        field<&C::scaleXPercent>(numberWithDefault("横向缩放", "100")),
+        field<&C::scaleYPercent>(numberWithDefault("纵向缩放", "100"))};
+    return m;
+}
+
+const Mapping<StockRoll>& stockRoll() {
+    using S = StockRoll;
+    static const Mapping<S> m{key<&S::id>(),
+                              text<&S::code>(QStringLiteral("发票代码")),
+                              text<&S::kind>(QStringLiteral("票种")),
+                              text<&S::first>(QStringLiteral("起始号码")),
+                              text<&S::last>(QStringLiteral("终止号码")),
+                              text<&S::received>(QStringLiteral("领用日期"), tables::Role::Date)};
+    return m;
+}
+
+const Mapping<VoidMark>& voidMark() {
+    using V = VoidMark;
+    static const Mapping<V> m{unmapped<V>({QStringLiteral("ID"), tables::Type::Key}),
+                              text<&V::number>(QStringLiteral("发票号")),
+                              text<&V::reason>(QStringLiteral("作废原因")),
+                              text<&V::account>(QStringLiteral("作废账户")),
+                              text<&V::workstation>(QStringLiteral("作废工作站")),
+                              text<&V::time>(QStringLiteral("作废时间"))};
+    return m;
+}
+
+} // namespace records
+
+namespace tables {
+
 const Table& invoiceHeaders() {
     static const Table t{QStringLiteral("主信息"),
-                         {key(), text("发票号"), text("校验码"), text("开票日期", Role::Date),
-                          text("地区代码"), number("不含税总额", Role::Money), number("总税额", Role::Money),
-                          number("总金额", Role::Money), text("销货ID"), text("购货ID"), text("版本号"),
-                          text("X_收款人"), text("X_复核"), text("X_开票人"), text("X_备注1"),
-                          text("X_备注2"), text("X_备注3"), text("X_备注4"), rowVersion(6)},
+                         records::invoiceHeader().columns(),
                          {{QStringLiteral("主信息_发票号"), QStringLiteral("发票号"), true},
                           index("主信息_开票日期", "开票日期"),
                           untidyDates(),
@@ -72,72 +206,58 @@ const Table& invoiceHeaders() {
 
 const Table& cipherAreas() {
     static const Table t{QStringLiteral("密码区"),
-                         {text("发票号"), text("密码区1"), text("密码区2"), text("密码区3"), text("密码区4")},
+                         records::cipherArea().columns(),
                          {index("密码区_发票号", "发票号")}};
     return t;
 }
 
 const Table& invoiceLines() {
     static const Table t{QStringLiteral("开出商品明细"),
-                         {key(), text("发票号"), text("商品名称"), text("规格型号"), text("单位"),
-                          text("数量", Role::Quantity), number("单价"), number("含税单价"),
-                          number("金额", Role::Money), number("税率"), number("税额", Role::Money),
-                          number("含税总额", Role::Money)},
+                         records::invoiceLine().columns(),
                          {index("开出商品明细_发票号", "发票号"), linesByRate()}};
     return t;
 }
 
 const Table& buyers() {
     static const Table t{QStringLiteral("购货单位"),
-                         {key(), text("G_名称"), text("G_识别号"), text("G_地址电话"), text("G_开户行")},
+                         records::buyer().columns(),
                          {index("购货单位_名称", "G_名称")}};
     return t;
 }
 
 const Table& sellers() {
     static const Table t{QStringLiteral("销货单位"),
-                         {key(), text("X_名称"), text("X_识别号"), text("X_地址电话"), text("X_开户行"),
-                          text("X_收款人"), text("X_复核"), text("X_开票人")},
+                         records::seller().columns(),
                          {index("销货单位_名称", "X_名称")}};
     return t;
 }
 
 const Table& goods() {
     static const Table t{QStringLiteral("商品信息"),
-                         {key(), text("商品名称"), text("规格型号"), text("单位"), number("含税单价"),
-                          number("不含税单价"), number("税率")},
+                         records::goods().columns(),
                          {}};
     return t;
 }
 
 const Table& users() {
     static const Table t{QStringLiteral("用户表"),
-                         {key(), text("用户名"), text("密码")},
+                         records::user().columns(),
                          {{QStringLiteral("用户表_用户名"), QStringLiteral("用户名"), false, true}}};
     return t;
 }
 
 const Table& printOptions() {
-    static const Table t{QStringLiteral("打印选项"), {text("打印选项")}, {}};
+    static const Table t{QStringLiteral("打印选项"), {{QStringLiteral("打印选项")}}, {}};
     return t;
 }
 
 const Table& templateFolders() {
-    static const Table t{QStringLiteral("模板路径"), {text("模板名称"), text("是否选择")}, {}};
+    static const Table t{QStringLiteral("模板路径"), records::templateFolder().columns(), {}};
     return t;
 }
 
-// Unset values mean "not moved, not stretched", so a row written by hand with only a name prints
-// exactly as an uncalibrated printer.
 const Table& calibrations() {
-    static const Table t{QStringLiteral("打印机校准"),
-                         {{QStringLiteral("打印机"), Type::Text, Role::Plain, true},
-                          numberWithDefault("左右偏移", "0"),
-                          numberWithDefault("上下偏移", "0"),
-                          numberWithDefault("横向缩放", "100"),
-                          numberWithDefault("纵向缩放", "100")},
-                         {},
-                         2};
+    static const Table t{QStringLiteral("打印机校准"), records::calibration().columns(), {}, 2};
     return t;
 }
 
@@ -146,8 +266,7 @@ const Table& calibrations() {
 // (00000001), so they compare as the invoices' 发票号 are written.
 const Table& stockRolls() {
     static const Table t{QStringLiteral("发票领用存"),
-                         {key(), text("发票代码"), text("票种"), text("起始号码"), text("终止号码"),
-                          text("领用日期", Role::Date)},
+                         records::stockRoll().columns(),
                          {index("发票领用存_发票代码", "发票代码")},
                          10};
     return t;
@@ -157,8 +276,7 @@ const Table& stockRolls() {
 // why, by whom, on which workstation and when.
 const Table& voidMarks() {
     static const Table t{QStringLiteral("作废发票"),
-                         {key(), text("发票号"), text("作废原因"), text("作废账户"), text("作废工作站"),
-                          text("作废时间")},
+                         records::voidMark().columns(),
                          {{QStringLiteral("作废发票_发票号"), QStringLiteral("发票号"), true}},
                          12};
     return t;
@@ -171,8 +289,8 @@ const QVector<const Table*>& all() {
     return tables;
 }
 
-QString insertStatement(const Table& table) {
-    const QStringList names = table.names(false);
+QString insertStatement(const Table& table, bool withKey) {
+    const QStringList names = table.names(withKey);
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
@@ -180,10 +298,10 @@ QString insertStatement(const Table& table) {
         .arg(table.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-QString updateStatement(const Table& table, const QString& where) {
+QString updateStatement(const Table& table, const QString& where, const QStringList& kept) {
     QStringList sets;
     for (const QString& name : table.names(false)) {
-        if (name != where)
+        if (name != where && !kept.contains(name))
             sets << name + QStringLiteral("=?");
     }
     for (const Column& c : table.columns) {

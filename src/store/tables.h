@@ -5,8 +5,10 @@
 #include <QVector>
 
 // Every table of the invoice database described once: its columns in their stored order, with what
-// each holds, and its indexes. The engines' DDL, the row readers' and writers' column lists and the
-// check that a file has every column all come from here.
+// each holds, and its indexes. A table that holds a record takes its columns from the record's
+// fields (recordfields.h), so each column is named once with the member it fills. The engines' DDL,
+// the row readers' and writers' column lists and the check that a file has every column all come
+// from here.
 namespace tables {
 
 // How a column is stored; each engine picks its own type for it.
@@ -77,10 +79,11 @@ inline const QString kRowVersion = QStringLiteral("hemlun_row_version");
 // Every table, in the order a new database creates them.
 const QVector<const Table*>& all();
 
-// INSERT INTO table(every column but the key and the row version) VALUES(?,…); a new row's version is 0.
-QString insertStatement(const Table& table);
-// UPDATE table SET each column but the key, the row version and `where`=? … WHERE `where`=?: the
-// values go in stored order, then the value of `where`. A row version is raised by one.
-QString updateStatement(const Table& table, const QString& where);
+// INSERT INTO table(every column but the key and the row version) VALUES(?,…); a new row's version is
+// 0. withKey: every column, for a row put back under its own key and version.
+QString insertStatement(const Table& table, bool withKey = false);
+// UPDATE table SET each column but the key, the row version, `where` and the `kept` ones =? … WHERE
+// `where`=?: the values go in stored order, then the value of `where`. A row version is raised by one.
+QString updateStatement(const Table& table, const QString& where, const QStringList& kept = {});
 
 } // namespace tables

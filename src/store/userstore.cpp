@@ -1,18 +1,19 @@
 #include "store/userstore.h"
 
+#include "store/recordfields.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
 namespace {
 User userFrom(const sql::Query& q) {
-    return User{q.value(0).toLongLong(), sql::text(q.value(1)), sql::text(q.value(2))};
+    return records::user().read(q);
 }
 } // namespace
 
 Result<QVector<User>> UserStore::list() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 ORDER BY ID")); !s)
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM 用户表 ORDER BY ID").arg(records::user().list())); !s)
         return s;
     return sql::rows(q, userFrom);
 }
@@ -27,7 +28,7 @@ Result<int> UserStore::count() const {
 Result<std::optional<User>> UserStore::byName(const QString& name) const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q,
-                             QStringLiteral("SELECT ID,用户名,密码 FROM 用户表 WHERE ") +
+                             QStringLiteral("SELECT %1 FROM 用户表 WHERE ").arg(records::user().list()) +
                                  dialectOf(m_db).equalsIgnoringCase(QStringLiteral("用户名")) +
                                  QStringLiteral(" ORDER BY ID LIMIT 1"),
                              {name});
@@ -38,17 +39,16 @@ Result<std::optional<User>> UserStore::byName(const QString& name) const {
 
 Result<qint64> UserStore::insert(const User& user) {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("INSERT INTO 用户表(用户名,密码) VALUES(?,?)"),
-                             {user.name, user.passwordHash});
-        !s)
+    static const QString insertUser = tables::insertStatement(tables::users());
+    if (Status s = sql::exec(q, insertUser, records::user().values(user)); !s)
         return s;
     return q.lastInsertId().toLongLong();
 }
 
 Status UserStore::update(const User& user) {
     sql::Query q(m_db);
-    return sql::exec(q, QStringLiteral("UPDATE 用户表 SET 用户名=?,密码=? WHERE ID=?"),
-                     {user.name, user.passwordHash, user.id});
+    static const QString updateUser = tables::updateStatement(tables::users(), QStringLiteral("ID"));
+    return sql::exec(q, updateUser, records::user().updateValues(user, QStringLiteral("ID")));
 }
 
 Result<qint64> UserStore::insertAndUpdate(const User& user, const QVector<User>& changed) {

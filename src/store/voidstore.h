@@ -1,19 +1,12 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/records.h"
 
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
-// An invoice voided (作废): kept with its lines as it was, marked with why, by whom, where and when.
-struct VoidMark {
-    QString number; // 发票号
-    QString reason;
-    QString account;
-    QString workstation;
-    QDateTime time;
-};
 
 // The marks of voided invoices (作废发票), one per 发票号.
 class VoidStore {
