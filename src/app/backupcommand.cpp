@@ -1,6 +1,7 @@
 #include "app/backupcommand.h"
 
 #include "app/commandconnection.h"
+#include "app/commandrun.h"
 #include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
@@ -18,20 +19,9 @@
 namespace backupcommand {
 namespace {
 
-QTextStream& out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-int fail(int status, const QString& message) {
-    err() << message << Qt::endl;
-    return status;
-}
+using commandrun::err;
+using commandrun::fail;
+using commandrun::out;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -50,15 +40,10 @@ BackupJob jobOn(const QString& dataFolder, const QString& folder, const QString&
     return job;
 }
 
-// The database hemlun.ini names: the data folder's file, or the server's.
+// The database hemlun.ini names: the data folder's file (a restore into a new folder starts one),
+// or the server's.
 Result<std::shared_ptr<Database>> openConfigured(const QString& dataFolder) {
-    Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
-    if (!where)
-        return where.status();
-    if (where->backend == ConnectionDescription::Backend::Sqlite)
-        return Database::open(
-            ConnectionDescription::sqliteFile(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
-    return commandconnection::open(*where);
+    return commandrun::openDatabase(dataFolder, {});
 }
 
 bool onServer(const QString& dataFolder) {
@@ -164,7 +149,7 @@ int run(const QStringList& arguments, const QString& dataFolder, const QString& 
     const bool overwrite = isBackup && arguments.size() == 3 && arguments[2] == QLatin1String("--overwrite");
     if (!isBackupCommand(arguments) || arguments.size() < 2 || (arguments.size() > 2 && !overwrite) ||
         arguments[1].isEmpty())
-        return fail(1, QStringLiteral("用法错误。\n用法：\n") + usage());
+        return commandrun::wrongUse(QStringLiteral("用法错误。"), usage());
     const QString folder = QDir(arguments[1]).absolutePath();
     return isBackup ? runBackup(dataFolder, folder, overwrite, programVersion)
                     : runRestore(dataFolder, folder, programVersion);

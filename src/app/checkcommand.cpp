@@ -1,6 +1,6 @@
 #include "app/checkcommand.h"
 
-#include "app/datafolder.h"
+#include "app/commandrun.h"
 #include "app/singleinstance.h"
 #include "check/datacheck.h"
 #include "check/repairs.h"
@@ -14,11 +14,7 @@ namespace checkcommand {
 namespace {
 
 constexpr int kFindings = 5;
-
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
+using commandrun::fail;
 
 } // namespace
 
@@ -46,12 +42,13 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     }
     // The check never makes a database that was not there. It reads a database carrying triggers or
     // views the program did not make, to list them; a repair, which writes, would set them off.
-    const auto db = datafolder::openExistingDatabase(
-        dataFolder, repair ? Database::ForeignObjects::Refuse : Database::ForeignObjects::Allow);
+    const auto db = commandrun::openDatabase(
+        dataFolder, {commandrun::missingDatabase(dataFolder), QString(),
+                     repair ? Database::ForeignObjects::Refuse : Database::ForeignObjects::Allow});
     if (!db)
         return fail(2, db.error());
 
-    QTextStream out(stdout);
+    QTextStream& out = commandrun::out();
     if (repair) {
         const bool dates = arguments.at(2) == QLatin1String("dates");
         const Result<QStringList> changed = dates ? repairs::normaliseDates(**db, dataFolder)
@@ -71,10 +68,10 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         out << datacheck::line(f) << '\n';
     out.flush();
     if (findings->isEmpty()) {
-        QTextStream(stderr) << QStringLiteral("未发现问题。") << Qt::endl;
+        commandrun::err() << QStringLiteral("未发现问题。") << Qt::endl;
         return 0;
     }
-    QTextStream(stderr) << QStringLiteral("发现%1处问题。").arg(findings->size()) << Qt::endl;
+    commandrun::err() << QStringLiteral("发现%1处问题。").arg(findings->size()) << Qt::endl;
     return kFindings;
 }
 

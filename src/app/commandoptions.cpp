@@ -7,14 +7,16 @@ Status wrongArgument(const QString& why) {
 }
 
 Status read(const QStringList& args, int first, const QStringList& known,
-            const std::function<Status(const QString& option, const QString& value)>& take) {
+            const std::function<Status(const QString& option, const QString& value)>& take, DateRange* dates) {
     for (int i = first; i < args.size(); ++i) {
         const QString& option = args[i];
-        if (!known.contains(option))
+        const bool isDate = dates && DateRange::isOption(option);
+        if (!known.contains(option) && !isDate)
             return wrongArgument(QStringLiteral("未知的参数：%1").arg(option));
         if (i + 1 >= args.size())
             return wrongArgument(QStringLiteral("参数 %1 缺少取值。").arg(option));
-        if (Status s = take(option, args[++i]); !s)
+        const QString& value = args[++i];
+        if (Status s = isDate ? dates->take(option, value) : take(option, value); !s)
             return s;
     }
     return Status::success();

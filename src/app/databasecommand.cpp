@@ -1,6 +1,7 @@
 #include "app/databasecommand.h"
 
 #include "app/commandconnection.h"
+#include "app/commandrun.h"
 #include "app/databasesettings.h"
 #include "base/datafoldernames.h"
 #include "base/passwordrule.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kFailed = 3;
 
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
+using commandrun::fail;
 
 QString backendName(const ConnectionDescription& d) {
     return d.backend == ConnectionDescription::Backend::Postgresql
@@ -35,7 +33,7 @@ QString shownWhere(const ConnectionDescription& d) {
 }
 
 int status(const ConnectionDescription& d) {
-    QTextStream out(stdout);
+    QTextStream& out = commandrun::out();
     out << QStringLiteral("数据库类型：") << backendName(d) << '\n'
         << QStringLiteral("位置：") << shownWhere(d) << '\n';
     out.flush();
@@ -67,7 +65,7 @@ int setUpAccounts(const Database& db, const QString& administrator, const QStrin
         return fail(kRefused, accounts.error());
     for (const ServerAccount& a : *accounts) {
         if (a.name.compare(administrator, Qt::CaseInsensitive) == 0) {
-            QTextStream(stdout) << QStringLiteral("账户“%1”已存在，未作改动。").arg(a.name) << Qt::endl;
+            commandrun::out() << QStringLiteral("账户“%1”已存在，未作改动。").arg(a.name) << Qt::endl;
             datafolder::setLogsInAsServerAccount(settingsFile);
             return 0;
         }
@@ -80,7 +78,7 @@ int setUpAccounts(const Database& db, const QString& administrator, const QStrin
         return fail(kRefused, problem + QStringLiteral("，未创建账户。"));
     if (Status s = roles.add(administrator, *password, true); !s)
         return fail(kRefused, s.error());
-    QTextStream(stdout) << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;
+    commandrun::out() << QStringLiteral("已创建管理员账户“%1”。").arg(administrator) << Qt::endl;
     // The window on this computer logs in as the accounts from now on, offering the first one.
     datafolder::setLogsInAsServerAccount(settingsFile);
     datafolder::rememberAccounts(settingsFile, {administrator});
@@ -94,7 +92,7 @@ int init(const ConnectionDescription& d, const QString& administrator, const QSt
     Result<int> version = (*db)->schemaVersion();
     if (!version)
         return fail(kRefused, QStringLiteral("数据库错误：") + version.error());
-    QTextStream out(stdout);
+    QTextStream& out = commandrun::out();
     if ((*db)->created())
         out << QStringLiteral("已在数据库“%1”中创建本软件的数据表（结构版本 %2）。")
                    .arg(shownWhere(d))
@@ -126,8 +124,8 @@ void makeRolesForCopiedAccounts(const ConnectionDescription& target, const Datab
     const Result<QVector<ServerAccount>> existing = roles.list();
     if (!inUse || !*inUse || !copied || !existing)
         return;
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    QTextStream& out = commandrun::out();
+    QTextStream& err = commandrun::err();
     for (const User& user : *copied) {
         const QString name = user.name.trimmed();
         const bool there = std::any_of(existing->begin(), existing->end(), [&](const ServerAccount& a) {
@@ -171,7 +169,7 @@ int copy(ConnectionDescription target, const QString& fromFolder) {
             return fail(kRefused, copied.error());
         return fail(kFailed, QStringLiteral("复制失败，服务器数据库未写入任何数据：") + copied.error());
     }
-    QTextStream out(stdout);
+    QTextStream& out = commandrun::out();
     for (const auto& [table, rows] : copied->rows)
         out << table << '\t' << rows << '\n';
     out << QStringLiteral("已将“%1”复制到数据库“%2”，行数和金额合计核对无误。")
@@ -205,7 +203,7 @@ int run(const QStringList& arguments, const QString& dataFolder) {
         (arguments.size() == 4 && action == QLatin1String("copy") &&
          arguments.at(2) == QLatin1String("--from") && !arguments.at(3).isEmpty());
     if (!known)
-        return fail(1, QStringLiteral("用法错误。\n") + usage());
+        return commandrun::wrongUse(QStringLiteral("用法错误。"), usage());
     Result<ConnectionDescription> d = commandconnection::describe(dataFolder);
     if (!d)
         return fail(kRefused, d.error());

@@ -1,6 +1,5 @@
 #include "app/datafolder.h"
 
-#include "app/commandconnection.h"
 #include "app/databasesettings.h"
 #include "resources/seedresources.h"
 #include "shell/weblinks.h"
@@ -117,18 +116,6 @@ Status refuseLinkedFolders(const QString& folder) {
                                                            .arg(QDir::toNativeSeparators(linked)));
     }
     return Status::success();
-}
-
-Result<std::shared_ptr<Database>> openExistingDatabase(const QString& folder, Database::ForeignObjects foreign) {
-    Result<ConnectionDescription> configured = commandconnection::describe(folder);
-    if (!configured)
-        return configured.status();
-    if (configured->backend != ConnectionDescription::Backend::Sqlite)
-        return commandconnection::open(*configured, Database::Creation::Never, foreign);
-    const QString path = QDir(folder).filePath(kDatabaseFile);
-    if (!QFileInfo(path).isFile())
-        return Status::failure(QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(path)));
-    return Database::open(ConnectionDescription::sqliteFile(path), Database::Creation::IfMissing, {}, foreign);
 }
 
 } // namespace datafolder

@@ -31,9 +31,4 @@ Status seed(const QString& folder);
 // the commands would read and write where the link leads, outside the data folder.
 Status refuseLinkedFolders(const QString& folder);
 
-// The folder's database for a command that reads it (its DataBase.mdb, or the server database its
-// hemlun.ini names): opened when it is there, never made when missing ("数据库“…”不存在。").
-Result<std::shared_ptr<Database>> openExistingDatabase(
-    const QString& folder, Database::ForeignObjects foreign = Database::ForeignObjects::Refuse);
-
 } // namespace datafolder

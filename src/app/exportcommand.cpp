@@ -1,7 +1,7 @@
 #include "app/exportcommand.h"
 
 #include "app/commandoptions.h"
-#include "app/datafolder.h"
+#include "app/commandrun.h"
 #include "exchange/invoiceexport.h"
 #include "store/database.h"
 
@@ -18,11 +18,6 @@ struct Request {
     InvoiceFilter filter;
 };
 
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
-
 // The request, or the reason the arguments are wrong.
 Result<Request> parse(const QStringList& args) {
     using commandoptions::wrongArgument;
@@ -30,11 +25,8 @@ Result<Request> parse(const QStringList& args) {
         return wrongArgument(QStringLiteral("用法错误：只能导出 invoices。"));
     Request r;
     commandoptions::DateRange dates;
-    const QStringList known = {QStringLiteral("--xlsx"), QStringLiteral("--from"), QStringLiteral("--to"),
-                               QStringLiteral("--number"), QStringLiteral("--buyer")};
+    const QStringList known = {QStringLiteral("--xlsx"), QStringLiteral("--number"), QStringLiteral("--buyer")};
     const auto take = [&](const QString& option, const QString& value) {
-        if (commandoptions::DateRange::isOption(option))
-            return dates.take(option, value);
         if (option == QLatin1String("--xlsx")) {
             r.xlsx = value;
         } else if (option == QLatin1String("--number")) {
@@ -48,12 +40,11 @@ Result<Request> parse(const QStringList& args) {
         }
         return Status::success();
     };
-    if (Status s = commandoptions::read(args, 2, known, take); !s)
+    if (Status s = commandoptions::read(args, 2, known, take, &dates); !s)
         return s;
     if (Status s = dates.check(); !s)
         return s;
-    r.filter.from = dates.from;
-    r.filter.to = dates.to;
+    dates.applyTo(r.filter);
     if (r.xlsx.isEmpty())
         return wrongArgument(QStringLiteral("缺少 --xlsx FILE。"));
     return r;
@@ -73,22 +64,20 @@ QString usage() {
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {
+    using commandrun::fail;
     const Result<Request> request = parse(arguments);
     if (!request)
-        return fail(1, request.error() + QStringLiteral("\n用法：\n") + usage());
+        return commandrun::wrongUse(request.error(), usage());
 
     // An export reads; it never makes a data folder or a database that was not there.
-    const auto db = datafolder::openExistingDatabase(dataFolder);
+    const auto db = commandrun::openDatabase(dataFolder, {commandrun::missingDatabase(dataFolder)});
     if (!db)
         return fail(2, db.error());
 
     const QString target = invoiceexport::workbookPath(request->xlsx);
-    const auto notWritten = [&](const Status& s) {
-        return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
-    };
     invoiceexport::Workbook workbook(target);
     if (Status s = workbook.open(); !s)
-        return notWritten(s);
+        return commandrun::notWritten(target, s);
     const Result<invoiceexport::Written> written =
         workbook.fill(*db.value(), request->filter, InvoiceOrder());
     if (written.is(ErrorKind::Refused)) // a text no cell can hold: the workbook cannot be written
@@ -96,8 +85,8 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     if (!written)
         return fail(2, QStringLiteral("数据库错误：") + written.error());
     if (Status s = workbook.commit(); !s)
-        return notWritten(s);
-    QTextStream(stdout) << QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
+        return commandrun::notWritten(target, s);
+    commandrun::out() << QStringLiteral("已导出%1张发票、%2行商品明细到“%3”。")
                                .arg(written->invoices)
                                .arg(written->lines)
                                .arg(QDir::toNativeSeparators(target))

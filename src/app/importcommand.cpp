@@ -1,6 +1,6 @@
 #include "app/importcommand.h"
 
-#include "app/commandconnection.h"
+#include "app/commandrun.h"
 #include "app/datafolder.h"
 #include "app/singleinstance.h"
 #include "exchange/importer.h"
@@ -14,10 +14,7 @@ namespace importcommand {
 
 namespace {
 
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
+using commandrun::fail;
 
 std::optional<exchange::ImportKind> kindOf(const QString& word) {
     if (word == QLatin1String("buyers"))
@@ -55,27 +52,20 @@ int run(const QStringList& arguments, const QString& dataFolder, const sheet::Re
     SingleInstance folderLock(dataFolder);
     if (Status claimed = claimForCommand(folderLock, QStringLiteral("import")); !claimed)
         return fail(2, claimed.error());
-    Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
-    if (!where)
-        return fail(2, where.error());
     // A window this import keeps waiting says what it waits for.
-    where.value().application = ConnectionDescription::importApplication();
-    if (where->backend == ConnectionDescription::Backend::Sqlite && !QFileInfo(where->file).isFile())
-        return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库 %2")
-                           .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-    const auto db = where->backend == ConnectionDescription::Backend::Sqlite
-                        ? Database::open(*where, Database::Creation::Never)
-                        : commandconnection::open(*where);
+    const QString missing = QStringLiteral("数据文件夹“%1”中没有数据库 %2")
+                                .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile);
+    const auto db =
+        commandrun::openDatabase(dataFolder, {missing, ConnectionDescription::importApplication()});
     if (!db)
-        return fail(2, QStringLiteral("无法打开数据库：") + db.error());
+        return fail(2, db.error() == missing ? missing : QStringLiteral("无法打开数据库：") + db.error());
 
     const Result<exchange::ImportCounts> counts =
         exchange::importWorkbook(**db, *kind, QFileInfo(file).absoluteFilePath(), reader);
     if (!counts)
         return fail(2, exchange::failureMessage(counts.error()));
-    QTextStream out(stdout);
     for (const QString& line : exchange::successMessages(*kind, *counts))
-        out << line << Qt::endl;
+        commandrun::out() << line << Qt::endl;
     return 0;
 }
 

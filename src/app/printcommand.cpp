@@ -1,6 +1,6 @@
 #include "app/printcommand.h"
 
-#include "app/commandconnection.h"
+#include "app/commandrun.h"
 #include "app/databasesettings.h"
 #include "app/datafolder.h"
 #include "printing/batchprint.h"
@@ -37,15 +37,8 @@ struct Request {
     bool lists = false;
 };
 
-QTextStream& err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-int fail(int status, const QString& message) {
-    err() << message << Qt::endl;
-    return status;
-}
+using commandrun::err;
+using commandrun::fail;
 
 // A wrong argument, with the usage after it.
 Status refuse(const QString& why) {
@@ -308,15 +301,9 @@ int run(const QStringList& arguments, const QString& dataFolder, const printing:
     const bool calibrated = !request->printer.isEmpty() || !request->calibratedFor.isEmpty();
     if (request->kind != Kind::Calibration || calibrated) {
         // Printing only reads: a folder without a database is a wrong --home, not a new data folder.
-        const Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
-        if (!where)
-            return fail(2, where.error());
-        if (where->backend == ConnectionDescription::Backend::Sqlite && !QFileInfo(where->file).isFile())
-            return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，无法打印。")
-                               .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile));
-        auto opened = where->backend == ConnectionDescription::Backend::Sqlite
-                          ? Database::open(*where, Database::Creation::Never)
-                          : commandconnection::open(*where);
+        auto opened = commandrun::openDatabase(
+            dataFolder, {QStringLiteral("数据文件夹“%1”中没有数据库文件 %2，无法打印。")
+                             .arg(QDir::toNativeSeparators(dataFolder), datafolder::kDatabaseFile)});
         if (!opened)
             return fail(2, opened.error());
         database = opened.value();

@@ -1,7 +1,7 @@
 #include "app/statscommand.h"
 
 #include "app/commandoptions.h"
-#include "app/datafolder.h"
+#include "app/commandrun.h"
 #include "exchange/invoiceexport.h"
 #include "stats/statstable.h"
 #include "store/database.h"
@@ -20,21 +20,13 @@ struct Request {
     QString xlsx;
 };
 
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
-
 // The request, or the reason the arguments are wrong.
 Result<Request> parse(const QStringList& args) {
     using commandoptions::wrongArgument;
     Request r;
     commandoptions::DateRange dates;
-    const QStringList known = {QStringLiteral("--by"), QStringLiteral("--from"), QStringLiteral("--to"),
-                               QStringLiteral("--seller"), QStringLiteral("--xlsx")};
+    const QStringList known = {QStringLiteral("--by"), QStringLiteral("--seller"), QStringLiteral("--xlsx")};
     const auto take = [&](const QString& option, const QString& value) {
-        if (commandoptions::DateRange::isOption(option))
-            return dates.take(option, value);
         if (option == QLatin1String("--by")) {
             r.grouping = statstable::groupingOf(value);
             if (!r.grouping)
@@ -48,14 +40,13 @@ Result<Request> parse(const QStringList& args) {
         }
         return Status::success();
     };
-    if (Status s = commandoptions::read(args, 1, known, take); !s)
+    if (Status s = commandoptions::read(args, 1, known, take, &dates); !s)
         return s;
     if (!r.grouping)
         return wrongArgument(QStringLiteral("缺少 --by month|quarter|year|buyer|goods。"));
     if (Status s = dates.check(); !s)
         return s;
-    r.filter.from = dates.from;
-    r.filter.to = dates.to;
+    dates.applyTo(r.filter);
     return r;
 }
 
@@ -74,12 +65,13 @@ QString usage() {
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {
+    using commandrun::fail;
     const Result<Request> request = parse(arguments);
     if (!request)
-        return fail(1, request.error() + QStringLiteral("\n用法：\n") + usage());
+        return commandrun::wrongUse(request.error(), usage());
 
     // Statistics read; they never make a data folder or a database that was not there.
-    const auto db = datafolder::openExistingDatabase(dataFolder);
+    const auto db = commandrun::openDatabase(dataFolder, {commandrun::missingDatabase(dataFolder)});
     if (!db)
         return fail(2, db.error());
 
@@ -87,17 +79,17 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     if (!table)
         return fail(2, QStringLiteral("数据库错误：") + table.error());
     if (!table->note.isEmpty())
-        QTextStream(stderr) << table->note << Qt::endl;
+        commandrun::err() << table->note << Qt::endl;
     if (request->xlsx.isEmpty()) {
-        QTextStream(stdout) << statstable::tabText(*table);
+        commandrun::out() << statstable::tabText(*table) << Qt::flush;
         return 0;
     }
     // As the invoice export does: ".xlsx" added when missing, so the workbook never lands on the
     // database or a template.
     const QString target = invoiceexport::workbookPath(request->xlsx);
     if (Status s = statstable::writeWorkbook(*table, target); !s)
-        return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
-    QTextStream(stdout) << QStringLiteral("已将统计表（%1行）导出到“%2”。")
+        return commandrun::notWritten(target, s);
+    commandrun::out() << QStringLiteral("已将统计表（%1行）导出到“%2”。")
                                .arg(table->rows.size())
                                .arg(QDir::toNativeSeparators(target))
                         << Qt::endl;

@@ -1,7 +1,7 @@
 #include "app/stockcommand.h"
 
 #include "app/commandoptions.h"
-#include "app/datafolder.h"
+#include "app/commandrun.h"
 #include "exchange/invoiceexport.h"
 #include "stock/stockreport.h"
 #include "stock/stockroll.h"
@@ -13,13 +13,10 @@
 namespace stockcommand {
 namespace {
 
-int fail(int status, const QString& message) {
-    QTextStream(stderr) << message << Qt::endl;
-    return status;
-}
+using commandrun::fail;
 
 int wrong(const QString& why) {
-    return fail(1, why + QStringLiteral("\n用法：\n") + usage());
+    return commandrun::wrongUse(why, usage());
 }
 
 int add(const QStringList& arguments, const Database& db) {
@@ -58,7 +55,7 @@ int add(const QStringList& arguments, const Database& db) {
     const Result<qint64> added = StockStore(db).add(*checked);
     if (!added)
         return fail(added.status().kind() == ErrorKind::Refused ? 1 : 2, added.error());
-    QTextStream(stdout) << QStringLiteral("已登记领用：发票代码%1 %2 %3-%4，共%5份。")
+    commandrun::out() << QStringLiteral("已登记领用：发票代码%1 %2 %3-%4，共%5份。")
                                .arg(checked->code, checked->kind, checked->first, checked->last)
                                .arg(stockroll::sheets(*checked))
                         << Qt::endl;
@@ -71,13 +68,14 @@ int list(const QStringList& arguments, const Database& db) {
     const Result<QVector<StockRoll>> rolls = StockStore(db).rolls();
     if (!rolls)
         return fail(2, QStringLiteral("数据库错误：") + rolls.error());
-    QTextStream out(stdout);
+    QTextStream& out = commandrun::out();
     out << QStringLiteral("发票代码\t票种\t起始号码\t终止号码\t份数\t领用日期\n");
     for (const StockRoll& r : *rolls)
         out << QStringList{r.code, r.kind, r.first, r.last, QString::number(stockroll::sheets(r)),
                            r.received.toString(Qt::ISODate)}
                    .join(QLatin1Char('\t'))
             << '\n';
+    out.flush();
     return 0;
 }
 
@@ -103,13 +101,13 @@ int report(const QStringList& arguments, const Database& db) {
     if (!table)
         return fail(2, QStringLiteral("数据库错误：") + table.error());
     if (xlsx.isEmpty()) {
-        QTextStream(stdout) << stockreport::tabText(*table);
+        commandrun::out() << stockreport::tabText(*table) << Qt::flush;
         return 0;
     }
     const QString target = invoiceexport::workbookPath(xlsx);
     if (Status s = stockreport::writeWorkbook(*table, target); !s)
-        return fail(3, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), s.error()));
-    QTextStream(stdout) << QStringLiteral("已将发票领用存月报（%1行）导出到“%2”。")
+        return commandrun::notWritten(target, s);
+    commandrun::out() << QStringLiteral("已将发票领用存月报（%1行）导出到“%2”。")
                                .arg(table->rows.size())
                                .arg(QDir::toNativeSeparators(target))
                         << Qt::endl;
@@ -136,7 +134,7 @@ int run(const QStringList& arguments, const QString& dataFolder) {
     const QString action = arguments.value(1);
     if (action != QLatin1String("add") && action != QLatin1String("list") && action != QLatin1String("report"))
         return wrong(QStringLiteral("stock 后应为 add、list 或 report。"));
-    const auto db = datafolder::openExistingDatabase(dataFolder);
+    const auto db = commandrun::openDatabase(dataFolder, {commandrun::missingDatabase(dataFolder)});
     if (!db)
         return fail(2, db.error());
     if (action == QLatin1String("add"))
