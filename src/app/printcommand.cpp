@@ -5,6 +5,7 @@
 #include "app/datafolder.h"
 #include "printing/batchprint.h"
 #include "printing/calibrationpage.h"
+#include "printing/invoicereport.h"
 #include "printing/printeraccess.h"
 #include "printing/printercalibration.h"
 #include "printing/printjobs.h"
@@ -163,28 +164,21 @@ Result<report::Report> invoiceReport(const Request& request, const Database& dat
     data.printBackground = request.background;
 
     // The same folder the main window prints from: the chosen one, or the default when none is.
-    Result<QString> templateFolder = printing::storedTemplateFolder(database, dataFolder);
+    Result<QString> templateFolder = printing::storedTemplateFolderName(database);
     if (!templateFolder)
         return templateFolder.status();
-
-    Result<printing::PrintJob> job = [&]() -> Result<printing::PrintJob> {
-        if (request.kind == Kind::List) {
-            auto rows = printing::storedLineRows(database, data.invoiceNumber);
-            if (!rows)
-                return Status::failure(QStringLiteral("数据库错误：") + rows.error());
-            return printing::ListPrintJob::build(data, *rows, *templateFolder);
-        }
-        auto flags = printing::storedFlags(database);
-        if (!flags)
-            return Status::failure(QStringLiteral("数据库错误：") + flags.error());
-        if (printing::needsTooManyLinesQuestion(data))
-            err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
-                         .arg(data.lines.size())
-                  << Qt::endl;
-        return printing::InvoicePrintJob::build(data, *flags, *templateFolder,
-                                                request.sample ? printing::InvoiceJobKind::ListPiao
-                                                               : printing::InvoiceJobKind::PrintOne);
-    }();
+    const printing::ReportContent content =
+        request.kind == Kind::List ? printing::ReportContent::salesList()
+                                   : printing::ReportContent::invoice(request.sample ? printing::InvoiceJobKind::ListPiao
+                                                                                     : printing::InvoiceJobKind::PrintOne);
+    Result<printing::ReportInputs> inputs = printing::readReportInputs(database, data.invoiceNumber, content);
+    if (!inputs)
+        return Status::failure(QStringLiteral("数据库错误：") + inputs.error());
+    if (request.kind != Kind::List && printing::needsTooManyLinesQuestion(data))
+        err() << QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单（print list）。")
+                     .arg(data.lines.size())
+              << Qt::endl;
+    Result<printing::PrintJob> job = printing::assembleInvoiceReport(data, *inputs, dataFolder, *templateFolder);
     if (!job)
         return job.status();
     return std::move(job.value().report);

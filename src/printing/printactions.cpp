@@ -1,9 +1,9 @@
 #include "printing/printactions.h"
 
+#include "printing/invoicereport.h"
 #include "printing/printercalibration.h"
 #include "printing/printjobs.h"
 #include "printing/storedinvoice.h"
-#include "printing/templatefolders.h"
 #include "report/reportoutput.h"
 #include "report/reportpreviewwindow.h"
 #include "ui/dialogs.h"
@@ -60,20 +60,15 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
                                  InvoiceJobKind kind) {
     m_offeredPdf = offeredPdf(data.invoiceNumber, QString());
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
-    Result<PrintFlags> flags = storedFlags(m_db);
-    if (!flags) {
-        showDatabaseError(m_parent, flags.error());
+    Result<ReportInputs> inputs = readReportInputs(m_db, data.invoiceNumber, ReportContent::invoice(kind));
+    if (!inputs) {
+        showDatabaseError(m_parent, inputs.error());
         return;
     }
     if (needsTooManyLinesQuestion(data) &&
         !askYesNo(m_parent, tooManyLinesQuestion(int(data.lines.size())), Dialogs::Default::Yes))
         return;
-    Result<QString> folder = templatefolders::folderPath(m_dataFolder, templateFolder);
-    if (!folder) {
-        showInfo(m_parent, folder.error());
-        return;
-    }
-    Result<PrintJob> job = InvoicePrintJob::build(data, *flags, *folder, kind);
+    Result<PrintJob> job = assembleInvoiceReport(data, *inputs, m_dataFolder, templateFolder);
     if (!job) {
         showInfo(m_parent, job.error());
         return;
@@ -87,17 +82,12 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
 void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder) {
     m_offeredPdf = offeredPdf(data.invoiceNumber, QStringLiteral("清单"));
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
-    Result<QVector<report::DetailRow>> rows = storedLineRows(m_db, data.invoiceNumber);
-    if (!rows) {
-        showDatabaseError(m_parent, rows.error());
+    Result<ReportInputs> inputs = readReportInputs(m_db, data.invoiceNumber, ReportContent::salesList());
+    if (!inputs) {
+        showDatabaseError(m_parent, inputs.error());
         return;
     }
-    Result<QString> folder = templatefolders::folderPath(m_dataFolder, templateFolder);
-    if (!folder) {
-        showInfo(m_parent, folder.error());
-        return;
-    }
-    Result<PrintJob> job = ListPrintJob::build(data, *rows, *folder);
+    Result<PrintJob> job = assembleInvoiceReport(data, *inputs, m_dataFolder, templateFolder);
     if (!job) {
         showInfo(m_parent, job.error());
         return;

@@ -114,8 +114,12 @@ Result<PrintFlags> storedFlags(const Database& db) {
     return parseOptionString(*value);
 }
 
+Result<QString> storedTemplateFolderName(const Database& db) {
+    return PrintSettingsStore(db).selectedFolder();
+}
+
 Result<QString> storedTemplateFolder(const Database& db, const QString& dataFolder) {
-    Result<QString> chosen = PrintSettingsStore(db).selectedFolder();
+    Result<QString> chosen = storedTemplateFolderName(db);
     if (!chosen)
         return chosen.status();
     return templatefolders::folderPath(dataFolder, *chosen);

@@ -29,8 +29,10 @@ Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QStr
 // The print option flags as stored.
 Result<PrintFlags> storedFlags(const Database& db);
 
-// The path of the template folder chosen in 模板路径 (the default folder when none is chosen),
-// formed and checked by templatefolders::folderPath.
+// The name of the template folder chosen in 模板路径 ("" when none is chosen: the default folder).
+Result<QString> storedTemplateFolderName(const Database& db);
+
+// The path of that folder, formed and checked by templatefolders::folderPath.
 Result<QString> storedTemplateFolder(const Database& db, const QString& dataFolder);
 
 } // namespace printing
