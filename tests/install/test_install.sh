@@ -30,6 +30,14 @@ expect share/icons/hicolor/128x128/apps/hemlun.png
 expect "share/hemlun/Hemlun软件帮助.html"
 expect "share/hemlun/默认模板/84.grf"
 
+# The help document sends the operator to the installed user guide: every place it names under the
+# package's prefix is there.
+guide_paths=$(grep -o '/usr/share/doc/hemlun/[^"<]*' "$prefix/share/hemlun/Hemlun软件帮助.html" | sort -u)
+[ -n "$guide_paths" ] || fail "the help document names no installed user guide"
+for path in $guide_paths; do expect "${path#/usr/}"; done
+# Every page of docs/ is installed with it, so the pages' links to each other hold there too.
+while read -r page; do expect "share/doc/hemlun/${page#./}"; done < <(cd "$here/../../docs" && find . -name '*.md')
+
 # The PNGs are the sizes their folders say (width and height stand in the PNG header).
 for size in 48 128; do
   read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/hemlun.png")
