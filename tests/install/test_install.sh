@@ -30,11 +30,13 @@ expect share/icons/hicolor/128x128/apps/hemlun.png
 expect "share/hemlun/Hemlun软件帮助.html"
 expect "share/hemlun/默认模板/84.grf"
 
-# The help document sends the operator to the installed user guide: every place it names under the
-# package's prefix is there.
-guide_paths=$(grep -o '/usr/share/doc/hemlun/[^"<]*' "$prefix/share/hemlun/Hemlun软件帮助.html" | sort -u)
-[ -n "$guide_paths" ] || fail "the help document names no installed user guide"
-for path in $guide_paths; do expect "${path#/usr/}"; done
+# The help document and the manual page send the reader to the installed user guide: every place
+# either names under the package's prefix is there.
+for named in "share/hemlun/Hemlun软件帮助.html" share/man/man1/hemlun.1.gz; do
+  paths=$(zcat -f "$prefix/$named" | grep -o '/usr/share/doc/hemlun/[^"<； ]*' | sort -u)
+  [ -n "$paths" ] || fail "$named names no installed user guide"
+  for path in $paths; do expect "${path#/usr/}"; done
+done
 # Every page of docs/ is installed with it, so the pages' links to each other hold there too.
 while read -r page; do expect "share/doc/hemlun/${page#./}"; done < <(cd "$here/../../docs" && find . -name '*.md')
 
