@@ -10,6 +10,7 @@
 #include "exchange/servermigration.h"
 #include "store/database.h"
 #include "ui/dialogs.h"
+#include "ui/namedwidgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,17 +31,17 @@ void showCritical(QWidget* parent, const QString& text) {
 
 // One part of the window: a group with an optional hint, the path field, its "<<" chooser and the
 // action button.
-QGroupBox* half(QWidget* parent, const QString& frame, const QString& title, QLineEdit* field,
-                const QString& chooser, const QString& action, const QString& actionText,
-                QLabel* hint = nullptr) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(frame);
-    auto* choose = new QPushButton(QStringLiteral("<<"), box);
-    choose->setObjectName(chooser);
-    choose->setAutoDefault(false);
-    auto* run = new QPushButton(actionText, box);
-    run->setObjectName(action);
-    run->setAutoDefault(false);
+struct Half {
+    QGroupBox* box;
+    QPushButton* choose;
+    QPushButton* run;
+};
+
+Half half(QWidget* parent, const QString& frame, const QString& title, QLineEdit* field, const QString& chooser,
+          const QString& action, const QString& actionText, QLabel* hint = nullptr) {
+    auto* box = named::group(frame, title, parent);
+    auto* choose = named::button(chooser, QStringLiteral("<<"), box);
+    auto* run = named::button(action, actionText, box);
     auto* grid = new QGridLayout(box);
     const int top = hint ? 1 : 0;
     if (hint)
@@ -48,7 +49,7 @@ QGroupBox* half(QWidget* parent, const QString& frame, const QString& title, QLi
     grid->addWidget(field, top, 0);
     grid->addWidget(choose, top, 1);
     grid->addWidget(run, top + 1, 0, 1, 2, Qt::AlignRight);
-    return box;
+    return {box, choose, run};
 }
 
 bool onServer(const Database& db) {
@@ -70,20 +71,19 @@ BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString progr
     m_copyAddress->setMinimumWidth(360);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(half(this, QStringLiteral("Frame1"), QStringLiteral("数据模板备份"), m_copyAddress,
-                           QStringLiteral("Command1"), QStringLiteral("Command2"),
-                           QStringLiteral("一键备份数据")));
-    layout->addWidget(half(this, QStringLiteral("Frame2"), QStringLiteral("数据模板恢复"), m_findAddress,
-                           QStringLiteral("Command3"), QStringLiteral("Command4"),
-                           QStringLiteral("一键恢复数据")));
+    const Half backup = half(this, QStringLiteral("Frame1"), QStringLiteral("数据模板备份"), m_copyAddress,
+                             QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("一键备份数据"));
+    const Half restore = half(this, QStringLiteral("Frame2"), QStringLiteral("数据模板恢复"), m_findAddress,
+                              QStringLiteral("Command3"), QStringLiteral("Command4"), QStringLiteral("一键恢复数据"));
     m_migrateAddress->setObjectName(QStringLiteral("MigrateAddress"));
     auto* hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("MigrateHint"));
     hint->setWordWrap(true);
-    auto* migration = half(this, QStringLiteral("Frame3"), QStringLiteral("迁移到服务器数据库"),
-                           m_migrateAddress, QStringLiteral("Command5"), QStringLiteral("Command6"),
-                           QStringLiteral("迁移到服务器数据库"), hint);
-    layout->addWidget(migration);
+    const Half migration = half(this, QStringLiteral("Frame3"), QStringLiteral("迁移到服务器数据库"),
+                                m_migrateAddress, QStringLiteral("Command5"), QStringLiteral("Command6"),
+                                QStringLiteral("迁移到服务器数据库"), hint);
+    for (const Half& part : {backup, restore, migration})
+        layout->addWidget(part.box);
     if (onServer(m_db)) {
         hint->setText(QStringLiteral("把数据文件夹中的 DataBase.mdb 复制到服务器数据库（%1）。服务器数据库中"
                                      "须尚无发票、单位和商品等数据。")
@@ -98,22 +98,16 @@ BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString progr
                            "数据库名和用户名，见说明文件中的“多台电脑共用一个数据库”），"
                            "然后重新启动本软件。"));
         m_migrateAddress->setEnabled(false);
-        findChild<QPushButton*>(QStringLiteral("Command5"))->setEnabled(false);
-        findChild<QPushButton*>(QStringLiteral("Command6"))->setEnabled(false);
+        migration.choose->setEnabled(false);
+        migration.run->setEnabled(false);
     }
 
-    connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &BackupDialog::chooseBackupTarget);
-    connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            &BackupDialog::makeBackup);
-    connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
-            &BackupDialog::chooseRestoreSource);
-    connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
-            &BackupDialog::restoreBackup);
-    connect(findChild<QPushButton*>(QStringLiteral("Command5")), &QPushButton::clicked, this,
-            &BackupDialog::chooseMigrationSource);
-    connect(findChild<QPushButton*>(QStringLiteral("Command6")), &QPushButton::clicked, this,
-            &BackupDialog::migrateToServer);
+    connect(backup.choose, &QPushButton::clicked, this, &BackupDialog::chooseBackupTarget);
+    connect(backup.run, &QPushButton::clicked, this, &BackupDialog::makeBackup);
+    connect(restore.choose, &QPushButton::clicked, this, &BackupDialog::chooseRestoreSource);
+    connect(restore.run, &QPushButton::clicked, this, &BackupDialog::restoreBackup);
+    connect(migration.choose, &QPushButton::clicked, this, &BackupDialog::chooseMigrationSource);
+    connect(migration.run, &QPushButton::clicked, this, &BackupDialog::migrateToServer);
 }
 
 void BackupDialog::chooseBackupTarget() {
