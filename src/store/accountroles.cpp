@@ -46,3 +46,20 @@ Status AccountRoles::setPassword(const QString& name, const QString& password) {
 Status AccountRoles::remove(const QString& name) {
     return onServer(m_db) ? postgresql::removeRoleAccount(m_db.connection(), name) : noRoles();
 }
+
+Result<bool> AccountRoles::isAdministrator(const QString& account) const {
+    const Result<bool> roles = inUse();
+    if (!roles)
+        return roles.status();
+    // Without accounts as roles every account manages the accounts, and so is the administrator.
+    if (!*roles)
+        return true;
+    const Result<QVector<ServerAccount>> accounts = list();
+    if (!accounts)
+        return accounts.status();
+    for (const ServerAccount& a : *accounts) {
+        if (a.name.compare(account, Qt::CaseInsensitive) == 0)
+            return a.administrator;
+    }
+    return false;
+}

@@ -27,6 +27,9 @@ public:
     Status setUp();
 
     Result<QVector<ServerAccount>> list() const;
+    // Whether `account` may do what only an administrator does: every account of a database that
+    // keeps no accounts as roles, the members of the administrators' group on one that does.
+    Result<bool> isAdministrator(const QString& account) const;
     Status add(const QString& name, const QString& password, bool administrator);
     Status rename(const QString& from, const QString& to);
     Status setPassword(const QString& name, const QString& password);

@@ -25,6 +25,12 @@ Status VoidStore::markVoided(const VoidMark& mark) {
     Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
+    if (Status s = markInTransaction(mark); !s)
+        return s;
+    return tx.commit();
+}
+
+Status VoidStore::markInTransaction(const VoidMark& mark) {
     records::SelectList columns;
     const records::PlacedValue storedCount = columns.add(QStringLiteral("(SELECT count(*) FROM 主信息 WHERE 发票号 = ?)"));
     const records::PlacedValue voidedCount =
@@ -44,7 +50,25 @@ Status VoidStore::markVoided(const VoidMark& mark) {
         return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1已作废。").arg(mark.number));
     sql::Query insert(m_db);
     static const QString insertMark = tables::insertStatement(tables::voidMarks());
-    if (Status s = sql::exec(insert, insertMark, records::voidMark().values(mark)); !s)
+    return sql::exec(insert, insertMark, records::voidMark().values(mark));
+}
+
+Status VoidStore::cancel(const QString& number, const QDateTime& now) {
+    Transaction tx(m_db, Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    const Result<std::optional<VoidMark>> mark = markOf(number);
+    if (!mark)
+        return mark.status();
+    if (!*mark)
+        return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1未作废。").arg(number));
+    // A voiding reported with a month's return stays in it.
+    const QDate voided = (*mark)->time.date();
+    if (voided.year() != now.date().year() || voided.month() != now.date().month())
+        return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1于%2作废，只能在作废当月取消作废。")
+                                                       .arg(number, voided.toString(QStringLiteral("yyyy年M月"))));
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("DELETE FROM 作废发票 WHERE 发票号 = ?"), {number}); !s)
         return s;
     return tx.commit();
 }

@@ -6,6 +6,7 @@
 #include "pricing/lineeditdialog.h"
 #include "pricing/lineentrydialog.h"
 #include "pricing/numberrules.h"
+#include "store/accountroles.h"
 #include "ui/dialogs.h"
 #include "workbench/tipspanel.h"
 
@@ -188,6 +189,52 @@ void InvoiceForm::voidShownInvoice() {
         tell(marked.error());
     else
         reportDatabaseError(marked);
+}
+
+// 改号重打: a sheet spoilt in the printer is voided and the invoice goes onto the next sheet, to be
+// printed at once.
+void InvoiceForm::reissueOnNextSheet() {
+    if (m_document.isAddingNew() || !m_document.hasStoredInvoice()) {
+        tell(QStringLiteral("没有可改号重打的开票信息！"));
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("改号重打")) || !mayLeaveInvoice())
+        return;
+    if (!askDestructive(QStringLiteral("发票号%1将以“打印错误”作废，并按原内容开具到下一张空白发票上，是否继续？")
+                            .arg(m_document.stored().number)))
+        return;
+    const Result<QString> copy = m_document.reissueOnNextSheet(m_account, m_random);
+    if (copy.is(ErrorKind::Refused) || copy.is(ErrorKind::NotFound)) {
+        tell(copy.error());
+        return;
+    }
+    if (!copy) {
+        showDatabaseError(this, copy.error() + QStringLiteral("\n发票未作废，也未重新开具。"));
+        return;
+    }
+    emit printRequested();
+}
+
+// 取消作废: the administrator takes a voiding back within the month it was made.
+void InvoiceForm::cancelVoid() {
+    if (!m_document.isVoided())
+        return;
+    const Result<bool> administrator = AccountRoles(m_db).isAdministrator(m_account);
+    if (!administrator) {
+        showDatabaseError(this, administrator.error());
+        return;
+    }
+    if (!*administrator) {
+        tell(QStringLiteral("只有管理员可以取消作废。"));
+        return;
+    }
+    if (!askDestructive(QStringLiteral("取消发票号%1的作废标记？").arg(m_document.stored().number)))
+        return;
+    const Status cancelled = m_document.cancelVoid();
+    if (cancelled.is(ErrorKind::Refused))
+        tell(cancelled.error());
+    else
+        reportDatabaseError(cancelled);
 }
 
 // --- Previous and next in the order of entry, and the search by invoice number

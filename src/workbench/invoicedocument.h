@@ -14,7 +14,8 @@
 class Database;
 namespace hemlun {
 enum class CipherVersion;
-}
+class RandomSource;
+} // namespace hemlun
 
 // The texts of the shown invoice the operator can type, one per field of the form.
 enum class InvoiceText {
@@ -194,6 +195,15 @@ public:
 
     // Marks the stored invoice shown voided, by `account` on this workstation, now.
     Status markVoided(const QString& reason, const QString& account);
+    // 取消作废: the voided invoice shown is a normal invoice again, when it was voided this month
+    // (ErrorKind::Refused, saying why, otherwise).
+    Status cancelVoid();
+    // 改号重打: the stored invoice shown was misprinted. It is voided (打印错误) by `account`, and a
+    // copy goes onto the next sheet of the stock (with no roll entered: the first number after the
+    // last entered that no invoice holds): the same lines, parties, remarks and people, today's
+    // date, and a cipher area and check code made by `random` as for a new invoice. Both are one
+    // write. The copy is shown afterwards; its number is returned.
+    Result<QString> reissueOnNextSheet(const QString& account, hemlun::RandomSource& random);
 
     // --- Deleting and putting back (invoiceremoval.cpp)
 

@@ -141,6 +141,8 @@ void InvoiceForm::connectActions() {
     connect(m_ui.newInvoice, &QPushButton::clicked, this, &InvoiceForm::startNewInvoice);
     connect(m_ui.cancelNew, &QPushButton::clicked, this, &InvoiceForm::cancelNewInvoice);
     connect(m_ui.voidInvoice, &QPushButton::clicked, this, &InvoiceForm::voidShownInvoice);
+    connect(m_ui.reissue, &QPushButton::clicked, this, &InvoiceForm::reissueOnNextSheet);
+    connect(m_ui.cancelVoid, &QPushButton::clicked, this, &InvoiceForm::cancelVoid);
     connect(m_ui.saveInvoice, &QPushButton::clicked, this, &InvoiceForm::saveInvoice);
     connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &InvoiceForm::deleteInvoice);
     connect(m_ui.undoDelete, &QPushButton::clicked, this, &InvoiceForm::undoDeletion);
@@ -401,6 +403,8 @@ void InvoiceForm::showVoidMark() {
                                         mark->time.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     m_ui.voidMark->setVisible(mark.has_value());
     m_ui.voidInvoice->setEnabled(!mark);
+    m_ui.reissue->setEnabled(!mark);
+    m_ui.cancelVoid->setVisible(mark.has_value());
 }
 
 void InvoiceForm::showUndo() {
@@ -427,7 +431,7 @@ void InvoiceForm::loadTemplateFolder() {
 
 void InvoiceForm::enableInvoiceButtons(bool on) {
     for (QPushButton* b : {m_ui.newInvoice, m_ui.deleteInvoice, m_ui.newBuyer, m_ui.newSeller, m_ui.addLine,
-                           m_ui.deleteLine, m_ui.voidInvoice})
+                           m_ui.deleteLine, m_ui.voidInvoice, m_ui.reissue})
         b->setEnabled(on);
 }
 

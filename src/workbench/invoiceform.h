@@ -83,6 +83,8 @@ signals:
     void sellersRequested();
     // 快速打印.
     void fastPrintRequested();
+    // The invoice on screen is to be printed with its preview (a misprint put on the next sheet).
+    void printRequested();
     // A word for the status line (a roll of stock running out).
     void statusMessage(const QString& text);
 
@@ -121,6 +123,8 @@ private:
     void deleteInvoice();
     void undoDeletion();
     void voidShownInvoice();
+    void reissueOnNextSheet();
+    void cancelVoid();
     void showNeighbour(InvoiceDocument::Step step);
     void searchInvoice();
     void generateCipher(hemlun::CipherVersion version);

@@ -207,6 +207,8 @@ void InvoiceFormUi::setup(QWidget* central) {
     cancelNew = named::button(QStringLiteral("DelAdd"), QStringLiteral("取消新增"), actionFrame);
     undoDelete = named::button(QStringLiteral("撤销删除"), QStringLiteral("撤销删除&U"), actionFrame);
     voidInvoice = named::button(QStringLiteral("作废发票"), QStringLiteral("作废发票&V"), actionFrame);
+    reissue = named::button(QStringLiteral("改号重打"), QStringLiteral("改号重打&G"), actionFrame);
+    cancelVoid = named::button(QStringLiteral("取消作废"), QStringLiteral("取消作废&Q"), actionFrame);
     voidMark = new QLabel(actionFrame);
     voidMark->setObjectName(QStringLiteral("作废标记"));
     voidMark->setWordWrap(true);
@@ -230,9 +232,12 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(next, 3, 1);
         grid->addWidget(voidInvoice, 4, 0);
         grid->addWidget(undoDelete, 4, 1);
-        grid->addWidget(voidMark, 5, 0, 1, 2);
+        grid->addWidget(reissue, 5, 0);
+        grid->addWidget(cancelVoid, 5, 1);
+        grid->addWidget(voidMark, 6, 0, 1, 2);
     }
     voidMark->hide();
+    cancelVoid->hide(); // on a voided invoice only
     cancelNew->hide();
     undoDelete->hide(); // until something is deleted
 

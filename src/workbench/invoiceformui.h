@@ -70,6 +70,8 @@ struct InvoiceFormUi {
     QPushButton* cancelNew = nullptr;     // DelAdd
     QPushButton* undoDelete = nullptr;    // 撤销删除
     QPushButton* voidInvoice = nullptr;   // 作废发票
+    QPushButton* reissue = nullptr;       // 改号重打: void a misprint and put it on the next sheet
+    QPushButton* cancelVoid = nullptr;    // 取消作废
     QLabel* voidMark = nullptr;           // 作废标记: why and when the shown invoice was voided
     QLineEdit* searchNumber = nullptr;    // 搜索发票号
     QPushButton* search = nullptr;        // 搜索发票

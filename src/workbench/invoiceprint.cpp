@@ -26,6 +26,8 @@ void MainWindow::wirePrinting() {
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::FastPrint); });
     connect(m_menus.printPreview, &QAction::triggered, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::PrintOne); });
+    connect(m_form, &InvoiceForm::printRequested, this,
+            [invoiceJob] { invoiceJob(printing::InvoiceJobKind::PrintOne); });
     connect(m_menus.samplePreview, &QAction::triggered, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::ListPiao); });
     connect(m_menus.listPreview, &QAction::triggered, this,

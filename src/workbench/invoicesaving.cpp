@@ -147,6 +147,50 @@ Status InvoiceDocument::showStoredAgain() {
     return *found ? Status() : showLatest();
 }
 
+Status InvoiceDocument::cancelVoid() {
+    const Status cancelled = VoidStore(m_db).cancel(m_stored.number, QDateTime::currentDateTime());
+    reportRead(readVoidMark());
+    emit shown();
+    return cancelled;
+}
+
+Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, hemlun::RandomSource& random) {
+    InvoiceStore store(m_db);
+    Result<std::optional<InvoiceRows>> rows = store.rows(m_stored.number);
+    if (!rows)
+        return rows.status();
+    if (!*rows)
+        return Status::failure(ErrorKind::NotFound, QStringLiteral("该发票已被其他工作站删除"));
+    InvoiceRows copy = **rows;
+    InvoiceHeader& h = copy.header;
+    const Result<std::optional<NextSheet>> sheet = StockStore(m_db).nextSheet();
+    if (!sheet)
+        return sheet.status();
+    if (*sheet) {
+        h.number = (*sheet)->number;
+        h.areaCode = (*sheet)->roll.code;
+    } else {
+        Result<std::optional<InvoiceHeader>> last = store.lastEntered();
+        if (!last)
+            return last.status();
+        h.number = *last ? nextFreeNumber(store, (*last)->number) : QString();
+    }
+    if (h.number.isEmpty())
+        return Status::failure(ErrorKind::Refused, QStringLiteral("没有可用的发票号，请先领用发票。"));
+    h.date = QDate::currentDate().toString(Qt::ISODate);
+    h.checkCode = hemlun::generateCheckCode(random);
+    const QStringList cipher = hemlun::generateCipher(hemlun::cipherVersionOf(h.version), random);
+    for (int i = 0; i < 4; ++i)
+        copy.cipher.lines[i] = cipher.value(i);
+    const VoidMark misprint{m_stored.number, QStringLiteral("打印错误"), account, QSysInfo::machineHostName(),
+                            QDateTime::currentDateTime()};
+    const Status reissued = VoidStore(m_db).voidAndReissue(misprint, copy);
+    if (!reissued)
+        return reissued;
+    reportRead(showNumber(h.number).status());
+    return h.number;
+}
+
 Status InvoiceDocument::markVoided(const QString& reason, const QString& account) {
     const Status marked = VoidStore(m_db).markVoided(
         VoidMark{m_stored.number, reason, account, QSysInfo::machineHostName(), QDateTime::currentDateTime()});

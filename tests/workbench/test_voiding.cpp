@@ -1,7 +1,11 @@
 // 作废发票 in the main window: the reason asked, the mark shown, and a voided invoice no longer
-// changed, deleted, printed or voided again.
+// changed, deleted, printed or voided again; 改号重打 and 取消作废.
 #include "workbenchfixture.h"
 
+#include "app/datafolder.h"
+#include "printing/printactions.h"
+#include "report/report.h"
+#include "store/stockstore.h"
 #include "store/voidstore.h"
 
 #include <QAction>
@@ -59,6 +63,103 @@ private slots:
         QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已作废，不能打印。"));
         QVERIFY(f->stored(QStringLiteral("00000001")));
         QCOMPARE(f->stored(QStringLiteral("00000001"))->remarks[0], remarkBefore);
+    }
+
+    // A sheet spoilt in the printer: the invoice is voided as a misprint and goes, with its lines,
+    // parties and remarks, onto the next sheet of the roll under a new cipher area and check code,
+    // and its preview comes up at once.
+    void aMisprintGoesOntoTheNextSheet() {
+        QVERIFY(datafolder::seed(f->folder()).ok()); // the templates the preview prints with
+        QVERIFY(StockStore(f->db())
+                    .add(StockRoll{0, QStringLiteral("3200261130"), QStringLiteral("专用发票"),
+                                   QStringLiteral("00000001"), QStringLiteral("00000050"), QDate(2026, 11, 1)})
+                    .ok());
+        const qint64 buyer = f->addBuyer(QStringLiteral("购货甲"));
+        const qint64 seller = f->addSeller(QStringLiteral("销货乙"));
+        InvoiceHeader h = WorkbenchFixture::header(QStringLiteral("00000002"), buyer, seller);
+        h.areaCode = QStringLiteral("3200261130");
+        f->addInvoice(h);
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("办公桌"), QStringLiteral("200.00"), QStringLiteral("34.00"));
+        f->addLine(QStringLiteral("00000002"), QStringLiteral("办公椅"), QStringLiteral("100.00"), QStringLiteral("17.00"));
+        const InvoiceRows before = InvoiceStore(f->db()).rows(QStringLiteral("00000002")).value().value();
+
+        MainWindow& w = f->open();
+        std::optional<report::Report> previewed;
+        w.printActions().setPresentPreview([&](report::Report& r, QWidget*) { previewed = r; });
+        w.form().setAccount(QStringLiteral("张三"));
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002")));
+
+        // 否 changes nothing.
+        f->dialogs().answerQuestion(false, Dialogs::Default::No);
+        f->click(QStringLiteral("改号重打"));
+        QVERIFY(!VoidStore(f->db()).markOf(QStringLiteral("00000002")).value());
+        QVERIFY(!f->stored(QStringLiteral("00000003")));
+
+        f->dialogs().answerQuestion(true, Dialogs::Default::No);
+        f->click(QStringLiteral("改号重打"));
+        const std::optional<VoidMark> mark = VoidStore(f->db()).markOf(QStringLiteral("00000002")).value();
+        QVERIFY(mark);
+        QCOMPARE(mark->reason, QStringLiteral("打印错误"));
+        QCOMPARE(mark->account, QStringLiteral("张三"));
+        QCOMPARE(InvoiceStore(f->db()).rows(QStringLiteral("00000002")).value()->lines.size(), 2); // kept
+
+        // The copy takes the sheet after the highest the roll has used.
+        const InvoiceRows copy = InvoiceStore(f->db()).rows(QStringLiteral("00000003")).value().value();
+        QCOMPARE(copy.header.areaCode, QStringLiteral("3200261130"));
+        QCOMPARE(copy.header.buyerId, before.header.buyerId);
+        QCOMPARE(copy.header.sellerId, before.header.sellerId);
+        QCOMPARE(copy.header.remarks, before.header.remarks);
+        QCOMPARE(copy.header.drawer, before.header.drawer);
+        QCOMPARE(copy.header.total, before.header.total);
+        QCOMPARE(copy.header.date, QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(copy.header.checkCode != before.header.checkCode && copy.header.checkCode.size() == 20);
+        QVERIFY(copy.cipher.lines != before.cipher.lines && !copy.cipher.lines[0].isEmpty());
+        QCOMPARE(copy.lines.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(copy.lines[i].goodsName, before.lines[i].goodsName);
+            QCOMPARE(copy.lines[i].amount, before.lines[i].amount);
+            QCOMPARE(copy.lines[i].tax, before.lines[i].tax);
+            QCOMPARE(copy.lines[i].invoiceNumber, QStringLiteral("00000003"));
+        }
+        QCOMPARE(w.form().shownNumber(), QStringLiteral("00000003"));
+        QVERIFY(previewed);
+        QCOMPARE(previewed->findItem(QStringLiteral("发票号"))->text, QStringLiteral("00000003"));
+
+        // The voided one cannot go onto another sheet again.
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002")));
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("改号重打"))->isEnabled());
+    }
+
+    // 取消作废: within the month of the voiding only; the invoice can then be changed again.
+    void aVoidingIsTakenBackWithinItsMonth() {
+        f->addInvoice(QStringLiteral("00000002"));
+        VoidStore voids(f->db());
+        QVERIFY(voids.markVoided({QStringLiteral("00000001"), QStringLiteral("退货"), QString(), QString(),
+                                  QDateTime::currentDateTime()})
+                    .ok());
+        QVERIFY(voids.markVoided({QStringLiteral("00000002"), QStringLiteral("退货"), QString(), QString(),
+                                  QDateTime(QDate::currentDate().addMonths(-1), QTime(9, 0))})
+                    .ok());
+        MainWindow& w = f->open();
+        w.form().setAccount(QStringLiteral("张三"));
+        auto* cancel = f->find<QPushButton>(QStringLiteral("取消作废"));
+
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000002")));
+        QVERIFY(!cancel->isHidden());
+        f->dialogs().answerQuestion(true, Dialogs::Default::No);
+        f->click(QStringLiteral("取消作废"));
+        QCOMPARE(f->dialogs().lastText(),
+                 QStringLiteral("发票号00000002于%1作废，只能在作废当月取消作废。")
+                     .arg(QDate::currentDate().addMonths(-1).toString(QStringLiteral("yyyy年M月"))));
+        QVERIFY(voids.markOf(QStringLiteral("00000002")).value());
+
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        f->dialogs().answerQuestion(true, Dialogs::Default::No);
+        f->click(QStringLiteral("取消作废"));
+        QVERIFY(!voids.markOf(QStringLiteral("00000001")).value());
+        QVERIFY(cancel->isHidden());
+        QVERIFY(f->find<QPushButton>(QStringLiteral("作废发票"))->isEnabled());
+        QVERIFY(f->find<QLabel>(QStringLiteral("作废标记"))->isHidden());
     }
 
     // A new invoice started from a voided one is no voided invoice.
