@@ -10,31 +10,90 @@
 
 namespace {
 
+// An invoice whose totals are not its lines' sums, as the totals statement lists it.
+struct TotalsColumns {
+    records::SelectList list;
+    records::PlacedValue id = list.add(QStringLiteral("ID"));
+    records::PlacedValue number = list.add(QStringLiteral("发票号"));
+    std::array<records::PlacedValue, 3> stored = placed({"不含税总额", "总税额", "总金额"});
+    std::array<records::PlacedValue, 3> storedCents = placed({"hn", "ht", "hg"});
+    std::array<records::PlacedValue, 3> lineCents = placed({"ln", "lt", "ln + lt"});
+    records::PlacedValue numberRepeats =
+        list.add(QStringLiteral("(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1"));
+
+    TotalsMismatch read(const sql::Query& r) const {
+        TotalsMismatch m;
+        m.id = id.integer(r);
+        m.number = number.text(r);
+        for (int i = 0; i < 3; ++i) {
+            m.stored[i] = stored[i].text(r);
+            if (!storedCents[i].isNull(r))
+                m.storedCents[i] = storedCents[i].integer(r);
+            m.lineCents[i] = lineCents[i].integer(r);
+        }
+        m.numberRepeats = numberRepeats.isTrue(r);
+        return m;
+    }
+
+private:
+    std::array<records::PlacedValue, 3> placed(std::array<const char*, 3> columns) {
+        return {list.add(QString::fromUtf8(columns[0])), list.add(QString::fromUtf8(columns[1])),
+                list.add(QString::fromUtf8(columns[2]))};
+    }
+};
+
 QString totalsStatement() {
     const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额"));
-    return QStringLiteral("SELECT ID, 发票号, 不含税总额, 总税额, 总金额, hn, ht, hg, ln, lt, ln + lt, "
-                          "(SELECT count(*) FROM 主信息 r WHERE r.发票号 = c.发票号) > 1 FROM ("
-                          "SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, ") +
+    return QStringLiteral("SELECT ") + records::layout<TotalsColumns>().list.text() +
+           QStringLiteral(" FROM (SELECT h.ID, h.发票号, h.不含税总额, h.总税额, h.总金额, ") +
            amountInCents(QStringLiteral("h.不含税总额")) + QStringLiteral(" AS hn, ") +
            amountInCents(QStringLiteral("h.总税额")) + QStringLiteral(" AS ht, ") +
            amountInCents(QStringLiteral("h.总金额")) +
-           QStringLiteral(" AS hg, s.ln, s.lt FROM 主信息 h JOIN (SELECT 发票号, sum(%1) AS ln, sum(%2) AS lt, "
-                          "sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END) AS bad "
-                          "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号 WHERE s.bad = 0) c "
-                          "WHERE hn IS DISTINCT FROM ln OR ht IS DISTINCT FROM lt OR hg IS DISTINCT FROM ln + lt "
-                          "ORDER BY 发票号, ID")
+           QStringLiteral(
+               " AS hg, s.ln, s.lt FROM 主信息 h JOIN (SELECT 发票号, sum(%1) AS ln, sum(%2) AS lt, "
+               "sum(CASE WHEN %1 IS NULL OR %2 IS NULL THEN 1 ELSE 0 END) AS bad "
+               "FROM 开出商品明细 GROUP BY 发票号) s ON s.发票号 = h.发票号 WHERE s.bad = 0) c "
+               "WHERE hn IS DISTINCT FROM ln OR ht IS DISTINCT FROM lt OR hg IS DISTINCT FROM ln + lt "
+               "ORDER BY 发票号, ID")
                .arg(net, tax);
 }
+
+// A stored value of an invoice or a line, as every part of the statements that list them gives it:
+// the invoice's number, the line's key (0 for the invoice itself), the column's name and the value.
+struct ValueColumns {
+    records::SelectList list;
+    records::PlacedValue number, line, column, value;
+
+    ValueColumns(const QString& lineKey, const QString& columnName, const QString& stored)
+        : number(list.add(QStringLiteral("发票号"))), line(list.add(lineKey)), column(list.add(columnName)),
+          value(list.add(stored)) {}
+    // The part of a union that lists the values of `stored` in `table` where `condition` holds.
+    static QString part(const QString& lineKey, const QString& stored, const QString& table,
+                        const QString& condition) {
+        return QStringLiteral("SELECT ") +
+               ValueColumns(lineKey, QStringLiteral("'%1'").arg(stored), stored).list.text() +
+               QStringLiteral(" FROM %1 WHERE %2").arg(table, condition);
+    }
+    StoredValue read(const sql::Query& r) const {
+        StoredValue v;
+        v.number = number.text(r);
+        v.lineId = line.integer(r);
+        v.column = column.text(r);
+        v.value = value.value(r);
+        return v;
+    }
+};
 
 // Money columns whose value reads as no number, invoices first.
 QString unreadableAmountsStatement() {
     QStringList parts;
     for (const char* column : {"不含税总额", "总税额", "总金额"})
-        parts << QStringLiteral("SELECT 发票号, 0 AS line, '%1' AS col, %1 AS v FROM 主信息 WHERE %2 IS NULL")
-                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+        parts << ValueColumns::part(QStringLiteral("0"), QString::fromUtf8(column), QStringLiteral("主信息"),
+                                    amountInCents(QString::fromUtf8(column)) + QStringLiteral(" IS NULL"));
     for (const char* column : {"金额", "税额", "含税总额"})
-        parts << QStringLiteral("SELECT 发票号, ID, '%1', %1 FROM 开出商品明细 WHERE %2 IS NULL")
-                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+        parts << ValueColumns::part(QStringLiteral("ID"), QString::fromUtf8(column),
+                                    QStringLiteral("开出商品明细"),
+                                    amountInCents(QString::fromUtf8(column)) + QStringLiteral(" IS NULL"));
     return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3");
 }
 
@@ -43,81 +102,153 @@ QString unreadableAmountsStatement() {
 QString partCentStatement() {
     QStringList parts;
     for (const char* column : {"金额", "税额"})
-        parts << QStringLiteral("SELECT 发票号, ID, '%1', %1 FROM 开出商品明细 WHERE %2 IS NOT NULL AND "
-                                "abs(%1 * 100 - round(%1 * 100)) > 0.000001")
-                     .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column)));
+        parts << ValueColumns::part(
+            QStringLiteral("ID"), QString::fromUtf8(column), QStringLiteral("开出商品明细"),
+            QStringLiteral("%2 IS NOT NULL AND abs(%1 * 100 - round(%1 * 100)) > 0.000001")
+                .arg(QString::fromUtf8(column), amountInCents(QString::fromUtf8(column))));
     return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3");
 }
 
 // A rate stored as the number its reading gives is tidy; any other value, text or Null, is not.
+struct RateColumns {
+    records::SelectList list;
+    records::PlacedValue number = list.add(QStringLiteral("发票号"));
+    records::PlacedValue stored = list.add(QStringLiteral("税率"));
+    records::PlacedValue read = list.add(rateOf(QStringLiteral("税率")));
+
+    StoredValue value(const sql::Query& r) const {
+        StoredValue v;
+        v.number = number.text(r);
+        v.column = QStringLiteral("税率");
+        v.value = stored.value(r);
+        v.read = read.text(r);
+        return v;
+    }
+};
+
 QString ratesStatement() {
     const QString rate = rateOf(QStringLiteral("税率"));
-    return QStringLiteral("SELECT 发票号, 税率, %1 FROM 开出商品明细 WHERE %1 IS NULL OR "
-                          "税率 <> CAST(%1 AS double precision) GROUP BY 发票号, 税率 ORDER BY 1, 2")
-        .arg(rate);
+    return QStringLiteral("SELECT ") + records::layout<RateColumns>().list.text() +
+           QStringLiteral(
+               " FROM 开出商品明细 WHERE %1 IS NULL OR 税率 <> CAST(%1 AS double precision) GROUP BY "
+               "发票号, 税率 ORDER BY 1, 2")
+               .arg(rate);
 }
+
+struct ToleranceColumns {
+    records::SelectList list;
+    records::PlacedValue number = list.add(QStringLiteral("发票号"));
+    records::PlacedValue line = list.add(QStringLiteral("ID"));
+    records::PlacedValue net = list.add(amountInCents(QStringLiteral("金额")));
+    records::PlacedValue tax = list.add(amountInCents(QStringLiteral("税额")));
+    records::PlacedValue total = list.add(amountInCents(QStringLiteral("含税总额")));
+    records::PlacedValue rate = list.add(rateOf(QStringLiteral("税率")));
+
+    LineAmounts read(const sql::Query& r) const {
+        return LineAmounts{number.text(r), line.integer(r),  net.integer(r),
+                           tax.integer(r), total.integer(r), rate.text(r)};
+    }
+};
 
 QString tolerancesStatement() {
     const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额")),
                   total = amountInCents(QStringLiteral("含税总额")), rate = rateOf(QStringLiteral("税率"));
-    return QStringLiteral("SELECT 发票号, ID, %1, %2, %3, %4 FROM 开出商品明细 WHERE %4 IS NOT NULL AND "
+    return QStringLiteral("SELECT ") + records::layout<ToleranceColumns>().list.text() +
+           QStringLiteral(" FROM 开出商品明细 WHERE %4 IS NOT NULL AND "
                           "(abs(%2 - %1 * CAST(%4 AS double precision)) > 6.000001 OR abs(%3 - %1 - %2) > 1) "
                           "ORDER BY 发票号, ID")
-        .arg(net, tax, total, rate);
+               .arg(net, tax, total, rate);
 }
 
-Result<QVector<StoredValue>> storedValues(QSqlDatabase db, const QString& statement, bool withLine) {
+template <typename Read>
+Result<QVector<StoredValue>> storedValues(QSqlDatabase db, const QString& statement, Read read) {
     sql::Query q(db);
     if (Status s = sql::exec(q, statement); !s)
         return s;
-    return sql::rows(q, [withLine](const sql::Query& r) {
-        StoredValue v;
-        v.number = sql::text(r.value(0));
-        if (withLine) {
-            v.lineId = r.value(1).toLongLong();
-            v.column = sql::text(r.value(2));
-            v.value = r.value(3);
-        } else {
-            v.column = QStringLiteral("税率");
-            v.value = r.value(1);
-            v.read = sql::text(r.value(2));
-        }
-        return v;
-    });
+    return sql::rows(q, read);
+}
+
+const ValueColumns& valueColumns() {
+    // Every union of values lists them in this layout.
+    static const ValueColumns columns{QStringLiteral("ID"), QStringLiteral("col"), QStringLiteral("v")};
+    return columns;
+}
+
+// An invoice number and how many rows carry it, as the statements that count them list them.
+struct CountColumns {
+    records::SelectList list;
+    records::PlacedValue number, count;
+
+    CountColumns(const QString& numberColumn, const QString& counted)
+        : number(list.add(numberColumn)), count(list.add(counted)) {}
+    QString select() const { return QStringLiteral("SELECT ") + list.text(); }
+    NumberCount read(const sql::Query& r) const { return NumberCount{number.text(r), count.integer(r)}; }
+};
+
+const CountColumns& countColumns() {
+    // Every count of numbers lists them in this layout.
+    static const CountColumns columns{QStringLiteral("发票号"), QStringLiteral("count(*)")};
+    return columns;
 }
 
 // Counted per invoice number first, so that each number is looked up once, however many lines.
 QString orphanCountStatement(const QString& table) {
-    return QStringLiteral(
-               "SELECT g.发票号, g.n FROM (SELECT 发票号, count(*) AS n FROM %1 GROUP BY 发票号) g "
-               "WHERE NOT EXISTS (SELECT 1 FROM 主信息 h WHERE h.发票号 = g.发票号) "
-               "ORDER BY g.发票号")
-        .arg(table);
+    return CountColumns(QStringLiteral("g.发票号"), QStringLiteral("g.n")).select() +
+           QStringLiteral(" FROM (SELECT 发票号, count(*) AS n FROM %1 GROUP BY 发票号) g "
+                          "WHERE NOT EXISTS (SELECT 1 FROM 主信息 h WHERE h.发票号 = g.发票号) "
+                          "ORDER BY g.发票号")
+               .arg(table);
 }
 
+struct PartyColumns {
+    records::SelectList list;
+    records::PlacedValue number = list.add(QStringLiteral("发票号"));
+    records::PlacedValue buyerId = list.add(QStringLiteral("购货ID"));
+    records::PlacedValue sellerId = list.add(QStringLiteral("销货ID"));
+    records::PlacedValue buyerMissing = list.add(QStringLiteral("b"));
+    records::PlacedValue sellerMissing = list.add(QStringLiteral("s"));
+
+    PartyReference read(const sql::Query& r) const {
+        return PartyReference{number.text(r), buyerId.text(r), sellerId.text(r), buyerMissing.isTrue(r),
+                              sellerMissing.isTrue(r)};
+    }
+};
+
 // A key is compared as text with the party's ID, as the main window finds the party: "07" names none.
-const QString kMissingPartiesStatement = QStringLiteral(
-    "SELECT 发票号, 购货ID, 销货ID, b, s FROM (SELECT ID, 发票号, 购货ID, 销货ID, "
-    "购货ID IS NULL OR 购货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 购货单位) AS b, "
-    "销货ID IS NULL OR 销货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 销货单位) AS s FROM 主信息) AS k "
-    "WHERE b OR s ORDER BY 发票号, ID");
+QString missingPartiesStatement() {
+    return QStringLiteral("SELECT ") + records::layout<PartyColumns>().list.text() +
+           QStringLiteral(" FROM (SELECT ID, 发票号, 购货ID, 销货ID, "
+                          "购货ID IS NULL OR 购货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 购货单位) AS b, "
+                          "销货ID IS NULL OR 销货ID NOT IN (SELECT CAST(ID AS TEXT) FROM 销货单位) AS s FROM "
+                          "主信息) AS k "
+                          "WHERE b OR s ORDER BY 发票号, ID");
+}
+
+struct DateColumns {
+    records::SelectList list;
+    records::PlacedValue number = list.add(QStringLiteral("发票号"));
+    records::PlacedValue date = list.add(QStringLiteral("开票日期"));
+};
 
 // A real day written yyyy-MM-dd the program's rules read too, so only the others need reading.
 // The year 0000 is no year to the program.
 QString datesStatement(const SqlDialect& dialect) {
-    return QStringLiteral("SELECT 发票号, 开票日期 FROM 主信息 WHERE 开票日期 IS NULL OR NOT ") +
+    return QStringLiteral("SELECT ") + records::layout<DateColumns>().list.text() +
+           QStringLiteral(" FROM 主信息 WHERE 开票日期 IS NULL OR NOT ") +
            dialect.isRealIsoDate(QStringLiteral("开票日期")) + QStringLiteral(" ORDER BY 发票号, ID");
 }
 
-const QString kRepeatedStatement =
-    QStringLiteral("SELECT 发票号, count(*) FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "
-                   "HAVING count(*) > 1 ORDER BY 发票号");
+QString repeatedStatement() {
+    return countColumns().select() + QStringLiteral(" FROM 主信息 WHERE 发票号 IS NOT NULL GROUP BY 发票号 "
+                                                    "HAVING count(*) > 1 ORDER BY 发票号");
+}
 
 // Numbers kept as NULL or as something no operator could type back: a letter, a blank, an invisible
 // or full-width character, too many digits.
 QString untidyNumbersStatement(const SqlDialect& dialect) {
-    return QStringLiteral("SELECT 发票号, count(*) FROM 主信息 WHERE 发票号 IS NULL OR NOT ") +
-           dialect.isInvoiceNumber(QStringLiteral("发票号")) + QStringLiteral(" GROUP BY 发票号 ORDER BY 发票号");
+    return countColumns().select() + QStringLiteral(" FROM 主信息 WHERE 发票号 IS NULL OR NOT ") +
+           dialect.isInvoiceNumber(QStringLiteral("发票号")) +
+           QStringLiteral(" GROUP BY 发票号 ORDER BY 发票号");
 }
 
 const QString kNoInvoice = QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 h WHERE h.发票号 = %1.发票号)");
@@ -126,23 +257,7 @@ Result<QVector<NumberCount>> numberCounts(QSqlDatabase db, const QString& statem
     sql::Query q(db);
     if (Status s = sql::exec(q, statement); !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
-        return NumberCount{sql::text(r.value(0)), r.value(1).toLongLong()};
-    });
-}
-
-TotalsMismatch mismatchFrom(const sql::Query& r) {
-    TotalsMismatch m;
-    m.id = r.value(0).toLongLong();
-    m.number = sql::text(r.value(1));
-    for (int i = 0; i < 3; ++i) {
-        m.stored[i] = sql::text(r.value(2 + i));
-        if (!r.value(5 + i).isNull())
-            m.storedCents[i] = r.value(5 + i).toLongLong();
-        m.lineCents[i] = r.value(8 + i).toLongLong();
-    }
-    m.numberRepeats = r.value(11).toBool();
-    return m;
+    return sql::rows(q, [](const sql::Query& r) { return countColumns().read(r); });
 }
 
 } // namespace
@@ -152,9 +267,9 @@ QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
             orphanCountStatement(QStringLiteral("开出商品明细")),
             orphanCountStatement(QStringLiteral("密码区")),
             orphanCountStatement(QStringLiteral("作废发票")),
-            kMissingPartiesStatement,
+            missingPartiesStatement(),
             datesStatement(dialect),
-            kRepeatedStatement,
+            repeatedStatement(),
             untidyNumbersStatement(dialect),
             unreadableAmountsStatement(),
             partCentStatement(),
@@ -166,29 +281,29 @@ Result<QVector<TotalsMismatch>> CheckQueries::totalsMismatches() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, totalsStatement()); !s)
         return s;
-    return sql::rows(q, mismatchFrom);
+    return sql::rows(q, [](const sql::Query& r) { return records::layout<TotalsColumns>().read(r); });
 }
 
 Result<QVector<StoredValue>> CheckQueries::unreadableAmounts() const {
-    return storedValues(m_db, unreadableAmountsStatement(), true);
+    return storedValues(m_db, unreadableAmountsStatement(),
+                        [](const sql::Query& r) { return valueColumns().read(r); });
 }
 
 Result<QVector<StoredValue>> CheckQueries::partCentAmounts() const {
-    return storedValues(m_db, partCentStatement(), true);
+    return storedValues(m_db, partCentStatement(),
+                        [](const sql::Query& r) { return valueColumns().read(r); });
 }
 
 Result<QVector<StoredValue>> CheckQueries::untidyRates() const {
-    return storedValues(m_db, ratesStatement(), false);
+    return storedValues(m_db, ratesStatement(),
+                        [](const sql::Query& r) { return records::layout<RateColumns>().value(r); });
 }
 
 Result<QVector<LineAmounts>> CheckQueries::lineTolerances() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(q, tolerancesStatement()); !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
-        return LineAmounts{sql::text(r.value(0)), r.value(1).toLongLong(), r.value(2).toLongLong(),
-                           r.value(3).toLongLong(), r.value(4).toLongLong(), sql::text(r.value(5))};
-    });
+    return sql::rows(q, [](const sql::Query& r) { return records::layout<ToleranceColumns>().read(r); });
 }
 
 Result<QVector<NumberCount>> CheckQueries::orphanLines() const {
@@ -205,12 +320,9 @@ Result<QVector<NumberCount>> CheckQueries::orphanVoidMarks() const {
 
 Result<QVector<PartyReference>> CheckQueries::missingParties() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, kMissingPartiesStatement); !s)
+    if (Status s = sql::exec(q, missingPartiesStatement()); !s)
         return s;
-    return sql::rows(q, [](const sql::Query& r) {
-        return PartyReference{sql::text(r.value(0)), sql::text(r.value(1)), sql::text(r.value(2)),
-                              r.value(3).toBool(), r.value(4).toBool()};
-    });
+    return sql::rows(q, [](const sql::Query& r) { return records::layout<PartyColumns>().read(r); });
 }
 
 Result<QVector<StoredDate>> CheckQueries::datesToRead() const {
@@ -218,7 +330,8 @@ Result<QVector<StoredDate>> CheckQueries::datesToRead() const {
     if (Status s = sql::exec(q, datesStatement(dialectOf(m_db))); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
-        return StoredDate{sql::text(r.value(0)), sql::text(r.value(1))};
+        return StoredDate{records::layout<DateColumns>().number.text(r),
+                          records::layout<DateColumns>().date.text(r)};
     });
 }
 
@@ -231,7 +344,7 @@ Result<QVector<schema::ForeignObject>> CheckQueries::foreignObjects() const {
 }
 
 Result<QVector<NumberCount>> CheckQueries::repeatedNumbers() const {
-    return numberCounts(m_db, kRepeatedStatement);
+    return numberCounts(m_db, repeatedStatement());
 }
 
 Result<QVector<TotalsMismatch>>
@@ -285,13 +398,14 @@ Result<OrphanRows> CheckQueries::deleteOrphans(const std::function<Status(const 
     const records::PlacedValue cipherNumber = cipherColumns.add(QStringLiteral("发票号"));
     const records::Placed<CipherArea> cipher = cipherColumns.add(records::cipherArea());
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + cipherColumns.text() +
-                                    QStringLiteral(" FROM 密码区 c WHERE ") + kNoInvoice.arg(QStringLiteral("c")) +
-                                    QStringLiteral(" ORDER BY 发票号"));
+                                    QStringLiteral(" FROM 密码区 c WHERE ") +
+                                    kNoInvoice.arg(QStringLiteral("c")) + QStringLiteral(" ORDER BY 发票号"));
         !s)
         return s;
     using CipherRow = std::pair<QString, CipherArea>;
-    Result<QVector<CipherRow>> ciphers = sql::rows(
-        q, [&](const sql::Query& r) { return CipherRow{cipherNumber.text(r), cipher.read(r)}; });
+    Result<QVector<CipherRow>> ciphers = sql::rows(q, [&](const sql::Query& r) {
+        return CipherRow{cipherNumber.text(r), cipher.read(r)};
+    });
     if (!ciphers)
         return ciphers.status();
     orphans.ciphers = *ciphers;
@@ -323,17 +437,21 @@ CheckQueries::normaliseDates(const std::function<Status(const QVector<StoredValu
     Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
+    records::SelectList columns;
+    const records::PlacedValue id = columns.add(QStringLiteral("ID"));
+    const records::PlacedValue number = columns.add(QStringLiteral("发票号"));
+    const records::PlacedValue date = columns.add(QStringLiteral("开票日期"));
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT ID, 发票号, 开票日期 FROM 主信息 WHERE 开票日期 IS NOT NULL "
-                                               "AND NOT ") +
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.text() +
+                                    QStringLiteral(" FROM 主信息 WHERE 开票日期 IS NOT NULL AND NOT ") +
                                     dialectOf(m_db).isRealIsoDate(QStringLiteral("开票日期")) +
                                     QStringLiteral(" ORDER BY 发票号, ID") + dialectOf(m_db).forUpdate());
         !s)
         return s;
     // The row key rides in lineId until the rows are written.
-    Result<QVector<StoredValue>> found = sql::rows(q, [](const sql::Query& r) {
-        return StoredValue{sql::text(r.value(1)), r.value(0).toLongLong(), QStringLiteral("开票日期"),
-                           r.value(2), hemlun::readDate(r.value(2)).toString(Qt::ISODate)};
+    Result<QVector<StoredValue>> found = sql::rows(q, [&](const sql::Query& r) {
+        return StoredValue{number.text(r), id.integer(r), QStringLiteral("开票日期"), date.value(r),
+                           hemlun::readDate(date.value(r)).toString(Qt::ISODate)};
     });
     if (!found)
         return found.status();
@@ -347,10 +465,9 @@ CheckQueries::normaliseDates(const std::function<Status(const QVector<StoredValu
         changed << v;
     }
     for (int i = 0; i < changed.size(); ++i) {
-        if (Status s = sql::exec(q,
-                                 QStringLiteral("UPDATE 主信息 SET 开票日期=?,%1=%1+1 WHERE ID=?")
-                                     .arg(tables::kRowVersion),
-                                 {changed.at(i).read, ids.at(i)});
+        if (Status s = sql::exec(
+                q, QStringLiteral("UPDATE 主信息 SET 开票日期=?,%1=%1+1 WHERE ID=?").arg(tables::kRowVersion),
+                {changed.at(i).read, ids.at(i)});
             !s)
             return s;
     }

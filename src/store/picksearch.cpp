@@ -1,6 +1,7 @@
 #include "store/picksearch.h"
 
 #include "base/pinyininitials.h"
+#include "store/recordmap.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
@@ -14,9 +15,18 @@ bool isLatinLetters(const QString& text) {
     return letters.match(text).hasMatch();
 }
 
-PickEntry entryFrom(const sql::Query& row) {
-    return {row.value(0).toLongLong(), sql::text(row.value(1)), sql::text(row.value(2))};
-}
+// An entry as the search lists it: the key, the name and the detail of the source's rows.
+struct EntryColumns {
+    records::SelectList list;
+    records::PlacedValue id, name, detail;
+
+    explicit EntryColumns(const Source& source)
+        : id(list.add(QStringLiteral("ID"))), name(list.add(source.nameColumn)),
+          detail(list.add(source.detailColumn)) {}
+    PickEntry read(const sql::Query& row) const {
+        return {id.integer(row), name.text(row), detail.text(row)};
+    }
+};
 
 } // namespace
 
@@ -61,9 +71,10 @@ Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QSt
         }
         where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
-    QString statement = QStringLiteral("SELECT ID, ") + source.nameColumn + QStringLiteral(", ") +
-                        source.detailColumn + QStringLiteral(" FROM ") + source.table + where +
-                        QStringLiteral(" ORDER BY ") + sortName + QStringLiteral(", ID");
+    const EntryColumns columns(source);
+    QString statement = QStringLiteral("SELECT ") + columns.list.text() + QStringLiteral(" FROM ") +
+                        source.table + where + QStringLiteral(" ORDER BY ") + sortName +
+                        QStringLiteral(", ID");
     // Without the engine's own test, rows are read in name order and tested here until the page is
     // full, so what any program wrote is found without an index of its own to keep up to date.
     if (!testedHere) {
@@ -74,15 +85,16 @@ Result<QVector<PickEntry>> find(QSqlDatabase db, const Source& source, const QSt
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     if (!testedHere)
-        return sql::rows(q, entryFrom);
+        return sql::rows(q, [&columns](const sql::Query& row) { return columns.read(row); });
 
     const QString initials = typed.toUpper();
     QVector<PickEntry> found;
     while (found.size() < limit) {
         switch (q.next()) {
         case sql::Step::Row: {
-            PickEntry e = entryFrom(q);
-            if (e.name.contains(typed, Qt::CaseInsensitive) || e.detail.contains(typed, Qt::CaseInsensitive) ||
+            PickEntry e = columns.read(q);
+            if (e.name.contains(typed, Qt::CaseInsensitive) ||
+                e.detail.contains(typed, Qt::CaseInsensitive) ||
                 hemlun::pinyinInitials(e.name).startsWith(initials))
                 found.append(std::move(e));
             break;

@@ -22,8 +22,7 @@ namespace records {
 // One field: its column, and how its member is read from a result column and bound for a write.
 // A field without a member (the 发票号 a cipher row is filed under) reads nothing and is bound by
 // the store that owns it.
-template <typename Record>
-struct Field {
+template <typename Record> struct Field {
     tables::Column column;
     void (*read)(Record&, const sql::Query&, int column) = nullptr;
     QVariant (*value)(const Record&) = nullptr;
@@ -31,15 +30,12 @@ struct Field {
 
 namespace detail {
 
-template <typename T>
-struct MemberOf;
-template <typename C, typename T>
-struct MemberOf<T C::*> {
+template <typename T> struct MemberOf;
+template <typename C, typename T> struct MemberOf<T C::*> {
     using Owner = C;
     using Type = T;
 };
-template <auto M>
-using Owner = typename MemberOf<decltype(M)>::Owner;
+template <auto M> using Owner = typename MemberOf<decltype(M)>::Owner;
 
 // How a member of each type is read from a column and bound: text as the windows show it (Null is
 // empty), keys as integers, days and moments as ISO text.
@@ -81,36 +77,29 @@ inline QVariant bound(const QDateTime& v) {
     return v.toString(Qt::ISODate);
 }
 
-template <auto M>
-void readMember(Owner<M>& r, const sql::Query& q, int column) {
+template <auto M> void readMember(Owner<M>& r, const sql::Query& q, int column) {
     assign(r.*M, q.value(column));
 }
-template <auto M>
-QVariant memberValue(const Owner<M>& r) {
+template <auto M> QVariant memberValue(const Owner<M>& r) {
     return bound(r.*M);
 }
-template <auto M, int I>
-void readElement(Owner<M>& r, const sql::Query& q, int column) {
+template <auto M, int I> void readElement(Owner<M>& r, const sql::Query& q, int column) {
     assign((r.*M)[I], q.value(column));
 }
-template <auto M, int I>
-QVariant elementValue(const Owner<M>& r) {
+template <auto M, int I> QVariant elementValue(const Owner<M>& r) {
     return bound((r.*M)[I]);
 }
 
 } // namespace detail
 
 // The field makers: the member (or an element of an array member) and its column.
-template <auto M>
-Field<detail::Owner<M>> field(tables::Column column) {
+template <auto M> Field<detail::Owner<M>> field(tables::Column column) {
     return {std::move(column), &detail::readMember<M>, &detail::memberValue<M>};
 }
-template <auto M>
-Field<detail::Owner<M>> key() {
+template <auto M> Field<detail::Owner<M>> key() {
     return field<M>({QStringLiteral("ID"), tables::Type::Key});
 }
-template <auto M>
-Field<detail::Owner<M>> text(const QString& name, tables::Role role = tables::Role::Plain) {
+template <auto M> Field<detail::Owner<M>> text(const QString& name, tables::Role role = tables::Role::Plain) {
     return field<M>({name, tables::Type::Text, role});
 }
 template <auto M>
@@ -119,31 +108,26 @@ Field<detail::Owner<M>> number(const QString& name, tables::Role role = tables::
 }
 // A day written as the operator typed it, stored as yyyy-MM-dd whenever it can be read, so that a
 // date range finds it.
-template <auto M>
-Field<detail::Owner<M>> date(const QString& name) {
+template <auto M> Field<detail::Owner<M>> date(const QString& name) {
     return {{name, tables::Type::Text, tables::Role::Date},
             &detail::readMember<M>,
             [](const detail::Owner<M>& r) { return QVariant(hemlun::storedInvoiceDate(r.*M)); }};
 }
-template <auto M, int I>
-Field<detail::Owner<M>> textAt(const QString& name) {
+template <auto M, int I> Field<detail::Owner<M>> textAt(const QString& name) {
     return {{name, tables::Type::Text}, &detail::readElement<M, I>, &detail::elementValue<M, I>};
 }
-template <auto M>
-Field<detail::Owner<M>> rowVersion(int sinceVersion) {
+template <auto M> Field<detail::Owner<M>> rowVersion(int sinceVersion) {
     return {{tables::kRowVersion, tables::Type::RowVersion, tables::Role::Plain, false, QStringLiteral("0"),
              sinceVersion},
             &detail::readMember<M>,
             &detail::memberValue<M>};
 }
 // A column stored beside the record that no member holds.
-template <typename Record>
-Field<Record> unmapped(tables::Column column) {
+template <typename Record> Field<Record> unmapped(tables::Column column) {
     return {std::move(column)};
 }
 
-template <typename Record>
-class Mapping {
+template <typename Record> class Mapping {
 public:
     Mapping(std::initializer_list<Field<Record>> fields) : m_fields(fields) {}
     explicit Mapping(QVector<Field<Record>> fields) : m_fields(std::move(fields)) {}
@@ -229,8 +213,7 @@ private:
 };
 
 // A record placed in a SELECT list made of several parts: read back from where it was put.
-template <typename Record>
-class Placed {
+template <typename Record> class Placed {
 public:
     Placed(const Mapping<Record>& mapping, int first) : m_mapping(&mapping), m_first(first) {}
     Record read(const sql::Query& q) const { return m_mapping->read(q, m_first); }
@@ -266,6 +249,12 @@ inline QString onlyText(const sql::Query& q) {
 }
 inline qint64 onlyInteger(const sql::Query& q) {
     return PlacedValue(0).integer(q);
+}
+
+// The one instance of a SELECT list's layout (a struct of placed parts), made when first asked for.
+template <typename Columns> const Columns& layout() {
+    static const Columns columns;
+    return columns;
 }
 
 // A SELECT list built from records and single values; each part remembers its place, so the row

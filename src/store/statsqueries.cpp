@@ -1,5 +1,6 @@
 #include "store/statsqueries.h"
 
+#include "store/recordmap.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
@@ -10,12 +11,54 @@ QString cents(const QString& column) {
     return QStringLiteral("coalesce(sum(%1), 0)").arg(amountInCents(column));
 }
 
-// The sums of the lines as the last five columns: lines, 金额, 税额, and 价税合计 as their sum.
-QString sumsColumns() {
-    return QStringLiteral("count(*), ") + cents(QStringLiteral("l.金额")) + QStringLiteral(", ") +
-           cents(QStringLiteral("l.税额")) + QStringLiteral(", ") + cents(QStringLiteral("l.金额")) +
-           QStringLiteral(" + ") + cents(QStringLiteral("l.税额"));
-}
+// The sums of a row of the statistics, placed after the row's own columns: its invoices, its
+// lines, 金额, 税额, and 价税合计 as their sum.
+struct SumsColumns {
+    records::PlacedValue invoices, lines, net, tax, total;
+
+    SumsColumns(records::SelectList& list, const QString& invoiceCount, const QString& lineCount,
+                const QString& netSum, const QString& taxSum)
+        : invoices(list.add(invoiceCount)), lines(list.add(lineCount)), net(list.add(netSum)),
+          tax(list.add(taxSum)), total(list.add(netSum + QStringLiteral(" + ") + taxSum)) {}
+    StatsSums read(const sql::Query& q) const {
+        StatsSums s;
+        s.invoices = invoices.integer(q);
+        s.lines = lines.integer(q);
+        s.netCents = net.integer(q);
+        s.taxCents = tax.integer(q);
+        s.totalCents = total.integer(q);
+        return s;
+    }
+};
+
+// A row by period and rate, and the invoices of the whole table.
+struct PeriodColumns {
+    records::SelectList list;
+    records::PlacedValue period = list.add(QStringLiteral("period"));
+    records::PlacedValue rate = list.add(QStringLiteral("rate"));
+    SumsColumns sums{list, QStringLiteral("invoices"), QStringLiteral("n"), QStringLiteral("net"),
+                     QStringLiteral("tax")};
+    records::PlacedValue tableInvoices = list.add(QStringLiteral("(SELECT count(DISTINCT id) FROM inv)"));
+};
+
+// A row by buyer; a buyer the key names none of (Null ID) stands apart.
+struct BuyerColumns {
+    records::SelectList list;
+    records::PlacedValue id = list.add(QStringLiteral("b.ID"));
+    records::PlacedValue name = list.add(QStringLiteral("b.G_名称"));
+    records::PlacedValue taxId = list.add(QStringLiteral("b.G_识别号"));
+    SumsColumns sums{list, QStringLiteral("count(DISTINCT x.id)"), QStringLiteral("sum(x.n)"),
+                     QStringLiteral("sum(x.net)"), QStringLiteral("sum(x.tax)")};
+};
+
+// A row by goods: the lines summed, each read to the cent first.
+struct GoodsColumns {
+    records::SelectList list;
+    records::PlacedValue name = list.add(QStringLiteral("l.商品名称"));
+    records::PlacedValue specModel = list.add(QStringLiteral("l.规格型号"));
+    SumsColumns sums{list, QStringLiteral("count(DISTINCT h.ID)"), QStringLiteral("count(*)"),
+                     cents(QStringLiteral("l.金额")), cents(QStringLiteral("l.税额"))};
+};
 
 const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号");
 
@@ -28,9 +71,9 @@ const QString kVoided = QStringLiteral("EXISTS (SELECT 1 FROM 作废发票 v WHE
 
 enum class Voided { LeftOut, Only };
 
-// The WHERE clause over 主信息 h, voided invoices left out (or, to count them, only those). A date range holds the invoices whose date, read by meaning, lies
-// in it; they are found through the date indexes, as a set of keys the engine then reads in key
-// order, which summing each invoice's lines needs.
+// The WHERE clause over 主信息 h, voided invoices left out (or, to count them, only those). A date range
+// holds the invoices whose date, read by meaning, lies in it; they are found through the date indexes, as a
+// set of keys the engine then reads in key order, which summing each invoice's lines needs.
 QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values,
                     Voided voided = Voided::LeftOut) {
     QStringList parts{kFirstOfNumber, voided == Voided::Only ? kVoided : QStringLiteral("NOT ") + kVoided};
@@ -84,20 +127,10 @@ QString perInvoice(const QString& columns, const QString& where) {
            QStringLiteral(" AS tax") + kLines + where + QStringLiteral(" GROUP BY h.ID, l.税率");
 }
 
-StatsSums sumsFrom(const sql::Query& q, int first) {
-    StatsSums s;
-    s.invoices = q.value(first).toLongLong();
-    s.lines = q.value(first + 1).toLongLong();
-    s.netCents = q.value(first + 2).toLongLong();
-    s.taxCents = q.value(first + 3).toLongLong();
-    s.totalCents = q.value(first + 4).toLongLong();
-    return s;
-}
-
 } // namespace
 
-QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter, StatsPeriod period,
-                                      QVariantList* values) {
+QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilter& filter,
+                                      StatsPeriod period, QVariantList* values) {
     // Each invoice's lines summed per rate first, as `inv`; the periods then group one row per
     // invoice and rate, the unreadable (Null) periods and rates last. The last column counts the
     // invoices of the whole table, an invoice at two rates once.
@@ -106,14 +139,15 @@ QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilt
                       whereClause(dialect, filter, values)) +
            QStringLiteral("), g AS (SELECT ") + periodKey(period, QStringLiteral("day")) +
            QStringLiteral(" AS period, rate, count(DISTINCT id) AS invoices, sum(n) AS n, sum(net) AS net, "
-                          "sum(tax) AS tax FROM inv GROUP BY 1, 2) SELECT period, rate, invoices, n, net, tax, "
-                          "net + tax, (SELECT count(DISTINCT id) FROM inv) FROM g "
-                          "ORDER BY period IS NULL, period, rate IS NULL, rate");
+                          "sum(tax) AS tax FROM inv GROUP BY 1, 2) SELECT ") +
+           records::layout<PeriodColumns>().list.text() +
+           QStringLiteral(" FROM g ORDER BY period IS NULL, period, rate IS NULL, rate");
 }
 
-QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values) {
-    return QStringLiteral("SELECT b.ID, b.G_名称, b.G_识别号, count(DISTINCT x.id), sum(x.n), sum(x.net), "
-                          "sum(x.tax), sum(x.net) + sum(x.tax) FROM (") +
+QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
+                                     QVariantList* values) {
+    return QStringLiteral("SELECT ") + records::layout<BuyerColumns>().list.text() +
+           QStringLiteral(" FROM (") +
            perInvoice(QStringLiteral("h.购货ID AS buyer"), whereClause(dialect, filter, values)) +
            QStringLiteral(") x LEFT JOIN 购货单位 b ON b.ID = ") + partyKeyOf(QStringLiteral("x.buyer")) +
            QStringLiteral(" GROUP BY b.ID ORDER BY b.ID IS NULL, 8 DESC, 2, 1");
@@ -126,9 +160,10 @@ Result<StatsPeriodTable> StatsQueries::byPeriod(const StatsFilter& filter, Stats
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     StatsPeriodTable table;
-    Result<QVector<StatsPeriodRow>> rows = sql::rows(q, [&table](const sql::Query& r) {
-        table.invoices = r.value(7).toLongLong();
-        return StatsPeriodRow{sql::text(r.value(0)), sql::text(r.value(1)), sumsFrom(r, 2)};
+    const PeriodColumns& columns = records::layout<PeriodColumns>();
+    Result<QVector<StatsPeriodRow>> rows = sql::rows(q, [&table, &columns](const sql::Query& r) {
+        table.invoices = columns.tableInvoices.integer(r);
+        return StatsPeriodRow{columns.period.text(r), columns.rate.text(r), columns.sums.read(r)};
     });
     if (!rows)
         return rows.status();
@@ -143,20 +178,23 @@ Result<QVector<StatsNamedRow>> StatsQueries::byBuyer(const StatsFilter& filter) 
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
-        return StatsNamedRow{sql::text(r.value(1)), sql::text(r.value(2)), r.value(0).isNull(), sumsFrom(r, 3)};
+        const BuyerColumns& columns = records::layout<BuyerColumns>();
+        return StatsNamedRow{columns.name.text(r), columns.taxId.text(r), columns.id.isNull(r),
+                             columns.sums.read(r)};
     });
 }
 
 Result<QVector<StatsNamedRow>> StatsQueries::byGoods(const StatsFilter& filter) const {
     QVariantList values;
-    const QString statement = QStringLiteral("SELECT l.商品名称, l.规格型号, count(DISTINCT h.ID), ") +
-                              sumsColumns() + kLines + whereClause(dialectOf(m_db), filter, &values) +
+    const QString statement = QStringLiteral("SELECT ") + records::layout<GoodsColumns>().list.text() +
+                              kLines + whereClause(dialectOf(m_db), filter, &values) +
                               QStringLiteral(" GROUP BY 1, 2 ORDER BY 7 DESC, 1, 2");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) {
-        return StatsNamedRow{sql::text(r.value(0)), sql::text(r.value(1)), false, sumsFrom(r, 2)};
+        const GoodsColumns& columns = records::layout<GoodsColumns>();
+        return StatsNamedRow{columns.name.text(r), columns.specModel.text(r), false, columns.sums.read(r)};
     });
 }
 
@@ -182,9 +220,10 @@ Result<qint64> StatsQueries::undatedInvoices(const StatsFilter& filter) const {
 
 Result<qint64> StatsQueries::voidedInvoices(const StatsFilter& filter) const {
     QVariantList values;
-    const QString statement = QStringLiteral("SELECT count(*) FROM 主信息 h") +
-                              whereClause(dialectOf(m_db), filter, &values, Voided::Only) +
-                              QStringLiteral(" AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
+    const QString statement =
+        QStringLiteral("SELECT count(*) FROM 主信息 h") +
+        whereClause(dialectOf(m_db), filter, &values, Voided::Only) +
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM 开出商品明细 l WHERE l.发票号 = h.发票号)");
     sql::Query q(m_db);
     if (Status s = sql::exec(q, statement, values); !s)
         return s;
@@ -200,7 +239,7 @@ Result<QStringList> StatsQueries::sellerNames() const {
                                                "ORDER BY X_名称"));
         !s)
         return s;
-    Result<QVector<QString>> names = sql::rows(q, [](const sql::Query& r) { return sql::text(r.value(0)); });
+    Result<QVector<QString>> names = sql::rows(q, records::onlyText);
     if (!names)
         return names.status();
     return QStringList(names->begin(), names->end());

@@ -1,6 +1,7 @@
 #include "store/tablecopy.h"
 
 #include "store/database.h"
+#include "store/recordmap.h"
 #include "store/sqlquery.h"
 
 #include <QStringList>
@@ -72,20 +73,19 @@ Result<qint64> copyRows(const Database& source, const Database& target, const ta
 }
 
 Result<QVector<double>> tally(const Database& db, const tables::Table& table) {
-    QStringList parts{QStringLiteral("count(*)")};
+    records::SelectList columns;
+    QVector<records::PlacedValue> parts{columns.add(QStringLiteral("count(*)"))};
     for (const tables::Column& c : table.columns) {
         if (c.role == tables::Role::Money)
-            parts << QStringLiteral("coalesce(sum(%1), 0)").arg(c.name);
+            parts << columns.add(QStringLiteral("coalesce(sum(%1), 0)").arg(c.name));
     }
     sql::Query q(db.connection());
-    if (Status s =
-            sql::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QLatin1Char(',')), table.name));
-        !s)
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(columns.text(), table.name)); !s)
         return s;
     Result<std::optional<QVector<double>>> row = sql::firstRow(q, [&](const sql::Query& r) {
         QVector<double> values;
-        for (int i = 0; i < parts.size(); ++i)
-            values << r.value(i).toDouble();
+        for (const records::PlacedValue& part : parts)
+            values << part.value(r).toDouble();
         return values;
     });
     if (!row)
