@@ -7,6 +7,7 @@
 #include "store/printsettingsstore.h"
 #include "store/schema.h"
 #include "ui/dialogs.h"
+#include "ui/namedwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +24,6 @@ namespace {
 const char* const kCaptions[printing::kPrintOptionCount] = {
     "发票号码",   "发票号码(小)", "地区代码",   "地区代码(小)", "校验码",     "开票日期",
     "购货单位列", "商品信息列",   "销货单位列", "二维码",       "一行校验码", "二行校验码"};
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -57,9 +51,9 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
     m_folders->setMinimumWidth(180);
     auto* folderLabel = new QLabel(QStringLiteral("模板路径选择："), this);
     folderLabel->setBuddy(m_folders);
-    auto* add = button(QStringLiteral("AddTempUrl"), QStringLiteral("新增目录"), this);
-    auto* del = button(QStringLiteral("DelTempUrl"), QStringLiteral("删除目录"), this);
-    auto* choose = button(QStringLiteral("SaveTempUrl"), QStringLiteral("保存选择"), this);
+    auto* add = named::button(QStringLiteral("AddTempUrl"), QStringLiteral("新增目录"), this);
+    auto* del = named::button(QStringLiteral("DelTempUrl"), QStringLiteral("删除目录"), this);
+    auto* choose = named::button(QStringLiteral("SaveTempUrl"), QStringLiteral("保存选择"), this);
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(folderLabel);
     folderRow->addWidget(m_folders, 1);
@@ -82,7 +76,7 @@ PrintOptionsDialog::PrintOptionsDialog(const Database& db, const QString& dataFo
     auto* save = new QPushButton(QStringLiteral("保存&S"), this);
     save->setObjectName(QStringLiteral("Command1"));
     save->setDefault(true);
-    auto* close = button(QStringLiteral("Command2"), QStringLiteral("关闭&C"), this);
+    auto* close = named::button(QStringLiteral("Command2"), QStringLiteral("关闭&C"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
