@@ -73,8 +73,31 @@ std::array<std::optional<QString>, 5> checkCodePieces(const QString& checkCode, 
     return pieces;
 }
 
+namespace {
+
+// A voided invoice prints only as a copy for the file, 作废 across the middle of the page in red, so
+// it can never pass for the invoice.
+void stampVoided(report::Report& r) {
+    report::ReportTemplate t = r.reportTemplate();
+    const QSizeF page = t.pageSizeMm;
+    report::ReportItem stamp;
+    stamp.name = QStringLiteral("作废");
+    stamp.rectMm = QRectF(page.width() * 0.2, page.height() * 0.25, page.width() * 0.6, page.height() * 0.5);
+    stamp.text = QStringLiteral("作废");
+    stamp.font.pointSize = 96;
+    stamp.font.bold = true;
+    stamp.alignment = Qt::AlignCenter;
+    stamp.color = QColor(200, 30, 30);
+    t.items.push_back(stamp);
+    r.setTemplate(std::move(t));
+}
+
+} // namespace
+
 QStringList fillInvoice(report::Report& r, const InvoicePrintData& data, const PrintFlags& flags,
                         InvoiceJobKind kind) {
+    if (data.voidedCopy)
+        stampVoided(r);
     const QString background = QStringLiteral("背景");
     r.setVisible(background, data.printBackground);
     // The number face follows the operator's choice whatever position 0 says.

@@ -60,6 +60,7 @@ struct InvoicePrintData {
     bool fontOld = true;             // FontOld (老版) selected rather than FontNew (新版)
     bool printBackground = false;    // PrintPic1 (打印背景) selected rather than PrintPic0
     QVector<InvoicePrintLine> lines; // the line list, in list order
+    bool voidedCopy = false;         // a voided invoice's copy for the file: 作废 across the page
 };
 
 // What the operator picks on the form for printing and the invoice does not store: the number face

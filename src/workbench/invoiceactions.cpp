@@ -191,6 +191,17 @@ void InvoiceForm::voidShownInvoice() {
         reportDatabaseError(marked);
 }
 
+std::optional<printing::InvoicePrintData> InvoiceForm::printDataToPrint() {
+    printing::InvoicePrintData data = printData();
+    if (m_document.isVoided()) {
+        if (!askDestructive(QStringLiteral("发票号%1已作废，只能打印标有“作废”的存档副本，是否打印？")
+                                .arg(m_document.stored().number)))
+            return std::nullopt;
+        data.voidedCopy = true;
+    }
+    return data;
+}
+
 // 改号重打: a sheet spoilt in the printer is voided and the invoice goes onto the next sheet, to be
 // printed at once.
 void InvoiceForm::reissueOnNextSheet() {

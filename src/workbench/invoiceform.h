@@ -76,6 +76,9 @@ public:
     // The invoice on screen, saved or not, with the print choices of the form: what the print
     // jobs print.
     printing::InvoicePrintData printData() const;
+    // The same for printing the invoice: a voided invoice prints only as a copy marked 作废 for the
+    // file, once the operator has agreed; none when not.
+    std::optional<printing::InvoicePrintData> printDataToPrint();
 
 signals:
     // 新增购货单位 / 新增销货单位: the buyer or seller list is to be opened.

@@ -18,9 +18,8 @@ void MainWindow::wirePrinting() {
 
     m_print = std::make_unique<printing::PrintActions>(m_db, m_setup.dataFolder, this);
     auto invoiceJob = [this](printing::InvoiceJobKind kind) {
-        if (m_form->refuseIfVoided(QStringLiteral("打印")))
-            return;
-        m_print->runInvoiceJob(m_form->printData(), m_form->templateFolder(), kind);
+        if (const std::optional<printing::InvoicePrintData> data = m_form->printDataToPrint())
+            m_print->runInvoiceJob(*data, m_form->templateFolder(), kind);
     };
     connect(m_form, &InvoiceForm::fastPrintRequested, this,
             [invoiceJob] { invoiceJob(printing::InvoiceJobKind::FastPrint); });

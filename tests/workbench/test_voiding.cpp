@@ -59,8 +59,6 @@ private slots:
         QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已作废，不能删除。"));
         f->click(QStringLiteral("Command4"));
         QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已作废，不能添加商品明细。"));
-        w.findChild<QAction*>(QStringLiteral("PrintOne"))->trigger();
-        QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已作废，不能打印。"));
         QVERIFY(f->stored(QStringLiteral("00000001")));
         QCOMPARE(f->stored(QStringLiteral("00000001"))->remarks[0], remarkBefore);
     }
@@ -160,6 +158,36 @@ private slots:
         QVERIFY(cancel->isHidden());
         QVERIFY(f->find<QPushButton>(QStringLiteral("作废发票"))->isEnabled());
         QVERIFY(f->find<QLabel>(QStringLiteral("作废标记"))->isHidden());
+    }
+
+    // A voided invoice prints only as a copy for the file, 作废 in red across the middle of the page,
+    // once the operator agrees.
+    void aVoidedInvoicePrintsAsACopyMarkedVoided() {
+        QVERIFY(datafolder::seed(f->folder()).ok());
+        QVERIFY(VoidStore(f->db())
+                    .markVoided({QStringLiteral("00000001"), QStringLiteral("退货"), QString(), QString(),
+                                 QDateTime::currentDateTime()})
+                    .ok());
+        MainWindow& w = f->open();
+        std::optional<report::Report> previewed;
+        w.printActions().setPresentPreview([&](report::Report& r, QWidget*) { previewed = r; });
+        auto* preview = w.findChild<QAction*>(QStringLiteral("PrintOne"));
+
+        f->dialogs().answerQuestion(false, Dialogs::Default::No);
+        preview->trigger();
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已作废，只能打印标有“作废”的存档副本，是否打印？"));
+        QVERIFY(!previewed);
+
+        f->dialogs().answerQuestion(true, Dialogs::Default::No);
+        preview->trigger();
+        QVERIFY(previewed);
+        const report::ReportItem* stamp = previewed->findItem(QStringLiteral("作废"));
+        QVERIFY(stamp && stamp->visible);
+        QCOMPARE(stamp->text, QStringLiteral("作废"));
+        const QSizeF page = previewed->reportTemplate().pageSizeMm;
+        QVERIFY(stamp->rectMm.contains(QPointF(page.width() / 2, page.height() / 2)));
+        QCOMPARE(previewed->findItem(QStringLiteral("发票号"))->text, QStringLiteral("00000001"));
+
     }
 
     // A new invoice started from a voided one is no voided invoice.
