@@ -1,21 +1,15 @@
 #include "store/querystop.h"
 
-#include "store/postgres/querycancel.h"
-#include "store/sqlite/querycancel.h"
-
 void QueryStop::watch(const QSqlDatabase& connection) {
-    void* embedded = sqlite::interruptHandle(connection);
-    void* server = embedded ? nullptr : postgresql::cancelHandle(connection);
+    Engine* engine = Engine::of(connection);
+    std::unique_ptr<StatementStop> stopper = engine ? engine->stopper() : nullptr;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_handle = embedded;
-    m_cancel = server;
+    m_stopper = std::move(stopper);
 }
 
 void QueryStop::release() {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_handle = nullptr;
-    postgresql::freeCancelHandle(m_cancel);
-    m_cancel = nullptr;
+    m_stopper.reset();
 }
 
 void QueryStop::stop() {
@@ -23,10 +17,8 @@ void QueryStop::stop() {
     m_stopped = true;
     // Both engines allow this from any thread while the connection is open, which release()
     // ensures.
-    if (m_handle)
-        sqlite::interrupt(m_handle);
-    if (m_cancel)
-        postgresql::cancel(m_cancel);
+    if (m_stopper)
+        m_stopper->stop();
 }
 
 bool QueryStop::stopped() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/engine.h"
+
 #include <QSqlDatabase>
+#include <memory>
 #include <mutex>
 
 // Stops, from another thread, the statements a worker runs on a connection of its own: the
@@ -18,7 +21,6 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    void* m_handle = nullptr; // the embedded engine's connection handle while watched
-    void* m_cancel = nullptr; // the server's cancel request while watched
+    std::unique_ptr<StatementStop> m_stopper; // the connection's, while watched
     bool m_stopped = false;
 };

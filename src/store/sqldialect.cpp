@@ -1,15 +1,14 @@
 #include "store/sqldialect.h"
 
-#include "store/postgres/postgresqldialect.h"
-#include "store/sqlite/sqlitedialect.h"
+#include "store/engine.h"
 #include "store/tables.h"
 
 #include <QStringList>
 
 const SqlDialect& dialectOf(const QSqlDatabase& db) {
-    if (db.driverName() == QLatin1String("QPSQL"))
-        return postgresql::dialect();
-    return sqlite::dialect();
+    // A connection not open yet runs no statement; the embedded dialect stands in.
+    Engine* engine = Engine::of(db);
+    return engine ? engine->dialect() : engines::embeddedDialect();
 }
 
 QString amountInCents(const QString& column) {

@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "store/rawvalue.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QVariant>
 #include <QVariantList>
@@ -12,8 +13,8 @@
 #include <vector>
 #include <type_traits>
 
-struct ServerStatements;
-struct EmbeddedStatements;
+class Engine;
+class EngineStatement;
 
 namespace sql {
 
@@ -21,9 +22,9 @@ namespace sql {
 // never the end of the rows: a list that stopped there would look complete.
 enum class Step { Row, End, Failed };
 
-// A statement run on one connection, straight on the engine's own interface (the connection's
-// handle), so a lookup costs about what the engine's step costs. Prepared statements are kept per
-// connection and reused; a statement goes back to the pool, reset, when its Query is destroyed or
+// A statement run on one connection, straight on the engine's own interface (see engine.h), so a
+// lookup costs about what the engine's step costs. The engine keeps prepared statements per
+// connection and reuses them; a statement goes back to the engine when its Query is destroyed or
 // runs another.
 class Query {
 public:
@@ -49,21 +50,16 @@ private:
     friend Status exec(Query&, const QString&, const QVariantList&);
     friend Status rerun(Query&, const QVariantList&);
     friend Status execText(Query&, const QString&, const std::vector<std::string_view>&);
-    friend struct ::ServerStatements; // the database server's side of exec, next and value
-    friend struct ::EmbeddedStatements; // the embedded engine's binding and stepping
+    template <typename Values> Status start(const QString& statement, const Values& values);
+    template <typename Values> Status runAgain(const Values& values);
     void release();
 
     QSqlDatabase m_db;
+    // The connection's, found on the first run; a statement outliving its connection is dropped.
+    QPointer<Engine> m_engine;
+    EngineStatement* m_running = nullptr; // taken from the engine until released
     QString m_statement;
-    // The embedded engine: its prepared statement, stepped row by row. A database server: the
-    // statement's whole result, read from m_row on.
-    void* m_prepared = nullptr;
-    bool m_onServer = false;
-    int m_row = -1;
-    bool m_pendingRow = false; // exec already stepped onto the first row
-    bool m_done = true;
     Status m_status;
-    qlonglong m_lastInsertId = 0;
     int m_changes = 0;
 };
 

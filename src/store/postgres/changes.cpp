@@ -35,9 +35,10 @@ bool listen(Session& session) {
 }
 
 Result<qint64> changeMark(const QSqlDatabase& db) {
-    Session& session = sessionOf(db);
-    if (!session.connection)
+    Session* found = sessionOf(db);
+    if (!found || !found->connection)
         return Status::failure(QStringLiteral("数据库未打开"));
+    Session& session = *found;
     if (session.waiting) // the window waits for an answer on this connection: look later
         return markWhileWaiting(session);
     if (isLost(session) || session.reconnecting) {

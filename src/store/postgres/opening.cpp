@@ -3,12 +3,12 @@
 #include "store/postgres/guards.h"
 #include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
+#include "store/postgres/serverengine.h"
 #include "store/postgres/session.h"
 #include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
 #include "store/postgres/survey.h"
 #include "store/schema.h"
-#include "store/sqlite/statements.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -83,10 +83,10 @@ bool passwordRefused(const Status& failure) {
 }
 
 void close(const QString& connectionName) {
-    sql::dropPool(connectionName);
-    dropPool(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (ServerEngine* engine = ServerEngine::of(db))
+            engine->closing();
         if (db.isOpen())
             db.close();
     }

@@ -1,13 +1,13 @@
 #include "store/postgres/session.h"
 
 #include "store/postgres/answer.h"
+#include "store/postgres/serverengine.h"
 #include "store/postgres/changes.h"
 #include "store/postgres/statements.h"
 
 #include <QSqlDriver>
 #include <QVariant>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #ifdef _WIN32
 #include <winsock2.h>
@@ -27,19 +27,6 @@ constexpr qint64 kSilentAfterMs = 3000;
 // After a reconnect that waited in vain, statements fail at once for this long instead of making
 // the operator wait again for each of them.
 constexpr qint64 kQuietAfterFailureMs = 3000;
-
-std::unordered_map<QString, Session>& sessions() // connection name → its session
-{
-    static std::unordered_map<QString, Session> all;
-    return all;
-}
-
-// A connection is used on one thread, but a worker's connection (the statistics) comes and goes
-// beside the window's, so the map itself is shared. Its nodes stay where they are when it grows.
-std::mutex& sessionsMutex() {
-    static std::mutex m;
-    return m;
-}
 
 qint64 now() {
     using namespace std::chrono;
@@ -119,25 +106,21 @@ Status finishPulse(Session& session) {
     return answer.gaveUp ? gaveUpWaiting() : Status::success();
 }
 
-Session& sessionOf(const QSqlDatabase& db) {
-    const std::lock_guard<std::mutex> lock(sessionsMutex());
-    Session& session = sessions()[db.connectionName()];
-    if (!session.connection)
-        session.connection = handleOf(db);
-    return session;
+Session* sessionOf(const QSqlDatabase& db) {
+    ServerEngine* engine = ServerEngine::of(db);
+    return engine ? &engine->session() : nullptr;
 }
 
 PGconn* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    return db.driver() ? handleOf(db.driver()) : nullptr;
+}
+
+PGconn* handleOf(QSqlDriver* driver) {
+    const QVariant v = driver->handle();
     // Qt registers the handle under libpq's struct name.
     if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
-}
-
-void dropSession(const QString& connectionName) {
-    const std::lock_guard<std::mutex> lock(sessionsMutex());
-    sessions().erase(connectionName);
 }
 
 void noteTransactionState(Session& session) {

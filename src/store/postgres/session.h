@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 #include <libpq-fe.h>
 #include <unordered_map>
@@ -22,7 +23,7 @@ struct Prepared {
 };
 
 // What the engine keeps for one connection beside libpq's handle. A connection is used on one
-// thread only, so a session is touched by that thread alone once looked up.
+// thread only, so a session is touched by that thread alone.
 struct Session {
     PGconn* connection = nullptr;
     std::unordered_map<QString, Prepared> statements; // statement text → its prepared statement
@@ -54,14 +55,13 @@ struct Session {
     qint64 pulseSentAt = 0;  // steady clock, ms
 };
 
-// The session of `db`'s connection, made on first use. Stays valid until dropSession().
-Session& sessionOf(const QSqlDatabase& db);
+// The session of `db`'s connection, kept by its engine; null when `db` is not an open server
+// connection.
+Session* sessionOf(const QSqlDatabase& db);
 
 // libpq's connection behind the Qt driver of `db`; null for another driver.
 PGconn* handleOf(const QSqlDatabase& db);
-
-// Forgets the session of a connection; closing the connection calls this first.
-void dropSession(const QString& connectionName);
+PGconn* handleOf(QSqlDriver* driver);
 
 // Notes whether a transaction is open, as far as the server's last answer tells.
 void noteTransactionState(Session& session);

@@ -3,7 +3,10 @@
 #include "base/utf8text.h"
 #include "store/postgres/answer.h"
 #include "store/postgres/changes.h"
+#include "store/postgres/postgresqldialect.h"
+#include "store/postgres/serverengine.h"
 #include "store/postgres/session.h"
+#include "store/sqlquery.h"
 
 #include <QLocale>
 #include <QSqlDriver>
@@ -133,21 +136,7 @@ QByteArray parameterText(const QVariant& v, bool numeric) {
     }
 }
 
-PGresult* resultOf(const sql::Query& q, void* prepared) {
-    Q_UNUSED(q);
-    return static_cast<PGresult*>(prepared);
-}
-
 } // namespace
-
-bool isServerConnection(const QSqlDatabase& db) {
-    return handleOf(db) != nullptr;
-}
-
-void dropPool(const QString& connectionName) {
-    // The server forgets a connection's prepared statements when the connection closes.
-    dropSession(connectionName);
-}
 
 ErrorKind errorKind(const QByteArray& sqlstate) {
     if (sqlstate.startsWith("23"))
@@ -217,7 +206,7 @@ bool holdsBlankText(const QVariantList& values) {
     return false;
 }
 
-Status run(Session& session, const QString& statement, const QVariantList& values, void*& held,
+Status run(Session& session, const QString& statement, const QVariantList& values, PGresult*& held,
            int& changes) {
     PGconn* connection = session.connection;
     Prepared prepared;
@@ -291,11 +280,10 @@ Status run(Session& session, const QString& statement, const QVariantList& value
     }
 }
 
-} // namespace
-
-Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVariantList& values) {
-    q.m_onServer = true;
-    Session& session = sessionOf(q.m_db);
+// Runs `statement` on the session's connection, bringing a lost connection back first where no
+// transaction went with it. `held` receives the rows of a statement that gives them.
+Status runOnSession(Session& session, const QString& statement, const QVariantList& values, PGresult*& held,
+                    int& changes) {
     if (!session.connection)
         return Status::failure(QStringLiteral("数据库未打开"));
     // The window is waiting for the answer to another statement on this connection.
@@ -319,28 +307,161 @@ Status ServerStatements::exec(sql::Query& q, const QString& statement, const QVa
     // there is not known. The next one reconnects (the window's watch usually has already).
     if (Status s = finishPulse(session); !s)
         return s;
-    void* held = nullptr;
-    int changes = 0;
     const Status done = run(session, statement, values, held, changes);
     noteTransactionState(session);
-    q.m_changes = changes;
-    if (held) {
-        q.m_prepared = held;
-        q.m_row = -1;
-        q.m_done = false;
-    } else {
-        q.m_done = true;
-    }
     return done;
 }
+
+// One statement on the server: its whole result, read row by row from the client's copy.
+class ServerStatement final : public EngineStatement {
+public:
+    ServerStatement(Session& session, QString text) : m_session(session), m_text(std::move(text)) {}
+    ~ServerStatement() override { PQclear(m_result); }
+
+    void reset() {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+
+    Status run(const QVariantList& values) override {
+        reset();
+        m_changes = 0;
+        return runOnSession(m_session, m_text, values, m_result, m_changes);
+    }
+
+    Status runTexts(const std::vector<std::string_view>& values) override {
+        QVariantList texts;
+        texts.reserve(qsizetype(values.size()));
+        for (const std::string_view v : values)
+            texts.append(QString::fromUtf8(v.data(), qsizetype(v.size())));
+        return run(texts);
+    }
+
+    sql::Step next(Status&) override {
+        if (!m_result)
+            return sql::Step::End;
+        if (++m_row < PQntuples(m_result))
+            return sql::Step::Row;
+        m_row = PQntuples(m_result);
+        return sql::Step::End;
+    }
+
+    QVariant value(int column) const override {
+        if (!holds(column))
+            return QVariant();
+        const char* text = PQgetvalue(m_result, m_row, column);
+        const int length = PQgetlength(m_result, m_row, column);
+        switch (PQftype(m_result, column)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            return QVariant(qlonglong(strtoll(text, nullptr, 10)));
+        case kFloat4:
+        case kFloat8:
+            return QVariant(strtod(text, nullptr));
+        case kNumeric: {
+            // A sum of integers comes back as numeric; a whole one reads as the integer it is.
+            bool whole = false;
+            const qlonglong n = QByteArray::fromRawData(text, length).toLongLong(&whole);
+            return whole ? QVariant(n) : QVariant(strtod(text, nullptr));
+        }
+        case kBool:
+            return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+        default:
+            return QVariant(hemlun::utf8Text(QByteArrayView(text, length)));
+        }
+    }
+
+    RawValue raw(int column) const override {
+        RawValue v;
+        if (!holds(column))
+            return v;
+        const char* text = PQgetvalue(m_result, m_row, column);
+        switch (PQftype(m_result, column)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            v.type = RawValue::Type::Integer;
+            v.integer = strtoll(text, nullptr, 10);
+            break;
+        case kFloat4:
+        case kFloat8:
+            v.type = RawValue::Type::Real;
+            v.real = strtod(text, nullptr);
+            break;
+        case kNumeric:
+        case kBool: {
+            const QVariant converted = value(column);
+            if (converted.typeId() == QMetaType::LongLong) {
+                v.type = RawValue::Type::Integer;
+                v.integer = converted.toLongLong();
+            } else {
+                v.type = RawValue::Type::Real;
+                v.real = converted.toDouble();
+            }
+            break;
+        }
+        default:
+            v.type = RawValue::Type::Text;
+            v.text = QByteArrayView(text, PQgetlength(m_result, m_row, column));
+            break;
+        }
+        return v;
+    }
+
+    int changes() const override { return m_changes; }
+
+    QVariant lastInsertId() const override {
+        PGconn* connection = m_session.connection;
+        if (!connection)
+            return QVariant(qlonglong(0));
+        finishPulse(m_session);
+        // The value this session last drew from a key's sequence: the key of its last INSERT.
+        PGresult* result = PQexec(connection, "SELECT lastval()");
+        qlonglong id = 0;
+        if (result && PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+            id = strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
+        PQclear(result);
+        return QVariant(id);
+    }
+
+private:
+    bool holds(int column) const {
+        return m_result && m_row >= 0 && m_row < PQntuples(m_result) && column >= 0 &&
+               column < PQnfields(m_result) && !PQgetisnull(m_result, m_row, column);
+    }
+
+    Session& m_session;
+    QString m_text;
+    PGresult* m_result = nullptr;
+    int m_row = -1;
+    int m_changes = 0;
+};
+
+class Cancel final : public StatementStop {
+public:
+    explicit Cancel(PGcancel* handle) : m_handle(handle) {}
+    ~Cancel() override { PQfreeCancel(m_handle); }
+    void stop() override {
+        char reason[256];
+        PQcancel(m_handle, reason, int(sizeof reason));
+    }
+
+private:
+    PGcancel* m_handle;
+};
+
+} // namespace
 
 namespace postgresql {
 
 Status copyIn(const QSqlDatabase& db, const QString& table, const QString& columns, QByteArrayView rows,
               const QString& savepoint) {
-    Session& session = sessionOf(db);
-    if (!session.connection)
+    Session* found = sessionOf(db);
+    if (!found || !found->connection)
         return Status::failure(QStringLiteral("数据库未打开"));
+    Session& session = *found;
     if (session.waiting)
         return Status::failure(ErrorKind::Busy, QStringLiteral("正在等待数据库服务器的答复，请稍候再试"));
     if (isLost(session) || session.reconnecting)
@@ -381,102 +502,48 @@ Status copyIn(const QSqlDatabase& db, const QString& table, const QString& colum
 
 } // namespace postgresql
 
-sql::Step ServerStatements::next(sql::Query& q) {
-    if (!q.m_status.ok())
-        return sql::Step::Failed;
-    if (!q.m_prepared || q.m_done)
-        return sql::Step::End;
-    if (++q.m_row < PQntuples(resultOf(q, q.m_prepared)))
-        return sql::Step::Row;
-    q.m_done = true;
-    return sql::Step::End;
+namespace postgresql {
+
+ServerEngine::ServerEngine(QSqlDriver* driver, PGconn* connection) : Engine(driver) {
+    m_session.connection = connection;
 }
 
-QVariant ServerStatements::value(const sql::Query& q, int column) {
-    const PGresult* result = resultOf(q, q.m_prepared);
-    if (!result || q.m_row < 0 || q.m_row >= PQntuples(result) || column < 0 || column >= PQnfields(result) ||
-        PQgetisnull(result, q.m_row, column))
-        return QVariant();
-    const char* text = PQgetvalue(result, q.m_row, column);
-    const int length = PQgetlength(result, q.m_row, column);
-    switch (PQftype(result, column)) {
-    case kInt2:
-    case kInt4:
-    case kInt8:
-        return QVariant(qlonglong(strtoll(text, nullptr, 10)));
-    case kFloat4:
-    case kFloat8:
-        return QVariant(strtod(text, nullptr));
-    case kNumeric: {
-        // A sum of integers comes back as numeric; a whole one reads as the integer it is.
-        bool whole = false;
-        const qlonglong n = QByteArray::fromRawData(text, length).toLongLong(&whole);
-        return whole ? QVariant(n) : QVariant(strtod(text, nullptr));
-    }
-    case kBool:
-        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
-    default:
-        return QVariant(hemlun::utf8Text(QByteArrayView(text, length)));
-    }
+ServerEngine* ServerEngine::of(const QSqlDatabase& db) {
+    return qobject_cast<ServerEngine*>(Engine::of(db));
 }
 
-RawValue ServerStatements::raw(const sql::Query& q, int column) {
-    RawValue v;
-    const PGresult* result = resultOf(q, q.m_prepared);
-    if (!result || q.m_row < 0 || q.m_row >= PQntuples(result) || column < 0 || column >= PQnfields(result) ||
-        PQgetisnull(result, q.m_row, column))
-        return v;
-    const char* text = PQgetvalue(result, q.m_row, column);
-    switch (PQftype(result, column)) {
-    case kInt2:
-    case kInt4:
-    case kInt8:
-        v.type = RawValue::Type::Integer;
-        v.integer = strtoll(text, nullptr, 10);
-        break;
-    case kFloat4:
-    case kFloat8:
-        v.type = RawValue::Type::Real;
-        v.real = strtod(text, nullptr);
-        break;
-    case kNumeric:
-    case kBool: {
-        const QVariant converted = value(q, column);
-        if (converted.typeId() == QMetaType::LongLong) {
-            v.type = RawValue::Type::Integer;
-            v.integer = converted.toLongLong();
-        } else {
-            v.type = RawValue::Type::Real;
-            v.real = converted.toDouble();
-        }
-        break;
-    }
-    default:
-        v.type = RawValue::Type::Text;
-        v.text = QByteArrayView(text, PQgetlength(result, q.m_row, column));
-        break;
-    }
-    return v;
+Result<EngineStatement*> ServerEngine::take(const QString& text) {
+    return static_cast<EngineStatement*>(new ServerStatement(m_session, text));
 }
 
-QVariant ServerStatements::lastInsertId(const sql::Query& q) {
-    Session& session = sessionOf(q.m_db);
-    PGconn* connection = session.connection;
-    if (!connection)
-        return QVariant(qlonglong(0));
-    finishPulse(session);
-    // The value this session last drew from a key's sequence: the key of its last INSERT.
-    PGresult* result = PQexec(connection, "SELECT lastval()");
-    qlonglong id = 0;
-    if (result && PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
-        id = strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
-    PQclear(result);
-    return QVariant(id);
+void ServerEngine::giveBack(EngineStatement* statement) {
+    delete statement;
 }
 
-void ServerStatements::release(sql::Query& q) {
-    PQclear(resultOf(q, q.m_prepared));
-    q.m_prepared = nullptr;
-    q.m_row = -1;
-    q.m_done = true;
+void ServerEngine::closing() {
+    // The server forgets a connection's prepared statements when the connection closes.
+    m_session.statements.clear();
+    m_session.ranOnce.clear();
 }
+
+std::unique_ptr<StatementStop> ServerEngine::stopper() {
+    PGcancel* handle = m_session.connection ? PQgetCancel(m_session.connection) : nullptr;
+    if (!handle)
+        return nullptr;
+    return std::make_unique<Cancel>(handle);
+}
+
+const SqlDialect& ServerEngine::dialect() const {
+    return postgresql::dialect();
+}
+
+} // namespace postgresql
+
+namespace engines {
+
+Engine* attachServer(QSqlDriver* driver) {
+    PGconn* connection = postgresql::handleOf(driver);
+    return connection ? new postgresql::ServerEngine(driver, connection) : nullptr;
+}
+
+} // namespace engines

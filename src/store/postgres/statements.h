@@ -1,29 +1,11 @@
 #pragma once
 
 #include "base/result.h"
-#include "store/sqlquery.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
-// Statements on a PostgreSQL connection, run straight on libpq through the Qt driver's handle: each
-// statement text is prepared once per connection (its `?` marks numbered as the server wants) and
-// its result read whole.
-struct ServerStatements {
-    static Status exec(sql::Query& q, const QString& statement, const QVariantList& values);
-    static sql::Step next(sql::Query& q);
-    static QVariant value(const sql::Query& q, int column);
-    static RawValue raw(const sql::Query& q, int column);
-    static QVariant lastInsertId(const sql::Query& q);
-    static void release(sql::Query& q);
-};
-
 namespace postgresql {
-
-// Whether `db` runs on a PostgreSQL server (the Qt driver's handle is libpq's connection).
-bool isServerConnection(const QSqlDatabase& db);
-
-// Forgets the prepared statements of a connection; closing the connection calls this first.
-void dropPool(const QString& connectionName);
 
 // The kind of failure an SQLSTATE stands for.
 ErrorKind errorKind(const QByteArray& sqlstate);

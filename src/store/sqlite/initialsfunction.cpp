@@ -1,7 +1,7 @@
 #include "store/sqlite/initialsfunction.h"
 
 #include "base/pinyininitials.h"
-#include "store/sqlite/querycancel.h"
+#include "store/sqlite/statements.h"
 
 #include <sqlite3.h>
 
@@ -46,7 +46,7 @@ void initialsBegin(sqlite3_context* context, int, sqlite3_value** argv) {
 } // namespace
 
 Status registerInitials(const QSqlDatabase& db) {
-    sqlite3* handle = static_cast<sqlite3*>(interruptHandle(db));
+    sqlite3* handle = handleOf(db);
     if (!handle)
         return Status::failure(QStringLiteral("数据库连接不可用"));
     const int rc = sqlite3_create_function_v2(handle, "hemlun_initials_begin", 2,

@@ -4,11 +4,10 @@
 
 #include "store/schema.h"
 #include "store/sqlite/lockwait.h"
-#include "store/sqlite/querycancel.h"
+#include "store/sqlite/statements.h"
 #include "store/sqlite/initialsfunction.h"
 #include "store/sqlite/readingfunctions.h"
 #include "store/sqlite/schema.h"
-#include "store/sqlite/statements.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -175,7 +174,7 @@ Status createNew(const QString& path) {
             created = Status::failure(db.lastError().text());
         else
             created = createSchema(db);
-        sql::dropPool(name);
+        forgetStatements(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -197,9 +196,9 @@ Result<int> schemaVersion(QSqlDatabase db) {
 }
 
 void close(const QString& connectionName) {
-    sql::dropPool(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        forgetStatements(db);
         if (db.isOpen())
             db.close();
     }
@@ -225,7 +224,7 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
         return s;
 
     // Put back to the driver's own wait once the file is open.
-    LockWait wait(static_cast<sqlite3*>(interruptHandle(db)), busyTimeoutMs, stillWanted, kQtBusyTimeoutMs);
+    LockWait wait(handleOf(db), busyTimeoutMs, stillWanted, kQtBusyTimeoutMs);
     const auto unlessStopped = [&](Status s) {
         return wait.stopped() ? Status::failure(ErrorKind::Refused, QStringLiteral("已取消。")) : s;
     };

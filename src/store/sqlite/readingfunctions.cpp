@@ -1,7 +1,7 @@
 #include "store/sqlite/readingfunctions.h"
 
 #include "base/storedreading.h"
-#include "store/sqlite/querycancel.h"
+#include "store/sqlite/statements.h"
 
 #include <sqlite3.h>
 
@@ -139,7 +139,7 @@ void rate(sqlite3_context* context, int, sqlite3_value** argv) {
 } // namespace
 
 Status registerReadings(const QSqlDatabase& db) {
-    sqlite3* handle = static_cast<sqlite3*>(interruptHandle(db));
+    sqlite3* handle = handleOf(db);
     if (!handle)
         return Status::failure(QStringLiteral("数据库连接不可用"));
     using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
