@@ -8,9 +8,9 @@
 #include "generator.h"
 
 #include "store/database.h"
+#include "store/databasecopy.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
-#include "store/postgres/copy.h"
 
 #include <QAtomicInt>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 
 #include "store/connection.h"
 #include "store/database.h"
-#include "store/postgres/copy.h"
+#include "store/databasecopy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,8 +46,8 @@ inline bool fillServerOnce(const ConnectionDescription& d, const std::function<Q
         const QString path = sqlitePath();
         std::printf("copying the database to %s …\n", qPrintable(d.where()));
         auto source = Database::open(ConnectionDescription::sqliteFile(path));
-        Result<postgresql::Copied> copied =
-            source ? postgresql::copyInto(**source, d) : Result<postgresql::Copied>(source.status());
+        Result<databasecopy::Copied> copied =
+            source ? databasecopy::copyInto(**source, d) : Result<databasecopy::Copied>(source.status());
         if (!copied) {
             std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
             return false;

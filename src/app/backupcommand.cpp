@@ -46,15 +46,17 @@ Result<std::shared_ptr<Database>> openConfigured(const QString& dataFolder) {
     return commandrun::openDatabase(dataFolder, {});
 }
 
-bool onServer(const QString& dataFolder) {
+// Whether hemlun.ini names a database kept elsewhere than a file (a server's): the data folder's
+// DataBase.mdb is then not the data.
+bool keptElsewhere(const QString& dataFolder) {
     const Result<ConnectionDescription> where = datafolder::databaseDescription(dataFolder);
-    return where && where->backend == ConnectionDescription::Backend::Postgresql;
+    return where && where->file.isEmpty();
 }
 
 int runBackup(const QString& dataFolder, const QString& target, bool overwrite,
               const QString& programVersion) {
     const QString databasePath = QDir(dataFolder).filePath(datafolder::kDatabaseFile);
-    if (!onServer(dataFolder) && !QFileInfo::exists(databasePath))
+    if (!keptElsewhere(dataFolder) && !QFileInfo::exists(databasePath))
         return fail(2, QStringLiteral("数据文件夹“%1”中没有数据库，无可备份。").arg(native(dataFolder)));
     if (backupfolder::holdsBackup(target) && !overwrite)
         return fail(3, QStringLiteral("该文件夹已有备份：%1\n要覆盖请加 --overwrite。").arg(native(target)));
@@ -103,7 +105,7 @@ int runRestore(const QString& dataFolder, const QString& source, const QString& 
     const BackupJob job = jobOn(dataFolder, source, programVersion);
     auto db = openConfigured(dataFolder);
     QString damagedKept;
-    if (!db && db.is(ErrorKind::Damaged) && !onServer(dataFolder)) {
+    if (!db && db.is(ErrorKind::Damaged) && !keptElsewhere(dataFolder)) {
         // Checked before the damaged file is moved: a backup that would be refused leaves it in place.
         if (Status checked = restore::verify(job); !checked)
             return fail(restore::isRefusal(checked) ? 2 : 3, QStringLiteral("数据恢复失败：") + checked.error() +

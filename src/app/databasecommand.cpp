@@ -7,7 +7,7 @@
 #include "base/passwordrule.h"
 #include "store/accountroles.h"
 #include "store/database.h"
-#include "store/postgres/copy.h"
+#include "store/databasecopy.h"
 #include "store/userstore.h"
 
 #include <QDir>
@@ -163,7 +163,7 @@ int copy(ConnectionDescription target, const QString& fromFolder) {
         if (probe)
             target.password = (*probe)->description().password;
     }
-    Result<postgresql::Copied> copied = postgresql::copyInto(**source, target);
+    Result<databasecopy::Copied> copied = databasecopy::copyInto(**source, target);
     if (!copied) {
         if (copied.is(ErrorKind::Refused))
             return fail(kRefused, copied.error());

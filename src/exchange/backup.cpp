@@ -4,10 +4,9 @@
 #include "exchange/backupfolder.h"
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
-#include "store/postgres/snapshot.h"
+#include "store/engine.h"
 #include "store/printsettingsstore.h"
-#include "store/sqlite/snapshot.h"
-#include "store/tables.h"
+#include "store/snapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,52 +93,31 @@ Status writeManifest(const QString& path, const BackupManifest& manifest) {
                                .arg(native(path), filecopy::reason(errno, file.errorString())));
 }
 
-bool onServer(const Database& db) {
-    return db.description().backend == ConnectionDescription::Backend::Postgresql;
-}
-
-// The rows of the invoice database's own tables, leaving out those an engine keeps for itself.
-snapshot::TableCounts ownTables(const snapshot::TableCounts& counts) {
-    snapshot::TableCounts own;
-    for (const snapshot::TableRows& t : counts) {
-        if (std::any_of(tables::all().cbegin(), tables::all().cend(),
-                        [&](const tables::Table* table) { return table->name == t.table; }))
-            own.append(t);
-    }
-    std::sort(own.begin(), own.end(),
-              [](const snapshot::TableRows& a, const snapshot::TableRows& b) { return a.table < b.table; });
-    return own;
-}
-
-// How many bytes the copy of the database takes about.
-Result<qint64> databaseSize(const Database& live) {
-    if (onServer(live))
-        return postgresql::tableBytes(live);
-    return QFileInfo(live.path()).size();
-}
-
 // Writes one snapshot of the database into the file `temporary` (made empty beforehand) and gives
-// the row count of each table, read in the same transaction. The embedded file is copied page by
-// page; a server's content is written into a new database file of the embedded engine, so that
-// the backup restores on either.
+// the row count of each table the copy is checked by, read in the same transaction. The copy is a
+// database file of the embedded engine whichever engine keeps the data, so that the backup restores
+// on either.
 Status writeSnapshot(const Database& live, const BackupJob& r, const QString& temporary, qint64 databaseBytes,
                      snapshot::TableCounts* liveCounts) {
     const auto share = [&](qint64 done, qint64 all) {
         return !r.progress ||
                r.progress(datafolder::kDatabaseFile, all ? databaseBytes * done / all : 0, databaseBytes);
     };
-    if (!onServer(live))
-        return snapshot::copy(live.path(), temporary, r.busyTimeoutMs, liveCounts, share);
-    // The engine makes the file itself, beside the name, and gives it the name when complete.
-    QFile::remove(temporary);
-    postgresql::RowCounts rows;
-    if (Status s = postgresql::writeSnapshot(live, temporary, &rows, share); !s)
-        return s;
-    liveCounts->clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        liveCounts->append(snapshot::TableRows{it.key(), it.value()});
-    *liveCounts = ownTables(*liveCounts);
-    return Status::success();
+    return live.engine().writeSnapshot(live, temporary, r.busyTimeoutMs, liveCounts, share);
+}
+
+// The copy's row counts of the tables the live counts name, in their order.
+snapshot::TableCounts countsOfTables(const snapshot::TableCounts& copy, const snapshot::TableCounts& live) {
+    snapshot::TableCounts chosen;
+    for (const snapshot::TableRows& wanted : live) {
+        for (const snapshot::TableRows& t : copy) {
+            if (t.table == wanted.table) {
+                chosen.append(t);
+                break;
+            }
+        }
+    }
+    return chosen;
 }
 
 // Copies the database as one snapshot into `temporary`, checks the copy against the live counts and
@@ -165,8 +143,8 @@ Status copyDatabase(const Database& live, const BackupJob& r, const QString& tem
     const Result<filecopy::Fingerprint> hashed = print.get();
     if (!check)
         return copyFailed(check.error());
-    const snapshot::TableCounts copyCounts = onServer(live) ? ownTables(check->counts) : check->counts;
-    if (copyCounts != liveCounts)
+    // A copy of the server's content holds the embedded engine's own tables beside ours.
+    if (countsOfTables(check->counts, liveCounts) != liveCounts)
         return copyFailed(QStringLiteral("副本的记录数与当前数据不一致。"));
     if (!hashed)
         return writeFailed(hashed.error());
@@ -180,7 +158,7 @@ Status writeBackup(const Database& live, const BackupJob& r) {
     const QDir data(r.dataFolder);
     const QDir target(r.folder);
     // The templates are small beside the database: its size decides whether the backup fits.
-    const Result<qint64> size = databaseSize(live);
+    const Result<qint64> size = live.engine().contentBytes(live);
     if (!size)
         return writeFailed(QStringLiteral("数据库错误：") + size.error());
     const qint64 databaseBytes = *size;

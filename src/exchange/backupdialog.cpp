@@ -9,6 +9,7 @@
 #include "exchange/restore.h"
 #include "exchange/servermigration.h"
 #include "store/database.h"
+#include "store/engine.h"
 #include "ui/dialogs.h"
 #include "ui/namedwidgets.h"
 
@@ -52,10 +53,6 @@ Half half(QWidget* parent, const QString& frame, const QString& title, QLineEdit
     return {box, choose, run};
 }
 
-bool onServer(const Database& db) {
-    return db.description().backend == ConnectionDescription::Backend::Postgresql;
-}
-
 const QString kUnchangedServer = QStringLiteral("\n服务器数据库未作任何改动。");
 
 } // namespace
@@ -84,7 +81,7 @@ BackupDialog::BackupDialog(const Database& db, QString dataFolder, QString progr
                                 QStringLiteral("迁移到服务器数据库"), hint);
     for (const Half& part : {backup, restore, migration})
         layout->addWidget(part.box);
-    if (onServer(m_db)) {
+    if (m_db.engine().receivesCopies()) {
         hint->setText(QStringLiteral("把数据文件夹中的 DataBase.mdb 复制到服务器数据库（%1）。服务器数据库中"
                                      "须尚无发票、单位和商品等数据。")
                           .arg(m_db.description().where()));

@@ -7,10 +7,9 @@
 #include "exchange/backupmanifest.h"
 #include "exchange/filecopy.h"
 #include "exchange/sourcedatabase.h"
-#include "store/postgres/snapshot.h"
+#include "store/engine.h"
 #include "store/schema.h"
-#include "store/sqlite/schema.h"
-#include "store/sqlite/snapshot.h"
+#include "store/snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,20 +214,6 @@ Status writeFiles(const QString& source, const QString& dataFolder, const QVecto
     return Status::success();
 }
 
-bool onServer(const Database& db) {
-    return db.description().backend == ConnectionDescription::Backend::Postgresql;
-}
-
-// Replaces the server's content by the backup's database `file`, at schema version `version`, in
-// one transaction.
-Status replaceOnServer(const Database& live, const QString& file, int version, int busyTimeoutMs,
-                       const postgresql::Progress& progress) {
-    Result<std::shared_ptr<SourceDatabase>> source = openSource(file, version);
-    if (!source)
-        return source.status();
-    return postgresql::replaceContent(live, *(*source)->db, busyTimeoutMs, progress);
-}
-
 // Replaces the open database's content by the checked copy `source`, in one transaction: on failure
 // or a stop nothing has changed. `stopped` tells whether the progress asked to stop.
 Status replaceDatabase(const Database& live, const BackupJob& r, const QString& source, int version,
@@ -239,11 +224,18 @@ Status replaceDatabase(const Database& live, const BackupJob& r, const QString& 
     const auto share = [&](qint64 done, qint64 all) {
         return !r.progress || r.progress(datafolder::kDatabaseFile, all ? bytes * done / all : 0, bytes);
     };
-    const Status replaced = onServer(live) ? replaceOnServer(live, source, version, r.busyTimeoutMs, share)
-                                           : snapshot::replaceContent(live, source, r.busyTimeoutMs, share);
+    // An engine that reads rows rather than pages reads the copy opened at this program's version.
+    const auto openCopy = [&]() -> Result<std::shared_ptr<Database>> {
+        Result<std::shared_ptr<SourceDatabase>> opened = openSource(source, version);
+        if (!opened)
+            return opened.status();
+        std::shared_ptr<SourceDatabase> held = *opened;
+        return std::shared_ptr<Database>(held, held->db.get());
+    };
+    const Status replaced = live.engine().replaceContent(live, source, openCopy, r.busyTimeoutMs, share);
     if (replaced.ok() || replaced.is(ErrorKind::Busy))
         return replaced;
-    if (replaced.is(ErrorKind::Refused) && (stopped || !onServer(live)))
+    if (replaced.is(ErrorKind::Refused) && stopped)
         return refused(kStopped);
     if (replaced.is(ErrorKind::Refused))
         return replaced;
@@ -262,16 +254,10 @@ struct Checked {
 // What follows the database: bringing an older schema forward, the check of the row counts, the
 // files. Runs to its end: the data has changed already.
 Status completeRestore(const Database& live, const BackupJob& r, const Checked& checked) {
-    if (onServer(live)) {
-        // Brought forward and checked against the backup before the server committed it.
-    } else if (checked.inspection.schemaVersion < schema::kVersion) {
-        if (Status s = sqlite::migrateSchema(live.connection(), checked.inspection.schemaVersion); !s)
-            return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + s.error());
-    } else {
-        auto counts = snapshot::tableCounts(live);
-        if (!counts || *counts != checked.inspection.counts)
-            return Status::failure(ErrorKind::Io, QStringLiteral("恢复后的数据库与备份的记录数不一致。"));
-    }
+    if (Status s = live.engine().settleReplacedContent(live, checked.inspection.schemaVersion,
+                                                        checked.inspection.counts);
+        !s)
+        return s;
     if (Status s = writeFiles(checked.staging, r.dataFolder, checked.files, r.progress); !s)
         return Status::failure(ErrorKind::Io, s.error());
     return Status::success();

@@ -3,14 +3,14 @@
 #include "base/datafoldernames.h"
 #include "exchange/sourcedatabase.h"
 #include "store/database.h"
-#include "store/sqlite/snapshot.h"
+#include "store/snapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace servermigration {
 
-Result<postgresql::Copied> run(const Database& server, const BackupJob& job) {
+Result<databasecopy::Copied> run(const Database& server, const BackupJob& job) {
     const QString stopped = QStringLiteral("迁移已取消。");
     // Once stopped, every later question is answered the same.
     bool stop = false;
@@ -34,8 +34,8 @@ Result<postgresql::Copied> run(const Database& server, const BackupJob& job) {
     Result<std::shared_ptr<SourceDatabase>> source = openSource(file, inspected->schemaVersion);
     if (!source)
         return source.status();
-    Result<postgresql::Copied> copied =
-        postgresql::copyInto(*(*source)->db, server, [&](qint64 done, qint64 total) {
+    Result<databasecopy::Copied> copied =
+        databasecopy::copyInto(*(*source)->db, server, [&](qint64 done, qint64 total) {
             return goOn(datafolder::kDatabaseFile, done, total);
         });
     if (stop)

@@ -2,7 +2,7 @@
 
 #include "base/result.h"
 #include "exchange/backupjob.h"
-#include "store/postgres/copy.h"
+#include "store/databasecopy.h"
 
 class Database;
 
@@ -12,12 +12,12 @@ namespace servermigration {
 
 // Copies the DataBase.mdb of the folder `job.folder` into the server database `server`. The file
 // is checked first, never written: a sound database of ours, not newer than this program; an older
-// one is brought forward in a temporary copy. Then copied in one transaction (postgresql::copyInto).
+// one is brought forward in a temporary copy. Then copied in one transaction (databasecopy::copyInto).
 // `job.progress` hears "检查数据库" while the file is checked, then DataBase.mdb with the rows copied
 // of all; it may stop the work until the commit, which then fails as Refused ("迁移已取消。").
 // Refused, NotFound or Damaged when the file or the server is refused before anything is written;
 // any other failure has left nothing written either.
-Result<postgresql::Copied> run(const Database& server, const BackupJob& job);
+Result<databasecopy::Copied> run(const Database& server, const BackupJob& job);
 
 // Whether a failed migration was a refusal rather than a failure to write.
 inline bool isRefusal(const Status& outcome) {

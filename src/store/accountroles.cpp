@@ -1,13 +1,9 @@
 #include "store/accountroles.h"
 
 #include "store/database.h"
-#include "store/postgres/roles.h"
+#include "store/engine.h"
 
 namespace {
-
-bool onServer(const Database& db) {
-    return db.description().backend == ConnectionDescription::Backend::Postgresql;
-}
 
 Status noRoles() {
     return Status::failure(ErrorKind::Refused, QStringLiteral("本机数据库没有服务器账户。"));
@@ -16,35 +12,38 @@ Status noRoles() {
 } // namespace
 
 Result<bool> AccountRoles::inUse() const {
-    if (!onServer(m_db))
-        return false;
-    return postgresql::usesAccountRoles(m_db.connection());
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->inUse() : Result<bool>(false);
 }
 
 Status AccountRoles::setUp() {
-    return onServer(m_db) ? postgresql::setUpAccountRoles(m_db.connection()) : noRoles();
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->setUp() : noRoles();
 }
 
 Result<QVector<ServerAccount>> AccountRoles::list() const {
-    if (!onServer(m_db))
-        return noRoles();
-    return postgresql::roleAccounts(m_db.connection());
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->list() : Result<QVector<ServerAccount>>(noRoles());
 }
 
 Status AccountRoles::add(const QString& name, const QString& password, bool administrator) {
-    return onServer(m_db) ? postgresql::addRoleAccount(m_db.connection(), name, password, administrator) : noRoles();
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->add(name, password, administrator) : noRoles();
 }
 
 Status AccountRoles::rename(const QString& from, const QString& to) {
-    return onServer(m_db) ? postgresql::renameRoleAccount(m_db.connection(), from, to) : noRoles();
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->rename(from, to) : noRoles();
 }
 
 Status AccountRoles::setPassword(const QString& name, const QString& password) {
-    return onServer(m_db) ? postgresql::setRoleAccountPassword(m_db.connection(), name, password) : noRoles();
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->setPassword(name, password) : noRoles();
 }
 
 Status AccountRoles::remove(const QString& name) {
-    return onServer(m_db) ? postgresql::removeRoleAccount(m_db.connection(), name) : noRoles();
+    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
+    return roles ? roles->remove(name) : noRoles();
 }
 
 Result<bool> AccountRoles::isAdministrator(const QString& account) const {

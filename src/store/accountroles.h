@@ -13,7 +13,20 @@ struct ServerAccount {
     bool administrator = false;
 };
 
-// The accounts of a server database as login roles (see postgres/roles.h): who they are, and the
+// What an engine that keeps a database's accounts as the server's login roles does with them.
+class RoleKeeper {
+public:
+    virtual ~RoleKeeper() = default;
+    virtual Result<bool> inUse() = 0;
+    virtual Status setUp() = 0;
+    virtual Result<QVector<ServerAccount>> list() = 0;
+    virtual Status add(const QString& name, const QString& password, bool administrator) = 0;
+    virtual Status rename(const QString& from, const QString& to) = 0;
+    virtual Status setPassword(const QString& name, const QString& password) = 0;
+    virtual Status remove(const QString& name) = 0;
+};
+
+// The accounts of a server database as login roles (see the engine's RoleKeeper): who they are, and the
 // administrator's management of them. The server checks every right itself; the embedded file has
 // no such accounts.
 class AccountRoles {

@@ -1,12 +1,12 @@
 #include "store/changewatch.h"
 
 #include "store/database.h"
+#include "store/engine.h"
 
 ChangeWatch::ChangeWatch(const Database& db, QObject* parent) : QObject(parent), m_db(db) {
-    const bool onServer = db.description().backend == ConnectionDescription::Backend::Postgresql;
     // Within two seconds of another's commit the window shows it: the wait for the next look,
     // then the reading anew.
-    m_timer.setInterval(onServer ? 250 : 1000);
+    m_timer.setInterval(db.engine().changeWatching().lookEveryMs);
     connect(&m_timer, &QTimer::timeout, this, &ChangeWatch::look);
     m_timer.start();
     look(); // the mark to compare with; starts listening on the server
@@ -15,8 +15,7 @@ ChangeWatch::ChangeWatch(const Database& db, QObject* parent) : QObject(parent),
 void ChangeWatch::look() {
     const Result<qint64> mark = m_db.changeMark();
     if (!mark) {
-        const bool silent = mark.is(ErrorKind::Busy) &&
-                            m_db.description().backend == ConnectionDescription::Backend::Postgresql;
+        const bool silent = mark.is(ErrorKind::Busy) && m_db.engine().changeWatching().busyIsSilence;
         if (mark.status().is(ErrorKind::Io) && !m_lost) {
             m_lost = true;
             m_silent = false;

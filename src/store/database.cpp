@@ -1,15 +1,8 @@
 #include "store/database.h"
 
-#include "store/postgres/changes.h"
-#include "store/postgres/opening.h"
-#include "store/postgres/schema.h"
-#include "store/schema.h"
-#include "store/sqlite/changes.h"
-#include "store/sqlite/opening.h"
+#include "store/engine.h"
 
 #include <QAtomicInt>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -24,14 +17,15 @@ Database::Database(ConnectionDescription description, QString connectionName)
     : m_description(std::move(description)), m_connectionName(std::move(connectionName)) {}
 
 Database::~Database() {
-    switch (m_description.backend) {
-    case ConnectionDescription::Backend::Sqlite:
-        sqlite::close(m_connectionName);
-        break;
-    case ConnectionDescription::Backend::Postgresql:
-        postgresql::close(m_connectionName);
-        break;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        // Prepared statements hold the connection open: they go first.
+        if (Engine* engine = Engine::of(db))
+            engine->closing();
+        if (db.isOpen())
+            db.close();
     }
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 QSqlDatabase Database::connection() const {
@@ -45,80 +39,43 @@ Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& de
 
 Result<std::shared_ptr<Database>> Database::open(const ConnectionDescription& description, Creation creation,
                                                  const LockWait& wait, ForeignObjects foreign) {
-    const bool refuseForeign = foreign == ForeignObjects::Refuse;
     std::shared_ptr<Database> database(new Database(description, nextConnectionName()));
-    switch (description.backend) {
-    case ConnectionDescription::Backend::Sqlite: {
-        const bool missing = !QFileInfo::exists(description.file);
-        if (missing && creation == Creation::Never)
-            return Status::failure(
-                ErrorKind::NotFound,
-                QStringLiteral("数据库“%1”不存在。").arg(QDir::toNativeSeparators(description.file)));
-        if (Status s =
-                sqlite::open(description.file, database->m_connectionName, wait.timeoutMs, wait.stillWanted,
-                             refuseForeign);
-            !s)
-            return s;
-        database->m_created = missing;
-        break;
-    }
-    case ConnectionDescription::Backend::Postgresql: {
-        Result<postgresql::Opened> opened =
-            postgresql::open(description, database->m_connectionName, creation == Creation::IfMissing);
-        if (!opened)
-            return opened.status();
-        database->m_created = opened->created;
-        if (refuseForeign) {
-            Result<QVector<schema::ForeignObject>> found =
-                opened->foreign ? Result<QVector<schema::ForeignObject>>(*opened->foreign)
-                                : schema::foreignObjects(database->connection());
-            if (!found)
-                return Status::failure(QStringLiteral("无法读取数据库“%1”的结构：%2")
-                                           .arg(description.where(), found.error()));
-            if (!found->isEmpty())
-                return Status::failure(ErrorKind::Refused,
-                                       QStringLiteral("数据库“%1”%2，已拒绝打开。请删除它们或从备份恢复数据库。")
-                                           .arg(description.where(), schema::foreignObjectsText(*found)));
-        }
-        break;
-    }
-    }
+    engines::OpenRequest request;
+    request.connectionName = database->m_connectionName;
+    request.create = creation == Creation::IfMissing;
+    request.refuseForeign = foreign == ForeignObjects::Refuse;
+    request.lockWaitMs = wait.timeoutMs;
+    request.stillWanted = wait.stillWanted;
+    // The one place that knows which engines there are.
+    const auto openWith = description.backend == ConnectionDescription::Backend::Postgresql
+                              ? engines::openServer
+                              : engines::openEmbedded;
+    Result<bool> created = openWith(description, request);
+    if (!created)
+        return created.status();
+    database->m_created = *created;
+    database->m_engine = Engine::of(database->connection());
+    if (!database->m_engine)
+        return Status::failure(QStringLiteral("数据库未打开"));
     return database;
 }
 
 bool Database::inClearOverNetwork() const {
-    return m_description.backend == ConnectionDescription::Backend::Postgresql && !m_description.onThisComputer() &&
-           !postgresql::usesTls(connection());
+    return m_engine->inClearOverNetwork(m_description);
 }
 
 bool Database::wantsPassword(const Status& failure) {
-    return postgresql::wantsPassword(failure);
+    return engines::serverWantsPassword(failure);
 }
 
 bool Database::passwordRefused(const Status& failure) {
-    return postgresql::passwordRefused(failure);
+    return engines::serverRefusedPassword(failure);
 }
 
 Result<int> Database::schemaVersion() const {
-    switch (m_description.backend) {
-    case ConnectionDescription::Backend::Sqlite:
-        return sqlite::schemaVersion(connection());
-    case ConnectionDescription::Backend::Postgresql: {
-        Result<postgresql::Found> found = postgresql::inspect(connection());
-        if (!found)
-            return found.status();
-        return found->version;
-    }
-    }
-    return 0;
+    return m_engine->schemaVersion();
 }
 
 Result<qint64> Database::changeMark() const {
-    switch (m_description.backend) {
-    case ConnectionDescription::Backend::Sqlite:
-        return sqlite::changeMark(connection());
-    case ConnectionDescription::Backend::Postgresql:
-        return postgresql::changeMark(connection());
-    }
-    return 0;
+    return m_engine->changeMark();
 }

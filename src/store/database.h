@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class Engine;
+
 // The invoice database, opened from its connection description. On a PostgreSQL server an empty
 // database gets the schema; one of another program, or ours from a newer release, is refused. For
 // the embedded SQLite file
@@ -47,6 +49,8 @@ public:
                                                   ForeignObjects foreign = ForeignObjects::Refuse);
 
     QSqlDatabase connection() const;
+    // The engine that keeps the database, chosen when it was opened.
+    Engine& engine() const { return *m_engine; }
     const ConnectionDescription& description() const { return m_description; }
     // The database file of the embedded engine.
     const QString& path() const { return m_description.file; }
@@ -71,5 +75,6 @@ private:
 
     ConnectionDescription m_description;
     QString m_connectionName;
+    Engine* m_engine = nullptr; // belongs to the connection
     bool m_created = false;
 };

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "store/database.h"
-#include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
 
 #include <QByteArray>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ImportWriter;
 
 // Writes the rows of an imported workbook as they are read, in one write transaction: every row
 // or, when anything fails or the writer is dropped before commit(), none. Values come as the
@@ -26,11 +26,12 @@ public:
     using Values = std::vector<std::string_view>; // UTF-8, needed only for the call
 
     explicit ImportStore(const Database& db);
+    ~ImportStore();
 
     // Fails with "数据库错误：<reason>" when the transaction cannot begin.
     Status begin();
     // Whether rows are kept for send() rather than written at once.
-    bool sendsInBatches() const { return m_onServer; }
+    bool sendsInBatches() const;
 
     // A row of `table`: its columns without the row key and the row version, in stored order; a
     // date column is stored as yyyy-MM-dd when it reads as a date, else exactly as given. Fails
@@ -38,7 +39,7 @@ public:
     // Returns the new row's key (0 for a table without one, and for a row kept for send()).
     Result<qint64> append(const tables::Table& table, const Values& values);
     // What the rows kept for send() take.
-    qint64 heldBytes() const { return m_batch.size(); }
+    qint64 heldBytes() const;
     // Writes the rows kept so far.
     Status send();
 
@@ -57,20 +58,9 @@ public:
     Status commit();
 
 private:
-    sql::Query& preparedFor(const void* purpose);
-    Result<std::optional<qint64>> partyKey(const tables::Table& table, std::string_view name, std::string_view taxId);
-    Result<std::vector<qint64>> partyKeysOnServer(const tables::Table& table,
-                                                  const std::vector<std::vector<std::string>>& rows, qint64& added);
-    void keep(const tables::Table& table, const Values& values);
-
     QSqlDatabase m_db;
-    bool m_onServer = false;
+    std::unique_ptr<ImportWriter> m_writer; // the engine's
     std::optional<Transaction> m_transaction;
-    // Each table's insert and lookup, prepared at its first row and run again for the others.
-    std::map<const void*, std::unique_ptr<sql::Query>> m_queries;
     Values m_bound; // the values as bound, a date rewritten
     QByteArray m_date;
-    // The rows kept for send(), of one table, in COPY's text form.
-    const tables::Table* m_batchTable = nullptr;
-    QByteArray m_batch;
 };

@@ -1,12 +1,15 @@
 #include "store/printsettingsstore.h"
 
 #include "store/recordfields.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
 Result<QString> PrintSettingsStore::optionString() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY rowid LIMIT 1")); !s)
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 打印选项 FROM 打印选项 ORDER BY %1 LIMIT 1")
+                                    .arg(dialectOf(m_db).entryOrder()));
+        !s)
         return s;
     Result<std::optional<QString>> text = sql::firstRow(q, records::onlyText);
     if (!text)
@@ -30,8 +33,8 @@ Status PrintSettingsStore::setOptionString(const QString& value) {
 
 Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const {
     sql::Query q(m_db);
-    if (Status s = sql::exec(
-            q, QStringLiteral("SELECT %1 FROM 模板路径 ORDER BY rowid").arg(records::templateFolder().list()));
+    if (Status s = sql::exec(q, QStringLiteral("SELECT %1 FROM 模板路径 ORDER BY %2")
+                                    .arg(records::templateFolder().list(), dialectOf(m_db).entryOrder()));
         !s)
         return s;
     return sql::rows(q, [](const sql::Query& r) { return records::templateFolder().read(r); });
@@ -40,7 +43,8 @@ Result<QVector<TemplateFolder>> PrintSettingsStore::folders() const {
 Result<QString> PrintSettingsStore::selectedFolder() const {
     sql::Query q(m_db);
     if (Status s = sql::exec(
-            q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY rowid LIMIT 1"));
+            q, QStringLiteral("SELECT 模板名称 FROM 模板路径 WHERE 是否选择 = '1' ORDER BY %1 LIMIT 1")
+                   .arg(dialectOf(m_db).entryOrder()));
         !s)
         return s;
     Result<std::optional<QString>> text = sql::firstRow(q, records::onlyText);

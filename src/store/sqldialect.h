@@ -19,6 +19,8 @@ public:
     // Column definitions of a table: an integer key that is never reused after a delete, so the
     // order of entry stays the order of the key; text; a floating-point number; a 64-bit integer.
     virtual QString keyColumn(const QString& name) const = 0;
+    // What orders a table without a key by the entry of its rows.
+    virtual QString entryOrder() const = 0;
     virtual QString textType() const = 0;
     virtual QString numberType() const = 0;
     virtual QString integerType() const = 0;

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/recordmap.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 
 #include <QStringList>
@@ -15,9 +16,9 @@ namespace {
 // stop is heard soon and memory stays small.
 constexpr int kRowsPerPage = 5000;
 
-// The column rows are entered in order of: the key, or the engine's row number.
-QString orderColumn(const tables::Table& table) {
-    return table.hasKey() ? table.columns.first().name : QStringLiteral("rowid");
+// The column rows are entered in order of: the key, or the engine's entry order.
+QString orderColumn(const Database& source, const tables::Table& table) {
+    return table.hasKey() ? table.columns.first().name : dialectOf(source.connection()).entryOrder();
 }
 
 Status stopped() {
@@ -34,7 +35,7 @@ Result<qint64> copyRows(const Database& source, const Database& target, const ta
         marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
                                .arg(table.name, table.list(), marks.join(QLatin1Char(',')));
-    const QString order = orderColumn(table);
+    const QString order = orderColumn(source, table);
     // The order column is read last, whether or not it is one of the columns copied.
     const QString page = QStringLiteral("SELECT %1,%2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT %4")
                              .arg(table.list(), order, table.name)

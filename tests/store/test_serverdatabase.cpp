@@ -3,9 +3,9 @@
 #include "store/backupstation.h"
 #include "store/changewatch.h"
 #include "store/database.h"
+#include "store/databasecopy.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
-#include "store/postgres/copy.h"
 #include "store/postgres/statements.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(file.ok());
         QVERIFY(UserStore(**file).insert(account(QStringLiteral("李四"))).ok());
         QVERIFY(UserStore(**server).remove(UserStore(**server).list().value().first().id).ok());
-        Result<postgresql::Copied> copied = postgresql::copyInto(**file, **server);
+        Result<databasecopy::Copied> copied = databasecopy::copyInto(**file, **server);
         QVERIFY2(copied.ok(), qPrintable(copied.error()));
         QCOMPARE(UserStore(**server).list().value().first().name, QStringLiteral("李四"));
         QCOMPARE(passwords(**server), QStringList{QString()});

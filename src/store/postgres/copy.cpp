@@ -112,19 +112,4 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
     return copied;
 }
 
-Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
-                        const Progress& progress) {
-    auto db = Database::open(target, Database::Creation::IfMissing);
-    if (!db)
-        return db.status();
-    Result<Copied> copied = copyInto(source, **db, progress);
-    if (!copied && (*db)->created()) {
-        if (Status s = dropSchema((*db)->connection()); !s)
-            return Status::failure(copied.kind(),
-                                   copied.error() +
-                                       QStringLiteral("\n（为复制新建的数据表未能删除：%1）").arg(s.error()));
-    }
-    return copied;
-}
-
 } // namespace postgresql

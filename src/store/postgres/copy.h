@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "store/connection.h"
+#include "store/databasecopy.h"
 
 #include <QPair>
 #include <QVector>
@@ -15,14 +16,8 @@ struct Table;
 
 namespace postgresql {
 
-// Told the rows done and the rows in all; returning false stops the work, which then fails as
-// ErrorKind::Refused with nothing changed on the server.
-using Progress = std::function<bool(qint64 done, qint64 total)>;
-
-// What a copy moved: rows per table, in the order of tables::all().
-struct Copied {
-    QVector<QPair<QString, qint64>> rows;
-};
+using Progress = databasecopy::Progress;
+using Copied = databasecopy::Copied;
 
 // Copies every table of `source` (any engine) into `target`, a database on the server that holds
 // our schema and nothing else yet: only the default print options and template folder, and the
@@ -32,11 +27,6 @@ struct Copied {
 // column. Refused (nothing written) when the target already holds data, the source repeats an
 // invoice number (the server's unique index cannot take it) or `progress` stopped the copy.
 Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress = {});
-
-// The same into the server database `target` describes: set up first when empty, and emptied
-// again when the copy fails, so a failed copy leaves the database as it found it.
-Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
-                        const Progress& progress = {});
 
 // Copies `table` from `source` into the server database `target` (tablecopy::copyRows), moves its
 // key sequence forward past the copied keys (never back: see sequences.h) and checks the copy

@@ -3,7 +3,6 @@
 #include "store/postgres/guards.h"
 #include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
-#include "store/postgres/serverengine.h"
 #include "store/postgres/session.h"
 #include "store/postgres/sequences.h"
 #include "store/postgres/statements.h"
@@ -80,17 +79,6 @@ bool usesTls(QSqlDatabase db) {
 
 bool passwordRefused(const Status& failure) {
     return !failure.ok() && failure.is(ErrorKind::Refused) && failure.error().startsWith(kRefusedPassword);
-}
-
-void close(const QString& connectionName) {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (ServerEngine* engine = ServerEngine::of(db))
-            engine->closing();
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 Result<Opened> open(const ConnectionDescription& d, const QString& connectionName, bool create) {

@@ -21,11 +21,8 @@ struct Opened {
 // Connects to the database `description` names as the Qt SQL connection `connectionName` and
 // checks that it holds our schema; an empty database gets it when `create` is set. A database of
 // another program, or ours from a newer release, is refused untouched. A failed open leaves the
-// connection for close() to remove.
+// connection for the caller to remove.
 Result<Opened> open(const ConnectionDescription& description, const QString& connectionName, bool create);
-
-// Drops the connection's prepared statements, closes it and removes it.
-void close(const QString& connectionName);
 
 // Whether a failed open failed only for want of a password (none given, none in libpq's password
 // file): the caller may ask the operator for one and try again.

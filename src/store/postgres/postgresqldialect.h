@@ -4,11 +4,16 @@
 
 namespace postgresql {
 
+// The column a table without a key gets on the server to keep the order its rows were entered in,
+// as the embedded engine's implicit row number does (its name kept so that stored data opens).
+extern const QString kEntryOrderColumn;
+
 // PostgreSQL's answers: identity keys, text and double precision, lower() for case, strpos(),
 // FOR UPDATE.
 class Dialect final : public SqlDialect {
 public:
     QString keyColumn(const QString& name) const override;
+    QString entryOrder() const override;
     QString textType() const override;
     QString numberType() const override;
     QString integerType() const override;

@@ -504,7 +504,8 @@ Status copyIn(const QSqlDatabase& db, const QString& table, const QString& colum
 
 namespace postgresql {
 
-ServerEngine::ServerEngine(QSqlDriver* driver, PGconn* connection) : Engine(driver) {
+ServerEngine::ServerEngine(QSqlDriver* driver, const QString& connectionName, PGconn* connection)
+    : Engine(driver, connectionName) {
     m_session.connection = connection;
 }
 
@@ -541,9 +542,9 @@ const SqlDialect& ServerEngine::dialect() const {
 
 namespace engines {
 
-Engine* attachServer(QSqlDriver* driver) {
+Engine* attachServer(QSqlDriver* driver, const QString& connectionName) {
     PGconn* connection = postgresql::handleOf(driver);
-    return connection ? new postgresql::ServerEngine(driver, connection) : nullptr;
+    return connection ? new postgresql::ServerEngine(driver, connectionName, connection) : nullptr;
 }
 
 } // namespace engines

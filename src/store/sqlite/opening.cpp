@@ -195,16 +195,6 @@ Result<int> schemaVersion(QSqlDatabase db) {
     return query.value(0).toInt();
 }
 
-void close(const QString& connectionName) {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        forgetStatements(db);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName);
-}
-
 Status open(const QString& path, const QString& connectionName, int busyTimeoutMs,
             const std::function<bool()>& stillWanted, bool refuseForeign) {
     if (!QFileInfo::exists(path)) {

@@ -3,6 +3,10 @@
 
 namespace sqlite {
 
+QString Dialect::entryOrder() const {
+    return QStringLiteral("rowid"); // the engine's implicit row number
+}
+
 QString Dialect::keyColumn(const QString& name) const {
     return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
 }

@@ -8,6 +8,7 @@ namespace sqlite {
 class Dialect final : public SqlDialect {
 public:
     QString keyColumn(const QString& name) const override;
+    QString entryOrder() const override;
     QString textType() const override;
     QString numberType() const override;
     QString integerType() const override;

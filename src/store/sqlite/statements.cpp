@@ -1,6 +1,7 @@
 #include "store/sqlite/statements.h"
 
 #include "base/utf8text.h"
+#include "store/sqlite/embeddedengine.h"
 #include "store/sqlite/sqlitedialect.h"
 #include "store/sqlquery.h"
 
@@ -224,7 +225,8 @@ Status failure(sqlite3* handle) {
     return Status::failure(errorKind(code), failureText(handle, code));
 }
 
-EmbeddedEngine::EmbeddedEngine(QSqlDriver* driver, sqlite3* handle) : Engine(driver), m_handle(handle) {}
+EmbeddedEngine::EmbeddedEngine(QSqlDriver* driver, const QString& connectionName, sqlite3* handle)
+    : Engine(driver, connectionName), m_handle(handle) {}
 
 EmbeddedEngine::~EmbeddedEngine() {
     closing();
@@ -293,9 +295,9 @@ ErrorKind errorKind(int code) {
 
 namespace engines {
 
-Engine* attachEmbedded(QSqlDriver* driver) {
+Engine* attachEmbedded(QSqlDriver* driver, const QString& connectionName) {
     sqlite3* handle = sqlite::handleOf(driver);
-    return handle ? new sqlite::EmbeddedEngine(driver, handle) : nullptr;
+    return handle ? new sqlite::EmbeddedEngine(driver, connectionName, handle) : nullptr;
 }
 
 const SqlDialect& embeddedDialect() {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/engine.h"
+
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace sqlite {
+
+// The engine of an embedded file: statements stepped straight on the connection's handle, kept
+// prepared per statement text for their next run.
+class EmbeddedEngine final : public Engine {
+    Q_OBJECT
+public:
+    EmbeddedEngine(QSqlDriver* driver, const QString& connectionName, sqlite3* handle);
+    ~EmbeddedEngine() override;
+
+    // The engine of `db`, or null when `db` is not an open embedded connection.
+    static EmbeddedEngine* of(const QSqlDatabase& db);
+    sqlite3* handle() const { return m_handle; }
+
+    Result<EngineStatement*> take(const QString& text) override;
+    void giveBack(EngineStatement* statement) override;
+    void closing() override;
+    std::unique_ptr<StatementStop> stopper() override;
+    const SqlDialect& dialect() const override;
+
+    Result<int> schemaVersion() override;
+    Result<qint64> changeMark() override;
+    ChangeWatching changeWatching() const override;
+    bool inClearOverNetwork(const ConnectionDescription& where) const override;
+
+    Result<bool> claimBackupStation(const QString& station, bool chosen) override;
+    Status noteBackup(const QString& station) override;
+    std::unique_ptr<RoleKeeper> accountRoles() override;
+    bool receivesCopies() const override;
+    Result<databasecopy::Copied> receiveCopy(const Database& source, const Database& target,
+                                             const databasecopy::Progress& progress) override;
+    Status dropSchema() override;
+
+    Result<qint64> contentBytes(const Database& db) override;
+    Status writeSnapshot(const Database& live, const QString& file, int busyTimeoutMs,
+                         snapshot::TableCounts* counts, const snapshot::Progress& progress) override;
+    Status replaceContent(const Database& live, const QString& file, const SourceOpener& open,
+                          int busyTimeoutMs, const snapshot::Progress& progress) override;
+    Status settleReplacedContent(const Database& live, int copyVersion,
+                                 const snapshot::TableCounts& copyCounts) override;
+
+    std::unique_ptr<ImportWriter> importWriter() override;
+
+private:
+    sqlite3* m_handle;
+    // Statement text → statements prepared for it and not in use.
+    std::unordered_map<QString, std::vector<EngineStatement*>> m_idle;
+};
+
+} // namespace sqlite
