@@ -54,6 +54,21 @@ std::string textOf(const QVariant& value) {
     return value.toString().toStdString();
 }
 
+// Hands every remaining row of `q` to `take`; a failed step fails the whole read.
+template <typename Take> Status eachRow(sql::Query& q, Take take) {
+    for (;;) {
+        switch (q.next()) {
+        case sql::Step::Row:
+            take(std::as_const(q));
+            break;
+        case sql::Step::End:
+            return Status::success();
+        case sql::Step::Failed:
+            return q.status();
+        }
+    }
+}
+
 // The rows kept and sent in batches with COPY, and the parties and stored numbers looked for a
 // batch at a time: each statement costs a round trip to the server.
 class ServerImportWriter final : public ImportWriter {
@@ -99,14 +114,9 @@ public:
                 {textArray(std::vector<std::string_view>(numbers.cbegin(), numbers.cend()))});
             !s)
             return s;
-        for (;;) {
-            const sql::Step step = q.next();
-            if (step == sql::Step::Failed)
-                return q.status();
-            if (step == sql::Step::End)
-                return stored;
-            stored.push_back(textOf(q.value(0)));
-        }
+        if (Status s = eachRow(q, [&](const sql::Query& r) { stored.push_back(textOf(r.value(0))); }); !s)
+            return s;
+        return stored;
     }
 
     // The same in three statements whatever the number of parties: the stored keys of every name and
@@ -140,15 +150,12 @@ public:
                 {textArray(names), textArray(numbers)});
             !s)
             return s;
-        for (;;) {
-            const sql::Step step = q.next();
-            if (step == sql::Step::Failed)
-                return q.status();
-            if (step == sql::Step::End)
-                break;
-            if (!q.value(2).isNull())
-                keyOf[Identity{textOf(q.value(0)), textOf(q.value(1))}] = q.value(2).toLongLong();
-        }
+        const Status found = eachRow(q, [&](const sql::Query& r) {
+            if (!r.value(2).isNull())
+                keyOf[Identity{textOf(r.value(0)), textOf(r.value(1))}] = r.value(2).toLongLong();
+        });
+        if (!found)
+            return found;
         std::vector<std::vector<std::string_view>> newColumns(size_t(columns.size()));
         for (const std::vector<std::string>* row : firsts) {
             if (keyOf.at(Identity{row->at(0), row->at(1)}) != 0)
@@ -172,15 +179,12 @@ public:
                               values);
                 !s)
                 return s;
-            for (;;) {
-                const sql::Step step = q.next();
-                if (step == sql::Step::Failed)
-                    return q.status();
-                if (step == sql::Step::End)
-                    break;
-                keyOf[Identity{textOf(q.value(1)), textOf(q.value(2))}] = q.value(0).toLongLong();
+            const Status made = eachRow(q, [&](const sql::Query& r) {
+                keyOf[Identity{textOf(r.value(1)), textOf(r.value(2))}] = r.value(0).toLongLong();
                 ++added;
-            }
+            });
+            if (!made)
+                return made;
         }
         std::vector<qint64> keys;
         keys.reserve(rows.size());
