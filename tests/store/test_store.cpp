@@ -7,6 +7,7 @@
 #include "store/printsettingsstore.h"
 #include "store/schema.h"
 #include "store/sqlite/schema.h"
+#include "store/sqlquery.h"
 #include "store/userstore.h"
 
 #include <QFile>
@@ -700,6 +701,29 @@ private slots:
         }
         QVERIFY(!read.ok());
         QCOMPARE(read.error(), QStringLiteral("database disk image is malformed"));
+    }
+
+    // What the engine keeps for a connection (its prepared statements) goes with that connection:
+    // a connection opened under a name an earlier one had, closed without the program's own close,
+    // runs its statements on its own file.
+    void aConnectionNameUsedAgainReadsItsOwnFile() {
+        QTemporaryDir dir;
+        QStringList read;
+        for (const QString& file : {QStringLiteral("first"), QStringLiteral("second")}) {
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reused"));
+                raw.setDatabaseName(dir.filePath(file));
+                QVERIFY(raw.open());
+                QSqlQuery make(raw);
+                QVERIFY(make.exec(QStringLiteral("CREATE TABLE t(v TEXT)")));
+                QVERIFY(make.exec(QStringLiteral("INSERT INTO t VALUES('%1')").arg(file)));
+                const Result<QVariant> value = sql::singleValue(raw, QStringLiteral("SELECT v FROM t"));
+                QVERIFY2(value.ok(), qPrintable(value.error()));
+                read << value->toString();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("reused"));
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     }
 
     void partyPagesInTheAskedOrderWithABoundFilter() {
