@@ -14,7 +14,6 @@
 #include "store/calibrationstore.h"
 #include "store/database.h"
 #include "store/invoicequery.h"
-#include "store/voidstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,14 +162,8 @@ Result<report::Report> invoiceReport(const Request& request, const Database& dat
         return Status::failure(QStringLiteral("发票号“%1”不存在。").arg(request.number));
     printing::InvoicePrintData data = **invoice;
     data.printBackground = request.background;
-    // A voided invoice prints only as the copy for the file, marked 作废.
-    const Result<std::optional<VoidMark>> voided = VoidStore(database).markOf(data.invoiceNumber);
-    if (!voided)
-        return Status::failure(QStringLiteral("数据库错误：") + voided.error());
-    if (*voided) {
-        data.voidedCopy = true;
+    if (data.voidedCopy)
         err() << QStringLiteral("发票号%1已作废，打印的是标有“作废”的存档副本。").arg(data.invoiceNumber) << Qt::endl;
-    }
 
     // The same folder the main window prints from: the chosen one, or the default when none is.
     Result<QString> templateFolder = printing::storedTemplateFolderName(database);

@@ -56,6 +56,8 @@ Result<report::Report> BatchPrint::report(const QString& number) {
     if (!report)
         return report;
     fillInvoice(report.value(), data, m_flags, InvoiceJobKind::PrintOne);
+    if (data.voidedCopy)
+        report.value().warn(QStringLiteral("已作废，打印的是标有“作废”的存档副本。"));
     if (needsTooManyLinesQuestion(data))
         report.value().warn(QStringLiteral("发票共有%1行商品，只打印前8行；全部商品请打印销货清单。")
                          .arg(data.lines.size()));

@@ -7,6 +7,7 @@
 #include "printing/templatefolders.h"
 #include "store/invoicestore.h"
 #include "store/printsettingsstore.h"
+#include "store/voidstore.h"
 #include "store/recordfields.h"
 
 namespace printing {
@@ -88,7 +89,13 @@ Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const 
         return invoice.status();
     if (!invoice->has_value())
         return std::optional<InvoicePrintData>();
-    return std::optional<InvoicePrintData>(invoicePrintData(**invoice));
+    InvoicePrintData data = invoicePrintData(**invoice);
+    // A voided invoice prints only as the copy for the file, marked 作废.
+    const Result<std::optional<VoidMark>> voided = VoidStore(db).markOf(number);
+    if (!voided)
+        return voided.status();
+    data.voidedCopy = voided->has_value();
+    return std::optional<InvoicePrintData>(std::move(data));
 }
 
 Result<QVector<report::DetailRow>> storedLineRows(const Database& db, const QString& number) {

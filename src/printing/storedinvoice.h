@@ -18,8 +18,8 @@ namespace printing {
 // is made: the window gives its invoice as it stands, saved or not, the command line the stored one.
 InvoicePrintData invoicePrintData(const StoredInvoice& invoice, const PrintChoices& choices = {});
 
-// The stored invoice `number` as invoicePrintData gives it, with the choices the form starts with;
-// nullopt when no such invoice.
+// The stored invoice `number` as invoicePrintData gives it, with the choices the form starts with,
+// marked as the copy for the file when it was voided; nullopt when no such invoice.
 Result<std::optional<InvoicePrintData>> storedInvoice(const Database& db, const QString& number);
 
 // The stored lines of invoice `number` as sales-list rows, keyed by column name; read with the

@@ -252,6 +252,39 @@ private slots:
 #endif
     }
 
+    // A voided invoice prints only as the copy for the file, 作废 across the page, alone or in a range,
+    // and standard error says so.
+    void aVoidedInvoicePrintsAsTheCopyMarkedVoided() {
+#ifndef Q_OS_UNIX
+        QSKIP("standard error is captured through its file descriptor");
+#else
+        QTemporaryDir home;
+        fillDataFolder(home.path());
+        QVERIFY(changeStoredData(home.path(),
+                                 QStringLiteral("INSERT INTO 作废发票(发票号, 作废原因, 作废账户, 作废工作站, 作废时间) "
+                                                "VALUES(?, '退货', 'admin', 'pc', '2026-03-09T10:00:00')"),
+                                 m_number));
+        const QString one = home.filePath(QStringLiteral("one.pdf"));
+        const QString range = home.filePath(QStringLiteral("range.pdf"));
+        QString said;
+        QCOMPARE(runCapturingStderr({"print", "invoice", m_number, "--pdf", one}, home.path(), said), 0);
+        QVERIFY2(said.contains(QStringLiteral("发票号%1已作废，打印的是标有“作废”的存档副本。").arg(m_number)),
+                 qPrintable(said));
+        QCOMPARE(runCapturingStderr({"print", "invoices", "--from-number", m_number, "--to-number", m_number,
+                                     "--pdf", range},
+                                    home.path(), said),
+                 0);
+        QVERIFY2(said.contains(QStringLiteral("发票%1：已作废，打印的是标有“作废”的存档副本。").arg(m_number)),
+                 qPrintable(said));
+        if (!pdftools::has(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        for (const QString& out : {one, range}) {
+            const QString text = pdftools::pageText(out, 1);
+            QVERIFY2(text.contains(QStringLiteral("作废")) && text.contains(m_number), qPrintable(text));
+        }
+#endif
+    }
+
     // One document, one page per invoice, in number order whatever the order of entry; the range's
     // ends are included and what lies outside is left out.
     void invoicesInOneDocumentInNumberOrder_data() {
