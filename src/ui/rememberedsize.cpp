@@ -11,11 +11,12 @@ void RememberedSize::attach(QWidget* window, const QString& settingsFile, const 
     auto* remembered = new RememberedSize(window, settingsFile, key);
     window->installEventFilter(remembered);
     const QSize saved = QSettings(settingsFile, QSettings::IniFormat).value(key).toSize();
-    if (!saved.isValid())
+    // Nothing saved: the size the window gave itself, which a small or scaled screen may not hold.
+    if (!saved.isValid() && !window->testAttribute(Qt::WA_Resized))
         return;
-    QSize room = saved;
+    QSize room = saved.isValid() ? saved : window->size();
     if (const QScreen* screen = window->screen())
-        room = saved.boundedTo(screen->availableSize());
+        room = room.boundedTo(screen->availableSize());
     window->resize(room.expandedTo(window->minimumSize()));
 }
 
