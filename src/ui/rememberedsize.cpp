@@ -11,12 +11,11 @@ void RememberedSize::attach(QWidget* window, const QString& settingsFile, const 
     auto* remembered = new RememberedSize(window, settingsFile, key);
     window->installEventFilter(remembered);
     const QSize saved = QSettings(settingsFile, QSettings::IniFormat).value(key).toSize();
-    // Nothing saved: the size the window gave itself, which a small or scaled screen may not hold.
-    if (!saved.isValid() && !window->testAttribute(Qt::WA_Resized))
+    if (!saved.isValid())
         return;
-    QSize room = saved.isValid() ? saved : window->size();
+    QSize room = saved;
     if (const QScreen* screen = window->screen())
-        room = room.boundedTo(screen->availableSize());
+        room = saved.boundedTo(screen->availableSize());
     window->resize(room.expandedTo(window->minimumSize()));
 }
 
