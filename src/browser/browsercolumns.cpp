@@ -6,14 +6,24 @@ namespace browsercolumns {
 
 const QStringList& invoiceHeaders() {
     static const QStringList headers = {
-        QStringLiteral("发票号"),      QStringLiteral("校验码"),     QStringLiteral("开票日期"),
-        QStringLiteral("地区代码"),    QStringLiteral("不含税总额"), QStringLiteral("总税额"),
-        QStringLiteral("总金额"),      QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
-        QStringLiteral("版本号"),      QStringLiteral("收款人"),     QStringLiteral("复核"),
-        QStringLiteral("开票人"),      QStringLiteral("备注1"),      QStringLiteral("备注2"),
-        QStringLiteral("备注3"),       QStringLiteral("备注4"),      QStringLiteral("销货单位名称"),
-        QStringLiteral("购货单位名称")};
+        QStringLiteral("发票号"),       QStringLiteral("校验码"),     QStringLiteral("开票日期"),
+        QStringLiteral("地区代码"),     QStringLiteral("不含税总额"), QStringLiteral("总税额"),
+        QStringLiteral("总金额"),       QStringLiteral("销货ID"),     QStringLiteral("购货ID"),
+        QStringLiteral("版本号"),       QStringLiteral("收款人"),     QStringLiteral("复核"),
+        QStringLiteral("开票人"),       QStringLiteral("备注1"),      QStringLiteral("备注2"),
+        QStringLiteral("备注3"),        QStringLiteral("备注4"),      QStringLiteral("销货单位名称"),
+        QStringLiteral("购货单位名称"), QStringLiteral("状态")};
     return headers;
+}
+
+QString statusText(InvoiceStatus status) {
+    switch (status) {
+    case InvoiceStatus::Voided:
+        return QStringLiteral("作废");
+    case InvoiceStatus::Normal:
+        break;
+    }
+    return QStringLiteral("正常");
 }
 
 QString shownAmount(const QString& stored) {
@@ -65,6 +75,8 @@ QString invoiceText(const InvoiceListRow& row, InvoiceColumn column) {
         return row.sellerName;
     case InvoiceColumn::BuyerName:
         return row.buyerName;
+    case InvoiceColumn::Status:
+        return statusText(row.status);
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "browser/invoicesearchbox.h"
 
 #include "base/daterangepreset.h"
+#include "browser/browsercolumns.h"
 #include "browser/listsummary.h"
 #include "ui/numberinput.h"
 
@@ -25,6 +26,9 @@ constexpr DateRangePreset kPresets[] = {DateRangePreset::ThisMonth,   DateRangeP
                                         DateRangePreset::ThisQuarter, DateRangePreset::LastQuarter,
                                         DateRangePreset::ThisYear,    DateRangePreset::LastYear,
                                         DateRangePreset::Custom};
+
+// The status filter's entries, in its order: 全部 first, which narrows nothing.
+const std::optional<InvoiceStatus> kStatuses[] = {std::nullopt, InvoiceStatus::Normal, InvoiceStatus::Voided};
 
 int indexOf(DateRangePreset preset) {
     for (int i = 0; i < int(std::size(kPresets)); ++i)
@@ -92,6 +96,11 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
     m_seller = makeText(QStringLiteral("销货单位"), QStringLiteral("名称中含有的文字，空为不限"));
     m_totalFrom = makeAmount(QStringLiteral("总金额从"));
     m_totalTo = makeAmount(QStringLiteral("总金额至"));
+    m_status = new QComboBox;
+    m_status->setObjectName(QStringLiteral("状态"));
+    m_status->setAccessibleName(QStringLiteral("状态"));
+    for (const std::optional<InvoiceStatus>& status : kStatuses)
+        m_status->addItem(status ? browsercolumns::statusText(*status) : QStringLiteral("全部"));
 
     auto* first = new QHBoxLayout;
     first->addWidget(new QLabel(QStringLiteral("发票号：")));
@@ -116,6 +125,9 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
     second->addWidget(m_totalFrom, 1);
     second->addWidget(new QLabel(QStringLiteral("至")));
     second->addWidget(m_totalTo, 1);
+    second->addSpacing(16);
+    second->addWidget(new QLabel(QStringLiteral("状态：")));
+    second->addWidget(m_status);
     auto* rows = new QVBoxLayout(this);
     rows->addLayout(first);
     rows->addLayout(second);
@@ -134,6 +146,7 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
         applyDateCheck();
         changed();
     });
+    connect(m_status, &QComboBox::currentIndexChanged, this, &InvoiceSearchBox::changed);
     connect(m_period, &QComboBox::activated, this, [this] {
         presetChosen();
         changed();
@@ -161,6 +174,7 @@ InvoiceFilter InvoiceSearchBox::filter() const {
     f.sellerContains = m_seller->text().trimmed();
     f.totalFromCents = listsummary::typedCents(m_totalFrom->text());
     f.totalToCents = listsummary::typedCents(m_totalTo->text());
+    f.status = kStatuses[qBound(0, m_status->currentIndex(), int(std::size(kStatuses)) - 1)];
     return f;
 }
 

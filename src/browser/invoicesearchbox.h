@@ -12,8 +12,8 @@ class QDateEdit;
 class QLineEdit;
 
 // The search conditions of the invoice browser: the number (any part of it), the invoice dates by a
-// named range or typed, the buyer's and the seller's name, and the total from … to. Each change asks
-// for the list again once typing pauses; Enter in a field asks at once.
+// named range or typed, the buyer's and the seller's name, the total from … to, and the status.
+// Each change asks for the list again once typing pauses; Enter in a field asks at once.
 class InvoiceSearchBox : public QGroupBox // Frame1
 {
     Q_OBJECT
@@ -59,4 +59,5 @@ private:
     QLineEdit* m_seller = nullptr;
     QLineEdit* m_totalFrom = nullptr;
     QLineEdit* m_totalTo = nullptr;
+    QComboBox* m_status = nullptr;
 };

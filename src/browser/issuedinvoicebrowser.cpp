@@ -41,9 +41,12 @@ InvoiceListModel::Columns invoiceColumns() {
     InvoiceListModel::Columns columns;
     for (int i = 0; i < kInvoiceListColumnCount; ++i) {
         const auto column = InvoiceColumn(i);
+        // The status comes from the marks, whose order no index keeps: the filter narrows by it.
+        const std::optional<InvoiceColumn> sortBy =
+            column == InvoiceColumn::Status ? std::nullopt : std::optional<InvoiceColumn>(column);
         columns.append({browsercolumns::invoiceHeaders().at(i),
                         [column](const InvoiceListRow& r) { return browsercolumns::invoiceText(r, column); },
-                        column, browsercolumns::invoiceAlignment(column)});
+                        sortBy, browsercolumns::invoiceAlignment(column)});
     }
     return columns;
 }
@@ -106,20 +109,22 @@ void IssuedInvoiceBrowser::buildControls() {
     auto source = std::make_unique<InvoiceListSource>(InvoiceQuery(m_db));
     m_source = source.get();
     m_model = new InvoiceListModel(std::move(source), invoiceColumns(), this);
+    m_model->setDimmed([](const InvoiceListRow& r) { return r.status == InvoiceStatus::Voided; });
     m_invoices->setModel(m_model);
     QHeaderView* header = m_invoices->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(InvoiceColumn::Number), Qt::DescendingOrder); // the list's own order
-    const QList<int> widths{90, 170, 90, 80,  130, 120, 130, 60,  60, 55,
-                            65, 65,  65, 140, 140, 140, 140, 180, 180};
+    const QList<int> widths{90, 170, 90, 80,  130, 120, 130, 60,  60,  55,
+                            65, 65,  65, 140, 140, 140, 140, 180, 180, 50};
     for (int i = 0; i < widths.size(); ++i)
         m_invoices->setColumnWidth(i, widths[i]);
     // The names stand beside the date, where the eye looks for whom an invoice was for.
     // (moveSection takes places on screen: the first move has shifted where the seller's name is.)
     header->moveSection(header->visualIndex(int(InvoiceColumn::BuyerName)), int(InvoiceColumn::Date) + 1);
     header->moveSection(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
+    header->moveSection(header->visualIndex(int(InvoiceColumn::Status)), int(InvoiceColumn::Date) + 3);
     // The parties' keys mean nothing to the operator: their names stand beside the date.
     header->hideSection(int(InvoiceColumn::SellerId));
     header->hideSection(int(InvoiceColumn::BuyerId));
@@ -322,7 +327,7 @@ void IssuedInvoiceBrowser::showSelectionSums() {
         sums = m_sums; // every row: the sums the database gave, without reading every row
     } else {
         for (int row : rows)
-            listsummary::add(sums, m_model->record(row).header);
+            listsummary::add(sums, m_model->record(row));
     }
     m_selectionSummary->setText(listsummary::selectionText(sums));
 }

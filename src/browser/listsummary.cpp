@@ -28,25 +28,36 @@ qint64 cents(const QString& amount) {
 }
 } // namespace
 
-void add(InvoiceListSums& sums, const InvoiceHeader& h) {
+void add(InvoiceListSums& sums, const InvoiceListRow& row) {
     ++sums.count;
+    if (row.status == InvoiceStatus::Voided) {
+        ++sums.voided;
+        return;
+    }
+    const InvoiceHeader& h = row.header;
     sums.netCents += cents(h.totalNet);
     sums.taxCents += cents(h.totalTax);
     sums.totalCents += cents(h.total);
 }
 
+namespace {
+QString voidedNote(const InvoiceListSums& sums) {
+    return sums.voided > 0 ? QStringLiteral("（其中作废%1张，未计入金额）").arg(sums.voided) : QString();
+}
+} // namespace
+
 QString text(const InvoiceListSums& sums) {
-    const QString voided =
-        sums.voided > 0 ? QStringLiteral("（其中作废%1张，未计入金额）").arg(sums.voided) : QString();
     return QStringLiteral("共%1张发票%2　　不含税总额：%3　　总税额：%4　　总金额：%5")
         .arg(sums.count)
-        .arg(voided, centsText(sums.netCents), centsText(sums.taxCents), centsText(sums.totalCents));
+        .arg(voidedNote(sums), centsText(sums.netCents), centsText(sums.taxCents),
+             centsText(sums.totalCents));
 }
 
 QString selectionText(const InvoiceListSums& sums) {
-    return QStringLiteral("选中合计：%1张　不含税总额：%2　总税额：%3　总金额：%4")
+    return QStringLiteral("选中合计：%1张%2　不含税总额：%3　总税额：%4　总金额：%5")
         .arg(sums.count)
-        .arg(centsText(sums.netCents), centsText(sums.taxCents), centsText(sums.totalCents));
+        .arg(voidedNote(sums), centsText(sums.netCents), centsText(sums.taxCents),
+             centsText(sums.totalCents));
 }
 
 } // namespace listsummary

@@ -16,13 +16,14 @@ QString centsText(qint64 cents);
 // field or one that holds no amount yet ("-", ".") or more than two decimals.
 std::optional<qint64> typedCents(const QString& text);
 
-// Counts `h` into `sums`, each amount rounded to the cent as the database's sums round it.
-void add(InvoiceListSums& sums, const InvoiceHeader& h);
+// Counts `row` into `sums`, each amount rounded to the cent as the database's sums round it; a
+// voided invoice is counted as such and adds no amount.
+void add(InvoiceListSums& sums, const InvoiceListRow& row);
 
-// "共N张发票　不含税总额：… 总税额：… 总金额：…".
+// "共N张发票　不含税总额：… 总税额：… 总金额：…", the voided ones said after the count.
 QString text(const InvoiceListSums& sums);
 
-// "选中合计：N张　不含税总额：… 总税额：… 总金额：…".
+// "选中合计：N张　不含税总额：… 总税额：… 总金额：…", the same way.
 QString selectionText(const InvoiceListSums& sums);
 
 } // namespace listsummary

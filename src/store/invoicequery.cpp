@@ -50,6 +50,8 @@ QString totalCents() {
     return QStringLiteral("CASE WHEN 总金额 IS NOT NULL THEN %1 END").arg(amountInCents(QStringLiteral("总金额")));
 }
 
+const QString kNumber = QStringLiteral("主信息.发票号");
+
 // A WHERE clause made of fixed text with a placeholder per condition, and the values bound to them.
 struct Condition {
     QString clause;
@@ -113,6 +115,8 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
         parts << totalCents() + QStringLiteral(" <= ?");
         c.values << *filter.totalToCents;
     }
+    if (filter.status)
+        parts << invoicestatus::is(*filter.status, kNumber);
     if (!parts.isEmpty())
         c.clause = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return c;
@@ -172,18 +176,18 @@ QString selectHeaders(const Condition& c, const InvoiceOrder& order, const SqlDi
 
 // The sum of a money column in whole cents, each invoice read to the cent first.
 // A voided invoice is listed but adds nothing to the sums.
-const QString kVoided = QStringLiteral("EXISTS (SELECT 1 FROM 作废发票 v WHERE v.发票号 = 主信息.发票号)");
-
 QString centsSum(const QString& column) {
-    return QStringLiteral("sum(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(kVoided, amountInCents(column));
+    return QStringLiteral("sum(CASE WHEN %1 THEN NULL ELSE %2 END)")
+        .arg(invoicestatus::voided(kNumber), amountInCents(column));
 }
 
-// A row of the invoice list: the header, the two party names, then the sort value the next page
-// seeks from. Every way of listing puts them in this one layout.
+// A row of the invoice list: the header, the two party names, the status, then the sort value the
+// next page seeks from. Every way of listing puts them in this one layout.
 class ListColumns {
 public:
     ListColumns(const QString& seller, const QString& buyer, const QString& value)
-        : m_sellerName(m_list.add(seller)), m_buyerName(m_list.add(buyer)), m_value(m_list.add(value)) {}
+        : m_sellerName(m_list.add(seller)), m_buyerName(m_list.add(buyer)),
+          m_status(m_list.add(invoicestatus::code(kNumber))), m_value(m_list.add(value)) {}
     QString select() const { return QStringLiteral("SELECT ") + m_list.text(); }
     SeekRow<InvoiceListRow> read(const sql::Query& q) const {
         SeekRow<InvoiceListRow> r;
@@ -191,6 +195,7 @@ public:
         r.record.id = r.record.header.id;
         r.record.sellerName = m_sellerName.text(q);
         r.record.buyerName = m_buyerName.text(q);
+        r.record.status = invoicestatus::fromCode(m_status.integer(q));
         r.value = m_value.value(q);
         return r;
     }
@@ -198,7 +203,7 @@ public:
 private:
     records::SelectList m_list;
     records::Placed<InvoiceHeader> m_header = m_list.add(records::invoiceHeader());
-    records::PlacedValue m_sellerName, m_buyerName, m_value;
+    records::PlacedValue m_sellerName, m_buyerName, m_status, m_value;
 };
 
 } // namespace
@@ -231,7 +236,8 @@ Result<InvoiceListSums> InvoiceQuery::sums(const InvoiceFilter& filter) const {
     const records::PlacedValue tax = columns.add(centsSum(QStringLiteral("总税额")));
     const records::PlacedValue total = columns.add(centsSum(QStringLiteral("总金额")));
     const records::PlacedValue voided =
-        columns.add(QStringLiteral("sum(CASE WHEN ") + kVoided + QStringLiteral(" THEN 1 ELSE 0 END)"));
+        columns.add(QStringLiteral("sum(CASE WHEN ") + invoicestatus::voided(kNumber) +
+                    QStringLiteral(" THEN 1 ELSE 0 END)"));
     sql::Query q(m_db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.text() + QStringLiteral(" FROM 主信息") + c.clause,
                              c.values);

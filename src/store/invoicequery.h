@@ -3,6 +3,7 @@
 #include "base/listorder.h"
 #include "base/listseek.h"
 #include "store/database.h"
+#include "store/invoicestatus.h"
 #include "store/rawvalue.h"
 #include "store/records.h"
 
@@ -27,6 +28,7 @@ struct InvoiceFilter {
     // round it.
     std::optional<qint64> totalFromCents;
     std::optional<qint64> totalToCents;
+    std::optional<InvoiceStatus> status; // unset: every status
 };
 
 // The listed columns of 主信息, in the order the invoice list and the workbook show them.
@@ -51,11 +53,13 @@ enum class InvoiceColumn {
     // Looked up in the party tables by 销货ID and 购货ID; empty when the key names no party.
     SellerName,
     BuyerName,
+    // 正常 or 作废, from the marks; the list does not sort by it.
+    Status,
 };
 // The columns of 主信息 itself (Number … Remark4), as the workbook and the import lay them out.
 inline constexpr int kInvoiceColumnCount = 17;
-// Those and the two party names, as the invoice list shows them.
-inline constexpr int kInvoiceListColumnCount = 19;
+// Those, the two party names and the status, as the invoice list shows them.
+inline constexpr int kInvoiceListColumnCount = 20;
 
 // One row of the invoice list: the invoice as stored and the names its party keys point to.
 struct InvoiceListRow {
@@ -63,6 +67,7 @@ struct InvoiceListRow {
     InvoiceHeader header;
     QString sellerName; // 销货单位.X_名称
     QString buyerName;  // 购货单位.G_名称
+    InvoiceStatus status = InvoiceStatus::Normal;
 };
 
 // No order given: the invoice list's own, newest number first.
@@ -70,7 +75,8 @@ using InvoiceOrder = std::optional<ListOrder<InvoiceColumn>>;
 
 // The number of listed invoices and their totals, each summed in whole cents (every invoice's total
 // rounded to the cent first), so the sums are exact and match the two-decimal amounts on screen.
-// Voided invoices are counted among the listed but add nothing to the totals.
+// Voided invoices are counted among the listed but add nothing to the totals
+// (invoicestatus::notVoided).
 struct InvoiceListSums {
     qint64 count = 0;
     qint64 voided = 0; // of `count`, those voided

@@ -1,5 +1,6 @@
 #include "store/statsqueries.h"
 
+#include "store/invoicestatus.h"
 #include "store/recordmap.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
@@ -66,9 +67,6 @@ const QString kLines = QStringLiteral(" FROM 开出商品明细 l JOIN 主信息
 const QString kFirstOfNumber =
     QStringLiteral("NOT EXISTS (SELECT 1 FROM 主信息 r WHERE r.发票号 = h.发票号 AND r.ID < h.ID)");
 
-// A voided invoice is kept as a record but counts in no sum.
-const QString kVoided = QStringLiteral("EXISTS (SELECT 1 FROM 作废发票 v WHERE v.发票号 = h.发票号)");
-
 enum class Voided { LeftOut, Only };
 
 // The WHERE clause over 主信息 h, voided invoices left out (or, to count them, only those). A date range
@@ -76,7 +74,10 @@ enum class Voided { LeftOut, Only };
 // set of keys the engine then reads in key order, which summing each invoice's lines needs.
 QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values,
                     Voided voided = Voided::LeftOut) {
-    QStringList parts{kFirstOfNumber, voided == Voided::Only ? kVoided : QStringLiteral("NOT ") + kVoided};
+    // A voided invoice is kept as a record but counts in no sum.
+    QStringList parts{kFirstOfNumber, voided == Voided::Only
+                                          ? invoicestatus::voided(QStringLiteral("h.发票号"))
+                                          : invoicestatus::notVoided(QStringLiteral("h.发票号"))};
     const QString date = dateOf(QStringLiteral("h.开票日期"));
     if (filter.from || filter.to) {
         parts << dateRangeThroughIndexes(dialect, QStringLiteral("h.ID"), bool(filter.from), bool(filter.to));

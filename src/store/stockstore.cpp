@@ -1,5 +1,6 @@
 #include "store/stockstore.h"
 
+#include "store/invoicestatus.h"
 #include "store/invoicestore.h"
 #include "store/recordfields.h"
 #include "store/sqlquery.h"
@@ -68,8 +69,7 @@ Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
     records::SelectList columns;
     const records::PlacedValue number = columns.add(QStringLiteral("h.发票号"));
     const records::PlacedValue date = columns.add(QStringLiteral("h.开票日期"));
-    const records::PlacedValue voided =
-        columns.add(QStringLiteral("EXISTS(SELECT 1 FROM 作废发票 v WHERE v.发票号 = h.发票号)"));
+    const records::PlacedValue voided = columns.add(invoicestatus::voided(QStringLiteral("h.发票号")));
     sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT ") + columns.text() +

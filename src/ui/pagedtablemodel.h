@@ -37,6 +37,8 @@
 #include "base/result.h"
 
 #include <QAbstractTableModel>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -122,6 +124,9 @@ public:
     Source& source() const { return *m_source; }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     void setShowStoredTrimmed(bool trimmed) { m_showStoredTrimmed = trimmed; }
+    // Rows whose record `dimmed` holds show their text in the palette's disabled colour (a voided
+    // invoice: still listed, no longer in force).
+    void setDimmed(std::function<bool(const Record&)> dimmed) { m_dimmed = std::move(dimmed); }
     const std::optional<ListOrder<Column>>& order() const { return m_order; }
 
     // The row's record, read from the store first when it has not been shown yet. A row that
@@ -285,6 +290,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
         if (index.isValid() && role == Qt::TextAlignmentRole)
             return int(m_columns.at(index.column()).alignment);
+        if (index.isValid() && role == Qt::ForegroundRole)
+            return foreground(index.row());
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
         ensureRead(index.row());
@@ -327,6 +334,16 @@ public:
     }
 
 private:
+    QVariant foreground(int row) const {
+        if (!m_dimmed)
+            return {};
+        ensureRead(row); // a view asks for the colour before the text
+        const Row* at = m_slots.at(row).get();
+        if (!at || !m_dimmed(at->record))
+            return {};
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+
     struct Row {
         Record record;
         QVariant value; // in the sorted column, to seek from; stored rows only
@@ -523,6 +540,7 @@ private:
     std::optional<ListOrder<Column>> m_order;
     int m_pageSize = kDefaultPageSize;
     bool m_showStoredTrimmed = true;
+    std::function<bool(const Record&)> m_dimmed;
 
     // One slot per row: the stored rows in the store's order, then the rows added in this window.
     // Empty until the row is read, and again once its page is let go.

@@ -6,6 +6,7 @@
 #include "invoicefixture.h"
 #include "readback.h"
 #include "resources/seedresources.h"
+#include "store/voidstore.h"
 #include "ui/scripteddialogs.h"
 
 #include <QCalendarWidget>
@@ -47,6 +48,13 @@ QStringList rowTexts(const QTreeView* list, int row) {
     QStringList texts;
     for (int c = 0; c < list->model()->columnCount(); ++c)
         texts << list->model()->index(row, c).data().toString();
+    return texts;
+}
+
+QStringList comboTexts(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
     return texts;
 }
 
@@ -160,18 +168,35 @@ private slots:
         QVERIFY(!control<QPushButton>(&w, "Command3")->isEnabled()); // no import offered
         QCOMPARE(control<QLabel>(&w, "Label4")->text(), QStringLiteral("开出商品明细列表："));
         QCOMPARE(control<QLabel>(&w, "Label5")->text(), QStringLiteral("*初始数据请勿删除"));
-        QCOMPARE(headers(invoices(&w)),
-                 QStringList({"发票号", "校验码", "开票日期", "地区代码", "不含税总额", "总税额", "总金额",
-                              "销货ID", "购货ID", "版本号", "收款人", "复核", "开票人", "备注1", "备注2",
-                              "备注3", "备注4", "销货单位名称", "购货单位名称"}));
+        QCOMPARE(
+            headers(invoices(&w)),
+            QStringList({"发票号", "校验码", "开票日期", "地区代码",     "不含税总额",   "总税额", "总金额",
+                         "销货ID", "购货ID", "版本号",   "收款人",       "复核",         "开票人", "备注1",
+                         "备注2",  "备注3",  "备注4",    "销货单位名称", "购货单位名称", "状态"}));
         QCOMPARE(headers(lines(&w)), QStringList({"ID", "发票号", "商品名称", "规格型号", "单位", "数量",
                                                   "含税单价", "单价", "金额", "税率", "税额"}));
 
         QCOMPARE(column(invoices(&w)), QStringList{"00000099"} + kAll);
-        QCOMPARE(rowTexts(invoices(&w), 3),
-                 QStringList({"00000003", "01234567890123456789", "2026-02-28", "4400", "123,456,789,012.34",
-                              "20,987,654,132.10", "144,444,443,144.44", "1", "1", "84", "张三", "李四", "王五", "",
-                              "", "", "", "东方实业", "甲贸易有限公司"}));
+        QCOMPARE(rowTexts(invoices(&w), 3), QStringList({"00000003",
+                                                         "01234567890123456789",
+                                                         "2026-02-28",
+                                                         "4400",
+                                                         "123,456,789,012.34",
+                                                         "20,987,654,132.10",
+                                                         "144,444,443,144.44",
+                                                         "1",
+                                                         "1",
+                                                         "84",
+                                                         "张三",
+                                                         "李四",
+                                                         "王五",
+                                                         "",
+                                                         "",
+                                                         "",
+                                                         "",
+                                                         "东方实业",
+                                                         "甲贸易有限公司",
+                                                         "正常"}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
         QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
         // Amounts line up on the right, everything else on the left.
@@ -736,6 +761,76 @@ private slots:
         click(&w, "Command2");
         QTRY_COMPARE(summary->text(),
                      QStringLiteral("共2张发票　　不含税总额：0.30　　总税额：0.03　　总金额：0.33"));
+    }
+
+    // A voided invoice stays listed with its lines, greyed and marked 作废; the status filter narrows
+    // the list together with the other conditions, and neither the list's sums nor 选中合计 count its
+    // amounts, each saying how many were left out.
+    void voidedInvoicesAreGreyedFilteredAndLeftOutOfTheSums_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("february");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("全部") << "全部" << false << kAll
+                              << "共5张发票（其中作废1张，未计入金额）　　不含税总额：123456791012.44　　"
+                                 "总税额：20987654472.11　　总金额：144444445484.55";
+        QTest::newRow("正常") << "正常" << false
+                              << QStringList{"00000010", "00000009", "00000003", "00000001"}
+                              << "共4张发票　　不含税总额：123456791012.44　　总税额：20987654472.11　　"
+                                 "总金额：144444445484.55";
+        QTest::newRow("作废")
+            << "作废" << false << QStringList{"00000002"}
+            << "共1张发票（其中作废1张，未计入金额）　　不含税总额：0.00　　总税额：0.00　　"
+               "总金额：0.00";
+        QTest::newRow("正常 in February") << "正常" << true << QStringList{"00000009", "00000003"}
+                                          << "共2张发票　　不含税总额：123456790012."
+                                             "34　　总税额：20987654302.10　　总金额：144444444314.44";
+    }
+    void voidedInvoicesAreGreyedFilteredAndLeftOutOfTheSums() {
+        QFETCH(QString, status);
+        QFETCH(bool, february);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, summary);
+        QVERIFY(
+            VoidStore(m_f->db())
+                .markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("admin"),
+                             QStringLiteral("pc1"), QDateTime(QDate(2026, 2, 2), QTime(9, 30))})
+                .ok());
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
+        w.show();
+        QTreeView* list = invoices(&w);
+        const int statusColumn = int(InvoiceColumn::Status);
+        QCOMPARE(column(list, statusColumn), QStringList({"正常", "正常", "正常", "作废", "正常"}));
+        const QColor grey = w.palette().color(QPalette::Disabled, QPalette::Text);
+        for (int row = 0; row < kAll.size(); ++row)
+            QCOMPARE(list->model()->index(row, 0).data(Qt::ForegroundRole),
+                     row == 3 ? QVariant(grey) : QVariant());
+
+        auto* filter = control<QComboBox>(&w, "状态");
+        QCOMPARE(comboTexts(filter), QStringList({"全部", "正常", "作废"}));
+        filter->setCurrentText(status);
+        if (february) {
+            control<QCheckBox>(&w, "Check2")->click();
+            control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 2, 1));
+            control<QDateEdit>(&w, "OverTime")->setDate(QDate(2026, 2, 28));
+        }
+        click(&w, "Command2");
+        QCOMPARE(column(list), expected);
+        QTRY_COMPARE(control<QLabel>(&w, "Label6")->text(), summary);
+
+        // 选中合计 of a voided and a normal invoice: the count of both, the amounts of the normal one.
+        if (status == QStringLiteral("全部")) {
+            clickRow(list, 3); // 00000002, voided
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 4));
+            QCOMPARE(
+                control<QLabel>(&w, "选中合计")->text(),
+                QStringLiteral("选中合计：2张（其中作废1张，未计入金额）　不含税总额：0.10　总税额：0.01　"
+                               "总金额：0.11"));
+        }
+        // Its lines and its mark are kept as they were.
+        QCOMPARE(rowsOf(m_f->db(), QStringLiteral("开出商品明细"), QStringLiteral("00000002")), 2);
+        QCOMPARE(rowsOf(m_f->db(), QStringLiteral("作废发票"), QStringLiteral("00000002")), 1);
+        QVERIFY(messages().isEmpty());
     }
 
     void centsText_data() {

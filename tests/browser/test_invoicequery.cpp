@@ -1,10 +1,11 @@
-#include "browser/listsummary.h"
-#include "store/voidstore.h"
 #include "../support/repeatednumbers.h"
 #include "../support/testdatabase.h"
+#include "browser/browsercolumns.h"
+#include "browser/listsummary.h"
 #include "invoicefixture.h"
 #include "store/importstore.h"
 #include "store/invoicequery.h"
+#include "store/voidstore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -339,7 +340,7 @@ private slots:
             {"a total of 0: no party named", byTotal(std::nullopt, 0), 4}};
         for (const auto& [label, filter, listed] : filters) {
             QTest::addRow("own order (number descending), %s", label) << InvoiceOrder() << filter << listed;
-            for (int c = 0; c < kInvoiceListColumnCount; ++c) {
+            for (int c = 0; c < int(InvoiceColumn::Status); ++c) { // the status is no order of the list
                 const QString name = InvoiceQuery::columnNames().at(c).left(12);
                 QTest::addRow("%d %s ascending, %s", c, qPrintable(name), label)
                     << by(InvoiceColumn(c), Qt::AscendingOrder) << filter << listed;
@@ -481,6 +482,61 @@ private slots:
         // Put back for the cases after this one.
         QSqlQuery q(m_db->connection());
         QVERIFY(q.exec(QStringLiteral("DELETE FROM 作废发票")));
+    }
+
+    // Every listed row carries its status, and the status narrows the list together with any other
+    // condition and in any order, the order by a party's name (read through a join) included; the
+    // count and the sums follow it.
+    void statusNarrowsTheList_data() {
+        QTest::addColumn<InvoiceFilter>("filter");
+        QTest::addColumn<InvoiceOrder>("order");
+        QTest::addColumn<QStringList>("expected");
+        const auto withStatus = [](InvoiceFilter f, std::optional<InvoiceStatus> status) {
+            f.status = status;
+            return f;
+        };
+        QTest::newRow("every status") << InvoiceFilter() << InvoiceOrder()
+                                      << QStringList{"00000010 正常", "00000009 正常", "00000003 正常",
+                                                     "00000002 作废", "00000001 作废"};
+        QTest::newRow("normal") << withStatus({}, InvoiceStatus::Normal) << InvoiceOrder()
+                                << QStringList{"00000010 正常", "00000009 正常", "00000003 正常"};
+        QTest::newRow("voided") << withStatus({}, InvoiceStatus::Voided) << InvoiceOrder()
+                                << QStringList{"00000002 作废", "00000001 作废"};
+        QTest::newRow("voided within dates")
+            << withStatus(byDates("2026-02-01", "2026-02-28"), InvoiceStatus::Voided) << InvoiceOrder()
+            << QStringList{"00000002 作废"};
+        QTest::newRow("normal by buyer name")
+            << withStatus({}, InvoiceStatus::Normal) << by(InvoiceColumn::BuyerName, Qt::AscendingOrder)
+            << QStringList{"00000010 正常", "00000003 正常", "00000009 正常"};
+        QTest::newRow("voided by total, descending")
+            << withStatus({}, InvoiceStatus::Voided) << by(InvoiceColumn::Total, Qt::DescendingOrder)
+            << QStringList{"00000002 作废", "00000001 作废"};
+    }
+    void statusNarrowsTheList() {
+        QFETCH(InvoiceFilter, filter);
+        QFETCH(InvoiceOrder, order);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const auto db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb"))).value();
+        invoicefixture::fill(*db);
+        for (const char* number : {"00000001", "00000002"})
+            QVERIFY(VoidStore(*db)
+                        .markVoided({QString::fromUtf8(number), QStringLiteral("打印错误"),
+                                     QStringLiteral("admin"), QStringLiteral("pc1"),
+                                     QDateTime::currentDateTime()})
+                        .ok());
+        const InvoiceQuery query(*db);
+        const auto rows = query.listPage(filter, order, ListSeek::start(), 100);
+        QVERIFY2(rows.ok(), qPrintable(rows.error()));
+        QStringList listed;
+        for (const SeekRow<InvoiceListRow>& row : *rows)
+            listed << row.record.header.number + QLatin1Char(' ') +
+                          browsercolumns::statusText(row.record.status);
+        QCOMPARE(listed, expected);
+        const InvoiceListSums sums = query.sums(filter).value();
+        QCOMPARE(sums.count, qint64(expected.size()));
+        QCOMPARE(sums.voided, qint64(expected.filter(QStringLiteral("作废")).size()));
+        QCOMPARE(query.count(filter).value(), qint64(expected.size()));
     }
 
     void repeatedNumbersAreNoticed() {
