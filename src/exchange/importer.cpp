@@ -233,7 +233,7 @@ bool holdsSheet(const QStringList& names, const QString& wanted) {
 QVector<int> readingOrder(ImportKind kind) {
     if (kind != ImportKind::Invoices)
         return {0};
-    return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet};
+    return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet, VoidSheet};
 }
 
 // An invoice whose total the capitals cannot say would print with them empty.
@@ -268,6 +268,7 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
     const std::string_view empty(emptyValue.constData(), size_t(emptyValue.size()));
     std::unordered_map<std::string, int> headerRows; // 发票号 → its row in the header sheet
     std::unordered_map<std::string, int> cipherRows;
+    std::unordered_map<std::string, int> voidRows;
     std::string number;
     for (const int s : readingOrder(kind)) {
         const SheetLayout& sheetLayout = layout.sheets.at(s);
@@ -299,8 +300,8 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                         return valid;
                     if (named.keyColumn >= 0)
                         number.assign(checked.values.values[size_t(named.keyColumn)]);
-                    if (kind == ImportKind::Invoices && (s == HeaderSheet || s == CipherSheet)) {
-                        auto& seen = s == HeaderSheet ? headerRows : cipherRows;
+                    if (kind == ImportKind::Invoices && (s == HeaderSheet || s == CipherSheet || s == VoidSheet)) {
+                        auto& seen = s == HeaderSheet ? headerRows : s == CipherSheet ? cipherRows : voidRows;
                         if (const auto [first, added] = seen.emplace(number, row.number); !added)
                             return Status::failure(where(named, row.number) +
                                                    QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）")
@@ -310,7 +311,7 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                             if (Status sayable = checkTotalSayable(named, row.number, checked.values); !sayable)
                                 return sayable;
                     }
-                    if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet) &&
+                    if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet || s == VoidSheet) &&
                         headerRows.find(number) == headerRows.end())
                         return Status::failure(where(named, row.number) +
                                                QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
@@ -353,7 +354,7 @@ Status cancelled() {
 
 QString ImportPreview::description() const {
     QStringList counts;
-    if (sheets.size() == 5) { // the invoice workbook
+    if (sheets.size() > SellerSheet) { // the invoice workbook
         QString invoices = QStringLiteral("发票 %1 张").arg(sheets[HeaderSheet].rowCount);
         if (unreadableDates > 0)
             invoices += QStringLiteral("（其中 %1 张开票日期无法识别，按原样导入）").arg(unreadableDates);
@@ -361,6 +362,8 @@ QString ImportPreview::description() const {
                << QStringLiteral("密码区 %1 行").arg(sheets[CipherSheet].rowCount)
                << QStringLiteral("购货单位 %1 个").arg(sheets[BuyerSheet].rowCount)
                << QStringLiteral("销货单位 %1 个").arg(sheets[SellerSheet].rowCount);
+        if (sheets[VoidSheet].rowCount > 0)
+            counts << QStringLiteral("作废发票 %1 张").arg(sheets[VoidSheet].rowCount);
         return QStringLiteral("工作簿中有") + counts.join(QStringLiteral("，"));
     }
     for (const Sheet& sheet : sheets)
@@ -504,8 +507,10 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
                 ++counts.rows;
             else if (row.sheet == LineSheet)
                 ++counts.lines;
-            else
+            else if (row.sheet == CipherSheet)
                 ++counts.cipherAreas;
+            else
+                ++counts.voided;
             if (store.heldBytes() >= kBatchBytes)
                 if (Status sent = sendBatch(part); !sent)
                     return sent;
@@ -553,6 +558,8 @@ QStringList successMessages(ImportKind kind, const ImportCounts& counts) {
             told << QStringLiteral("成功写入密码区数据：") + QString::number(counts.cipherAreas);
         if (counts.parties > 0)
             told << QStringLiteral("新增购货单位和销货单位：") + QString::number(counts.parties);
+        if (counts.voided > 0)
+            told << QStringLiteral("成功写入作废发票数据：") + QString::number(counts.voided);
         return told;
     }
     return {QStringLiteral("成功写入数据：") + QString::number(counts.rows)};

@@ -67,6 +67,10 @@ ImportLayout makeLayout(ImportKind kind) {
         sheet.columns.prepend(QStringLiteral("ID"));
         sheets.append(sheet);
     }
+    // The marks of the voided invoices, so that they import voided.
+    SheetLayout marks = sheetFor(tables::voidMarks().name, tables::voidMarks());
+    marks.optional = true;
+    sheets.append(marks);
     return {kind, QStringLiteral("已开发票导入"), QStringLiteral("发票信息.xls"), sheets, QString()};
 }
 

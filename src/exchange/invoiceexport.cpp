@@ -204,6 +204,11 @@ const QList<WorkbookWriter::Column>& sellerColumns() {
     return columns;
 }
 
+const QList<WorkbookWriter::Column>& voidColumns() {
+    static const QList<WorkbookWriter::Column> columns = columnsOf(tables::voidMarks());
+    return columns;
+}
+
 QString workbookPath(const QString& typed) {
     if (typed.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         return typed;
@@ -308,6 +313,19 @@ Result<Written> Workbook::fill(const Database& db, const InvoiceFilter& filter, 
             if (!refused)
                 return false;
             parties.write(cells);
+            return true;
+        });
+    }
+    if (go(read)) {
+        // A voided invoice goes with its mark, so that it imports voided.
+        ContinuedSheet marks(m_writer, kVoidSheet, voidColumns());
+        read = query.forEachRawOf(tables::voidMarks(), filter, order, [&](const RawRow& row, qint64 listedId) {
+            if (!listedFirst(row, listedId))
+                return true;
+            refused = rowCells(voidColumns(), row, cells, [&] { return invoiceNamed(row); });
+            if (!refused)
+                return false;
+            marks.write(cells);
             return true;
         });
     }

@@ -386,18 +386,18 @@ Status InvoiceQuery::forEachRawHeader(const InvoiceFilter& filter, const Invoice
 
 Status InvoiceQuery::forEachRawLine(const InvoiceFilter& filter, const InvoiceOrder& order,
                                     const RawVisit& visit) const {
-    const SqlDialect& dialect = dialectOf(m_db);
-    const Condition c = conditionOf(filter, dialect);
-    const tables::Table& table = tables::invoiceLines();
-    return visitRaw(m_db, belongingToListed(table, c, order, dialect), c.values, int(table.names(false).size()),
-                    visit);
+    return forEachRawOf(tables::invoiceLines(), filter, order, visit);
 }
 
 Status InvoiceQuery::forEachRawCipher(const InvoiceFilter& filter, const InvoiceOrder& order,
                                       const RawVisit& visit) const {
+    return forEachRawOf(tables::cipherAreas(), filter, order, visit);
+}
+
+Status InvoiceQuery::forEachRawOf(const tables::Table& table, const InvoiceFilter& filter, const InvoiceOrder& order,
+                                  const RawVisit& visit) const {
     const SqlDialect& dialect = dialectOf(m_db);
     const Condition c = conditionOf(filter, dialect);
-    const tables::Table& table = tables::cipherAreas();
     return visitRaw(m_db, belongingToListed(table, c, order, dialect), c.values, int(table.names(false).size()),
                     visit);
 }

@@ -13,6 +13,10 @@
 #include <functional>
 #include <optional>
 
+namespace tables {
+struct Table;
+}
+
 // The conditions the issued invoice list is narrowed by; a condition left unset does not narrow.
 struct InvoiceFilter {
     std::optional<QString> number; // 发票号, exactly
@@ -129,6 +133,9 @@ public:
     Status forEachRawLine(const InvoiceFilter& filter, const InvoiceOrder& order, const RawVisit& visit) const;
     // their cipher rows (密码区's stored columns), the same way;
     Status forEachRawCipher(const InvoiceFilter& filter, const InvoiceOrder& order, const RawVisit& visit) const;
+    // the rows of any other table kept per invoice by 发票号 (the marks of voided invoices), the same way;
+    Status forEachRawOf(const tables::Table& table, const InvoiceFilter& filter, const InvoiceOrder& order,
+                        const RawVisit& visit) const;
     // the buyers (or sellers) their keys name, by ID: the ID, then the party's stored columns but
     // the key (`listedId` is the party's ID).
     enum class Party { Buyer, Seller };

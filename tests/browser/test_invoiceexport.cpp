@@ -4,6 +4,7 @@
 #include "invoicefixture.h"
 #include "readback.h"
 #include "store/sqlquery.h"
+#include "store/voidstore.h"
 #include "store/tables.h"
 #include "../support/testdatabase.h"
 
@@ -151,7 +152,8 @@ private slots:
         QVERIFY(workbook.fill(*m_db, InvoiceFilter(), InvoiceOrder()).ok());
         QVERIFY(workbook.commit().ok());
         const QStringList sheets{"主信息", "主信息(2)", "主信息(3)", "开出商品明细", "开出商品明细(2)",
-                                 "密码区", "密码区(2)", "密码区(3)", "购货单位", "购货单位(2)", "销货单位"};
+                                 "密码区", "密码区(2)", "密码区(3)", "购货单位", "购货单位(2)", "销货单位",
+                                 "作废发票"};
         QCOMPARE(readback::sheetNames(path), sheets);
         QStringList numbers;
         for (const QString& sheet : sheets.mid(0, 3)) {
@@ -261,6 +263,10 @@ private slots:
         QVERIFY(InvoiceStore(*source).addLine(line).ok());
         QSqlQuery q(source->connection());
         QVERIFY(q.exec(QStringLiteral("UPDATE 购货单位 SET G_识别号 = '91440000' || ID, G_地址电话 = '地址 ' || ID")));
+        QVERIFY(VoidStore(*source)
+                    .markVoided({QStringLiteral("00000002"), QStringLiteral("购方信息有误：名称"), QStringLiteral("张三"),
+                                 QStringLiteral("PC-1"), QDateTime(QDate(2026, 2, 3), QTime(10, 30, 5))})
+                    .ok());
 
         const QString path = dir.filePath(QStringLiteral("every.xlsx"));
         QVERIFY(invoiceexport::write(*source, InvoiceFilter(), InvoiceOrder(), path).ok());
@@ -276,10 +282,13 @@ private slots:
         const Result<exchange::ImportCounts> counts =
             exchange::importWorkbook(*target, exchange::ImportKind::Invoices, path, reader);
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
+        QCOMPARE(counts->voided, qint64(1));
 
-        for (const tables::Table* table : {&tables::invoiceHeaders(), &tables::invoiceLines(),
-                                           &tables::cipherAreas(), &tables::buyers(), &tables::sellers()})
+        for (const tables::Table* table : {&tables::invoiceHeaders(), &tables::invoiceLines(), &tables::cipherAreas(),
+                                           &tables::buyers(), &tables::sellers(), &tables::voidMarks()})
             QCOMPARE(contentOf(*target, *table), contentOf(*source, *table));
+        // The voided invoice is voided there too, and out of the sums.
+        QCOMPARE(InvoiceQuery(*target).sums(InvoiceFilter()).value().voided, qint64(1));
     }
 
     void textsComeBackAsTyped() {

@@ -249,8 +249,9 @@ private slots:
         QFile::remove(path);
         WorkbookWriter writer(path);
         QVERIFY(writer.open().ok());
-        const QStringList sheetNames{"主信息", "主信息(2)", "开出商品明细", "开出商品明细(2)", "密码区", "购货单位", "销货单位"};
-        const QVector<int> layoutOf{0, 0, 1, 1, 2, 3, 4};
+        const QStringList sheetNames{"主信息",   "主信息(2)", "开出商品明细", "开出商品明细(2)",
+                                     "密码区",   "购货单位",  "销货单位",     "作废发票"};
+        const QVector<int> layoutOf{0, 0, 1, 1, 2, 3, 4, 5};
         QVector<int> sheets;
         for (int i = 0; i < sheetNames.size(); ++i)
             sheets << writer.addSheet(sheetNames.at(i), columns(layout.sheets.at(layoutOf.at(i)).columns));
@@ -268,6 +269,8 @@ private slots:
         writer.writeRow(sheets[6], {QStringLiteral("3"), QStringLiteral("销货乙"), QStringLiteral("91320100MA2"),
                                     QStringLiteral("上海"), QStringLiteral("农行"), QStringLiteral("甲"),
                                     QStringLiteral("乙"), QStringLiteral("丙")});
+        writer.writeRow(sheets[7], {QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("张三"),
+                                    QStringLiteral("PC-1"), QStringLiteral("2026-03-10T09:30:00")});
         QVERIFY(writer.commit().ok());
 
         // A buyer already stored under another key keeps it; the seller is new.
@@ -279,14 +282,14 @@ private slots:
         QVERIFY2(preview.ok(), qPrintable(preview.error()));
         QCOMPARE(preview->description(),
                  QStringLiteral("工作簿中有发票 3 张（其中 2 张开票日期无法识别，按原样导入），明细 3 行，密码区 3 行，"
-                                "购货单位 1 个，销货单位 1 个"));
+                                "购货单位 1 个，销货单位 1 个，作废发票 1 张"));
         QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
 
         const auto counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
         QCOMPARE(exchange::successMessages(ImportKind::Invoices, *counts),
                  (QStringList{"成功写入主发票数据：3", "成功写入开出商品明细数据：3", "成功写入密码区数据：3",
-                              "新增购货单位和销货单位：1"}));
+                              "新增购货单位和销货单位：1", "成功写入作废发票数据：1"}));
         QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 17),
                  (QStringList{"00000001|校验|2026-03-09|3200|100|13|113|1|2|84|张三|李四|王五|" + bom + "|||",
                               "00000002|校验||3200|100|13|113|1|2|84|张三|李四|王五||||",
@@ -307,6 +310,9 @@ private slots:
                  (QStringList{"别家|1||", "购货甲|91320100MA1|南京 025-1|工行 1"}));
         QCOMPARE(rowsOf(*m_db, QStringLiteral("销货单位"), 7),
                  QStringList{"销货乙|91320100MA2|上海|农行|甲|乙|丙"});
+        // The voided invoice imports voided, its mark as it was.
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("作废发票"), 5),
+                 QStringList{"00000002|打印错误|张三|PC-1|2026-03-10T09:30:00"});
     }
 
     // A workbook of an earlier release: an invoice date that cannot be read is kept as it stands.
