@@ -9,7 +9,7 @@
 #include "exchange/filecopy.h"
 #include "exchange/restore.h"
 #include "store/database.h"
-#include "store/sqlite/snapshot.h"
+#include "store/snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>

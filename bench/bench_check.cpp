@@ -9,7 +9,7 @@
 #include "check/datacheckwindow.h"
 #include "store/checkqueries.h"
 #include "store/database.h"
-#include "store/sqlite/sqlitedialect.h"
+#include "store/sqldialect.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -21,9 +21,10 @@ using bench::report;
 
 namespace {
 
-// The check's statements and the reads of the parties and goods it checks, bare.
-void checkBare(sqlite3* bare) {
-    for (const QString& statement : CheckQueries::readStatements(sqlite::dialect()))
+// The check's statements (as the bench database's engine is given them) and the reads of the
+// parties and goods it checks, bare.
+void checkBare(sqlite3* bare, const QStringList& checkStatements) {
+    for (const QString& statement : checkStatements)
         readAll(bare, statement.toUtf8().constData());
     readAll(bare, "SELECT ID,G_名称,G_识别号,G_地址电话,G_开户行 FROM 购货单位 ORDER BY ID");
     readAll(
@@ -52,9 +53,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf("  %lld findings\n", static_cast<long long>(findings->size()));
+    const QStringList checkStatements = CheckQueries::readStatements(dialectOf(database.connection()));
 
     report("the whole check", millisPerOp(3, [&](int) { datacheck::run(database); }),
-           millisPerOp(3, [&](int) { checkBare(bench->bare); }));
+           millisPerOp(3, [&](int) { checkBare(bench->bare, checkStatements); }));
 
     report("open 数据检查, list painted",
            millisPerOp(3,
@@ -64,6 +66,6 @@ int main(int argc, char* argv[]) {
                            QCoreApplication::processEvents();
                            w.grab();
                        }),
-           millisPerOp(3, [&](int) { checkBare(bench->bare); }));
+           millisPerOp(3, [&](int) { checkBare(bench->bare, checkStatements); }));
     return 0;
 }

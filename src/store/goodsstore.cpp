@@ -53,8 +53,7 @@ GoodsStore::seekPoints(const Filter& filter, const std::optional<ListOrder<Colum
         paging::containsCondition(QStringLiteral("商品名称"), filter.nameContains, &values);
     const QString key = columnName(order ? order->column : Column::Id);
     return paging::seekPoints(m_db,
-                              QStringLiteral("SELECT ") + key + QStringLiteral(", ID FROM 商品信息") +
-                                  condition +
+                              paging::seekKeys(key) + QStringLiteral(" FROM 商品信息") + condition +
                                   paging::listOrder(key, order ? order->direction : Qt::AscendingOrder),
                               values, every);
 }

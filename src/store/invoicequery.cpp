@@ -296,13 +296,13 @@ Result<QVector<ListSeek>> InvoiceQuery::seekPoints(const InvoiceFilter& filter, 
     const Condition c = conditionOf(filter, dialect);
     if (const std::optional<NameOrder> byName = nameOrderOf(order, dialect)) {
         const paging::LookedUp keys{
-            QStringLiteral("SELECT ") + byName->name + QStringLiteral(", ID") + byName->joined, byName->name,
-            QStringLiteral("SELECT NULL, ID FROM 主信息"), byName->noName};
+            paging::seekKeys(byName->name) + byName->joined, byName->name,
+            paging::seekKeys(QStringLiteral("NULL")) + QStringLiteral(" FROM 主信息"), byName->noName};
         return paging::seekPoints(m_db, keys, c.clause, c.values, sortOrderOf(order), every);
     }
     return paging::seekPoints(m_db,
-                              QStringLiteral("SELECT ") + sortKeyOf(order, dialect) +
-                                  QStringLiteral(", ID FROM 主信息") + c.clause + orderClause(order, dialect),
+                              paging::seekKeys(sortKeyOf(order, dialect)) + QStringLiteral(" FROM 主信息") +
+                                  c.clause + orderClause(order, dialect),
                               c.values, every);
 }
 

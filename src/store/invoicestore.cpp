@@ -466,21 +466,38 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     return id;
 }
 
-Result<qint64> InvoiceStore::addLineAtOnce(const QString& statement, const InvoiceLine& line) {
+namespace {
+
+// The row of the server's one-statement line write, read by the names its function gives them.
+struct AddedLineColumns {
+    records::SelectList list;
+    records::PlacedValue id = list.add(QStringLiteral("line_id"));
+    records::PlacedValue invoiceFound = list.add(QStringLiteral("invoice_found"));
+    records::PlacedValue unreadable = list.add(QStringLiteral("unreadable"));
+    records::PlacedValue netCents = list.add(QStringLiteral("net_cents"));
+    records::PlacedValue taxCents = list.add(QStringLiteral("tax_cents"));
+};
+
+} // namespace
+
+Result<qint64> InvoiceStore::addLineAtOnce(const QString& source, const InvoiceLine& line) {
+    const AddedLineColumns& columns = records::layout<AddedLineColumns>();
     sql::Query q(m_db);
-    if (Status s = sql::exec(q, statement, records::invoiceLine().values(line) << hemlun::kCapitalsLimitCents); !s)
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.list.text() + QStringLiteral(" FROM ") + source,
+                             records::invoiceLine().values(line) << hemlun::kCapitalsLimitCents);
+        !s)
         return s;
     struct Added {
         QVariant id;
         bool invoiceFound = false;
         LineSums sums;
     };
-    Result<std::optional<Added>> row = sql::firstRow(q, [](const sql::Query& r) {
-        Added a{r.value(0), r.value(1).toLongLong() != 0, {}};
+    Result<std::optional<Added>> row = sql::firstRow(q, [&columns](const sql::Query& r) {
+        Added a{columns.id.value(r), columns.invoiceFound.integer(r) != 0, {}};
         a.sums.any = true;
-        a.sums.unreadable = r.value(2).toLongLong();
-        a.sums.netCents = r.value(3).toLongLong();
-        a.sums.taxCents = r.value(4).toLongLong();
+        a.sums.unreadable = columns.unreadable.integer(r);
+        a.sums.netCents = columns.netCents.integer(r);
+        a.sums.taxCents = columns.taxCents.integer(r);
         return a;
     });
     if (!row)

@@ -97,8 +97,8 @@ public:
 
 private:
     Result<qint64> insertOnce(const InvoiceHeader& header, const CipherArea& cipher);
-    // addLine as the one statement the engine offers for it.
-    Result<qint64> addLineAtOnce(const QString& statement, const InvoiceLine& line);
+    // addLine as the one statement the engine offers for it, read from `source`.
+    Result<qint64> addLineAtOnce(const QString& source, const InvoiceLine& line);
     Result<std::optional<InvoiceHeader>> headerWhere(const invoicerows::HeaderChoice& which) const;
     // Why no header matched `number` at an expected row version: changed, or gone.
     Status missedVersion(const QString& number) const;

@@ -1,5 +1,6 @@
 #include "store/paging.h"
 
+#include "store/recordmap.h"
 #include "store/sqlquery.h"
 
 namespace paging {
@@ -131,8 +132,17 @@ QVector<PartStatement> lookedUpStatements(const LookedUp& source, const QString&
     return statements;
 }
 
+// The two values a seek point is made of, as seekKeys() lists them; the sort value stands in as
+// %1 until a statement names it.
+struct SeekKeyColumns {
+    records::SelectList list;
+    records::PlacedValue value = list.add(QStringLiteral("%1"));
+    records::PlacedValue id = list.add(QStringLiteral("ID"));
+};
+
 Status collectPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values, int every,
                      qint64* position, QVector<ListSeek>* points) {
+    const SeekKeyColumns& columns = records::layout<SeekKeyColumns>();
     sql::Query q(db);
     if (Status s = sql::exec(q, keys, values); !s)
         return s;
@@ -140,7 +150,7 @@ Status collectPoints(const QSqlDatabase& db, const QString& keys, const QVariant
         switch (q.next()) {
         case sql::Step::Row:
             if (++*position % qMax(1, every) == 0)
-                *points << ListSeek::after(q.value(0), q.value(1).toLongLong());
+                *points << ListSeek::after(columns.value.value(q), columns.id.integer(q));
             break;
         case sql::Step::End:
             return Status::success();
@@ -165,6 +175,10 @@ QVector<PartStatement> partStatements(const QString& select, const QString& wher
 QVector<PartStatement> partStatements(const LookedUp& source, const QString& where, Qt::SortOrder direction,
                                       const ListSeek& seek) {
     return lookedUpStatements(source, where, readsDescending(direction, seek), seek);
+}
+
+QString seekKeys(const QString& sortKey) {
+    return QStringLiteral("SELECT ") + records::layout<SeekKeyColumns>().list.text().arg(sortKey);
 }
 
 Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,

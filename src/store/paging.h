@@ -103,13 +103,18 @@ auto readPage(const QSqlDatabase& db, const LookedUp& source, const QString& whe
 // " ORDER BY <sortKey> ASC|DESC, ID ASC|DESC": the list's whole order, as readPage pages it.
 QString listOrder(const QString& sortKey, Qt::SortOrder direction);
 
+// "SELECT <sortKey>, ID": how the statements seekPoints reads begin, the sort value and the ID of
+// each listed row, where seekPoints reads them back.
+QString seekKeys(const QString& sortKey);
+
 // Places to seek from, one per `every` rows: element k seeks after the row at position
-// (k + 1) * every - 1, so that the page starting at (k + 1) * every is read at once. `keys` selects
-// the sort value and the ID of every listed row, in the list's order; only the two are read.
+// (k + 1) * every - 1, so that the page starting at (k + 1) * every is read at once. `keys` begins
+// with seekKeys() and lists every listed row in the list's order; only the two values are read.
 Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const QString& keys, const QVariantList& values,
                                      int every);
 // The same for a list sorted by a looked-up value, read by the statements its pages are read by:
-// `keys` selects the value and the ID alone, the filter's `where` and `values` narrow it.
+// `keys` selects the value and the ID alone (each part begins with seekKeys()), the filter's
+// `where` and `values` narrow it.
 Result<QVector<ListSeek>> seekPoints(const QSqlDatabase& db, const LookedUp& keys, const QString& where,
                                      const QVariantList& values, Qt::SortOrder direction, int every);
 

@@ -73,8 +73,7 @@ PartyStore::seekPoints(const Filter& filter, const std::optional<ListOrder<Colum
     QVariantList values;
     const QString condition = paging::containsCondition(nameColumn(), filter.nameContains, &values);
     return paging::seekPoints(m_db,
-                              QStringLiteral("SELECT ") + *column + QStringLiteral(", ID FROM ") + table() +
-                                  condition +
+                              paging::seekKeys(*column) + QStringLiteral(" FROM ") + table() + condition +
                                   paging::listOrder(*column, order ? order->direction : Qt::AscendingOrder),
                               values, every);
 }

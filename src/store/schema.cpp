@@ -50,7 +50,7 @@ Result<QVector<ForeignObject>> foreignObjects(const QSqlDatabase& db) {
         return Status::failure(query.lastError().text());
     QVector<ForeignObject> found;
     while (query.next())
-        found.append({query.value(0).toString(), query.value(1).toString()});
+        found.append({query.value(QStringLiteral("kind")).toString(), query.value(QStringLiteral("name")).toString()});
     return found;
 }
 

@@ -22,6 +22,10 @@ namespace schema {
 // invoices.
 constexpr int kVersion = 12;
 
+// Marks a database file as ours (SQLite's application_id): "HMLN". A backup's database carries it
+// whichever engine keeps the live data.
+constexpr int kApplicationId = 0x484D4C4E;
+
 // The option string a new database starts with: every group printed but the QR code, one-line
 // check-code layout.
 inline const QString kDefaultPrintOptions = QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -68,7 +69,7 @@ public:
     // value, on the table named by the first, is unique; no row when there is no such index.
     virtual QString isUniqueIndex() const = 0;
 
-    // A statement whose rows (kind, name) are the triggers, views and rules of the database that the
+    // A statement whose rows (columns kind and name) are the triggers, views and rules of the database that the
     // program did not make, kind 'trigger', 'view' or 'rule': code that runs or answers in place of
     // a table without the program knowing. None belongs in a database of ours.
     virtual QString foreignObjects() const = 0;
@@ -76,8 +77,14 @@ public:
     // Where each round trip to the database costs (a server), an invoice's frequent writes in one
     // statement that is its own transaction; empty where the store writes them in a transaction of
     // several statements. The values each takes and the row each gives: see postgres/invoicewrites.h.
+    // The line's is what a SELECT reads from, its row's columns named line_id, invoice_found,
+    // unreadable, net_cents and tax_cents.
     virtual QString insertInvoiceAtOnce() const = 0;
     virtual QString addLineAtOnce() const = 0;
+
+    // The text the engine prepares for `statement`, in which each `?` outside quotes and quoted
+    // names stands for a bound value: the server numbers them $1, $2 … in order.
+    virtual QByteArray preparedText(const QString& statement) const = 0;
 };
 
 // The reading of base/storedreading.h inside a statement, the same SQL function on every engine

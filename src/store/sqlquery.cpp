@@ -2,6 +2,7 @@
 
 #include "base/numbertext.h"
 #include "store/engine.h"
+#include "store/recordmap.h"
 
 namespace sql {
 
@@ -96,7 +97,7 @@ Result<bool> hasRow(Query& q) {
 }
 
 Result<QVariant> single(Query& q) {
-    Result<std::optional<QVariant>> row = firstRow(q, [](const Query& r) { return r.value(0); });
+    Result<std::optional<QVariant>> row = firstRow(q, records::onlyValue);
     if (!row)
         return row.status();
     if (!row->has_value())

@@ -36,9 +36,14 @@ Result<qint64> copyRows(const Database& source, const Database& target, const ta
     const QString insert = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
                                .arg(table.name, table.list(), marks.join(QLatin1Char(',')));
     const QString order = orderColumn(source, table);
-    // The order column is read last, whether or not it is one of the columns copied.
-    const QString page = QStringLiteral("SELECT %1,%2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT %4")
-                             .arg(table.list(), order, table.name)
+    // The order column is read on its own, whether or not it is one of the columns copied.
+    records::SelectList selected;
+    QVector<records::PlacedValue> columns;
+    for (const tables::Column& c : table.columns)
+        columns << selected.add(c.name);
+    const records::PlacedValue orderValue = selected.add(order);
+    const QString page = QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
+                             .arg(selected.text(), table.name, order)
                              .arg(kRowsPerPage);
     sql::Query write(target.connection());
     qint64 copied = 0;
@@ -56,9 +61,9 @@ Result<qint64> copyRows(const Database& source, const Database& target, const ta
             if (step == sql::Step::Failed)
                 return read.status();
             values.clear();
-            for (int i = 0; i < width; ++i)
-                values << read.value(i);
-            last = read.value(width);
+            for (const records::PlacedValue& column : columns)
+                values << column.value(read);
+            last = orderValue.value(read);
             if (Status s = sql::exec(write, insert, values); !s)
                 return Status::failure(
                     s.kind(),

@@ -7,7 +7,6 @@
 #include "exchange/restore.h"
 #include "store/calibrationstore.h"
 #include "store/schema.h"
-#include "store/sqlite/schema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -523,7 +522,7 @@ private slots:
             {
                 OtherConnection c(database);
                 QCOMPARE(c.exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
-                                    .arg(sqlite::kApplicationId)
+                                    .arg(schema::kApplicationId)
                                     .arg(schema::kVersion)
                                     .toUtf8()
                                     .constData()),

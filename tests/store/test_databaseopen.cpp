@@ -1,7 +1,6 @@
 #include "store/database.h"
 #include "store/goodsstore.h"
 #include "store/schema.h"
-#include "store/sqlite/schema.h"
 #include "store/sqlquery.h"
 
 #include "../support/filebytes.h"
@@ -268,7 +267,7 @@ private slots:
             QVERIFY(filebytes::write(path,
                                      "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"));
         } else if (kind == QLatin1String("no tables")) {
-            runRaw(path, {QStringLiteral("PRAGMA application_id = %1").arg(sqlite::kApplicationId),
+            runRaw(path, {QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId),
                           QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion)});
         } else if (kind == QLatin1String("no column")) {
             makeFilled(path);

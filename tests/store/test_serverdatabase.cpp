@@ -6,8 +6,8 @@
 #include "store/databasecopy.h"
 #include "store/goodsstore.h"
 #include "store/invoicestore.h"
-#include "store/postgres/statements.h"
 #include "store/schema.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 #include "store/userstore.h"
@@ -123,7 +123,9 @@ private slots:
     void placeholdersAreNumberedOutsideQuotes() {
         QFETCH(QString, statement);
         QFETCH(QString, numbered);
-        QCOMPARE(QString::fromUtf8(postgresql::numberedPlaceholders(statement)), numbered);
+        auto server = Database::open(testDatabase(m_dir, QString()));
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QCOMPARE(QString::fromUtf8(dialectOf((*server)->connection()).preparedText(statement)), numbered);
     }
 
     void openingSetsUpOnlyAnEmptyDatabase_data() {

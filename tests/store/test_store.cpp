@@ -6,7 +6,6 @@
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
 #include "store/schema.h"
-#include "store/sqlite/schema.h"
 #include "store/sqlquery.h"
 #include "store/userstore.h"
 
@@ -120,7 +119,7 @@ private slots:
                 QSqlQuery q(db);
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE t(x)")));
                 if (content == "newer") {
-                    QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(sqlite::kApplicationId)));
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId)));
                     QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion + 1)));
                 }
                 db.close();

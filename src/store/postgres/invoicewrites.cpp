@@ -62,7 +62,7 @@ QString insertInvoiceAtOnce() {
 
 QString addLineAtOnce() {
     const int values = int(tables::invoiceLines().names(false).size()) + 1;
-    return QStringLiteral("SELECT line_id, invoice_found, unreadable, net_cents, tax_cents FROM hemlun_add_line(%1)")
+    return QStringLiteral("hemlun_add_line(%1)")
         .arg(QStringLiteral("?, ").repeated(values - 1) + QStringLiteral("?"));
 }
 

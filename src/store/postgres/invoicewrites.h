@@ -14,10 +14,12 @@ namespace postgresql {
 // holds the number. Tells the other workstations when it stored.
 QString insertInvoiceAtOnce();
 
-// Adds a goods line and rewrites its invoice's totals (see makeLineFunction). Values: the line's
-// columns from 发票号 on, in stored order, then the largest total in cents the capitals can say (not
-// included). One row: the new line's ID (null when nothing was written), whether the invoice is
-// there, how many lines have an amount no number can read, and the sums of 金额 and 税额 in cents.
+// Adds a goods line and rewrites its invoice's totals (see makeLineFunction): the call of the server
+// function, which a SELECT reads from. Values: the line's columns from 发票号 on, in stored order,
+// then the largest total in cents the capitals can say (not included). One row: line_id, the new
+// line's ID (null when nothing was written); invoice_found, whether the invoice is there;
+// unreadable, how many lines have an amount no number can read; net_cents and tax_cents, the sums
+// of 金额 and 税额 in cents.
 QString addLineAtOnce();
 
 // Makes (or remakes) the server function the statement above calls.

@@ -2,6 +2,7 @@
 #include "base/invoicenumber.h"
 
 #include "store/postgres/invoicewrites.h"
+#include "store/postgres/statements.h"
 
 namespace postgresql {
 
@@ -104,7 +105,7 @@ QString Dialect::foreignObjects() const {
     // The program makes no view or rule on the server; its own triggers, when it makes any, are
     // left out by name here.
     return QStringLiteral(
-        "SELECT 'trigger', t.tgname || ' (' || c.relname || ')' FROM pg_trigger AS t "
+        "SELECT 'trigger' AS kind, t.tgname || ' (' || c.relname || ')' AS name FROM pg_trigger AS t "
         "JOIN pg_class AS c ON c.oid = t.tgrelid "
         "WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace "
         "UNION ALL SELECT 'view', viewname FROM pg_views WHERE schemaname = current_schema() "
@@ -122,6 +123,10 @@ QString Dialect::insertInvoiceAtOnce() const {
 QString Dialect::addLineAtOnce() const {
     static const QString statement = postgresql::addLineAtOnce();
     return statement;
+}
+
+QByteArray Dialect::preparedText(const QString& statement) const {
+    return numberedPlaceholders(statement);
 }
 
 const Dialect& dialect() {

@@ -34,6 +34,7 @@ public:
     QString foreignObjects() const override;
     QString insertInvoiceAtOnce() const override;
     QString addLineAtOnce() const override;
+    QByteArray preparedText(const QString& statement) const override;
 };
 
 const Dialect& dialect();

@@ -116,7 +116,7 @@ Result<Kind> checkExisting(QSqlDatabase db, const QString& path, bool refuseFore
     kind.empty = (*appId == 0 && *tables == 0);
     if (kind.empty)
         return kind;
-    if (*appId != kApplicationId)
+    if (*appId != schema::kApplicationId)
         return notOurs(path);
     Result<int> userVersion = pragmaValue(db, path, QStringLiteral("PRAGMA user_version"));
     if (!userVersion)

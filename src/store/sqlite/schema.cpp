@@ -137,7 +137,7 @@ Status createSchema(QSqlDatabase db) {
         !s)
         return s;
     // PRAGMA takes no bound parameters; both values are our own constants.
-    if (Status s = run(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)); !s)
+    if (Status s = run(db, QStringLiteral("PRAGMA application_id = %1").arg(schema::kApplicationId)); !s)
         return s;
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
         return s;

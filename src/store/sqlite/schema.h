@@ -6,9 +6,6 @@
 
 namespace sqlite {
 
-// Marks the file as ours (PRAGMA application_id): "HMLN".
-constexpr int kApplicationId = 0x484D4C4E;
-
 // Creates the tables and their indexes and the default content, in one transaction, and stamps the
 // file as ours at the current schema version (PRAGMA user_version).
 Status createSchema(QSqlDatabase db);

@@ -289,7 +289,7 @@ Result<Inspection> inspect(const QString& path, const Progress& progress, const 
     QVariant appId;
     if (int rc = firstValue(db.handle(), "PRAGMA application_id", &appId); rc != SQLITE_OK)
         return damaged(rc);
-    if (appId.toLongLong() != sqlite::kApplicationId)
+    if (appId.toLongLong() != schema::kApplicationId)
         return Status::failure(ErrorKind::Refused, QStringLiteral("“%1”不是本软件的数据库。").arg(name));
     QVariant version;
     if (int rc = firstValue(db.handle(), "PRAGMA user_version", &version); rc != SQLITE_OK)

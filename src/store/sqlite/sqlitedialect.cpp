@@ -88,7 +88,7 @@ QString Dialect::isUniqueIndex() const {
 
 QString Dialect::foreignObjects() const {
     // The program makes no trigger and no view in its file.
-    return QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+    return QStringLiteral("SELECT type AS kind, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
 }
 
 QString Dialect::insertInvoiceAtOnce() const {
@@ -97,6 +97,10 @@ QString Dialect::insertInvoiceAtOnce() const {
 
 QString Dialect::addLineAtOnce() const {
     return QString();
+}
+
+QByteArray Dialect::preparedText(const QString& statement) const {
+    return statement.toUtf8();
 }
 
 const Dialect& dialect() {
