@@ -74,6 +74,41 @@ Status addOrphans(const CheckQueries& queries, QVector<Finding>& out) {
     return Status::success();
 }
 
+// Red-letter invoices whose original (or whose own invoice) is gone, and originals their red-letter
+// invoices credit below zero, said once per original.
+Status addRedLetters(const CheckQueries& queries, QVector<Finding>& out) {
+    const Result<QVector<RedLetterRow>> links = queries.redLetters();
+    if (!links)
+        return links.status();
+    for (int i = 0; i < links->size();) {
+        const QString& original = links->at(i).original;
+        qint64 net = 0;
+        QStringList credits;
+        for (; i < links->size() && links->at(i).original == original; ++i) {
+            const RedLetterRow& r = links->at(i);
+            if (!r.redThere) {
+                out << Finding{Kind::RedLetter, r.number, QStringLiteral("红字标记没有对应的发票"), Target()};
+                continue;
+            }
+            if (!r.originalThere) {
+                out << Finding{Kind::RedLetter, r.number, QStringLiteral("原发票号%1不存在").arg(original),
+                               invoice(r.number)};
+                continue;
+            }
+            net += hemlun::readCents(r.redTotal).value_or(0);
+            if (credits.isEmpty())
+                net += hemlun::readCents(r.originalTotal).value_or(0);
+            credits << r.number;
+        }
+        if (!credits.isEmpty() && net < 0)
+            out << Finding{Kind::RedLetter, original,
+                           QStringLiteral("红字发票%1冲减金额超出原发票%2元")
+                               .arg(credits.join(QStringLiteral("、")), centsText(-net)),
+                           invoice(original)};
+    }
+    return Status::success();
+}
+
 Status addMissingParties(const CheckQueries& queries, QVector<Finding>& out) {
     const Result<QVector<PartyReference>> found = queries.missingParties();
     if (!found)
@@ -312,7 +347,7 @@ Status addGoodsPrices(const Database& db, QVector<Finding>& out) {
 Result<QVector<Finding>> run(const Database& db) {
     const CheckQueries queries(db);
     QVector<Finding> findings;
-    for (const auto& step : {addTotals, addOrphans, addMissingParties, addDates, addRepeats, addUntidyNumbers,
+    for (const auto& step : {addTotals, addOrphans, addRedLetters, addMissingParties, addDates, addRepeats, addUntidyNumbers,
                              addAmounts,
                              addRates, addTolerances}) {
         if (Status s = step(queries, findings); !s)

@@ -12,6 +12,8 @@ QString kindName(Kind kind) {
         return QStringLiteral("密码区无对应发票");
     case Kind::OrphanVoidMark:
         return QStringLiteral("作废标记无对应发票");
+    case Kind::RedLetter:
+        return QStringLiteral("红字发票有误");
     case Kind::MissingBuyer:
         return QStringLiteral("购货单位不存在");
     case Kind::MissingSeller:

@@ -13,6 +13,7 @@ enum class Kind {
     OrphanLines,    // lines whose invoice is gone
     OrphanCipher,   // cipher rows whose invoice is gone
     OrphanVoidMark, // a void mark whose invoice is gone
+    RedLetter,      // a red-letter invoice whose original is gone, or an original credited below zero
     MissingBuyer,   // 购货ID names no buyer
     MissingSeller,  // 销货ID names no seller
     UnreadableDate, // 开票日期 that cannot be read
@@ -28,7 +29,7 @@ enum class Kind {
     GoodsPrice,     // 不含税单价 is not 含税单价 ÷ (1 + 税率)
     ForeignObject,  // a trigger, view or rule the program did not make
 };
-inline constexpr int kKindCount = 18;
+inline constexpr int kKindCount = 19;
 
 // What a finding leads to, so that a window can open it.
 struct Target {

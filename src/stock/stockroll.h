@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/invoicekinds.h"
 #include "store/stockstore.h"
 
 #include <QString>
@@ -8,8 +9,8 @@
 // What a roll of stock may be, wherever one is entered (the window, the command).
 namespace stockroll {
 
-inline const QString kSpecial = QStringLiteral("专用发票");
-inline const QString kOrdinary = QStringLiteral("普通发票");
+inline const QString kSpecial = invoicekinds::special();
+inline const QString kOrdinary = invoicekinds::ordinary();
 
 // The 票种 a typed kind names: 专票, 专用发票 → 专用发票; 普票, 普通发票 → 普通发票; else empty.
 QString kindNamed(const QString& typed);

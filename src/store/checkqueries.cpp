@@ -42,6 +42,28 @@ private:
     }
 };
 
+// A red-letter link with both its invoices.
+struct RedLetterColumns {
+    records::SelectList list;
+    records::PlacedValue number = list.add(QStringLiteral("r.发票号"));
+    records::PlacedValue original = list.add(QStringLiteral("r.原发票号"));
+    records::PlacedValue redThere = list.add(QStringLiteral("CASE WHEN h.发票号 IS NULL THEN 0 ELSE 1 END"));
+    records::PlacedValue originalThere = list.add(QStringLiteral("CASE WHEN o.发票号 IS NULL THEN 0 ELSE 1 END"));
+    records::PlacedValue redTotal = list.add(QStringLiteral("h.总金额"));
+    records::PlacedValue originalTotal = list.add(QStringLiteral("o.总金额"));
+
+    RedLetterRow read(const sql::Query& r) const {
+        return {number.text(r), original.text(r), redThere.integer(r) != 0, originalThere.integer(r) != 0,
+                redTotal.value(r), originalTotal.value(r)};
+    }
+};
+
+QString redLettersStatement() {
+    return QStringLiteral("SELECT ") + records::layout<RedLetterColumns>().list.text() +
+           QStringLiteral(" FROM 红字发票 r LEFT JOIN 主信息 h ON h.发票号 = r.发票号 "
+                          "LEFT JOIN 主信息 o ON o.发票号 = r.原发票号 ORDER BY r.原发票号, r.ID");
+}
+
 QString totalsStatement() {
     const QString net = amountInCents(QStringLiteral("金额")), tax = amountInCents(QStringLiteral("税额"));
     return QStringLiteral("SELECT ") + records::layout<TotalsColumns>().list.text() +
@@ -267,6 +289,7 @@ QStringList CheckQueries::readStatements(const SqlDialect& dialect) {
             orphanCountStatement(QStringLiteral("开出商品明细")),
             orphanCountStatement(QStringLiteral("密码区")),
             orphanCountStatement(QStringLiteral("作废发票")),
+            redLettersStatement(),
             missingPartiesStatement(),
             datesStatement(dialect),
             repeatedStatement(),
@@ -316,6 +339,13 @@ Result<QVector<NumberCount>> CheckQueries::orphanCipherRows() const {
 
 Result<QVector<NumberCount>> CheckQueries::orphanVoidMarks() const {
     return numberCounts(m_db, orphanCountStatement(QStringLiteral("作废发票")));
+}
+
+Result<QVector<RedLetterRow>> CheckQueries::redLetters() const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, redLettersStatement()); !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) { return records::layout<RedLetterColumns>().read(r); });
 }
 
 Result<QVector<PartyReference>> CheckQueries::missingParties() const {

@@ -43,6 +43,16 @@ struct LineAmounts {
     QString rate; // fraction as read
 };
 
+// A red-letter invoice's link (红字发票) with both its invoices: whether each is there, and their
+// 总金额 as stored.
+struct RedLetterRow {
+    QString number;   // the red-letter invoice
+    QString original; // 原发票号
+    bool redThere = false;
+    bool originalThere = false;
+    QVariant redTotal, originalTotal;
+};
+
 // An invoice number and how many rows carry it.
 struct NumberCount {
     QString number;
@@ -82,6 +92,8 @@ public:
     Result<QVector<NumberCount>> orphanCipherRows() const;
     // Void marks (作废发票) whose invoice is gone.
     Result<QVector<NumberCount>> orphanVoidMarks() const;
+    // Every red-letter link, by original.
+    Result<QVector<RedLetterRow>> redLetters() const;
     Result<QVector<PartyReference>> missingParties() const;
     // Every invoice date that is not plainly a day written yyyy-MM-dd; the caller decides with the
     // program's date rules which of them cannot be read.

@@ -5,6 +5,7 @@
 #include "base/datetext.h"
 #include "store/invoicerows.h"
 #include "store/recordfields.h"
+#include "store/redletterstore.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
@@ -341,6 +342,8 @@ Status InvoiceStore::writeTotals(const QString& number) {
     // The totals are the sums of the lines' cents, 价税合计 their sum, as the invoice prints them.
     if (Status refused = totalsRefused(number, *sums); !refused)
         return refused;
+    if (Status refused = redletter::refuseOverCredit(m_db, number, sums->totalCents()); !refused)
+        return refused;
     sql::Query q(m_db);
     if (Status s = sql::exec(
             q,
@@ -449,8 +452,15 @@ Status InvoiceStore::restoreLine(const InvoiceLine& line) {
 }
 
 Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
-    if (const QString atOnce = dialectOf(m_db).addLineAtOnce(); !atOnce.isEmpty())
-        return addLineAtOnce(atOnce, line);
+    if (const QString atOnce = dialectOf(m_db).addLineAtOnce(); !atOnce.isEmpty()) {
+        // The server's one-call write knows nothing of red-letter invoices: a line of an invoice
+        // that has them, or is one, is written here, where its total is held to its original's.
+        Result<bool> credited = inCreditGroup(line.invoiceNumber);
+        if (!credited)
+            return credited.status();
+        if (!*credited)
+            return addLineAtOnce(atOnce, line);
+    }
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
@@ -464,6 +474,18 @@ Result<qint64> InvoiceStore::addLine(const InvoiceLine& line) {
     if (Status s = tx.commit(); !s)
         return s;
     return id;
+}
+
+Result<bool> InvoiceStore::inCreditGroup(const QString& number) const {
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 红字发票 WHERE 发票号 = ? OR 原发票号 = ?"),
+                             {number, number});
+        !s)
+        return s;
+    const Result<std::optional<qint64>> count = sql::firstRow(q, records::onlyInteger);
+    if (!count)
+        return count.status();
+    return count->value_or(0) > 0;
 }
 
 namespace {

@@ -99,6 +99,8 @@ private:
     Result<qint64> insertOnce(const InvoiceHeader& header, const CipherArea& cipher);
     // addLine as the one statement the engine offers for it, read from `source`.
     Result<qint64> addLineAtOnce(const QString& source, const InvoiceLine& line);
+    // Whether `number` is a red-letter invoice or has any.
+    Result<bool> inCreditGroup(const QString& number) const;
     Result<std::optional<InvoiceHeader>> headerWhere(const invoicerows::HeaderChoice& which) const;
     // Why no header matched `number` at an expected row version: changed, or gone.
     Status missedVersion(const QString& number) const;

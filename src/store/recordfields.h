@@ -17,5 +17,6 @@ const Mapping<TemplateFolder>& templateFolder(); // 模板路径
 const Mapping<PrinterCalibration>& calibration(); // 打印机校准
 const Mapping<StockRoll>& stockRoll();         // 发票领用存
 const Mapping<VoidMark>& voidMark();           // 作废发票
+const Mapping<RedLetterLink>& redLetterLink(); // 红字发票
 
 } // namespace records

@@ -24,6 +24,7 @@ struct InvoiceHeader { // 主信息
     QString reviewer;               // X_复核
     QString drawer;                 // X_开票人
     std::array<QString, 4> remarks; // X_备注1 … X_备注4
+    QString kind;                   // 票种: 专用发票 or 普通发票; empty is taken as 专用发票
     qint64 rowVersion = 0;          // raised by every change of the invoice (tables::kRowVersion)
 };
 
@@ -44,6 +45,7 @@ struct InvoiceLine { // 开出商品明细
     QString taxRate;          // 税率
     QString tax;              // 税额
     QString totalWithTax;     // 含税总额
+    QString rateKind;         // 税率类型: 税率, 征收率, 免税 or 零税率; empty is derived from 税率
 };
 
 // A buyer (购货单位, columns G_…) or a seller (销货单位, columns X_…); the payee, reviewer and drawer
@@ -101,6 +103,15 @@ struct StockRoll {
     QString first; // 起始号码, with the width printed on the sheets (00000001)
     QString last;  // 终止号码
     QDate received;
+};
+
+// A red-letter invoice (红字) and the invoice it corrects: the original's 发票代码 and 发票号, and the
+// number of the notice (红字信息表) the tax office issued for it.
+struct RedLetterLink {
+    QString number;         // 发票号 of the red-letter invoice
+    QString originalCode;   // 原发票代码
+    QString originalNumber; // 原发票号
+    QString noticeNumber;   // 红字信息表编号
 };
 
 // An invoice voided (作废): kept with its lines as it was, marked with why, by whom, where and when.

@@ -1,11 +1,7 @@
 // 改号重打 in the store: the misprinted invoice voided and its copy on the next sheet, in one write.
 #include "store/voidstore.h"
 
-#include "store/invoicestore.h"
-#include "store/recordfields.h"
-#include "store/recordmap.h"
-#include "store/sqlquery.h"
-#include "store/tables.h"
+#include "store/invoicecopy.h"
 #include "store/transaction.h"
 
 Status VoidStore::voidAndReissue(const VoidMark& misprint, const InvoiceRows& copy) {
@@ -14,26 +10,7 @@ Status VoidStore::voidAndReissue(const VoidMark& misprint, const InvoiceRows& co
         return tx.status();
     if (Status s = markInTransaction(misprint); !s)
         return s;
-    const InvoiceHeader& h = copy.header;
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT count(*) FROM 主信息 WHERE 发票号 = ?"), {h.number}); !s)
+    if (Status s = invoicecopy::insert(m_db, copy); !s)
         return s;
-    const Result<std::optional<qint64>> taken = sql::firstRow(q, records::onlyInteger);
-    if (!taken)
-        return taken.status();
-    if (taken->value_or(0) > 0)
-        return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1已被其他工作站使用").arg(h.number));
-    static const QString insertHeader = tables::insertStatement(tables::invoiceHeaders());
-    if (Status s = sql::exec(q, insertHeader, records::invoiceHeader().values(h)); !s)
-        return s;
-    static const QString insertCipher = tables::insertStatement(tables::cipherAreas());
-    if (Status s = sql::exec(q, insertCipher, QVariantList{h.number} + records::cipherArea().values(copy.cipher)); !s)
-        return s;
-    static const QString insertLine = tables::insertStatement(tables::invoiceLines());
-    for (InvoiceLine line : copy.lines) {
-        line.invoiceNumber = h.number;
-        if (Status s = sql::exec(q, insertLine, records::invoiceLine().values(line)); !s)
-            return s;
-    }
     return tx.commit();
 }

@@ -19,8 +19,9 @@ namespace schema {
 // 10: 发票领用存, the rolls of stock received, and the index of the invoices by 地区代码 that the
 // rolls' sheets are counted through; 11: the server's row naming the workstation that makes the
 // daily automatic backup (the embedded file is unchanged); 12: 作废发票, the marks of voided
+// invoices; 13: each invoice's 票种, each line's 税率类型 and 红字发票, the links of red-letter
 // invoices.
-constexpr int kVersion = 12;
+constexpr int kVersion = 13;
 
 // Marks a database file as ours (SQLite's application_id): "HMLN". A backup's database carries it
 // whichever engine keeps the live data.

@@ -1,5 +1,6 @@
 #include "store/tables.h"
 
+#include "store/invoicekinds.h"
 #include "store/recordfields.h"
 
 namespace tables {
@@ -45,6 +46,30 @@ Index untidyDates() {
 
 namespace records {
 
+namespace {
+
+// 票种, added in version 13: every invoice has one, those stored before taken as 专用发票.
+Field<InvoiceHeader> invoiceKind() {
+    return {{QStringLiteral("票种"), tables::Type::Text, tables::Role::Plain, false,
+             QStringLiteral("'%1'").arg(invoicekinds::special()), 13},
+            &detail::readMember<&InvoiceHeader::kind>,
+            [](const InvoiceHeader& h) {
+                return QVariant(h.kind.isEmpty() ? invoicekinds::special() : h.kind);
+            }};
+}
+
+// 税率类型, added in version 13: a line written without one gets the kind its 税率 implies, as the
+// lines stored before were given theirs.
+Field<InvoiceLine> rateKind() {
+    return {{QStringLiteral("税率类型"), tables::Type::Text, tables::Role::Plain, false, {}, 13},
+            &detail::readMember<&InvoiceLine::rateKind>,
+            [](const InvoiceLine& l) {
+                return QVariant(l.rateKind.isEmpty() ? invoicekinds::derivedRateKind(l.taxRate) : l.rateKind);
+            }};
+}
+
+} // namespace
+
 const Mapping<InvoiceHeader>& invoiceHeader() {
     using H = InvoiceHeader;
     static const Mapping<H> m{key<&H::id>(),
@@ -65,6 +90,7 @@ const Mapping<InvoiceHeader>& invoiceHeader() {
                               textAt<&H::remarks, 1>(QStringLiteral("X_备注2")),
                               textAt<&H::remarks, 2>(QStringLiteral("X_备注3")),
                               textAt<&H::remarks, 3>(QStringLiteral("X_备注4")),
+                              invoiceKind(),
                               rowVersion<&H::rowVersion>(6)};
     return m;
 }
@@ -92,7 +118,8 @@ const Mapping<InvoiceLine>& invoiceLine() {
                               number<&L::amount>(QStringLiteral("金额"), tables::Role::Money),
                               number<&L::taxRate>(QStringLiteral("税率")),
                               number<&L::tax>(QStringLiteral("税额"), tables::Role::Money),
-                              number<&L::totalWithTax>(QStringLiteral("含税总额"), tables::Role::Money)};
+                              number<&L::totalWithTax>(QStringLiteral("含税总额"), tables::Role::Money),
+                              rateKind()};
     return m;
 }
 
@@ -185,6 +212,16 @@ const Mapping<VoidMark>& voidMark() {
                               text<&V::account>(QStringLiteral("作废账户")),
                               text<&V::workstation>(QStringLiteral("作废工作站")),
                               text<&V::time>(QStringLiteral("作废时间"))};
+    return m;
+}
+
+const Mapping<RedLetterLink>& redLetterLink() {
+    using R = RedLetterLink;
+    static const Mapping<R> m{unmapped<R>({QStringLiteral("ID"), tables::Type::Key}),
+                              text<&R::number>(QStringLiteral("发票号")),
+                              text<&R::originalCode>(QStringLiteral("原发票代码")),
+                              text<&R::originalNumber>(QStringLiteral("原发票号")),
+                              text<&R::noticeNumber>(QStringLiteral("红字信息表编号"))};
     return m;
 }
 
@@ -282,10 +319,22 @@ const Table& voidMarks() {
     return t;
 }
 
+// The red-letter invoices (红字), each linked once to the invoice it corrects; an original's
+// red-letter invoices are found by its 发票号.
+const Table& redLetterLinks() {
+    static const Table t{QStringLiteral("红字发票"),
+                         records::redLetterLink().columns(),
+                         {{QStringLiteral("红字发票_发票号"), QStringLiteral("发票号"), true},
+                          index("红字发票_原发票号", "原发票号")},
+                         13};
+    return t;
+}
+
 const QVector<const Table*>& all() {
     static const QVector<const Table*> tables = {
-        &invoiceHeaders(), &cipherAreas(), &invoiceLines(),    &buyers(),       &sellers(),    &goods(),
-        &users(),          &printOptions(), &templateFolders(), &calibrations(), &stockRolls(), &voidMarks()};
+        &invoiceHeaders(), &cipherAreas(),    &invoiceLines(), &buyers(),         &sellers(),
+        &goods(),          &users(),          &printOptions(), &templateFolders(), &calibrations(),
+        &stockRolls(),     &voidMarks(),      &redLetterLinks()};
     return tables;
 }
 

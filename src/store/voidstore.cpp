@@ -4,6 +4,8 @@
 #include "store/sqlquery.h"
 #include "store/transaction.h"
 
+#include <array>
+
 namespace {
 
 VoidMark readMark(const sql::Query& r) {
@@ -35,19 +37,25 @@ Status VoidStore::markInTransaction(const VoidMark& mark) {
     const records::PlacedValue storedCount = columns.add(QStringLiteral("(SELECT count(*) FROM 主信息 WHERE 发票号 = ?)"));
     const records::PlacedValue voidedCount =
         columns.add(QStringLiteral("(SELECT count(*) FROM 作废发票 WHERE 发票号 = ?)"));
+    const records::PlacedValue creditCount =
+        columns.add(QStringLiteral("(SELECT count(*) FROM 红字发票 WHERE 原发票号 = ?)"));
     sql::Query check(m_db);
-    if (Status s = sql::exec(check, QStringLiteral("SELECT ") + columns.text(), {mark.number, mark.number}); !s)
+    if (Status s = sql::exec(check, QStringLiteral("SELECT ") + columns.text(), {mark.number, mark.number, mark.number});
+        !s)
         return s;
-    const Result<std::optional<std::pair<qint64, qint64>>> counts = sql::firstRow(check, [&](const sql::Query& r) {
-        return std::make_pair(storedCount.integer(r), voidedCount.integer(r));
+    const Result<std::optional<std::array<qint64, 3>>> counts = sql::firstRow(check, [&](const sql::Query& r) {
+        return std::array<qint64, 3>{storedCount.integer(r), voidedCount.integer(r), creditCount.integer(r)};
     });
     if (!counts)
         return counts.status();
-    const auto [stored, voided] = counts->value_or(std::make_pair(qint64(0), qint64(0)));
+    const auto [stored, voided, credited] = counts->value_or(std::array<qint64, 3>{});
     if (stored == 0)
         return Status::failure(ErrorKind::Refused, QStringLiteral("未找到发票号%1，可能已被其他工作站删除。").arg(mark.number));
     if (voided > 0)
         return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1已作废。").arg(mark.number));
+    // Its red-letter invoices correct it: it stays as they were issued against it.
+    if (credited > 0)
+        return Status::failure(ErrorKind::Refused, QStringLiteral("发票号%1已开具红字发票，不能作废。").arg(mark.number));
     sql::Query insert(m_db);
     static const QString insertMark = tables::insertStatement(tables::voidMarks());
     return sql::exec(insert, insertMark, records::voidMark().values(mark));

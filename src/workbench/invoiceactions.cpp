@@ -248,6 +248,39 @@ void InvoiceForm::cancelVoid() {
         reportDatabaseError(cancelled);
 }
 
+// 开具红字发票: a red-letter invoice against the invoice shown, under the notice number the clerk
+// types; a partial one by bringing its quantities down afterwards.
+void InvoiceForm::issueRedLetter() {
+    if (m_document.isAddingNew() || !m_document.hasStoredInvoice()) {
+        tell(QStringLiteral("没有可开具红字发票的开票信息！"));
+        return;
+    }
+    if (refuseIfVoided(QStringLiteral("开具红字发票")))
+        return;
+    if (m_document.isRedLetter()) {
+        tell(QStringLiteral("发票号%1是红字发票，不能再开具红字发票。").arg(m_document.stored().number));
+        return;
+    }
+    if (!mayLeaveInvoice())
+        return;
+    const std::optional<QString> notice = Dialogs::current().input(
+        this, QStringLiteral("开具红字发票"),
+        QStringLiteral("为发票号%1开具红字发票，全部数量和金额取负数。\n红字信息表编号：").arg(m_document.stored().number),
+        QString());
+    if (!notice)
+        return;
+    const Result<QString> red = m_document.issueRedLetter(*notice, m_random);
+    if (red.is(ErrorKind::Refused) || red.is(ErrorKind::NotFound)) {
+        tell(red.error());
+        return;
+    }
+    if (!red) {
+        showDatabaseError(this, red.error() + QStringLiteral("\n红字发票未开具。"));
+        return;
+    }
+    tell(QStringLiteral("已开具红字发票%1。部分冲红时请修改其商品数量，再打印。").arg(*red));
+}
+
 // --- Previous and next in the order of entry, and the search by invoice number
 
 void InvoiceForm::showNeighbour(InvoiceDocument::Step step) {

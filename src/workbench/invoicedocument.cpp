@@ -27,7 +27,7 @@ Status InvoiceDocument::show(const StoredInvoice& invoice) {
         m_invoice.seller = Party();
     m_stored = invoice.header;
     m_changed = false;
-    const Status marked = readVoidMark();
+    const Status marked = readMarks();
     emit changed(kWhole);
     emit shown();
     return marked;
@@ -48,14 +48,25 @@ std::optional<Party> InvoiceDocument::chosenSeller() const {
     return m_invoice.seller && m_invoice.seller->id != 0 ? m_invoice.seller : std::nullopt;
 }
 
-Status InvoiceDocument::readVoidMark() {
+Status InvoiceDocument::readMarks() {
     m_voidMark.reset();
+    m_redLetterLink.reset();
+    m_redLetters.clear();
     if (!hasStoredInvoice())
         return {};
     Result<std::optional<VoidMark>> mark = VoidStore(m_db).markOf(m_stored.number);
     if (!mark)
         return mark.status();
     m_voidMark = *mark;
+    const RedLetterStore redLetters(m_db);
+    Result<std::optional<RedLetterLink>> link = redLetters.linkOf(m_stored.number);
+    if (!link)
+        return link.status();
+    m_redLetterLink = *link;
+    Result<QStringList> issued = redLetters.issuedAgainst(m_stored.number);
+    if (!issued)
+        return issued.status();
+    m_redLetters = *issued;
     return {};
 }
 
@@ -236,6 +247,13 @@ QString InvoiceDocument::versionText(hemlun::CipherVersion version) {
 
 void InvoiceDocument::setVersion(hemlun::CipherVersion version) {
     m_invoice.header.version = versionText(version);
+}
+
+void InvoiceDocument::setKind(const QString& kind) {
+    if (m_invoice.header.kind == kind)
+        return;
+    m_invoice.header.kind = kind;
+    m_changed = true;
 }
 
 hemlun::CipherVersion InvoiceDocument::version() const {

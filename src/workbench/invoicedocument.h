@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "store/invoiceread.h"
 #include "store/invoicestore.h"
+#include "store/redletterstore.h"
 #include "store/voidstore.h"
 
 #include <QDate>
@@ -105,6 +106,11 @@ public:
     // The stored invoice shown was voided: it is kept as it was and no longer changed.
     bool isVoided() const { return m_voidMark.has_value() && !m_addingNew; }
     const std::optional<VoidMark>& voidMark() const { return m_voidMark; }
+    // The shown invoice is a red-letter invoice: the original it corrects and the notice's number.
+    const std::optional<RedLetterLink>& redLetterLink() const { return m_redLetterLink; }
+    bool isRedLetter() const { return m_redLetterLink.has_value() && !m_addingNew; }
+    // The red-letter invoices issued against the shown invoice, in the order they were entered.
+    const QStringList& redLetters() const { return m_redLetters; }
 
     // The date shown: invalid when the stored text cannot be read as one, which the operator must
     // replace before a new invoice is saved; an update keeps the stored text until then.
@@ -144,6 +150,8 @@ public:
     void setCheckCode(const QString& code);
     // The version option: a new invoice is stored with it when inserted, a stored one when saved.
     void setVersion(hemlun::CipherVersion version);
+    // 票种: 专用发票 or 普通发票.
+    void setKind(const QString& kind);
     hemlun::CipherVersion version() const;
     // The operator chose a party (none: its name names no party any more). The seller's payee,
     // reviewer and drawer come with it.
@@ -205,6 +213,16 @@ public:
     // write. The copy is shown afterwards; its number is returned.
     Result<QString> reissueOnNextSheet(const QString& account, hemlun::RandomSource& random);
 
+    // --- Red-letter invoices (redletter.cpp)
+
+    // 开具红字发票: a red-letter invoice against the stored invoice shown, under the notice
+    // `noticeNumber` (红字信息表编号): on the next sheet as 改号重打 puts a copy, with the same lines,
+    // parties, remarks and people, every quantity and amount negative (prices as they were), and linked
+    // to the original's 发票代码 and 发票号. ErrorKind::Refused, saying why, when the original cannot take
+    // it (voided, itself red-letter, or credited already so far that this one would take more than it
+    // has left). The red-letter invoice is shown afterwards; its number is returned.
+    Result<QString> issueRedLetter(const QString& noticeNumber, hemlun::RandomSource& random);
+
     // --- Deleting and putting back (invoiceremoval.cpp)
 
     // Deletes the stored invoice shown, whatever has been typed into its number since; when another
@@ -249,7 +267,11 @@ private:
     SaveOutcome update();
     // The header as saved: the version as its option names it.
     InvoiceHeader headerToSave() const;
-    Status readVoidMark();
+    // The void mark and the red-letter side of the stored invoice shown.
+    Status readMarks();
+    // The stored invoice shown, as a new invoice on the next sheet (or the first free number after the
+    // last entered) dated today, with a cipher area and check code made by `random`.
+    Result<InvoiceRows> copyForNextSheet(hemlun::RandomSource& random) const;
     // After an action: a read that failed is said through readFailed.
     void reportRead(const Status& read);
     void keepForUndo(std::optional<InvoiceRows> invoice, std::optional<InvoiceLine> line);
@@ -258,6 +280,8 @@ private:
     StoredInvoice m_invoice;
     InvoiceHeader m_stored;
     std::optional<VoidMark> m_voidMark;
+    std::optional<RedLetterLink> m_redLetterLink;
+    QStringList m_redLetters;
     bool m_changed = false;
     bool m_addingNew = false;
     // What 撤销删除 puts back: one of the two, until the program closes.

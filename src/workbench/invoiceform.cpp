@@ -4,6 +4,7 @@
 
 #include "codes/amountincapitals.h"
 #include "codes/cipher.h"
+#include "store/invoicekinds.h"
 #include "store/invoicestore.h"
 #include "store/partystore.h"
 #include "store/printsettingsstore.h"
@@ -13,6 +14,7 @@
 #include "workbench/linerows.h"
 #include "workbench/tipspanel.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
@@ -111,6 +113,8 @@ void InvoiceForm::bindFields() {
                 [this, which = which](const QString& text) { m_document.setText(which, text); });
     // The program sets the date with signals blocked: a change here is the operator's.
     connect(m_ui.date, &QDateEdit::dateChanged, this, [this](QDate date) { m_document.setDate(date); });
+    connect(m_ui.invoiceKind, &QComboBox::activated, this,
+            [this](int) { m_document.setKind(m_ui.invoiceKind->currentText()); });
     connect(&m_document, &InvoiceDocument::changed, this, &InvoiceForm::showParts);
     connect(&m_document, &InvoiceDocument::shown, this, [this] {
         if (!m_templateFolderLoaded)
@@ -143,6 +147,7 @@ void InvoiceForm::connectActions() {
     connect(m_ui.voidInvoice, &QPushButton::clicked, this, &InvoiceForm::voidShownInvoice);
     connect(m_ui.reissue, &QPushButton::clicked, this, &InvoiceForm::reissueOnNextSheet);
     connect(m_ui.cancelVoid, &QPushButton::clicked, this, &InvoiceForm::cancelVoid);
+    connect(m_ui.redLetter, &QPushButton::clicked, this, &InvoiceForm::issueRedLetter);
     connect(m_ui.saveInvoice, &QPushButton::clicked, this, &InvoiceForm::saveInvoice);
     connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &InvoiceForm::deleteInvoice);
     connect(m_ui.undoDelete, &QPushButton::clicked, this, &InvoiceForm::undoDeletion);
@@ -335,6 +340,7 @@ void InvoiceForm::showHeader() {
     m_ui.number->setText(h.number);
     m_ui.checkCode->setText(h.checkCode);
     m_ui.areaCode->setText(h.areaCode);
+    m_ui.invoiceKind->setCurrentText(h.kind.isEmpty() ? invoicekinds::special() : h.kind);
     {
         const QSignalBlocker quiet(m_ui.date);
         // A date the form cannot read shows as an empty field (the minimum date's blank text), never
@@ -405,6 +411,16 @@ void InvoiceForm::showVoidMark() {
     m_ui.voidInvoice->setEnabled(!mark);
     m_ui.reissue->setEnabled(!mark);
     m_ui.cancelVoid->setVisible(mark.has_value());
+
+    const std::optional<RedLetterLink>& link = m_document.redLetterLink();
+    const QStringList& credits = m_document.redLetters();
+    if (m_document.isRedLetter())
+        m_ui.redLetterMark->setText(QStringLiteral("红字发票：原发票代码%1，原发票号%2，红字信息表编号%3")
+                                        .arg(link->originalCode, link->originalNumber, link->noticeNumber));
+    else if (!credits.isEmpty())
+        m_ui.redLetterMark->setText(QStringLiteral("已开红字：%1").arg(credits.join(QStringLiteral("、"))));
+    m_ui.redLetterMark->setVisible(m_document.isRedLetter() || (!credits.isEmpty() && !m_document.isAddingNew()));
+    m_ui.redLetter->setEnabled(!mark && !m_document.isRedLetter());
 }
 
 void InvoiceForm::showUndo() {

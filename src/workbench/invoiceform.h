@@ -128,6 +128,7 @@ private:
     void voidShownInvoice();
     void reissueOnNextSheet();
     void cancelVoid();
+    void issueRedLetter();
     void showNeighbour(InvoiceDocument::Step step);
     void searchInvoice();
     void generateCipher(hemlun::CipherVersion version);

@@ -2,6 +2,7 @@
 
 #include "printing/invoiceprintdata.h"
 #include "report/report.h"
+#include "store/invoicekinds.h"
 #include "ui/numberinput.h"
 #include "ui/searchpicker.h"
 #include "workbench/tipspanel.h"
@@ -75,6 +76,10 @@ void InvoiceFormUi::setup(QWidget* central) {
     // Numbers typed by a Chinese input method in full-width mode are kept as plain digits.
     acceptFullWidthNumbers(number);
     acceptFullWidthNumbers(areaCode);
+    invoiceKind = new QComboBox(invoiceFrame);
+    invoiceKind->setObjectName(QStringLiteral("票种"));
+    invoiceKind->setAccessibleName(QStringLiteral("票种"));
+    invoiceKind->addItems(invoicekinds::invoiceKinds());
     checkCode = named::field(QStringLiteral("校验码"), invoiceFrame);
     makeCheckCode = named::button(QStringLiteral("Command1"), QStringLiteral("生成校验"), invoiceFrame);
     date = new DateField(invoiceFrame);
@@ -87,7 +92,8 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(caption(invoiceFrame, QStringLiteral("发票号码："), number), 0, 0);
         grid->addWidget(number, 0, 1);
         grid->addWidget(caption(invoiceFrame, QStringLiteral("地区代码："), areaCode), 0, 2);
-        grid->addWidget(areaCode, 0, 3, 1, 2);
+        grid->addWidget(areaCode, 0, 3);
+        grid->addWidget(invoiceKind, 0, 4);
         grid->addWidget(caption(invoiceFrame, QStringLiteral("开票日期："), date), 1, 0);
         grid->addWidget(date, 1, 1);
         grid->addWidget(caption(invoiceFrame, QStringLiteral("校验码："), checkCode), 1, 2);
@@ -213,6 +219,11 @@ void InvoiceFormUi::setup(QWidget* central) {
     voidMark->setObjectName(QStringLiteral("作废标记"));
     voidMark->setWordWrap(true);
     voidMark->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
+    redLetter = named::button(QStringLiteral("开具红字"), QStringLiteral("开具红字&H"), actionFrame);
+    redLetterMark = new QLabel(actionFrame);
+    redLetterMark->setObjectName(QStringLiteral("红字标记"));
+    redLetterMark->setWordWrap(true);
+    redLetterMark->setStyleSheet(QStringLiteral("color: #c0392b;"));
     searchNumber = named::field(QStringLiteral("搜索发票号"), actionFrame);
     searchNumber->setText(QStringLiteral("发票号"));
     searchNumber->setAccessibleName(QStringLiteral("发票号"));
@@ -234,9 +245,12 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(undoDelete, 4, 1);
         grid->addWidget(reissue, 5, 0);
         grid->addWidget(cancelVoid, 5, 1);
-        grid->addWidget(voidMark, 6, 0, 1, 2);
+        grid->addWidget(redLetter, 6, 0);
+        grid->addWidget(voidMark, 7, 0, 1, 2);
+        grid->addWidget(redLetterMark, 8, 0, 1, 2);
     }
     voidMark->hide();
+    redLetterMark->hide();
     cancelVoid->hide(); // on a voided invoice only
     cancelNew->hide();
     undoDelete->hide(); // until something is deleted

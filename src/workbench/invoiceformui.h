@@ -22,6 +22,7 @@ struct InvoiceFormUi {
     QGroupBox* invoiceFrame = nullptr;    // Frame2
     QLineEdit* number = nullptr;          // 发票号
     QLineEdit* areaCode = nullptr;        // 地区代码
+    QComboBox* invoiceKind = nullptr;     // 票种: 专用发票 or 普通发票
     QLineEdit* checkCode = nullptr;       // 校验码
     QPushButton* makeCheckCode = nullptr; // Command1 生成校验
     QDateEdit* date = nullptr;            // 开票日期
@@ -73,6 +74,8 @@ struct InvoiceFormUi {
     QPushButton* reissue = nullptr;       // 改号重打: void a misprint and put it on the next sheet
     QPushButton* cancelVoid = nullptr;    // 取消作废
     QLabel* voidMark = nullptr;           // 作废标记: why and when the shown invoice was voided
+    QPushButton* redLetter = nullptr;     // 开具红字
+    QLabel* redLetterMark = nullptr;      // 红字标记: the original of a red-letter invoice, or its red-letter invoices
     QLineEdit* searchNumber = nullptr;    // 搜索发票号
     QPushButton* search = nullptr;        // 搜索发票
     QPushButton* previous = nullptr;      // 上一条

@@ -149,12 +149,12 @@ Status InvoiceDocument::showStoredAgain() {
 
 Status InvoiceDocument::cancelVoid() {
     const Status cancelled = VoidStore(m_db).cancel(m_stored.number, QDateTime::currentDateTime());
-    reportRead(readVoidMark());
+    reportRead(readMarks());
     emit shown();
     return cancelled;
 }
 
-Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, hemlun::RandomSource& random) {
+Result<InvoiceRows> InvoiceDocument::copyForNextSheet(hemlun::RandomSource& random) const {
     InvoiceStore store(m_db);
     Result<std::optional<InvoiceRows>> rows = store.rows(m_stored.number);
     if (!rows)
@@ -169,6 +169,7 @@ Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, heml
     if (*sheet) {
         h.number = (*sheet)->number;
         h.areaCode = (*sheet)->roll.code;
+        h.kind = (*sheet)->roll.kind;
     } else {
         Result<std::optional<InvoiceHeader>> last = store.lastEntered();
         if (!last)
@@ -182,9 +183,17 @@ Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, heml
     const QStringList cipher = hemlun::generateCipher(hemlun::cipherVersionOf(h.version), random);
     for (int i = 0; i < 4; ++i)
         copy.cipher.lines[i] = cipher.value(i);
+    return copy;
+}
+
+Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, hemlun::RandomSource& random) {
+    Result<InvoiceRows> copy = copyForNextSheet(random);
+    if (!copy)
+        return copy.status();
+    const InvoiceHeader& h = copy->header;
     const VoidMark misprint{m_stored.number, QStringLiteral("打印错误"), account, QSysInfo::machineHostName(),
                             QDateTime::currentDateTime()};
-    const Status reissued = VoidStore(m_db).voidAndReissue(misprint, copy);
+    const Status reissued = VoidStore(m_db).voidAndReissue(misprint, *copy);
     if (!reissued)
         return reissued;
     reportRead(showNumber(h.number).status());
@@ -194,7 +203,7 @@ Result<QString> InvoiceDocument::reissueOnNextSheet(const QString& account, heml
 Status InvoiceDocument::markVoided(const QString& reason, const QString& account) {
     const Status marked = VoidStore(m_db).markVoided(
         VoidMark{m_stored.number, reason, account, QSysInfo::machineHostName(), QDateTime::currentDateTime()});
-    reportRead(readVoidMark());
+    reportRead(readMarks());
     emit shown();
     return marked;
 }

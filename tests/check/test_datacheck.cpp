@@ -370,6 +370,28 @@ private slots:
         QCOMPARE(lines(*f.db), QStringList{"作废标记无对应发票\t00000077\t作废标记没有对应的发票"});
     }
 
+    // Red-letter invoices whose original is gone, and an original credited below zero by two of them
+    // (written outside the program, which refuses it), are found; an original credited exactly to
+    // zero is not.
+    void redLettersWithoutOriginalOrBeyondIt() {
+        Folder f;
+        buyer(*f.db, QStringLiteral("甲公司"), QString());
+        seller(*f.db, QStringLiteral("丁公司"), QString());
+        invoice(*f.db, QStringLiteral("00000001"), QStringLiteral("2026-03-05"), 100, 13, 113);
+        invoice(*f.db, QStringLiteral("00000002"), QStringLiteral("2026-03-06"), -100, -13, -113);
+        invoice(*f.db, QStringLiteral("00000003"), QStringLiteral("2026-03-07"), -0.5, 0, -0.5);
+        invoice(*f.db, QStringLiteral("00000004"), QStringLiteral("2026-03-08"), -10, -1.3, -11.3);
+        invoice(*f.db, QStringLiteral("00000005"), QStringLiteral("2026-03-09"), 50, 0, 50);
+        invoice(*f.db, QStringLiteral("00000006"), QStringLiteral("2026-03-10"), -50, 0, -50);
+        exec(*f.db, QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) VALUES "
+                                   "('00000002', '4400', '00000001', 'A'), ('00000003', '4400', '00000001', 'B'), "
+                                   "('00000004', '4400', '00000099', 'C'), ('00000006', '4400', '00000005', 'D'), "
+                                   "('00000088', '4400', '00000005', 'E')"));
+        QCOMPARE(details(*f.db, datacheck::Kind::RedLetter),
+                 (QStringList{"红字发票00000002、00000003冲减金额超出原发票0.50元", "红字标记没有对应的发票",
+                              "原发票号00000099不存在"}));
+    }
+
     // Readable dates written otherwise are found, and the repair writes them as yyyy-MM-dd: the
     // check then finds none, the unreadable date stays as it was, and each rewritten invoice's row
     // version is raised.

@@ -185,6 +185,31 @@ private slots:
         QCOMPARE(q.value(1), QVariant(qint64(0)));
     }
 
+    // A file of schema 12 gains each invoice's 票种 (专用发票 for those it stores), each line's 税率类型
+    // as its 税率 implies (text no number reads counts as zero) and the table of red-letter links.
+    void invoiceKindsAreAdded() {
+        const QString path = m_dir.filePath(QStringLiteral("schema12.mdb"));
+        QVERIFY(Database::open(ConnectionDescription::sqliteFile(path)).ok());
+        runRaw(path, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN 票种"),
+                      QStringLiteral("ALTER TABLE 开出商品明细 DROP COLUMN 税率类型"),
+                      QStringLiteral("DROP TABLE 红字发票"),
+                      QStringLiteral("INSERT INTO 主信息(发票号) VALUES('00000001')"),
+                      QStringLiteral("INSERT INTO 开出商品明细(发票号, 税率) VALUES('00000001', 0.13), "
+                                     "('00000001', '0.09'), ('00000001', 0), ('00000001', '无'), ('00000001', NULL)"),
+                      QStringLiteral("PRAGMA user_version = 12")});
+        auto db = Database::open(ConnectionDescription::sqliteFile(path));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q((*db)->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), (SELECT 票种 FROM 主信息), "
+                                      "(SELECT group_concat(税率类型, ',') FROM (SELECT 税率类型 FROM 开出商品明细 ORDER BY ID)), "
+                                      "(SELECT count(*) FROM 红字发票)")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), schema::kVersion);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("专用发票"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("税率,税率,零税率,零税率,零税率"));
+        QCOMPARE(q.value(3).toInt(), 0);
+    }
+
     // A write the disk or the file refuses is said in the operator's words, naming the database.
     void writeFailuresAreSaidInChinese_data() {
         QTest::addColumn<QString>("limit");

@@ -257,6 +257,36 @@ private slots:
                  2);
     }
 
+    // A database set up at schema 12 gains each invoice's 票种, each line's 税率类型 as its 税率 implies and
+    // the red-letter links; the one-call line write takes the new column afterwards.
+    void invoiceKindsAreAdded() {
+        const ConnectionDescription d = testDatabase(m_dir, QString());
+        QVERIFY(Database::open(d).ok());
+        runOn(d, {QStringLiteral("ALTER TABLE 主信息 DROP COLUMN 票种"),
+                  QStringLiteral("ALTER TABLE 开出商品明细 DROP COLUMN 税率类型"),
+                  QStringLiteral("DROP TABLE 红字发票"),
+                  QStringLiteral("INSERT INTO 主信息(发票号, 不含税总额, 总税额, 总金额) VALUES('00000001', 0, 0, 0)"),
+                  QStringLiteral("INSERT INTO 开出商品明细(发票号, 税率) VALUES('00000001', 0.13), ('00000001', 0)"),
+                  QStringLiteral("UPDATE hemlun_schema SET version = 12")});
+        auto db = Database::open(d);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE((*db)->schemaVersion().value(), schema::kVersion);
+        InvoiceLine line;
+        line.invoiceNumber = QStringLiteral("00000001");
+        line.amount = QStringLiteral("100");
+        line.tax = QStringLiteral("3");
+        line.taxRate = QStringLiteral("0.03");
+        line.rateKind = QStringLiteral("征收率");
+        QVERIFY(InvoiceStore(**db).addLine(line).ok());
+        QCOMPARE(sql::singleValue((*db)->connection(),
+                                  QStringLiteral("SELECT string_agg(税率类型, ',' ORDER BY ID) || ';' || "
+                                                 "(SELECT 票种 FROM 主信息) || ';' || (SELECT count(*) FROM 红字发票) "
+                                                 "FROM 开出商品明细"))
+                     .value()
+                     .toString(),
+                 QStringLiteral("税率,零税率,征收率;专用发票;0"));
+    }
+
     // Values come back typed as the embedded engine gives them; blank text in a number column
     // is no value; a number keeps every digit.
     void valuesKeepTheirTypes() {

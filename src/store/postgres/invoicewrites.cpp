@@ -9,7 +9,7 @@
 
 namespace postgresql {
 
-const QString kLineFunction = QStringLiteral(
+const QString kLineFunctionBefore13 = QStringLiteral(
     "hemlun_add_line(text, text, text, text, text, double precision, double precision, double precision, "
     "double precision, double precision, double precision, bigint)");
 
@@ -17,6 +17,15 @@ namespace {
 
 QString typeOf(const tables::Column& column) {
     return column.type == tables::Type::Number ? dialect().numberType() : dialect().textType();
+}
+
+// The line function's parameter types: the line's columns from 发票号 on, then the largest total.
+QStringList lineParameterTypes() {
+    QStringList types;
+    for (const tables::Column& column : tables::invoiceLines().columns)
+        if (!column.isBookkeeping())
+            types << typeOf(column);
+    return types << QStringLiteral("bigint");
 }
 
 // The operator's columns of `table` as typed values bound in stored order, named as the columns:
@@ -39,6 +48,10 @@ int lineParameter(const QString& name) {
 }
 
 } // namespace
+
+QString lineFunction() {
+    return QStringLiteral("hemlun_add_line(%1)").arg(lineParameterTypes().join(QStringLiteral(", ")));
+}
 
 QString insertInvoiceAtOnce() {
     const tables::Table& headers = tables::invoiceHeaders();

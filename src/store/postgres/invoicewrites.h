@@ -25,7 +25,8 @@ QString addLineAtOnce();
 // Makes (or remakes) the server function the statement above calls.
 Status makeLineFunction(QSqlDatabase db);
 
-// The function's signature, for dropping it.
-extern const QString kLineFunction;
+// The function's signature, for dropping it: today's, and the one before lines had a 税率类型.
+QString lineFunction();
+extern const QString kLineFunctionBefore13;
 
 } // namespace postgresql

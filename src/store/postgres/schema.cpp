@@ -3,6 +3,7 @@
 #include "store/postgres/backupstation.h"
 #include "store/postgres/invoicewrites.h"
 #include "store/postgres/postgresqldialect.h"
+#include "store/invoicekinds.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
@@ -41,6 +42,17 @@ Status createTable(QSqlDatabase db, const tables::Table& table, bool unlessThere
             return s;
     }
     return Status::success();
+}
+
+// A column the table's description gained in a later version; its default, if any, fills the rows
+// already stored.
+Status addColumn(QSqlDatabase db, const tables::Table& table, const QString& name) {
+    for (const tables::Column& column : table.columns) {
+        if (column.name == name)
+            return run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS ").arg(table.name) +
+                               columnDefinition(dialect(), column));
+    }
+    return Status::failure(QStringLiteral("数据表“%1”没有列“%2”").arg(table.name, name));
 }
 
 // The server's copy of base/storedreading.h's rules, for the statements that sum and group inside
@@ -120,6 +132,29 @@ Status addStockRolls(QSqlDatabase db) {
     return grantToClerks(db, tables::stockRolls());
 }
 
+// Version 13: each invoice's 票种 (older ones 专用发票), each line's 税率类型 given as its 税率
+// implies (above zero a 税率, else 零税率), the line function taking the line's new column, and the
+// links of red-letter invoices.
+Status addInvoiceKinds(QSqlDatabase db) {
+    for (const auto& [table, name] : {std::pair{&tables::invoiceHeaders(), QStringLiteral("票种")},
+                                      std::pair{&tables::invoiceLines(), QStringLiteral("税率类型")}}) {
+        if (Status s = addColumn(db, *table, name); !s)
+            return s;
+    }
+    if (Status s = run(db, QStringLiteral("UPDATE 开出商品明细 SET 税率类型 = CASE WHEN 税率 > 0 THEN ? ELSE ? END "
+                                          "WHERE 税率类型 IS NULL OR 税率类型 = ''"),
+                       {invoicekinds::rate(), invoicekinds::zeroRate()});
+        !s)
+        return s;
+    if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + kLineFunctionBefore13); !s)
+        return s;
+    if (Status s = makeLineFunction(db); !s)
+        return s;
+    if (Status s = createTable(db, tables::redLetterLinks(), true); !s)
+        return s;
+    return grantToClerks(db, tables::redLetterLinks());
+}
+
 // Version 12: the marks of voided invoices.
 Status addVoidMarks(QSqlDatabase db) {
     if (Status s = createTable(db, tables::voidMarks(), true); !s)
@@ -194,7 +229,7 @@ Status dropSchema(QSqlDatabase db) {
         if (Status s = run(db, QStringLiteral("DROP TABLE IF EXISTS ") + ours); !s)
             return s;
     }
-    if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + kLineFunction); !s)
+    if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + lineFunction()); !s)
         return s;
     for (const char* function : {"hemlun_cents(double precision)", "hemlun_date(text)", "hemlun_key(text)",
                                  "hemlun_rate(double precision)"}) {
@@ -221,10 +256,7 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     if (now >= schema::kVersion)
         return tx.commit();
     if (now < 6) {
-        const tables::Column& column = tables::invoiceHeaders().columns.last();
-        if (Status s = run(db, QStringLiteral("ALTER TABLE 主信息 ADD COLUMN IF NOT EXISTS ") +
-                                   columnDefinition(dialect(), column));
-            !s)
+        if (Status s = addColumn(db, tables::invoiceHeaders(), tables::kRowVersion); !s)
             return s;
     }
     if (now < 7) {
@@ -251,6 +283,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (now < 12) {
         if (Status s = addVoidMarks(db); !s)
+            return s;
+    }
+    if (now < 13) {
+        if (Status s = addInvoiceKinds(db); !s)
             return s;
     }
     if (Status s =

@@ -1,6 +1,7 @@
 #include "store/sqlite/schema.h"
 
 #include "base/datetext.h"
+#include "store/invoicekinds.h"
 #include "store/schema.h"
 #include "store/sqlite/sqlitedialect.h"
 #include "store/sqlquery.h"
@@ -79,14 +80,14 @@ Status addIndex(QSqlDatabase db, const tables::Table& table, const QString& name
     return Status::failure(QStringLiteral("索引“%1”未定义").arg(name));
 }
 
-// Version 6: the row version of each invoice, 0 for the invoices already stored. A file made like a
-// newer one may have the column already.
-Status addRowVersion(QSqlDatabase db) {
+// A column the table's description gained in a later version, added to a file that lacks it: one
+// made like a newer file may have it already. Its default, if any, fills the rows already stored.
+Status addColumn(QSqlDatabase db, const tables::Table& table, const QString& name) {
     sql::Query columns(db);
     if (Status s = sql::exec(
             columns,
-            QStringLiteral("SELECT 1 FROM pragma_table_info('主信息') WHERE name = ? COLLATE NOCASE"),
-            {tables::kRowVersion});
+            QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = ? COLLATE NOCASE").arg(table.name),
+            {name});
         !s)
         return s;
     Result<bool> present = sql::hasRow(columns);
@@ -94,8 +95,12 @@ Status addRowVersion(QSqlDatabase db) {
         return present.status();
     if (*present)
         return Status::success();
-    const tables::Column& column = tables::invoiceHeaders().columns.last();
-    return run(db, QStringLiteral("ALTER TABLE 主信息 ADD COLUMN ") + columnDefinition(dialect(), column));
+    for (const tables::Column& column : table.columns) {
+        if (column.name == name)
+            return run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(table.name) +
+                               columnDefinition(dialect(), column));
+    }
+    return Status::failure(QStringLiteral("数据表“%1”没有列“%2”").arg(table.name, name));
 }
 
 // The table with its indexes; with `unlessThere`, a table of that name already there is kept (a file
@@ -116,6 +121,22 @@ Status createTable(QSqlDatabase db, const tables::Table& table, bool unlessThere
             return s;
     }
     return Status::success();
+}
+
+// Version 13: each invoice's 票种 (older ones 专用发票), each line's 税率类型 given as its 税率 implies
+// (a rate above zero is a 税率, zero a 零税率; text that reads as no number counts as zero), and the
+// links of red-letter invoices.
+Status addInvoiceKinds(QSqlDatabase db) {
+    if (Status s = addColumn(db, tables::invoiceHeaders(), QStringLiteral("票种")); !s)
+        return s;
+    if (Status s = addColumn(db, tables::invoiceLines(), QStringLiteral("税率类型")); !s)
+        return s;
+    if (Status s = run(db, QStringLiteral("UPDATE 开出商品明细 SET 税率类型 = CASE WHEN CAST(税率 AS REAL) > 0 "
+                                          "THEN ? ELSE ? END WHERE 税率类型 IS NULL OR 税率类型 = ''"),
+                       {invoicekinds::rate(), invoicekinds::zeroRate()});
+        !s)
+        return s;
+    return createTable(db, tables::redLetterLinks(), true);
 }
 
 } // namespace
@@ -169,7 +190,7 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
             return s;
     }
     if (fromVersion < 6) {
-        if (Status s = addRowVersion(db); !s)
+        if (Status s = addColumn(db, tables::invoiceHeaders(), tables::kRowVersion); !s)
             return s;
     }
     if (fromVersion < 7 && fromVersion >= 5) {
@@ -190,6 +211,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
     }
     if (fromVersion < 12) {
         if (Status s = createTable(db, tables::voidMarks(), true); !s)
+            return s;
+    }
+    if (fromVersion < 13) {
+        if (Status s = addInvoiceKinds(db); !s)
             return s;
     }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
