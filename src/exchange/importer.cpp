@@ -5,6 +5,7 @@
 #include "base/numbertext.h"
 #include "base/storedreading.h"
 #include "store/importstore.h"
+#include "store/invoicekinds.h"
 #include "store/tables.h"
 
 #include <QFileInfo>
@@ -50,13 +51,14 @@ QString visibleText(const QString& text) {
     return shown;
 }
 
-// The heading row holds the sheet's columns; a sheet narrower than its layout cannot be taken.
+// The heading row holds the sheet's columns; a sheet narrower than the columns it must have cannot
+// be taken.
 Status checkHeading(const SheetLayout& layout, const sheet::RowBytes* heading) {
     const int available = heading && heading->number == 1 ? int(heading->cells.size()) : 0;
-    if (available >= layout.columns.size())
+    if (available >= layout.requiredColumns)
         return Status::success();
     QStringList missing;
-    for (int c = available; c < layout.columns.size(); ++c)
+    for (int c = available; c < layout.requiredColumns; ++c)
         missing << QStringLiteral("%1（%2）").arg(columnLetter(c), layout.columns.at(c));
     return Status::failure(
         QStringLiteral("工作表“%1”缺少列：%2").arg(layout.sheetName, missing.join(QStringLiteral("、"))));
@@ -173,6 +175,29 @@ Status checkNumber(const SheetLayout& layout, int rowNumber, int column, RowValu
     return Status::success();
 }
 
+// 票种 and 税率类型 as stored: one of their values, or, left empty (a workbook written before they
+// were), what the program takes for them.
+Status kindsOf(const SheetLayout& layout, int rowNumber, RowValues& row) {
+    const auto text = [&](int column) { return textOf(row.values[size_t(column)]).trimmed(); };
+    if (layout.kindColumn >= 0) {
+        const QString kind = text(layout.kindColumn);
+        if (kind.isEmpty())
+            row.set(size_t(layout.kindColumn), invoicekinds::special());
+        else if (!invoicekinds::invoiceKinds().contains(kind))
+            return Status::failure(where(layout, rowNumber, layout.kindColumn) +
+                                   QStringLiteral("：“%1”不是专用发票或普通发票").arg(kind));
+    }
+    if (layout.rateKindColumn >= 0) {
+        const QString kind = text(layout.rateKindColumn);
+        if (kind.isEmpty())
+            row.set(size_t(layout.rateKindColumn), invoicekinds::derivedRateKind(text(layout.rateColumn)));
+        else if (!invoicekinds::rateKinds().contains(kind))
+            return Status::failure(where(layout, rowNumber, layout.rateKindColumn) +
+                                   QStringLiteral("：“%1”不是税率、征收率、免税或零税率").arg(kind));
+    }
+    return Status::success();
+}
+
 // A data row's values as they will be written, checked against the layout. An invoice date that
 // cannot be read is kept as it stands (the check shows it; nothing is made up), and said in
 // `unreadableDate`.
@@ -205,7 +230,7 @@ Status valuesOf(const SheetLayout& layout, const sheet::RowBytes& row, std::stri
         if (out.values[c].empty())
             out.values[c] = emptyValue;
     }
-    return Status::success();
+    return kindsOf(layout, row.number, out);
 }
 
 // One checked row of the import: the sheet's position in the layout, the row's number in its

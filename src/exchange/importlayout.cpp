@@ -10,6 +10,9 @@ namespace {
 // blank where a value is to be empty.
 const QString kIdeographicSpace = QString(QChar(0x3000));
 
+// The first version whose new columns were added at the end of their sheets.
+constexpr int kFirstTrailingVersion = 13;
+
 // The sheet that fills `table`: its columns in stored order without the row key and version; numbers (a
 // quantity included) must be numbers, 开票日期 a date, and 发票号 ties headers and lines together.
 SheetLayout sheetFor(const QString& sheetName, const tables::Table& table) {
@@ -18,6 +21,15 @@ SheetLayout sheetFor(const QString& sheetName, const tables::Table& table) {
     for (const tables::Column& column : table.columns) {
         if (column.isBookkeeping())
             continue;
+        // Columns of version 13 on may be missing from older workbooks: they come last.
+        if (column.sinceVersion < kFirstTrailingVersion)
+            sheet.requiredColumns = position + 1;
+        if (column.name == QStringLiteral("票种"))
+            sheet.kindColumn = position;
+        if (column.name == QStringLiteral("税率类型"))
+            sheet.rateKindColumn = position;
+        if (column.name == QStringLiteral("税率"))
+            sheet.rateColumn = position;
         if (column.type == tables::Type::Number || column.role == tables::Role::Quantity)
             sheet.numberColumns.insert(position);
         if (column.role == tables::Role::Date)

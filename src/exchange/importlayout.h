@@ -22,6 +22,13 @@ struct SheetLayout {
     QSet<int> numberColumns; // positions that must hold a number or nothing
     int dateColumn = -1;     // the position of 开票日期, if the sheet has it
     int keyColumn = -1;      // the position of 发票号, if the sheet has it
+    // The columns a sheet must have: those after them came with later versions, and a workbook
+    // written before them may end earlier. An empty 票种 is taken as 专用发票, an empty 税率类型 as
+    // the line's 税率 implies.
+    int requiredColumns = 0;
+    int kindColumn = -1;     // 票种
+    int rateKindColumn = -1; // 税率类型
+    int rateColumn = -1;     // 税率
     // A sheet of the invoice workbook that older workbooks lack: read when it is there.
     bool optional = false;
     // Rows past a sheet's last row go on in "主信息(2)", "主信息(3)" … read as part of it.

@@ -219,7 +219,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     voidMark->setObjectName(QStringLiteral("作废标记"));
     voidMark->setWordWrap(true);
     voidMark->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
-    redLetter = named::button(QStringLiteral("开具红字"), QStringLiteral("开具红字&H"), actionFrame);
+    redLetter = named::button(QStringLiteral("开具红字"), QStringLiteral("开具红字&J"), actionFrame);
     redLetterMark = new QLabel(actionFrame);
     redLetterMark->setObjectName(QStringLiteral("红字标记"));
     redLetterMark->setWordWrap(true);

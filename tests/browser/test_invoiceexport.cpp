@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(headers.value(0),
                  QStringLiteral("S:发票号|S:校验码|S:开票日期|S:地区代码|S:不含税总额|S:总税额|"
                                 "S:总金额|S:销货ID|S:购货ID|S:版本号|S:X_收款人|S:X_复核|"
-                                "S:X_开票人|S:X_备注1|S:X_备注2|S:X_备注3|S:X_备注4"));
+                                "S:X_开票人|S:X_备注1|S:X_备注2|S:X_备注3|S:X_备注4|S:票种"));
         QCOMPARE(readback::firstColumn(path, QStringLiteral("主信息")),
                  QStringList({"00000010", "00000009", "00000003", "00000002", "00000001"}));
         // Texts stay texts (leading zeros, the twenty-digit check code), amounts are numbers with
@@ -115,17 +115,17 @@ private slots:
         QCOMPARE(headers.value(3),
                  QStringLiteral("S:00000003|S:01234567890123456789|D:2026-02-28|S:4400|"
                                 "N:123456789012.34|N:20987654132.1|N:144444443144.44|S:1|S:1|"
-                                "S:84|S:张三|S:李四|S:王五"));
+                                "S:84|S:张三|S:李四|S:王五|E:|E:|E:|E:|S:专用发票"));
 
         const QStringList lines = readback::rows(path, QStringLiteral("开出商品明细"));
         QCOMPARE(lines.value(0),
                  QStringLiteral("S:发票号|S:商品名称|S:规格型号|S:单位|S:数量|S:单价|S:含税单价|"
-                                "S:金额|S:税率|S:税额|S:含税总额"));
+                                "S:金额|S:税率|S:税额|S:含税总额|S:税率类型"));
         // In the order of their invoices, each invoice's lines in order of entry.
         QCOMPARE(lines.mid(1), QStringList({
-                                   "S:00000003|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
-                                   "S:00000002|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117",
-                                   "S:00000002|S:商品2|S:型号|S:个|S:2|N:100|N:117|N:200|N:0.17|N:34|N:234",
+                                   "S:00000003|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117|S:税率",
+                                   "S:00000002|S:商品1|S:型号|S:个|S:1|N:100|N:117|N:100|N:0.17|N:17|N:117|S:税率",
+                                   "S:00000002|S:商品2|S:型号|S:个|S:2|N:100|N:117|N:200|N:0.17|N:34|N:234|S:税率",
                                }));
 
         // The cipher rows in the invoices' order, and the parties they name with their keys.
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(row.value(14), QStringLiteral("S:") + h.remarks[1]);
         QCOMPARE(row.value(15), QStringLiteral("S:") + h.remarks[2]);
         QCOMPARE(row.value(16), QStringLiteral("S:") + h.remarks[3]);
-        QCOMPARE(readback::rows(path, QStringLiteral("开出商品明细")).value(1), QStringLiteral("S:00000042|E:|E:|E:|S:0010"));
+        QCOMPARE(readback::rows(path, QStringLiteral("开出商品明细")).value(1), QStringLiteral("S:00000042|E:|E:|E:|S:0010|E:|E:|E:|E:|E:|E:|S:零税率"));
     }
 
     void followsTheConditionsAndOrder_data() {

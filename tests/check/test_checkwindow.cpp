@@ -77,7 +77,7 @@ private slots:
         DataCheckWindow w(*m_db, m_dir->path(), m_dir->path());
         QCOMPARE(w.windowTitle(), QStringLiteral("数据检查"));
         QCOMPARE(kindRows(w),
-                 (QStringList{"合计与明细不符（1）", "明细无对应发票（1）", "密码区无对应发票（1）", "作废标记无对应发票（0）",
+                 (QStringList{"合计与明细不符（1）", "明细无对应发票（1）", "密码区无对应发票（1）", "作废标记无对应发票（0）", "红字发票有误（0）",
                               "购货单位不存在（1）", "销货单位不存在（1）", "开票日期无法识别（1）",
                               "日期格式不规范（0）", "发票号重复（1）", "发票号不规范（0）", "金额不是数字（0）",
                               "明细金额不足一分（0）", "税率无法识别（0）", "税率格式不规范（0）",
@@ -189,14 +189,14 @@ private slots:
         checkfixture::fillOneOfEach(*m_db);
         checkfixture::invoice(*m_db, QStringLiteral("00000006"), QStringLiteral("2026年3月9日"), 0, 0, 0);
         DataCheckWindow w(*m_db, m_dir->path(), m_dir->path());
-        QCOMPARE(kindRows(w).at(7), QStringLiteral("日期格式不规范（1）"));
+        QCOMPARE(kindRows(w).at(8), QStringLiteral("日期格式不规范（1）"));
         m_dialogs->answerQuestion(true);
         click(&w, QStringLiteral("规范日期"));
         QCOMPARE(m_dialogs->texts().at(0),
                  QStringLiteral("将把1张发票的开票日期改写为yyyy-MM-dd，原来的写法记入“%1”。\n是否改写？")
                      .arg(QDir::toNativeSeparators(repairs::logPath(m_dir->path()))));
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("已规范1张发票的开票日期。"));
-        QCOMPARE(kindRows(w).mid(6, 2), (QStringList{"开票日期无法识别（1）", "日期格式不规范（0）"}));
+        QCOMPARE(kindRows(w).mid(7, 2), (QStringList{"开票日期无法识别（1）", "日期格式不规范（0）"}));
         QVERIFY(!control<QPushButton>(&w, QStringLiteral("规范日期"))->isEnabled());
     }
 };

@@ -1,5 +1,5 @@
 // 作废发票 in the main window: the reason asked, the mark shown, and a voided invoice no longer
-// changed, deleted, printed or voided again; 改号重打 and 取消作废.
+// changed, deleted, printed or voided again; 改号重打, 取消作废 and 开具红字.
 #include "workbenchfixture.h"
 
 #include "app/datafolder.h"
@@ -9,6 +9,8 @@
 #include "store/voidstore.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -191,6 +193,44 @@ private slots:
     }
 
     // A new invoice started from a voided one is no voided invoice.
+    // 开具红字: the notice number asked, the red-letter invoice shown with its original named, the
+    // original naming it in turn, and the stock's 票种 on the form.
+    void aRedLetterInvoiceIsMadeFromTheOneShown() {
+        QVERIFY(StockStore(f->db())
+                    .add(StockRoll{0, QStringLiteral("3200261130"), QStringLiteral("普通发票"),
+                                   QStringLiteral("00000001"), QStringLiteral("00000050"), QDate(2026, 11, 1)})
+                    .ok());
+        f->addLine(QStringLiteral("00000001"), QStringLiteral("办公桌"), QStringLiteral("200.00"), QStringLiteral("34.00"));
+        MainWindow& w = f->open();
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        auto* mark = f->find<QLabel>(QStringLiteral("红字标记"));
+        QVERIFY(mark->isHidden());
+
+        f->dialogs().answerInput(std::nullopt); // 取消 makes nothing
+        f->click(QStringLiteral("开具红字"));
+        QVERIFY(!f->stored(QStringLiteral("00000002")));
+
+        f->dialogs().answerInput(QStringLiteral("4403112026000001"));
+        f->click(QStringLiteral("开具红字"));
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("已开具红字发票00000002。部分冲红时请修改其商品数量，再打印。"));
+        QCOMPARE(f->find<QLineEdit>(QStringLiteral("发票号"))->text(), QStringLiteral("00000002"));
+        QCOMPARE(f->find<QComboBox>(QStringLiteral("票种"))->currentText(), QStringLiteral("普通发票"));
+        QCOMPARE(f->stored(QStringLiteral("00000002"))->total, QStringLiteral("-234"));
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(mark->text(), QStringLiteral("红字发票：原发票代码4400，原发票号00000001，红字信息表编号4403112026000001"));
+        QVERIFY(!f->find<QPushButton>(QStringLiteral("开具红字"))->isEnabled());
+
+        QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
+        QCOMPARE(mark->text(), QStringLiteral("已开红字：00000002"));
+        QCOMPARE(f->find<QComboBox>(QStringLiteral("票种"))->currentText(), QStringLiteral("专用发票"));
+        // A second full one would take more than the original has left.
+        f->dialogs().answerInput(QStringLiteral("4403112026000002"));
+        f->click(QStringLiteral("开具红字"));
+        QCOMPARE(f->dialogs().lastText(),
+                 QStringLiteral("发票号00000001与其红字发票合计将为负数，红字冲减金额超出原发票234.00元。"));
+        QVERIFY(!f->stored(QStringLiteral("00000003")));
+    }
+
     void aNewInvoiceIsNotVoided() {
         QVERIFY(VoidStore(f->db())
                     .markVoided({QStringLiteral("00000001"), QStringLiteral("退货"), QString(), QString(),
