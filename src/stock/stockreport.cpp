@@ -130,7 +130,10 @@ Result<StockReport> read(const Database& db, QDate month) {
             return under.status();
         QVector<Use>& list = uses[roll.code];
         for (const SheetUse& u : *under)
-            list.append(Use{u.number, u.date, u.voided ? Use::State::Voided : Use::State::Issued});
+            list.append(Use{u.number, u.date,
+                            u.voided      ? Use::State::Voided
+                            : u.redLetter ? Use::State::RedLetter
+                                          : Use::State::Issued});
     }
     return compute(*rolls, uses, month);
 }

@@ -9,11 +9,13 @@
 #include <optional>
 
 
-// An invoice stored under a 发票代码: its number, its date as stored, and whether it was voided.
+// An invoice stored under a 发票代码: its number, its date as stored, whether it was voided and
+// whether it is a red-letter invoice.
 struct SheetUse {
     QString number;
     QString date;
     bool voided = false;
+    bool redLetter = false;
 };
 
 // The sheet a new invoice is proposed on: a number of the oldest roll with sheets left after its

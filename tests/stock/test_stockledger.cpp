@@ -4,6 +4,8 @@
 #include "stock/stockroll.h"
 #include "store/stockstore.h"
 #include "store/voidstore.h"
+#include "codes/randomsource.h"
+#include "workbench/invoicedocument.h"
 
 #include "../support/testdatabase.h"
 
@@ -185,6 +187,41 @@ private slots:
         QVERIFY2(report.ok(), qPrintable(report.error()));
         QCOMPARE(lines(*report), QStringList{"3200261130|专用发票|0|10|1|1|0|8|00000001-00000010|00000001|00000002|"
                                              "00000003-00000010"});
+    }
+
+    // A roll of 50 sheets this month: 45 invoices issued, 3 voided (one a misprint put onto the next
+    // sheet by 改号重打), 1 red-letter invoice and 1 sheet left. The month balances and names the gap.
+    void aMonthOfOneRollBalances() {
+        QTemporaryDir dir;
+        auto db = Database::open(testDatabase(dir, QStringLiteral("DataBase.mdb")));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QDate today = QDate::currentDate();
+        const QDate month(today.year(), today.month(), 1);
+        QVERIFY(StockStore(**db).add(roll("3200261130", "00000001", "00000050", month)).ok());
+        QSqlQuery q((*db)->connection());
+        for (int n = 1; n <= 47; ++n)
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期, 地区代码, 不含税总额, 总税额, 总金额, 版本号) "
+                                          "VALUES('%1', '%2', '3200261130', 100, 13, 113, '84')")
+                               .arg(n, 8, 10, QLatin1Char('0'))
+                               .arg(today.toString(Qt::ISODate))));
+        VoidStore marks(**db);
+        for (const char* number : {"00000046", "00000047"})
+            QVERIFY(marks.markVoided({QString::fromLatin1(number), QStringLiteral("开票有误"), QStringLiteral("张三"),
+                                      QString(), QDateTime::currentDateTime()})
+                        .ok());
+        hemlun::ScriptedRandomSource random({});
+        InvoiceDocument document(**db);
+        QVERIFY(document.showNumber(QStringLiteral("00000045")).value());
+        QCOMPARE(document.reissueOnNextSheet(QStringLiteral("张三"), random).value(), QStringLiteral("00000048"));
+        QVERIFY(document.showNumber(QStringLiteral("00000001")).value());
+        QCOMPARE(document.issueRedLetter(QStringLiteral("4403112026000001"), random).value(), QStringLiteral("00000049"));
+
+        const Result<StockReport> report = stockreport::read(**db, month);
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QCOMPARE(lines(*report), QStringList{"3200261130|专用发票|0|50|46|3|1|1|00000001-00000050|"
+                                             "00000001-00000044、00000048-00000049|00000045-00000047|00000050"});
+        const StockReport::Row& r = report->rows.first();
+        QCOMPARE(r.opening + r.received - r.issued - r.voided, r.closing);
     }
 };
 
