@@ -12,7 +12,7 @@ const QStringList& invoiceHeaders() {
         QStringLiteral("版本号"),       QStringLiteral("收款人"),     QStringLiteral("复核"),
         QStringLiteral("开票人"),       QStringLiteral("备注1"),      QStringLiteral("备注2"),
         QStringLiteral("备注3"),        QStringLiteral("备注4"),      QStringLiteral("销货单位名称"),
-        QStringLiteral("购货单位名称"), QStringLiteral("状态")};
+        QStringLiteral("购货单位名称"), QStringLiteral("状态"),       QStringLiteral("票种")};
     return headers;
 }
 
@@ -20,6 +20,8 @@ QString statusText(InvoiceStatus status) {
     switch (status) {
     case InvoiceStatus::Voided:
         return QStringLiteral("作废");
+    case InvoiceStatus::RedLetter:
+        return QStringLiteral("红字");
     case InvoiceStatus::Normal:
         break;
     }
@@ -77,6 +79,8 @@ QString invoiceText(const InvoiceListRow& row, InvoiceColumn column) {
         return row.buyerName;
     case InvoiceColumn::Status:
         return statusText(row.status);
+    case InvoiceColumn::Kind:
+        return h.kind;
     }
     return QString();
 }

@@ -11,12 +11,12 @@
 namespace browsercolumns {
 
 // The headers of ListView1, in InvoiceColumn order: the 17 columns of 主信息, then 销货单位名称,
-// 购货单位名称 and 状态.
+// 购货单位名称, 状态 and 票种.
 const QStringList& invoiceHeaders();
 // The text of one column of a listed invoice, as stored.
 QString invoiceText(const InvoiceListRow& row, InvoiceColumn column);
 
-// 正常 or 作废, as the 状态 column and the status filter name them.
+// 正常, 作废 or 红字, as the 状态 column and the status filter name them.
 QString statusText(InvoiceStatus status);
 
 // An amount as the lists show it: two decimals, thousands apart (1,234,567.80); a text that reads

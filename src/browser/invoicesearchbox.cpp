@@ -28,7 +28,8 @@ constexpr DateRangePreset kPresets[] = {DateRangePreset::ThisMonth,   DateRangeP
                                         DateRangePreset::Custom};
 
 // The status filter's entries, in its order: 全部 first, which narrows nothing.
-const std::optional<InvoiceStatus> kStatuses[] = {std::nullopt, InvoiceStatus::Normal, InvoiceStatus::Voided};
+const std::optional<InvoiceStatus> kStatuses[] = {std::nullopt, InvoiceStatus::Normal, InvoiceStatus::Voided,
+                                                  InvoiceStatus::RedLetter};
 
 int indexOf(DateRangePreset preset) {
     for (int i = 0; i < int(std::size(kPresets)); ++i)

@@ -41,9 +41,10 @@ InvoiceListModel::Columns invoiceColumns() {
     InvoiceListModel::Columns columns;
     for (int i = 0; i < kInvoiceListColumnCount; ++i) {
         const auto column = InvoiceColumn(i);
-        // The status comes from the marks, whose order no index keeps: the filter narrows by it.
-        const std::optional<InvoiceColumn> sortBy =
-            column == InvoiceColumn::Status ? std::nullopt : std::optional<InvoiceColumn>(column);
+        // No index keeps the status or the 票种 in the list's order: the filter narrows by them.
+        const std::optional<InvoiceColumn> sortBy = column == InvoiceColumn::Status || column == InvoiceColumn::Kind
+                                                        ? std::nullopt
+                                                        : std::optional<InvoiceColumn>(column);
         columns.append({browsercolumns::invoiceHeaders().at(i),
                         [column](const InvoiceListRow& r) { return browsercolumns::invoiceText(r, column); },
                         sortBy, browsercolumns::invoiceAlignment(column)});
@@ -117,7 +118,7 @@ void IssuedInvoiceBrowser::buildControls() {
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(InvoiceColumn::Number), Qt::DescendingOrder); // the list's own order
     const QList<int> widths{90, 170, 90, 80,  130, 120, 130, 60,  60,  55,
-                            65, 65,  65, 140, 140, 140, 140, 180, 180, 50};
+                            65, 65,  65, 140, 140, 140, 140, 180, 180, 50, 80};
     for (int i = 0; i < widths.size(); ++i)
         m_invoices->setColumnWidth(i, widths[i]);
     // The names stand beside the date, where the eye looks for whom an invoice was for.
@@ -125,6 +126,7 @@ void IssuedInvoiceBrowser::buildControls() {
     header->moveSection(header->visualIndex(int(InvoiceColumn::BuyerName)), int(InvoiceColumn::Date) + 1);
     header->moveSection(header->visualIndex(int(InvoiceColumn::SellerName)), int(InvoiceColumn::Date) + 2);
     header->moveSection(header->visualIndex(int(InvoiceColumn::Status)), int(InvoiceColumn::Date) + 3);
+    header->moveSection(header->visualIndex(int(InvoiceColumn::Kind)), int(InvoiceColumn::Date) + 4);
     // The parties' keys mean nothing to the operator: their names stand beside the date.
     header->hideSection(int(InvoiceColumn::SellerId));
     header->hideSection(int(InvoiceColumn::BuyerId));

@@ -211,7 +211,7 @@ private:
 const QStringList& InvoiceQuery::columnNames() {
     // Number … Remark4 are the header's own columns in stored order; the party names are looked up
     // by the key (see sortKeyOf).
-    static const QStringList names = tables::invoiceHeaders().names(false)
+    static const QStringList names = tables::invoiceHeaders().names(false).mid(0, kInvoiceColumnCount)
                                      << QStringLiteral("销货单位.X_名称") << QStringLiteral("购货单位.G_名称");
     return names;
 }

@@ -57,13 +57,15 @@ enum class InvoiceColumn {
     // Looked up in the party tables by 销货ID and 购货ID; empty when the key names no party.
     SellerName,
     BuyerName,
-    // 正常 or 作废, from the marks; the list does not sort by it.
+    // 正常, 作废 or 红字, from the marks and links; the list does not sort by it.
     Status,
+    // 票种; the list does not sort by it either (no index keeps it): the two are narrowed by.
+    Kind,
 };
 // The columns of 主信息 itself (Number … Remark4), as the workbook and the import lay them out.
 inline constexpr int kInvoiceColumnCount = 17;
-// Those, the two party names and the status, as the invoice list shows them.
-inline constexpr int kInvoiceListColumnCount = 20;
+// Those, the two party names, the status and the 票种, as the invoice list shows them.
+inline constexpr int kInvoiceListColumnCount = 21;
 
 // One row of the invoice list: the invoice as stored and the names its party keys point to.
 struct InvoiceListRow {

@@ -10,10 +10,16 @@ QString notVoided(const QString& number) {
     return QStringLiteral("NOT ") + voided(number);
 }
 
+QString redLetter(const QString& number) {
+    return QStringLiteral("EXISTS (SELECT 1 FROM 红字发票 rl WHERE rl.发票号 = %1)").arg(number);
+}
+
 QString code(const QString& number) {
-    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+    return QStringLiteral("CASE WHEN %1 THEN %2 WHEN %3 THEN %4 ELSE %5 END")
         .arg(voided(number))
         .arg(int(InvoiceStatus::Voided))
+        .arg(redLetter(number))
+        .arg(int(InvoiceStatus::RedLetter))
         .arg(int(InvoiceStatus::Normal));
 }
 
@@ -21,14 +27,23 @@ QString is(InvoiceStatus status, const QString& number) {
     switch (status) {
     case InvoiceStatus::Voided:
         return voided(number);
+    case InvoiceStatus::RedLetter:
+        return redLetter(number) + QStringLiteral(" AND ") + notVoided(number);
     case InvoiceStatus::Normal:
         break;
     }
-    return notVoided(number);
+    return notVoided(number) + QStringLiteral(" AND NOT ") + redLetter(number);
 }
 
 InvoiceStatus fromCode(qint64 code) {
-    return code == int(InvoiceStatus::Voided) ? InvoiceStatus::Voided : InvoiceStatus::Normal;
+    switch (code) {
+    case int(InvoiceStatus::Voided):
+        return InvoiceStatus::Voided;
+    case int(InvoiceStatus::RedLetter):
+        return InvoiceStatus::RedLetter;
+    default:
+        return InvoiceStatus::Normal;
+    }
 }
 
 } // namespace invoicestatus

@@ -172,7 +172,7 @@ private slots:
             headers(invoices(&w)),
             QStringList({"发票号", "校验码", "开票日期", "地区代码",     "不含税总额",   "总税额", "总金额",
                          "销货ID", "购货ID", "版本号",   "收款人",       "复核",         "开票人", "备注1",
-                         "备注2",  "备注3",  "备注4",    "销货单位名称", "购货单位名称", "状态"}));
+                         "备注2",  "备注3",  "备注4",    "销货单位名称", "购货单位名称", "状态",   "票种"}));
         QCOMPARE(headers(lines(&w)), QStringList({"ID", "发票号", "商品名称", "规格型号", "单位", "数量",
                                                   "含税单价", "单价", "金额", "税率", "税额"}));
 
@@ -196,7 +196,8 @@ private slots:
                                                          "",
                                                          "东方实业",
                                                          "甲贸易有限公司",
-                                                         "正常"}));
+                                                         "正常",
+                                                         "专用发票"}));
         QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000099"));
         QCOMPARE(column(lines(&w), 1), QStringList{"00000099"});
         // Amounts line up on the right, everything else on the left.
@@ -763,10 +764,10 @@ private slots:
                      QStringLiteral("共2张发票　　不含税总额：0.30　　总税额：0.03　　总金额：0.33"));
     }
 
-    // A voided invoice stays listed with its lines, greyed and marked 作废; the status filter narrows
-    // the list together with the other conditions, and neither the list's sums nor 选中合计 count its
-    // amounts, each saying how many were left out.
-    void voidedInvoicesAreGreyedFilteredAndLeftOutOfTheSums_data() {
+    // A voided invoice stays listed with its lines, greyed and marked 作废, a red-letter one marked
+    // 红字; the status filter narrows the list together with the other conditions, and neither the
+    // list's sums nor 选中合计 count a voided invoice's amounts, each saying how many were left out.
+    void statusColumnFilterAndSums_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("february");
         QTest::addColumn<QStringList>("expected");
@@ -774,40 +775,42 @@ private slots:
         QTest::newRow("全部") << "全部" << false << kAll
                               << "共5张发票（其中作废1张，未计入金额）　　不含税总额：123456791012.44　　"
                                  "总税额：20987654472.11　　总金额：144444445484.55";
-        QTest::newRow("正常") << "正常" << false
-                              << QStringList{"00000010", "00000009", "00000003", "00000001"}
-                              << "共4张发票　　不含税总额：123456791012.44　　总税额：20987654472.11　　"
-                                 "总金额：144444445484.55";
-        QTest::newRow("作废")
-            << "作废" << false << QStringList{"00000002"}
-            << "共1张发票（其中作废1张，未计入金额）　　不含税总额：0.00　　总税额：0.00　　"
-               "总金额：0.00";
-        QTest::newRow("正常 in February") << "正常" << true << QStringList{"00000009", "00000003"}
-                                          << "共2张发票　　不含税总额：123456790012."
-                                             "34　　总税额：20987654302.10　　总金额：144444444314.44";
+        QTest::newRow("正常") << "正常" << false << QStringList{"00000010", "00000003", "00000001"}
+                              << "共3张发票　　不含税总额：123456790012.44　　总税额：20987654302.11　　"
+                                 "总金额：144444444314.55";
+        QTest::newRow("作废") << "作废" << false << QStringList{"00000002"}
+                              << "共1张发票（其中作废1张，未计入金额）　　不含税总额：0.00　　总税额：0.00　　"
+                                 "总金额：0.00";
+        QTest::newRow("红字") << "红字" << false << QStringList{"00000009"}
+                              << "共1张发票　　不含税总额：1000.00　　总税额：170.00　　总金额：1170.00";
+        QTest::newRow("正常 in February")
+            << "正常" << true << QStringList{"00000003"}
+            << "共1张发票　　不含税总额：123456789012.34　　总税额：20987654132.10　　总金额：144444443144.44";
     }
-    void voidedInvoicesAreGreyedFilteredAndLeftOutOfTheSums() {
+    void statusColumnFilterAndSums() {
         QFETCH(QString, status);
         QFETCH(bool, february);
         QFETCH(QStringList, expected);
         QFETCH(QString, summary);
-        QVERIFY(
-            VoidStore(m_f->db())
-                .markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("admin"),
-                             QStringLiteral("pc1"), QDateTime(QDate(2026, 2, 2), QTime(9, 30))})
-                .ok());
+        QVERIFY(VoidStore(m_f->db())
+                    .markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("admin"),
+                                 QStringLiteral("pc1"), QDateTime(QDate(2026, 2, 2), QTime(9, 30))})
+                    .ok());
+        QSqlQuery link(m_f->db().connection());
+        QVERIFY(link.exec(QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) "
+                                         "VALUES ('00000009', '4400', '00000003', '4403012612000001')")));
         IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         w.show();
         QTreeView* list = invoices(&w);
-        const int statusColumn = int(InvoiceColumn::Status);
-        QCOMPARE(column(list, statusColumn), QStringList({"正常", "正常", "正常", "作废", "正常"}));
+        QCOMPARE(column(list, int(InvoiceColumn::Status)), QStringList({"正常", "红字", "正常", "作废", "正常"}));
+        QCOMPARE(column(list, int(InvoiceColumn::Kind)), QStringList(5, QStringLiteral("专用发票")));
+        // Only the voided row is greyed.
         const QColor grey = w.palette().color(QPalette::Disabled, QPalette::Text);
         for (int row = 0; row < kAll.size(); ++row)
-            QCOMPARE(list->model()->index(row, 0).data(Qt::ForegroundRole),
-                     row == 3 ? QVariant(grey) : QVariant());
+            QCOMPARE(list->model()->index(row, 0).data(Qt::ForegroundRole), row == 3 ? QVariant(grey) : QVariant());
 
         auto* filter = control<QComboBox>(&w, "状态");
-        QCOMPARE(comboTexts(filter), QStringList({"全部", "正常", "作废"}));
+        QCOMPARE(comboTexts(filter), QStringList({"全部", "正常", "作废", "红字"}));
         filter->setCurrentText(status);
         if (february) {
             control<QCheckBox>(&w, "Check2")->click();
@@ -822,10 +825,9 @@ private slots:
         if (status == QStringLiteral("全部")) {
             clickRow(list, 3); // 00000002, voided
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(list, 4));
-            QCOMPARE(
-                control<QLabel>(&w, "选中合计")->text(),
-                QStringLiteral("选中合计：2张（其中作废1张，未计入金额）　不含税总额：0.10　总税额：0.01　"
-                               "总金额：0.11"));
+            QCOMPARE(control<QLabel>(&w, "选中合计")->text(),
+                     QStringLiteral("选中合计：2张（其中作废1张，未计入金额）　不含税总额：0.10　总税额：0.01　"
+                                    "总金额：0.11"));
         }
         // Its lines and its mark are kept as they were.
         QCOMPARE(rowsOf(m_f->db(), QStringLiteral("开出商品明细"), QStringLiteral("00000002")), 2);

@@ -484,9 +484,9 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("DELETE FROM 作废发票")));
     }
 
-    // Every listed row carries its status, and the status narrows the list together with any other
-    // condition and in any order, the order by a party's name (read through a join) included; the
-    // count and the sums follow it.
+    // Every listed row carries its status (作废 before 红字), and the status narrows the list
+    // together with any other condition and in any order, the order by a party's name (read through
+    // a join) included; the count and the sums follow it.
     void statusNarrowsTheList_data() {
         QTest::addColumn<InvoiceFilter>("filter");
         QTest::addColumn<InvoiceOrder>("order");
@@ -496,10 +496,13 @@ private slots:
             return f;
         };
         QTest::newRow("every status") << InvoiceFilter() << InvoiceOrder()
-                                      << QStringList{"00000010 正常", "00000009 正常", "00000003 正常",
+                                      << QStringList{"00000010 红字", "00000009 正常", "00000003 正常",
                                                      "00000002 作废", "00000001 作废"};
         QTest::newRow("normal") << withStatus({}, InvoiceStatus::Normal) << InvoiceOrder()
-                                << QStringList{"00000010 正常", "00000009 正常", "00000003 正常"};
+                                << QStringList{"00000009 正常", "00000003 正常"};
+        // 00000001 is a red-letter invoice voided: voided.
+        QTest::newRow("red-letter") << withStatus({}, InvoiceStatus::RedLetter) << InvoiceOrder()
+                                    << QStringList{"00000010 红字"};
         QTest::newRow("voided") << withStatus({}, InvoiceStatus::Voided) << InvoiceOrder()
                                 << QStringList{"00000002 作废", "00000001 作废"};
         QTest::newRow("voided within dates")
@@ -507,7 +510,7 @@ private slots:
             << QStringList{"00000002 作废"};
         QTest::newRow("normal by buyer name")
             << withStatus({}, InvoiceStatus::Normal) << by(InvoiceColumn::BuyerName, Qt::AscendingOrder)
-            << QStringList{"00000010 正常", "00000003 正常", "00000009 正常"};
+            << QStringList{"00000003 正常", "00000009 正常"};
         QTest::newRow("voided by total, descending")
             << withStatus({}, InvoiceStatus::Voided) << by(InvoiceColumn::Total, Qt::DescendingOrder)
             << QStringList{"00000002 作废", "00000001 作废"};
@@ -525,6 +528,11 @@ private slots:
                                      QStringLiteral("admin"), QStringLiteral("pc1"),
                                      QDateTime::currentDateTime()})
                         .ok());
+        QSqlQuery links(db->connection());
+        QVERIFY2(links.exec(QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) VALUES "
+                                           "('00000010', '4400', '00000003', '4403012612000001'), "
+                                           "('00000001', '4400', '00000003', '4403012612000002')")),
+                 qPrintable(links.lastError().text()));
         const InvoiceQuery query(*db);
         const auto rows = query.listPage(filter, order, ListSeek::start(), 100);
         QVERIFY2(rows.ok(), qPrintable(rows.error()));
