@@ -1,8 +1,8 @@
 // Times the issued invoice browser with its 状态 column and status filter on the large database
-// (100,000 invoices, one in twenty voided): the first screen with the status of every row, the
-// first screen under each status of the filter, the sums under it, and a page at the top, in the
-// middle and at the end of the filtered list; beside each the same statements run bare on SQLite.
-// The marks are made once in a database of its own, so the other benchmarks keep theirs unmarked.
+// (100,000 invoices, one in twenty voided, one in a hundred red-letter): the first screen with the status of
+// every row, the first screen under each status of the filter, the sums under it, and a page at the top, in
+// the middle and at the end of the filtered list; beside each the same statements run bare on SQLite. The
+// marks and links are made once in a database of its own, so the other benchmarks keep theirs as generated.
 #include "benchscroll.h"
 #include "benchtiming.h"
 #include "generator.h"
@@ -29,8 +29,11 @@ namespace {
 
 // Every twentieth invoice voided.
 constexpr int kVoidedEvery = 20;
+// Every hundredth invoice, none of them voided, a red-letter one.
+constexpr int kRedLetterEvery = 100;
 
 #define BARE_VOIDED "EXISTS (SELECT 1 FROM 作废发票 vm WHERE vm.发票号 = 主信息.发票号)"
+#define BARE_RED_LETTER "EXISTS (SELECT 1 FROM 红字发票 rl WHERE rl.发票号 = 主信息.发票号)"
 
 // The list's rows with their parties' names and their status, then the number the next page
 // seeks from.
@@ -39,7 +42,8 @@ constexpr int kVoidedEvery = 20;
     "ID,发票号,校验码,开票日期,地区代码,不含税总额,总税额,总金额,销货ID,购货ID,版本号,X_收款人,X_复核," \
     "X_开票人,X_备注1,X_备注2,X_备注3,X_备注4, (SELECT X_名称 FROM 销货单位 WHERE 销货单位.ID = "                       \
     "CAST(主信息.销货ID AS INTEGER)), (SELECT G_名称 FROM 购货单位 WHERE 购货单位.ID = "                                      \
-    "CAST(主信息.购货ID AS INTEGER)), CASE WHEN " BARE_VOIDED " THEN 1 ELSE 0 END, 发票号 FROM 主信息 "
+    "CAST(主信息.购货ID AS INTEGER)), CASE WHEN " BARE_VOIDED " THEN 1 WHEN " BARE_RED_LETTER                                                \
+    " THEN 2 ELSE 0 END, 发票号 FROM 主信息 "
 constexpr int kValueColumn = 21;
 #define BARE_ORDER " ORDER BY 发票号 DESC, ID DESC LIMIT "
 #define BARE_SEEK " 发票号 <= ?1 AND (发票号 < ?1 OR ID < ?2)"
@@ -70,8 +74,10 @@ struct Filtered {
             BARE_STATUS_COLUMNS "WHERE " condition " AND" BARE_SEEK BARE_ORDER "?3",                         \
             BARE_SUMS "WHERE " condition                                                                     \
     }
-const Filtered kFilters[] = {FILTERED("正常", InvoiceStatus::Normal, "NOT " BARE_VOIDED),
-                             FILTERED("作废", InvoiceStatus::Voided, BARE_VOIDED)};
+const Filtered kFilters[] = {
+    FILTERED("正常", InvoiceStatus::Normal, "NOT " BARE_VOIDED " AND NOT " BARE_RED_LETTER),
+    FILTERED("作废", InvoiceStatus::Voided, BARE_VOIDED),
+    FILTERED("红字", InvoiceStatus::RedLetter, BARE_RED_LETTER " AND NOT " BARE_VOIDED)};
 
 // Every row of a statement into a plain item model, each value as the text a cell shows; `text`,
 // when given, is bound to the statement's one parameter, else `limit` is.
@@ -109,8 +115,8 @@ qsizetype readFirstPage(sqlite3* db, const char* sql, int limit) {
     return sink;
 }
 
-// The marks, made once: the database is the generated one in a folder of its own.
-bool markVoided(const QString& path) {
+// The marks and links, made once: the database is the generated one in a folder of its own.
+bool markStatuses(const QString& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
@@ -120,7 +126,13 @@ bool markVoided(const QString& path) {
                    "WHERE ID % ") +
         QByteArray::number(kVoidedEvery) +
         " = 0 AND NOT EXISTS (SELECT 1 FROM 作废发票 WHERE 作废发票.发票号 = 主信息.发票号)";
-    const bool done = sqlite3_exec(db, mark.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QByteArray link =
+        QByteArray("INSERT INTO 红字发票(发票号,原发票代码,原发票号,红字信息表编号) "
+                   "SELECT 发票号,地区代码,'00000001','4403012612000001' FROM 主信息 WHERE ID % ") +
+        QByteArray::number(kRedLetterEvery) + " = " + QByteArray::number(kRedLetterEvery / 2) +
+        " AND NOT EXISTS (SELECT 1 FROM 红字发票 WHERE 红字发票.发票号 = 主信息.发票号)";
+    const bool done = sqlite3_exec(db, mark.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, link.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
 }
@@ -144,8 +156,9 @@ int main(int argc, char* argv[]) {
     BenchSizes sizes;
     {
         const std::unique_ptr<BenchDatabase> generated = openBenchDatabase(2, args, sizes);
-        if (!generated || !markVoided(generated->path)) {
-            std::fprintf(stderr, "bench_browserstatus: the voided invoices could not be marked\n");
+        if (!generated || !markStatuses(generated->path)) {
+            std::fprintf(stderr,
+                         "bench_browserstatus: the voided and red-letter invoices could not be marked\n");
             return 1;
         }
     }
@@ -154,8 +167,8 @@ int main(int argc, char* argv[]) {
         return 1;
     const Database& database = *bench->db;
     sqlite3* bare = bench->bare;
-    std::printf("database: %s (%d invoices, one in %d voided)\n", qPrintable(bench->path), sizes.invoices,
-                kVoidedEvery);
+    std::printf("database: %s (%d invoices, one in %d voided, one in %d red-letter)\n",
+                qPrintable(bench->path), sizes.invoices, kVoidedEvery, kRedLetterEvery);
 
     // The least a Qt window showing the same first screen does: the first page of the list with its
     // parties' names and status and the lines of its first invoice, read bare into Qt's own item

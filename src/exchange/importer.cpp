@@ -258,7 +258,7 @@ bool holdsSheet(const QStringList& names, const QString& wanted) {
 QVector<int> readingOrder(ImportKind kind) {
     if (kind != ImportKind::Invoices)
         return {0};
-    return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet, VoidSheet};
+    return {BuyerSheet, SellerSheet, HeaderSheet, LineSheet, CipherSheet, VoidSheet, RedLetterSheet};
 }
 
 // An invoice whose total the capitals cannot say would print with them empty.
@@ -291,9 +291,13 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
     }
     const QByteArray emptyValue = layout.emptyValue.toUtf8();
     const std::string_view empty(emptyValue.constData(), size_t(emptyValue.size()));
-    std::unordered_map<std::string, int> headerRows; // 发票号 → its row in the header sheet
-    std::unordered_map<std::string, int> cipherRows;
-    std::unordered_map<std::string, int> voidRows;
+    // 发票号 → its row, in the sheets that hold one row per invoice (the headers, cipher areas, void
+    // marks and red-letter links).
+    std::unordered_map<int, std::unordered_map<std::string, int>> rowsOf;
+    const auto& headerRows = rowsOf[HeaderSheet];
+    const auto oncePerInvoice = [](int sheet) {
+        return sheet == HeaderSheet || sheet == CipherSheet || sheet == VoidSheet || sheet == RedLetterSheet;
+    };
     std::string number;
     for (const int s : readingOrder(kind)) {
         const SheetLayout& sheetLayout = layout.sheets.at(s);
@@ -325,9 +329,8 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                         return valid;
                     if (named.keyColumn >= 0)
                         number.assign(checked.values.values[size_t(named.keyColumn)]);
-                    if (kind == ImportKind::Invoices && (s == HeaderSheet || s == CipherSheet || s == VoidSheet)) {
-                        auto& seen = s == HeaderSheet ? headerRows : s == CipherSheet ? cipherRows : voidRows;
-                        if (const auto [first, added] = seen.emplace(number, row.number); !added)
+                    if (kind == ImportKind::Invoices && oncePerInvoice(s)) {
+                        if (const auto [first, added] = rowsOf[s].emplace(number, row.number); !added)
                             return Status::failure(where(named, row.number) +
                                                    QStringLiteral("：发票号“%1”在表中重复（第 %2 行已有）")
                                                        .arg(QString::fromStdString(number))
@@ -336,7 +339,7 @@ Status readRows(ImportKind kind, const QString& file, const sheet::ReaderOptions
                             if (Status sayable = checkTotalSayable(named, row.number, checked.values); !sayable)
                                 return sayable;
                     }
-                    if (kind == ImportKind::Invoices && (s == LineSheet || s == CipherSheet || s == VoidSheet) &&
+                    if (kind == ImportKind::Invoices && s != HeaderSheet && named.keyColumn >= 0 &&
                         headerRows.find(number) == headerRows.end())
                         return Status::failure(where(named, row.number) +
                                                QStringLiteral("：发票号“%1”不在工作表“%2”中，未导入任何发票")
@@ -389,6 +392,8 @@ QString ImportPreview::description() const {
                << QStringLiteral("销货单位 %1 个").arg(sheets[SellerSheet].rowCount);
         if (sheets[VoidSheet].rowCount > 0)
             counts << QStringLiteral("作废发票 %1 张").arg(sheets[VoidSheet].rowCount);
+        if (sheets[RedLetterSheet].rowCount > 0)
+            counts << QStringLiteral("红字发票 %1 张").arg(sheets[RedLetterSheet].rowCount);
         return QStringLiteral("工作簿中有") + counts.join(QStringLiteral("，"));
     }
     for (const Sheet& sheet : sheets)
@@ -534,8 +539,10 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
                 ++counts.lines;
             else if (row.sheet == CipherSheet)
                 ++counts.cipherAreas;
-            else
+            else if (row.sheet == VoidSheet)
                 ++counts.voided;
+            else
+                ++counts.redLetters;
             if (store.heldBytes() >= kBatchBytes)
                 if (Status sent = sendBatch(part); !sent)
                     return sent;
@@ -585,6 +592,8 @@ QStringList successMessages(ImportKind kind, const ImportCounts& counts) {
             told << QStringLiteral("新增购货单位和销货单位：") + QString::number(counts.parties);
         if (counts.voided > 0)
             told << QStringLiteral("成功写入作废发票数据：") + QString::number(counts.voided);
+        if (counts.redLetters > 0)
+            told << QStringLiteral("成功写入红字发票数据：") + QString::number(counts.redLetters);
         return told;
     }
     return {QStringLiteral("成功写入数据：") + QString::number(counts.rows)};

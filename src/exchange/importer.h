@@ -39,6 +39,7 @@ struct ImportCounts {
     qint64 cipherAreas = 0; // invoices' cipher areas
     qint64 parties = 0;     // buyers and sellers the invoices name, added where none was stored
     qint64 voided = 0;      // invoices' marks as voided
+    qint64 redLetters = 0;  // red-letter invoices' links to the invoices they correct
 };
 
 // The file names the import takes: .xls and .xlsx, any letter case.

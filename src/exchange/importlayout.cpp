@@ -79,10 +79,13 @@ ImportLayout makeLayout(ImportKind kind) {
         sheet.columns.prepend(QStringLiteral("ID"));
         sheets.append(sheet);
     }
-    // The marks of the voided invoices, so that they import voided.
-    SheetLayout marks = sheetFor(tables::voidMarks().name, tables::voidMarks());
-    marks.optional = true;
-    sheets.append(marks);
+    // The marks of the voided invoices and the links of the red-letter ones, so that they import as
+    // they were.
+    for (const tables::Table* status : {&tables::voidMarks(), &tables::redLetterLinks()}) {
+        SheetLayout sheet = sheetFor(status->name, *status);
+        sheet.optional = true;
+        sheets.append(sheet);
+    }
     return {kind, QStringLiteral("已开发票导入"), QStringLiteral("发票信息.xls"), sheets, QString()};
 }
 

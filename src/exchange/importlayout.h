@@ -48,7 +48,7 @@ struct ImportLayout {
 const ImportLayout& importLayout(ImportKind kind);
 
 // The invoice workbook's sheets, in the order the layout lists them.
-enum InvoiceSheet { HeaderSheet, LineSheet, CipherSheet, BuyerSheet, SellerSheet, VoidSheet };
+enum InvoiceSheet { HeaderSheet, LineSheet, CipherSheet, BuyerSheet, SellerSheet, VoidSheet, RedLetterSheet };
 
 // The name of the n-th continuation of `sheetName` (n ≥ 2): "开出商品明细(2)".
 QString continuationName(const QString& sheetName, int n);

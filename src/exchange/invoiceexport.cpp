@@ -209,6 +209,11 @@ const QList<WorkbookWriter::Column>& voidColumns() {
     return columns;
 }
 
+const QList<WorkbookWriter::Column>& redLetterColumns() {
+    static const QList<WorkbookWriter::Column> columns = columnsOf(tables::redLetterLinks());
+    return columns;
+}
+
 QString workbookPath(const QString& typed) {
     if (typed.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         return typed;
@@ -316,16 +321,25 @@ Result<Written> Workbook::fill(const Database& db, const InvoiceFilter& filter, 
             return true;
         });
     }
-    if (go(read)) {
-        // A voided invoice goes with its mark, so that it imports voided.
-        ContinuedSheet marks(m_writer, kVoidSheet, voidColumns());
-        read = query.forEachRawOf(tables::voidMarks(), filter, order, [&](const RawRow& row, qint64 listedId) {
+    // A voided invoice goes with its mark and a red-letter one with its link, so that each imports as
+    // it was.
+    struct StatusSheet {
+        const tables::Table* table;
+        const QString* name;
+        const QList<WorkbookWriter::Column>* columns;
+    };
+    for (const StatusSheet& sheet : {StatusSheet{&tables::voidMarks(), &kVoidSheet, &voidColumns()},
+                                     StatusSheet{&tables::redLetterLinks(), &kRedLetterSheet, &redLetterColumns()}}) {
+        if (!go(read))
+            break;
+        ContinuedSheet rows(m_writer, *sheet.name, *sheet.columns);
+        read = query.forEachRawOf(*sheet.table, filter, order, [&](const RawRow& row, qint64 listedId) {
             if (!listedFirst(row, listedId))
                 return true;
-            refused = rowCells(voidColumns(), row, cells, [&] { return invoiceNamed(row); });
+            refused = rowCells(*sheet.columns, row, cells, [&] { return invoiceNamed(row); });
             if (!refused)
                 return false;
-            marks.write(cells);
+            rows.write(cells);
             return true;
         });
     }

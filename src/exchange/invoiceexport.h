@@ -9,7 +9,8 @@ class Database;
 
 // The invoice workbook: sheet 主信息 with one row per invoice (17 columns), 开出商品明细 with their
 // lines (11 columns), 密码区 with their cipher rows, 购货单位 and 销货单位 with the parties their
-// keys name (the key ID first), and 作废发票 with the marks of those voided; headings in the first row. A sheet that passes the rows a sheet holds
+// keys name (the key ID first), 作废发票 with the marks of those voided and 红字发票 with the links of
+// the red-letter ones; headings in the first row. A sheet that passes the rows a sheet holds
 // goes on in "name(2)" … right after it. The columns stand where the invoice import takes them, so
 // an exported workbook imports again with everything it holds.
 namespace invoiceexport {
@@ -20,12 +21,14 @@ inline const QString kCipherSheet = QStringLiteral("密码区");
 inline const QString kBuyerSheet = QStringLiteral("购货单位");
 inline const QString kSellerSheet = QStringLiteral("销货单位");
 inline const QString kVoidSheet = QStringLiteral("作废发票");
+inline const QString kRedLetterSheet = QStringLiteral("红字发票");
 const QList<WorkbookWriter::Column>& headerColumns();
 const QList<WorkbookWriter::Column>& lineColumns();
 const QList<WorkbookWriter::Column>& cipherColumns();
 const QList<WorkbookWriter::Column>& buyerColumns();
 const QList<WorkbookWriter::Column>& sellerColumns();
 const QList<WorkbookWriter::Column>& voidColumns();
+const QList<WorkbookWriter::Column>& redLetterColumns();
 
 // The file a typed name means: with ".xlsx" added when it lacks it, so an export never lands on
 // the database, a template or a settings file, none of which is a workbook.

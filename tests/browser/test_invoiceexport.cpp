@@ -153,7 +153,7 @@ private slots:
         QVERIFY(workbook.commit().ok());
         const QStringList sheets{"主信息", "主信息(2)", "主信息(3)", "开出商品明细", "开出商品明细(2)",
                                  "密码区", "密码区(2)", "密码区(3)", "购货单位", "购货单位(2)", "销货单位",
-                                 "作废发票"};
+                                 "作废发票", "红字发票"};
         QCOMPARE(readback::sheetNames(path), sheets);
         QStringList numbers;
         for (const QString& sheet : sheets.mid(0, 3)) {
@@ -267,6 +267,8 @@ private slots:
                     .markVoided({QStringLiteral("00000002"), QStringLiteral("购方信息有误：名称"), QStringLiteral("张三"),
                                  QStringLiteral("PC-1"), QDateTime(QDate(2026, 2, 3), QTime(10, 30, 5))})
                     .ok());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) VALUES "
+                                      "('00000001', '4400', '00000003', '4403012612000001')")));
 
         const QString path = dir.filePath(QStringLiteral("every.xlsx"));
         QVERIFY(invoiceexport::write(*source, InvoiceFilter(), InvoiceOrder(), path).ok());
@@ -283,9 +285,11 @@ private slots:
             exchange::importWorkbook(*target, exchange::ImportKind::Invoices, path, reader);
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
         QCOMPARE(counts->voided, qint64(1));
+        QCOMPARE(counts->redLetters, qint64(1));
 
         for (const tables::Table* table : {&tables::invoiceHeaders(), &tables::invoiceLines(), &tables::cipherAreas(),
-                                           &tables::buyers(), &tables::sellers(), &tables::voidMarks()})
+                                           &tables::buyers(), &tables::sellers(), &tables::voidMarks(),
+                                           &tables::redLetterLinks()})
             QCOMPARE(contentOf(*target, *table), contentOf(*source, *table));
         // The voided invoice is voided there too, and out of the sums.
         QCOMPARE(InvoiceQuery(*target).sums(InvoiceFilter()).value().voided, qint64(1));

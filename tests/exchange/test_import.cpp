@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,8 +57,10 @@ QStringList import(const Database& db, ImportKind kind, const QString& file) {
 
 const QString kSpace = QString(QChar(0x3000));
 
-// An invoice workbook written part by part: the heading rows, and on 主信息 row 2 the cells given.
-bool writeInvoiceWorkbook(const QString& path, const QByteArray& headerCells, const QByteArray& styles = {}) {
+// An invoice workbook written part by part: the heading rows, on 主信息 row 2 the cells given, and
+// on other sheets the rows given by sheet name.
+bool writeInvoiceWorkbook(const QString& path, const QByteArray& headerCells, const QByteArray& styles = {},
+                          const QHash<QString, QByteArray>& moreRows = {}) {
     QVector<rawworkbook::Sheet> sheets;
     for (const exchange::SheetLayout& layout : exchange::importLayout(ImportKind::Invoices).sheets) {
         QByteArray rows = "<row r=\"1\">";
@@ -67,6 +70,7 @@ bool writeInvoiceWorkbook(const QString& path, const QByteArray& headerCells, co
         rows += "</row>";
         if (sheets.isEmpty())
             rows += "<row r=\"2\">" + headerCells + rawworkbook::text("C2", QStringLiteral("2026-03-09")) + "</row>";
+        rows += moreRows.value(layout.sheetName);
         sheets.append({layout.sheetName, rows});
     }
     return rawworkbook::write(path, sheets, styles);
@@ -250,8 +254,8 @@ private slots:
         WorkbookWriter writer(path);
         QVERIFY(writer.open().ok());
         const QStringList sheetNames{"主信息",   "主信息(2)", "开出商品明细", "开出商品明细(2)",
-                                     "密码区",   "购货单位",  "销货单位",     "作废发票"};
-        const QVector<int> layoutOf{0, 0, 1, 1, 2, 3, 4, 5};
+                                     "密码区",   "购货单位",  "销货单位",     "作废发票",        "红字发票"};
+        const QVector<int> layoutOf{0, 0, 1, 1, 2, 3, 4, 5, 6};
         QVector<int> sheets;
         for (int i = 0; i < sheetNames.size(); ++i)
             sheets << writer.addSheet(sheetNames.at(i), columns(layout.sheets.at(layoutOf.at(i)).columns));
@@ -271,6 +275,8 @@ private slots:
                                     QStringLiteral("乙"), QStringLiteral("丙")});
         writer.writeRow(sheets[7], {QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("张三"),
                                     QStringLiteral("PC-1"), QStringLiteral("2026-03-10T09:30:00")});
+        writer.writeRow(sheets[8], {QStringLiteral("00000003"), QStringLiteral("3200"), QStringLiteral("00000001"),
+                                    QStringLiteral("3201012612000001")});
         QVERIFY(writer.commit().ok());
 
         // A buyer already stored under another key keeps it; the seller is new.
@@ -282,14 +288,14 @@ private slots:
         QVERIFY2(preview.ok(), qPrintable(preview.error()));
         QCOMPARE(preview->description(),
                  QStringLiteral("工作簿中有发票 3 张（其中 2 张开票日期无法识别，按原样导入），明细 3 行，密码区 3 行，"
-                                "购货单位 1 个，销货单位 1 个，作废发票 1 张"));
+                                "购货单位 1 个，销货单位 1 个，作废发票 1 张，红字发票 1 张"));
         QCOMPARE(countOf(*m_db, QStringLiteral("主信息")), 0);
 
         const auto counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
         QVERIFY2(counts.ok(), qPrintable(counts.error()));
         QCOMPARE(exchange::successMessages(ImportKind::Invoices, *counts),
                  (QStringList{"成功写入主发票数据：3", "成功写入开出商品明细数据：3", "成功写入密码区数据：3",
-                              "新增购货单位和销货单位：1", "成功写入作废发票数据：1"}));
+                              "新增购货单位和销货单位：1", "成功写入作废发票数据：1", "成功写入红字发票数据：1"}));
         QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 17),
                  (QStringList{"00000001|校验|2026-03-09|3200|100|13|113|1|2|84|张三|李四|王五|" + bom + "|||",
                               "00000002|校验||3200|100|13|113|1|2|84|张三|李四|王五||||",
@@ -313,6 +319,8 @@ private slots:
         // The voided invoice imports voided, its mark as it was.
         QCOMPARE(rowsOf(*m_db, QStringLiteral("作废发票"), 5),
                  QStringList{"00000002|打印错误|张三|PC-1|2026-03-10T09:30:00"});
+        // The red-letter invoice keeps its link to the invoice it corrects.
+        QCOMPARE(rowsOf(*m_db, QStringLiteral("红字发票"), 4), QStringList{"00000003|3200|00000001|3201012612000001"});
     }
 
     // A workbook of an earlier release: an invoice date that cannot be read is kept as it stands.
@@ -320,6 +328,36 @@ private slots:
         QCOMPARE(import(*m_db, ImportKind::Invoices, QStringLiteral("invoices-baddate.xlsx")),
                  (QStringList{QStringLiteral("成功写入主发票数据：1"), QStringLiteral("成功写入开出商品明细数据：0")}));
         QCOMPARE(rowsOf(*m_db, QStringLiteral("主信息"), 3), QStringList{QStringLiteral("00000009||2026.3.1")});
+    }
+
+    // A void mark or a red-letter link belongs to an invoice of the workbook, once.
+    void statusRowsBelongToTheWorkbooksInvoices_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a mark of an invoice not in the workbook")
+            << "作废发票" << QStringList{"00000005"}
+            << "工作表“作废发票”第 2 行：发票号“00000005”不在工作表“主信息”中，未导入任何发票";
+        QTest::newRow("a link given twice") << "红字发票" << QStringList{"00000001", "00000001"}
+                                            << "工作表“红字发票”第 3 行：发票号“00000001”在表中重复（第 2 行已有）";
+    }
+    void statusRowsBelongToTheWorkbooksInvoices() {
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, message);
+        QByteArray rows;
+        for (int i = 0; i < numbers.size(); ++i) {
+            const QByteArray r = QByteArray::number(i + 2);
+            rows += "<row r=\"" + r + "\">" + rawworkbook::text(QByteArray("A" + r).constData(), numbers.at(i)) +
+                    rawworkbook::text(QByteArray("B" + r).constData(), QStringLiteral("3200")) + "</row>";
+        }
+        const QString path = m_dir.filePath(QStringLiteral("status.xlsx"));
+        QFile::remove(path);
+        QVERIFY(writeInvoiceWorkbook(path, rawworkbook::text("A2", QStringLiteral("00000001")), {}, {{sheet, rows}}));
+        const auto counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
+        QCOMPARE(counts.error(), message);
+        for (const QString table : {"主信息", "作废发票", "红字发票"})
+            QCOMPARE(countOf(*m_db, table), 0);
     }
 
     void storedNumberStopsTheInvoiceImport() {
