@@ -70,8 +70,7 @@ Result<QVector<SheetUse>> StockStore::usesUnder(const QString& code) const {
     const records::PlacedValue number = columns.add(QStringLiteral("h.发票号"));
     const records::PlacedValue date = columns.add(QStringLiteral("h.开票日期"));
     const records::PlacedValue voided = columns.add(invoicestatus::voided(QStringLiteral("h.发票号")));
-    const records::PlacedValue redLetter =
-        columns.add(QStringLiteral("EXISTS (SELECT 1 FROM 红字发票 r WHERE r.发票号 = h.发票号)"));
+    const records::PlacedValue redLetter = columns.add(invoicestatus::redLetter(QStringLiteral("h.发票号")));
     sql::Query q(m_db);
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT ") + columns.text() +
