@@ -31,7 +31,7 @@ Result<Request> parse(const QStringList& args) {
             r.grouping = statstable::groupingOf(value);
             if (!r.grouping)
                 return wrongArgument(
-                    QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer 或 goods。")
+                    QStringLiteral("统计方式“%1”无效，只能是 month、quarter、year、buyer、goods 或 vat。")
                         .arg(value));
         } else if (option == QLatin1String("--seller")) {
             r.filter.seller = value;
@@ -43,7 +43,7 @@ Result<Request> parse(const QStringList& args) {
     if (Status s = commandoptions::read(args, 1, known, take, &dates); !s)
         return s;
     if (!r.grouping)
-        return wrongArgument(QStringLiteral("缺少 --by month|quarter|year|buyer|goods。"));
+        return wrongArgument(QStringLiteral("缺少 --by month|quarter|year|buyer|goods|vat。"));
     if (Status s = dates.check(); !s)
         return s;
     dates.applyTo(r.filter);
@@ -58,10 +58,10 @@ bool isStatsCommand(const QStringList& arguments) {
 
 QString usage() {
     return QStringLiteral(
-        "  hemlun [--home DIR] stats --by month|quarter|year|buyer|goods [--from yyyy-MM-dd]\n"
+        "  hemlun [--home DIR] stats --by month|quarter|year|buyer|goods|vat [--from yyyy-MM-dd]\n"
         "                            [--to yyyy-MM-dd] [--seller NAME] [--xlsx FILE]\n"
         "                                                        "
-        "统计已开发票（按月份税率、季度、年度、购货单位或商品）\n");
+        "统计已开发票（按月份税率、季度、年度、购货单位、商品，或增值税申报汇总）\n");
 }
 
 int run(const QStringList& arguments, const QString& dataFolder) {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 // The statistics from the command line, the same table as the window 统计分析 shows:
-//   hemlun [--home DIR] stats --by month|quarter|year|buyer|goods [--from yyyy-MM-dd]
+//   hemlun [--home DIR] stats --by month|quarter|year|buyer|goods|vat [--from yyyy-MM-dd]
 //                             [--to yyyy-MM-dd] [--seller NAME] [--xlsx FILE]
 namespace statscommand {
 

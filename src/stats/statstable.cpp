@@ -1,5 +1,7 @@
 #include "stats/statstable.h"
 
+#include "stats/vatreturntable.h"
+
 #include "base/storedreading.h"
 #include "exchange/workbookwriter.h"
 
@@ -16,9 +18,11 @@ const QString kUnreadableDate = QStringLiteral("日期无法识别");
 const QString kUnreadableRate = QStringLiteral("税率无法识别");
 const QString kUnknownBuyer = QStringLiteral("购货单位不存在");
 
+} // namespace
+
 // Under a date range, the invoices whose date cannot be read are in no range, and voided invoices
 // are in no sum: say how many of each.
-Status addUndatedNote(const StatsQueries& queries, const StatsFilter& filter, StatsTable& t) {
+Status addLeftOutNote(const StatsQueries& queries, const StatsFilter& filter, StatsTable& t) {
     const Result<qint64> undated = queries.undatedInvoices(filter);
     if (!undated)
         return undated.status();
@@ -34,6 +38,8 @@ Status addUndatedNote(const StatsQueries& queries, const StatsFilter& filter, St
     t.note = notes.join(QLatin1Char('\n'));
     return Status::success();
 }
+
+namespace {
 
 void addSumsColumns(StatsTable& t, const QString& countHeading) {
     t.columns << StatsTable::Column{countHeading, Kind::Count}
@@ -80,7 +86,7 @@ Result<StatsTable> periodTable(const Database& db, StatsGrouping grouping, const
     }
     // An invoice with lines at two rates is one invoice in the total.
     t.rows << (QVector<QVariant>{kTotal, QString()} + sumsCells(sums->invoices, total));
-    if (Status s = addUndatedNote(queries, filter, t); !s)
+    if (Status s = addLeftOutNote(queries, filter, t); !s)
         return s;
     return t;
 }
@@ -136,7 +142,7 @@ Result<StatsTable> namedTable(const Database& db, StatsGrouping grouping, const 
     if (!unknownRow.isEmpty())
         t.rows << unknownRow;
     t.rows << rowOf(kTotal, QString(), total);
-    if (Status s = addUndatedNote(queries, filter, t); !s)
+    if (Status s = addLeftOutNote(queries, filter, t); !s)
         return s;
     return t;
 }
@@ -159,12 +165,14 @@ WorkbookWriter::Kind workbookKind(Kind kind) {
 std::optional<StatsGrouping> groupingOf(const QString& word) {
     static const QStringList words = {QStringLiteral("month"), QStringLiteral("quarter"),
                                       QStringLiteral("year"), QStringLiteral("buyer"),
-                                      QStringLiteral("goods")};
+                                      QStringLiteral("goods"), QStringLiteral("vat")};
     const int i = words.indexOf(word);
     return i < 0 ? std::nullopt : std::optional<StatsGrouping>(StatsGrouping(i));
 }
 
 Result<StatsTable> compute(const Database& db, StatsGrouping grouping, const StatsFilter& filter) {
+    if (grouping == StatsGrouping::VatReturn)
+        return vatreturn::compute(db, filter);
     if (grouping == StatsGrouping::Buyer || grouping == StatsGrouping::Goods)
         return namedTable(db, grouping, filter);
     return periodTable(db, grouping, filter);

@@ -11,7 +11,7 @@
 // The statistics as a finished table: headings, the rows in order and the 合计 row last, with the
 // largest buyers or goods kept and the rest folded into 其他. The window, its export and the
 // `stats` command all show this one table.
-enum class StatsGrouping { Month, Quarter, Year, Buyer, Goods };
+enum class StatsGrouping { Month, Quarter, Year, Buyer, Goods, VatReturn };
 
 struct StatsTable {
     enum class Kind {
@@ -36,8 +36,12 @@ namespace statstable {
 // How many buyers or goods are listed before the rest become 其他.
 inline constexpr int kTopRows = 20;
 
-// The grouping a command-line word names (month, quarter, year, buyer, goods).
+// The grouping a command-line word names (month, quarter, year, buyer, goods, vat).
 std::optional<StatsGrouping> groupingOf(const QString& word);
+
+// Says in the table's note what its sums leave out: under a date range the invoices whose date
+// cannot be read, and the voided invoices.
+Status addLeftOutNote(const StatsQueries& queries, const StatsFilter& filter, StatsTable& t);
 
 Result<StatsTable> compute(const Database& db, StatsGrouping grouping, const StatsFilter& filter);
 

@@ -145,6 +145,11 @@ QString StatsQueries::periodStatement(const SqlDialect& dialect, const StatsFilt
            QStringLiteral(" FROM g ORDER BY period IS NULL, period, rate IS NULL, rate");
 }
 
+QString StatsQueries::invoicesWhere(const SqlDialect& dialect, const StatsFilter& filter,
+                                    QVariantList* values) {
+    return whereClause(dialect, filter, values);
+}
+
 QString StatsQueries::buyerStatement(const SqlDialect& dialect, const StatsFilter& filter,
                                      QVariantList* values) {
     return QStringLiteral("SELECT ") + records::layout<BuyerColumns>().list.text() +

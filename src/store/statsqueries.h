@@ -75,6 +75,9 @@ public:
     static QString periodStatement(const SqlDialect& dialect, const StatsFilter& filter, StatsPeriod period,
                                    QVariantList* values);
     static QString buyerStatement(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values);
+    // The WHERE clause over 主信息 h that every sum is taken under (voided invoices left out), for
+    // the views that sum the lines otherwise.
+    static QString invoicesWhere(const SqlDialect& dialect, const StatsFilter& filter, QVariantList* values);
 
 private:
     QSqlDatabase m_db;

@@ -25,10 +25,11 @@ struct Line {
     const char* rate;
     const char* tax;
     const char* total;
+    const char* rateKind = nullptr; // 税率类型; none: the one the rate implies
 };
 
 inline void addInvoice(const Database& db, const QString& number, const QString& date, qint64 seller,
-                       qint64 buyer, const QVector<Line>& lines) {
+                       qint64 buyer, const QVector<Line>& lines, const QString& kind = QString()) {
     InvoiceStore store(db);
     InvoiceHeader h;
     h.number = number;
@@ -36,6 +37,7 @@ inline void addInvoice(const Database& db, const QString& number, const QString&
     h.sellerId = QString::number(seller);
     h.buyerId = QString::number(buyer);
     h.version = QStringLiteral("84");
+    h.kind = kind;
     QVERIFY(store.insert(h, CipherArea()).ok());
     for (const Line& l : lines) {
         InvoiceLine line;
@@ -47,6 +49,7 @@ inline void addInvoice(const Database& db, const QString& number, const QString&
         line.taxRate = QString::fromUtf8(l.rate);
         line.tax = QString::fromUtf8(l.tax);
         line.totalWithTax = QString::fromUtf8(l.total);
+        line.rateKind = l.rateKind ? QString::fromUtf8(l.rateKind) : QString();
         QVERIFY(store.addLine(line).ok());
     }
 }
