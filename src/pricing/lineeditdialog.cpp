@@ -66,6 +66,7 @@ LineEditDialog::LineEditDialog(const Database& db, std::optional<InvoiceLine> li
     m_fields.amount->setText(line->amount);
     m_fields.taxRate->setText(line->taxRate);
     m_fields.tax->setText(line->tax);
+    showRateKind(m_fields, line->rateKind);
 }
 
 void LineEditDialog::save() {

@@ -101,6 +101,7 @@ void LineEntryDialog::saveAndAddNext() {
     // The window stays for the next line: the goods are chosen anew, the amounts typed anew.
     for (QLineEdit* typed : {m_fields.quantity, m_fields.amount, m_fields.tax})
         typed->clear();
+    showRateKind(m_fields, QString());
     // A match list closed meanwhile may have kept the activation: the keys come back here.
     if (!isActiveWindow())
         activateWindow();

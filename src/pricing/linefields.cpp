@@ -1,11 +1,13 @@
 #include "pricing/linefields.h"
 
 #include "pricing/linederivation.h"
+#include "store/invoicekinds.h"
 #include "ui/dialogs.h"
 #include "ui/formfield.h"
 #include "ui/keyup.h"
 #include "ui/numberinput.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -13,6 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+// Set on the 税率类型 box once the clerk has picked a kind: the rate no longer changes it.
+const char* const kRateKindChosen = "rateKindChosen";
+} // namespace
 
 QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
     auto* frame = new QGroupBox(QStringLiteral("商品信息修改"));
@@ -41,6 +48,23 @@ QGroupBox* buildLineFrame(QWidget* nameField, LineFields& f) {
     f.amount = addFormField(form, QStringLiteral("金额"), QStringLiteral("金额："));
     f.taxRate = addFormField(form, QStringLiteral("税率"), QStringLiteral("税率："));
     f.tax = addFormField(form, QStringLiteral("税额"), QStringLiteral("税额："));
+
+    // 税率类型 tells a levy rate from a rate and an exempt line from a zero-rated one, which the rate
+    // alone cannot: proposed from the rate as typed until the clerk picks one.
+    f.rateKind = new QComboBox;
+    f.rateKind->setObjectName(QStringLiteral("税率类型"));
+    f.rateKind->addItems(invoicekinds::rateKinds());
+    auto* rateKindLabel = new QLabel(QStringLiteral("税率类型："));
+    rateKindLabel->setBuddy(f.rateKind);
+    form->insertRow(form->rowCount() - 1, rateKindLabel, f.rateKind);
+    QComboBox* rateKind = f.rateKind;
+    QObject::connect(f.taxRate, &QLineEdit::textChanged, rateKind, [rateKind](const QString& rate) {
+        if (!rateKind->property(kRateKindChosen).toBool())
+            rateKind->setCurrentText(invoicekinds::derivedRateKind(rate));
+    });
+    QObject::connect(rateKind, &QComboBox::activated, rateKind,
+                     [rateKind] { rateKind->setProperty(kRateKindChosen, true); });
+    rateKind->setCurrentText(invoicekinds::derivedRateKind(QString()));
     for (QLineEdit* number : {f.quantity, f.priceWithTax, f.unitPrice, f.amount, f.taxRate, f.tax})
         acceptFullWidthNumbers(number);
     return frame;
@@ -82,9 +106,18 @@ void copyFieldsInto(const LineFields& fields, InvoiceLine& line) {
     line.amount = fields.amount->text();
     line.taxRate = fields.taxRate->text();
     line.tax = fields.tax->text();
+    line.rateKind = fields.rateKind->currentText();
 }
 
-void deriveWhileTyping(QDialog* dialog, const LineFields& fields, QLineEdit* field, hemlun::LadderKind ladder) {
+void showRateKind(const LineFields& fields, const QString& stored) {
+    const QString derived = invoicekinds::derivedRateKind(fields.taxRate->text());
+    const bool known = invoicekinds::rateKinds().contains(stored);
+    fields.rateKind->setProperty(kRateKindChosen, known && stored != derived);
+    fields.rateKind->setCurrentText(known ? stored : derived);
+}
+
+void deriveWhileTyping(QDialog* dialog, const LineFields& fields, QLineEdit* field,
+                       hemlun::LadderKind ladder) {
     onKeyUp(field, [=] {
         if (hemlun::isNumeric(field->text()))
             deriveLine(dialog, fields, ladder);

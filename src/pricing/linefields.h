@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLineEdit;
@@ -22,6 +23,7 @@ struct LineFields {
     QLineEdit* amount = nullptr;       // 金额
     QLineEdit* taxRate = nullptr;      // 税率
     QLineEdit* tax = nullptr;          // 税额
+    QComboBox* rateKind = nullptr;     // 税率类型: follows 税率 as typed until the clerk chooses one
 };
 
 // The frame "商品信息修改" with `nameField` (named 商品名称) on top and the line fields below it.
@@ -39,5 +41,9 @@ bool deriveLine(QWidget* parent, const LineFields& fields, hemlun::LadderKind la
 // empty, a missing price is said at the save).
 void deriveWhileTyping(QDialog* dialog, const LineFields& fields, QLineEdit* field, hemlun::LadderKind ladder);
 
-// The texts of the shared fields (规格型号 … 税额) copied into `line`, as they stand.
+// Shows the 税率类型 `stored` with a line; none (a new line, or one stored before lines had one)
+// follows the rate again. A stored kind other than the one its rate implies counts as chosen.
+void showRateKind(const LineFields& fields, const QString& stored);
+
+// The texts of the shared fields (规格型号 … 税额, 税率类型) copied into `line`, as they stand.
 void copyFieldsInto(const LineFields& fields, InvoiceLine& line);

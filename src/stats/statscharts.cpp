@@ -1,11 +1,12 @@
 #include "stats/statscharts.h"
 
-#include <QApplication>
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMap>
@@ -202,11 +203,67 @@ QChart* namedChart(const StatsTable& table) {
     return chart;
 }
 
+// The return's rows (小计 and 合计 left out) as bars of 税额, normal above 0 and red-letter below, so
+// the netted tax of each kind of rate reads off the gap between them.
+QChart* vatReturnChart(const StatsTable& table) {
+    constexpr int kSeller = 1, kInvoiceKind = 2, kRateKind = 3, kRate = 4, kNormalTax = 7, kRedTax = 11;
+    auto* normal = new QBarSet(QStringLiteral("正常税额"));
+    auto* red = new QBarSet(QStringLiteral("红字税额"));
+    normal->setColor(rateColours().at(0));
+    red->setColor(kTotalLineColour);
+    // Several sellers' rows (each seller's end in a 小计) are told apart by the seller's name.
+    const bool severalSellers =
+        std::any_of(table.rows.begin(), table.rows.end(), [](const QVector<QVariant>& row) {
+            return row.at(kInvoiceKind).toString() == QStringLiteral("小计");
+        });
+    QStringList names;
+    double bottom = 0, top = 0;
+    // The first rows but the 小计 and 合计 (whose 税率 is empty); a horizontal bar chart draws its
+    // first category at the bottom, so they are added from the last.
+    QVector<int> charted;
+    for (int r = 0; r + 1 < table.rows.size() && charted.size() < kChartedNames; ++r) {
+        if (!table.rows.at(r).at(kRate).toString().isEmpty())
+            charted.prepend(r);
+    }
+    for (const int r : charted) {
+        const QVector<QVariant>& row = table.rows.at(r);
+        QString name = row.at(kInvoiceKind).toString().left(2) + QLatin1Char(' ') +
+                       row.at(kRateKind).toString() + QLatin1Char(' ') + row.at(kRate).toString();
+        if (severalSellers)
+            name = row.at(kSeller).toString() + QLatin1Char(' ') + name;
+        while (names.contains(name))
+            name += QChar(0x200B);
+        names << name;
+        normal->append(yuan(row.at(kNormalTax)));
+        red->append(yuan(row.at(kRedTax)));
+        bottom = std::min(bottom, yuan(row.at(kRedTax)));
+        top = std::max(top, yuan(row.at(kNormalTax)));
+    }
+    auto* bars = new QHorizontalStackedBarSeries;
+    bars->append(normal);
+    bars->append(red);
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("各税率税额（正常与红字）"));
+    chart->addSeries(bars);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(names);
+    chart->addAxis(categories, Qt::AlignLeft);
+    QValueAxis* amounts = amountAxis(bottom, top);
+    chart->addAxis(amounts, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    bars->attachAxis(amounts);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
 } // namespace
 
 QChart* chartOf(const StatsTable& table) {
-    const bool named = table.grouping == StatsGrouping::Buyer || table.grouping == StatsGrouping::Goods;
-    QChart* chart = named ? namedChart(table) : periodChart(table);
+    const bool named = table.grouping == StatsGrouping::Buyer || table.grouping == StatsGrouping::Goods ||
+                       table.grouping == StatsGrouping::VatReturn;
+    QChart* chart = table.grouping == StatsGrouping::VatReturn ? vatReturnChart(table)
+                    : named                                    ? namedChart(table)
+                                                               : periodChart(table);
     useReadableUnit(chart);
     useProgramFont(chart);
     if (named) {

@@ -35,7 +35,7 @@ namespace {
 
 const QStringList kGroupingNames = {QStringLiteral("按月份和税率"), QStringLiteral("按季度和税率"),
                                     QStringLiteral("按年度和税率"), QStringLiteral("按购货单位"),
-                                    QStringLiteral("按商品")};
+                                    QStringLiteral("按商品"), QStringLiteral("增值税申报汇总")};
 const QString kAllSellers = QStringLiteral("全部销货单位");
 const QDate kNoDate(1900, 1, 1);
 
@@ -404,9 +404,15 @@ void StatsWindow::printTo(QPrinter* printer) const {
     document.print(printer);
 }
 
+QPageLayout::Orientation StatsWindow::paperOrientation() const {
+    // The VAT return's seventeen columns fit across an A4 page only when it lies on its side.
+    return m_table.grouping == StatsGrouping::VatReturn ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 void StatsWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(paperOrientation());
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &StatsWindow::printTo);
@@ -431,6 +437,7 @@ void StatsWindow::exportPdf(QWidget* parent) const {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFileName(chosen);
+    printer.setPageOrientation(paperOrientation());
     printTo(&printer);
     if (!QFileInfo(chosen).isFile())
         Dialogs::current().message(

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QPageLayout>
 #include <memory>
 
 class QChartView;
@@ -25,9 +26,10 @@ struct StatsWindowSetup {
     QString saveFolder;                 // where the file choosers start
 };
 
-// The sales figures of the issued invoices by month and rate, quarter, year, buyer or goods, for
-// a date range and a seller, as a table and a chart. The figures are summed on a worker thread
-// over a connection of its own, so the window stays responsive on a large database.
+// The sales figures of the issued invoices by month and rate, quarter, year, buyer or goods, or as
+// the VAT-return summary, for a date range and a seller, as a table and a chart. The figures are
+// summed on a worker thread over a connection of its own, so the window stays responsive on a large
+// database.
 class StatsWindow : public QDialog { // 统计分析
     Q_OBJECT
 
@@ -63,6 +65,7 @@ private:
     // 导出PDF in the print preview: the pages into a file the operator names.
     void exportPdf(QWidget* parent) const;
     QImage chartForPaper() const;
+    QPageLayout::Orientation paperOrientation() const;
 
     ConnectionDescription m_where; // the worker opens a connection of its own there
     StatsWindowSetup m_setup;

@@ -129,10 +129,12 @@ Result<StatsTable> compute(const Database& db, const StatsFilter& filter) {
         const bool lastOfSeller = next == rows.end() || next->first.sellerTaxId != k.sellerTaxId ||
                                   next->first.sellerName != k.sellerName;
         if (subtotals && lastOfSeller)
-            t.rows << (QVector<QVariant>{k.sellerTaxId, k.sellerName, QStringLiteral("小计"), QString(), QString()} +
+            t.rows << (QVector<QVariant>{k.sellerTaxId, k.sellerName, QStringLiteral("小计"), QString(),
+                                         QString()} +
                        sellers[{k.sellerTaxId, k.sellerName}].cells());
     }
-    t.rows << (QVector<QVariant>{QStringLiteral("合计"), QString(), QString(), QString(), QString()} + total.cells());
+    t.rows << (QVector<QVariant>{QStringLiteral("合计"), QString(), QString(), QString(), QString()} +
+               total.cells());
     if (Status s = statstable::addLeftOutNote(StatsQueries(db), filter, t); !s)
         return s;
     return t;

@@ -15,8 +15,8 @@ struct PartColumns {
     records::PlacedValue invoiceKind = list.add(QStringLiteral("x.kind"));
     records::PlacedValue rateKind = list.add(QStringLiteral("x.rate_kind"));
     records::PlacedValue rate = list.add(QStringLiteral("x.rate"));
-    records::PlacedValue redLetter = list.add(
-        QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM 红字发票 rl WHERE rl.发票号 = x.number) THEN 1 ELSE 0 END"));
+    records::PlacedValue redLetter = list.add(QStringLiteral(
+        "CASE WHEN EXISTS (SELECT 1 FROM 红字发票 rl WHERE rl.发票号 = x.number) THEN 1 ELSE 0 END"));
     records::PlacedValue lines = list.add(QStringLiteral("x.n"));
     records::PlacedValue net = list.add(QStringLiteral("x.net"));
     records::PlacedValue tax = list.add(QStringLiteral("x.tax"));
@@ -37,7 +37,8 @@ Result<QVector<VatReturnPart>> VatReturnQueries::parts(const StatsFilter& filter
         QStringLiteral(" FROM (SELECT h.ID AS id, h.发票号 AS number, h.销货ID AS seller, h.票种 AS kind, "
                        "l.税率类型 AS rate_kind, ") +
         rateOf(QStringLiteral("l.税率")) + QStringLiteral(" AS rate, count(*) AS n, ") +
-        centsSum(QStringLiteral("l.金额")) + QStringLiteral(" AS net, ") + centsSum(QStringLiteral("l.税额")) +
+        centsSum(QStringLiteral("l.金额")) + QStringLiteral(" AS net, ") +
+        centsSum(QStringLiteral("l.税额")) +
         QStringLiteral(" AS tax FROM 开出商品明细 l JOIN 主信息 h ON h.发票号 = l.发票号") +
         StatsQueries::invoicesWhere(dialectOf(m_db), filter, &values) +
         QStringLiteral(" GROUP BY h.ID, h.发票号, h.销货ID, h.票种, l.税率类型, l.税率) x"

@@ -470,6 +470,40 @@ private slots:
         }
         QCOMPARE(storedLines().first().unitPrice, before.unitPrice);
     }
+
+    // 税率类型 follows the rate as typed until the clerk picks one, and is stored with the line. The
+    // edit window shows the stored kind: a picked one stays, one the rate implies follows the rate.
+    void rateKindFollowsTheRateUntilChosen() {
+        GoodsStore(m_f->db()).insert(goods(QStringLiteral("办公椅"), QStringLiteral("A-3"), QStringLiteral("117"),
+                                           QStringLiteral("0.13")));
+        {
+            LineEntryDialog w(m_f->db(), kInvoice);
+            auto* kind = control<QComboBox>(&w, QStringLiteral("税率类型"));
+            QCOMPARE(kind->currentText(), QStringLiteral("税率"));
+            retype(field(&w, QStringLiteral("税率")), QStringLiteral("0"));
+            QCOMPARE(kind->currentText(), QStringLiteral("零税率"));
+            QTest::keyClick(kind, Qt::Key_Up);
+            QCOMPARE(kind->currentText(), QStringLiteral("免税"));
+            retype(field(&w, QStringLiteral("税率")), QStringLiteral("0.0"));
+            QCOMPARE(kind->currentText(), QStringLiteral("免税"));
+            click(&w, QStringLiteral("Command3"));
+            QCOMPARE(m_f->dialogs().texts(), QStringList{QStringLiteral("开出商品明细添加成功！")});
+        }
+        storeLine(QStringLiteral("113"), QStringLiteral("0.13"), QStringLiteral("1"));
+        QCOMPARE(storedLines().at(0).rateKind, QStringLiteral("免税"));
+        QCOMPARE(storedLines().at(1).rateKind, QStringLiteral("税率"));
+
+        const QStringList after = {QStringLiteral("免税"), QStringLiteral("零税率")};
+        for (int i = 0; i < 2; ++i) {
+            LineEditDialog w(m_f->db(), storedLines().at(i));
+            auto* kind = control<QComboBox>(&w, QStringLiteral("税率类型"));
+            QCOMPARE(kind->currentText(), storedLines().at(i).rateKind);
+            retype(field(&w, QStringLiteral("税率")), QStringLiteral("0"));
+            QCOMPARE(kind->currentText(), after.at(i));
+            click(&w, QStringLiteral("Command3"));
+            QCOMPARE(storedLines().at(i).rateKind, after.at(i));
+        }
+    }
 };
 
 QTEST_MAIN(TestLineWindows)

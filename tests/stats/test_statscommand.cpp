@@ -88,6 +88,17 @@ private slots:
         const QString inMissingFolder = m_home.filePath(QStringLiteral("无此文件夹/统计.xlsx"));
         QCOMPARE(run({"stats", "--by", "goods", "--xlsx", inMissingFolder}), 3);
     }
+
+    // The VAT-return summary as the window shows it.
+    void printsTheVatReturn() {
+        QString printed;
+        QCOMPARE(run({"stats", "--by", "vat", "--seller", "乙销售公司"}, &printed), 0);
+        QCOMPARE(printed,
+                 QStringLiteral("纳税人识别号\t销货单位\t票种\t税率类型\t税率\t正常张数\t正常金额\t正常税额\t正常价税合计\t"
+                                "红字张数\t红字金额\t红字税额\t红字价税合计\t合计张数\t合计金额\t合计税额\t合计价税合计\n"
+                                "\t乙销售公司\t专用发票\t税率\t9%\t1\t10.00\t0.90\t10.90\t0\t0.00\t0.00\t0.00\t1\t10.00\t0.90\t10.90\n"
+                                "合计\t\t\t\t\t1\t10.00\t0.90\t10.90\t0\t0.00\t0.00\t0.00\t1\t10.00\t0.90\t10.90\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatsCommand)

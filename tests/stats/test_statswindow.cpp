@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -365,6 +366,22 @@ private slots:
         QVERIFY(windowtest::withModal<StatsWindow>(
             [&] { entry->trigger(); },
             [](StatsWindow* w) { QCOMPARE(w->windowTitle(), QStringLiteral("统计分析")); }));
+    }
+
+    // 增值税申报汇总 in the window: the same table as the command, for the chosen range and seller.
+    void showsTheVatReturn() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        choose(w, QStringLiteral("seller"), QStringLiteral("乙销售公司"));
+        choose(w, QStringLiteral("grouping"), QStringLiteral("增值税申报汇总"));
+        QVERIFY(settled(w));
+        QCOMPARE(w.table().columns.size(), 17);
+        QCOMPARE(shownRows(w),
+                 (QStringList{"\t乙销售公司\t专用发票\t税率\t9%\t1\t10.00\t0.90\t10.90\t0\t0.00\t0.00\t0.00\t1\t10.00\t0.90\t10.90",
+                              "合计\t\t\t\t\t1\t10.00\t0.90\t10.90\t0\t0.00\t0.00\t0.00\t1\t10.00\t0.90\t10.90"}));
+        QCOMPARE(control<QChartView>(&w, QStringLiteral("chart"))->chart()->title(),
+                 QStringLiteral("各税率税额（正常与红字）"));
     }
 };
 
