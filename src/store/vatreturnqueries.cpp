@@ -1,5 +1,6 @@
 #include "store/vatreturnqueries.h"
 
+#include "store/invoicestatus.h"
 #include "store/recordmap.h"
 #include "store/sqldialect.h"
 #include "store/sqlquery.h"
@@ -15,8 +16,8 @@ struct PartColumns {
     records::PlacedValue invoiceKind = list.add(QStringLiteral("x.kind"));
     records::PlacedValue rateKind = list.add(QStringLiteral("x.rate_kind"));
     records::PlacedValue rate = list.add(QStringLiteral("x.rate"));
-    records::PlacedValue redLetter = list.add(QStringLiteral(
-        "CASE WHEN EXISTS (SELECT 1 FROM 红字发票 rl WHERE rl.发票号 = x.number) THEN 1 ELSE 0 END"));
+    records::PlacedValue redLetter = list.add(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END")
+                                                  .arg(invoicestatus::redLetter(QStringLiteral("x.number"))));
     records::PlacedValue lines = list.add(QStringLiteral("x.n"));
     records::PlacedValue net = list.add(QStringLiteral("x.net"));
     records::PlacedValue tax = list.add(QStringLiteral("x.tax"));
