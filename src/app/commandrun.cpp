@@ -37,6 +37,23 @@ QString missingDatabase(const QString& dataFolder) {
         .arg(QDir::toNativeSeparators(QDir(dataFolder).filePath(datafolder::kDatabaseFile)));
 }
 
+namespace {
+
+// The command's account as the log names it: --user, else the system's login name (a server that
+// knows its login as an account names that instead).
+Result<std::shared_ptr<Database>> withAccount(Result<std::shared_ptr<Database>> db) {
+    if (!db)
+        return db;
+    QString account = commandconnection::options().user;
+    if (account.isEmpty())
+        account = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    if (Status s = (*db)->setAccount(account); !s)
+        return s;
+    return db;
+}
+
+} // namespace
+
 Result<std::shared_ptr<Database>> openDatabase(const QString& dataFolder, const Opening& opening) {
     Result<ConnectionDescription> where = commandconnection::describe(dataFolder);
     if (!where)
@@ -45,11 +62,12 @@ Result<std::shared_ptr<Database>> openDatabase(const QString& dataFolder, const 
         where.value().application = opening.application;
     // A server database is the office's: a command never sets one up.
     if (where->backend != ConnectionDescription::Backend::Sqlite)
-        return commandconnection::open(*where, Database::Creation::Never, opening.foreign);
+        return withAccount(commandconnection::open(*where, Database::Creation::Never, opening.foreign));
     if (!opening.whenMissing.isEmpty() && !QFileInfo(where->file).isFile())
         return Status::failure(opening.whenMissing);
-    return Database::open(*where, opening.whenMissing.isEmpty() ? Database::Creation::IfMissing : Database::Creation::Never,
-                          {}, opening.foreign);
+    return withAccount(Database::open(
+        *where, opening.whenMissing.isEmpty() ? Database::Creation::IfMissing : Database::Creation::Never, {},
+        opening.foreign));
 }
 
 } // namespace commandrun

@@ -188,12 +188,16 @@ int main(int argc, char* argv[]) {
         [&] {
             loggedIn = true;
             mainWindow.form().setAccount(login.userName());
+            // The log names the account from now on; should the connection refuse it, its rows
+            // name the connection's login instead.
+            (void)database.setAccount(login.userName());
             showAutoBackupFailure(&mainWindow, home);
         },
         Qt::QueuedConnection);
     QObject::connect(&login, &LoginWindow::exitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
     if (start == startup::LoginStart::LoggedIn) {
         loggedIn = true;
+        (void)database.setAccount(database.description().user);
         mainWindow.show();
         QMetaObject::invokeMethod(
             &mainWindow, [&] { showAutoBackupFailure(&mainWindow, home); }, Qt::QueuedConnection);

@@ -250,19 +250,10 @@ void IssuedInvoiceBrowser::listInvoices() {
 
 namespace {
 
-// On a worker thread, over a connection of its own (a connection belongs to the thread that opened
-// it). A stop ends the statement at once; what it returns then is dropped.
+// On a worker thread; what a stopped one returns is dropped.
 Result<InvoiceListSums> sumsApart(const ConnectionDescription& where, const InvoiceFilter& filter,
                                   const std::shared_ptr<QueryStop>& stop) {
-    if (stop->stopped())
-        return Status::failure(QStringLiteral("已取消"));
-    Result<std::shared_ptr<Database>> db = Database::open(where);
-    if (!db)
-        return db.status();
-    stop->watch(db.value()->connection());
-    Result<InvoiceListSums> sums = InvoiceQuery(*db.value()).sums(filter);
-    stop->release();
-    return sums;
+    return runApart<InvoiceListSums>(where, stop, [&](const Database& db) { return InvoiceQuery(db).sums(filter); });
 }
 
 } // namespace

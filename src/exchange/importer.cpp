@@ -444,7 +444,7 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
     const ImportLayout& layout = importLayout(kind);
     const bool invoices = kind == ImportKind::Invoices;
     ImportStore store(db);
-    if (Status s = store.begin(); !s)
+    if (Status s = store.begin(QFileInfo(file).fileName()); !s)
         return s;
     ImportCounts counts;
     qint64 written = 0;

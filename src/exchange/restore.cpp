@@ -8,6 +8,8 @@
 #include "exchange/filecopy.h"
 #include "exchange/sourcedatabase.h"
 #include "store/engine.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 #include "store/schema.h"
 #include "store/snapshot.h"
 
@@ -260,6 +262,9 @@ Status completeRestore(const Database& live, const BackupJob& r, const Checked& 
         return s;
     if (Status s = writeFiles(checked.staging, r.dataFolder, checked.files, r.progress); !s)
         return Status::failure(ErrorKind::Io, s.error());
+    // The log is the backup's, as every table: the restore is its last row. The data stands restored
+    // even if the row cannot be written; the next write would meet the same fault and say it.
+    (void)LogStore(live).note(logrules::kRestored, QDir::toNativeSeparators(r.folder));
     return Status::success();
 }
 

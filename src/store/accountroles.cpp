@@ -2,6 +2,9 @@
 
 #include "store/database.h"
 #include "store/engine.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
+#include "store/transaction.h"
 
 namespace {
 
@@ -26,24 +29,39 @@ Result<QVector<ServerAccount>> AccountRoles::list() const {
     return roles ? roles->list() : Result<QVector<ServerAccount>>(noRoles());
 }
 
-Status AccountRoles::add(const QString& name, const QString& password, bool administrator) {
+// `change` and its row of the log, in one transaction: an account made, renamed, re-passworded or
+// removed is logged or not made at all.
+Status AccountRoles::logged(const std::function<Status(RoleKeeper&)>& change, const QString& account,
+                            const QString& content) {
     const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
-    return roles ? roles->add(name, password, administrator) : noRoles();
+    if (!roles)
+        return noRoles();
+    Transaction tx(m_db.connection(), Transaction::Mode::Write);
+    if (!tx.started())
+        return tx.status();
+    if (Status s = change(*roles); !s)
+        return s;
+    if (Status s = LogStore(m_db).note(logrules::kAccount, account, content); !s)
+        return s;
+    return tx.commit();
+}
+
+Status AccountRoles::add(const QString& name, const QString& password, bool administrator) {
+    return logged([&](RoleKeeper& roles) { return roles.add(name, password, administrator); }, name,
+                  administrator ? logrules::kAdministratorAdded : logrules::kAccountAdded);
 }
 
 Status AccountRoles::rename(const QString& from, const QString& to) {
-    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
-    return roles ? roles->rename(from, to) : noRoles();
+    return logged([&](RoleKeeper& roles) { return roles.rename(from, to); }, to, logrules::renamed(from, to));
 }
 
 Status AccountRoles::setPassword(const QString& name, const QString& password) {
-    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
-    return roles ? roles->setPassword(name, password) : noRoles();
+    return logged([&](RoleKeeper& roles) { return roles.setPassword(name, password); }, name,
+                  logrules::kPasswordChanged);
 }
 
 Status AccountRoles::remove(const QString& name) {
-    const std::unique_ptr<RoleKeeper> roles = m_db.engine().accountRoles();
-    return roles ? roles->remove(name) : noRoles();
+    return logged([&](RoleKeeper& roles) { return roles.remove(name); }, name, logrules::kAccountRemoved);
 }
 
 Result<bool> AccountRoles::isAdministrator(const QString& account) const {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class Database;
 
@@ -49,5 +50,7 @@ public:
     Status remove(const QString& name);
 
 private:
+    Status logged(const std::function<Status(RoleKeeper&)>& change, const QString& account, const QString& content);
+
     const Database& m_db;
 };

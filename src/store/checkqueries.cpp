@@ -1,6 +1,8 @@
 #include "store/checkqueries.h"
 
 #include "base/storedreading.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 #include "store/tables.h"
 
 #include "store/recordfields.h"
@@ -382,6 +384,9 @@ CheckQueries::recomputeTotals(const std::function<Status(const QVector<TotalsMis
     Transaction tx(m_db);
     if (!tx.started())
         return Status::failure(tx.error());
+    const LogBatch logged(m_db, logrules::kRepaired, QStringLiteral("重算合计"));
+    if (!logged.status())
+        return logged.status();
     Result<QVector<TotalsMismatch>> found = totalsMismatches();
     if (!found)
         return found.status();
@@ -455,6 +460,15 @@ Result<OrphanRows> CheckQueries::deleteOrphans(const std::function<Status(const 
         return s;
     if (Status s = remove(QStringLiteral("密码区"), int(orphans.ciphers.size())); !s)
         return s;
+    // No invoice is changed: the repair is its own row.
+    if (!orphans.lines.isEmpty() || !orphans.ciphers.isEmpty()) {
+        if (Status s = LogStore(m_db).note(logrules::kRepaired, QStringLiteral("删除无对应发票的明细"),
+                                           QStringLiteral("商品行%1行，密码区%2行")
+                                               .arg(orphans.lines.size())
+                                               .arg(orphans.ciphers.size()));
+            !s)
+            return s;
+    }
     if (Status s = beforeCommit(orphans); !s)
         return s;
     if (Status s = tx.commit(); !s)
@@ -467,6 +481,9 @@ CheckQueries::normaliseDates(const std::function<Status(const QVector<StoredValu
     Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
+    const LogBatch logged(m_db, logrules::kRepaired, QStringLiteral("规范日期"));
+    if (!logged.status())
+        return logged.status();
     records::SelectList columns;
     const records::PlacedValue id = columns.add(QStringLiteral("ID"));
     const records::PlacedValue number = columns.add(QStringLiteral("发票号"));

@@ -79,3 +79,7 @@ Result<int> Database::schemaVersion() const {
 Result<qint64> Database::changeMark() const {
     return m_engine->changeMark();
 }
+
+Status Database::setAccount(const QString& account) const {
+    return m_engine->setAccount(account);
+}

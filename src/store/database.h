@@ -66,6 +66,8 @@ public:
     bool inClearOverNetwork() const;
     // The schema version stamped in the database.
     Result<int> schemaVersion() const;
+    // The account that acts from now on, as the log of who did what names it.
+    Status setAccount(const QString& account) const;
     // A number that moves when another connection has committed a change since the last call
     // (see ChangeWatch); this connection's own writes leave it as it is.
     Result<qint64> changeMark() const;

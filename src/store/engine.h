@@ -111,6 +111,14 @@ public:
 
     // Several workstations on one database.
 
+    // The account that acts on this connection from now on, as the log of who did what names it
+    // (where the server knows its login as an account, that login is named instead).
+    virtual Status setAccount(const QString& account) = 0;
+    // Inside the open transaction: its changes of invoices and void marks leave one row of `action`
+    // (导入 or 修复) on `object` instead of one each; see LogBatch.
+    virtual Status beginLogBatch(const QString& action, const QString& object) = 0;
+    virtual void endLogBatch() = 0;
+
     // See BackupStation: whether `station` makes the backup that is due, and that it made one.
     virtual Result<bool> claimBackupStation(const QString& station, bool chosen) = 0;
     virtual Status noteBackup(const QString& station) = 0;

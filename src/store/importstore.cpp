@@ -3,6 +3,7 @@
 #include "base/datetext.h"
 #include "store/engine.h"
 #include "store/importwriter.h"
+#include "store/logrules.h"
 
 #include <QHash>
 #include <map>
@@ -20,12 +21,15 @@ ImportStore::ImportStore(const Database& db) : m_db(db.connection()), m_writer(d
 
 ImportStore::~ImportStore() = default;
 
-Status ImportStore::begin() {
+Status ImportStore::begin(const QString& source) {
     // The look for stored numbers and the writes share one write transaction, so no other
     // workstation stores one of the numbers in between.
     m_transaction.emplace(m_db, Transaction::Mode::Write);
     if (!m_transaction->started())
         return wholeFailure(m_transaction->status());
+    m_logged.emplace(m_db, logrules::kImported, source.isEmpty() ? QStringLiteral("工作簿") : source);
+    if (Status s = m_logged->status(); !s)
+        return wholeFailure(s);
     return Status::success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/logstore.h"
 #include "store/tables.h"
 #include "store/transaction.h"
 
@@ -28,8 +29,9 @@ public:
     explicit ImportStore(const Database& db);
     ~ImportStore();
 
-    // Fails with "数据库错误：<reason>" when the transaction cannot begin.
-    Status begin();
+    // Fails with "数据库错误：<reason>" when the transaction cannot begin. The import leaves one 导入
+    // row in the log, naming `source` (the workbook's file name), for all of its invoices.
+    Status begin(const QString& source = QString());
     // Whether rows are kept for send() rather than written at once.
     bool sendsInBatches() const;
 
@@ -61,6 +63,7 @@ private:
     QSqlDatabase m_db;
     std::unique_ptr<ImportWriter> m_writer; // the engine's
     std::optional<Transaction> m_transaction;
+    std::optional<LogBatch> m_logged; // inside the transaction, one 导入 row for the whole import
     Values m_bound; // the values as bound, a date rewritten
     QByteArray m_date;
 };

@@ -18,5 +18,6 @@ const Mapping<PrinterCalibration>& calibration(); // 打印机校准
 const Mapping<StockRoll>& stockRoll();         // 发票领用存
 const Mapping<VoidMark>& voidMark();           // 作废发票
 const Mapping<RedLetterLink>& redLetterLink(); // 红字发票
+const Mapping<LogEntry>& logEntry();           // 操作日志
 
 } // namespace records

@@ -122,3 +122,15 @@ struct VoidMark {
     QString workstation;
     QDateTime time;
 };
+
+// One row of the log of who did what (操作日志). Time, account and workstation are the database's
+// and the connection's own, filled in where the row is written.
+struct LogEntry {
+    qint64 id = 0;
+    QString time;        // 时间, yyyy-MM-dd HH:mm:ss, the database's clock
+    QString account;     // 账户
+    QString workstation; // 工作站, the computer's host name
+    QString action;      // 操作: 新增 修改 删除 打印 作废 取消作废 红字 导入 恢复 修复 账户
+    QString object;      // 对象: the 发票号, or what else the action was on
+    QString content;     // 内容: for a change the fields before and after
+};

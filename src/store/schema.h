@@ -20,8 +20,9 @@ namespace schema {
 // rolls' sheets are counted through; 11: the server's row naming the workstation that makes the
 // daily automatic backup (the embedded file is unchanged); 12: 作废发票, the marks of voided
 // invoices; 13: each invoice's 票种, each line's 税率类型 and 红字发票, the links of red-letter
-// invoices.
-constexpr int kVersion = 13;
+// invoices; 14: 操作日志, the log of who did what, written in the transaction of each change (on the
+// server by its triggers).
+constexpr int kVersion = 14;
 
 // Marks a database file as ours (SQLite's application_id): "HMLN". A backup's database carries it
 // whichever engine keeps the live data.

@@ -225,6 +225,18 @@ const Mapping<RedLetterLink>& redLetterLink() {
     return m;
 }
 
+const Mapping<LogEntry>& logEntry() {
+    using L = LogEntry;
+    static const Mapping<L> m{key<&L::id>(),
+                              text<&L::time>(QStringLiteral("时间")),
+                              text<&L::account>(QStringLiteral("账户")),
+                              text<&L::workstation>(QStringLiteral("工作站")),
+                              text<&L::action>(QStringLiteral("操作")),
+                              text<&L::object>(QStringLiteral("对象")),
+                              text<&L::content>(QStringLiteral("内容"))};
+    return m;
+}
+
 } // namespace records
 
 namespace tables {
@@ -330,11 +342,25 @@ const Table& redLetterLinks() {
     return t;
 }
 
+// Who did what: one row per action, written in the transaction of the change it tells of. The log
+// window pages it newest first, within a period and by account, action or object; an invoice's
+// history reads its 发票号's rows.
+const Table& operationLog() {
+    static const Table t{QStringLiteral("操作日志"),
+                         records::logEntry().columns(),
+                         {index("操作日志_时间", "时间, ID"),
+                          index("操作日志_账户", "账户, 时间, ID"),
+                          index("操作日志_操作", "操作, 时间, ID"),
+                          index("操作日志_对象", "对象, 时间, ID")},
+                         14};
+    return t;
+}
+
 const QVector<const Table*>& all() {
     static const QVector<const Table*> tables = {
         &invoiceHeaders(), &cipherAreas(),    &invoiceLines(), &buyers(),         &sellers(),
         &goods(),          &users(),          &printOptions(), &templateFolders(), &calibrations(),
-        &stockRolls(),     &voidMarks(),      &redLetterLinks()};
+        &stockRolls(),     &voidMarks(),      &redLetterLinks(), &operationLog()};
     return tables;
 }
 

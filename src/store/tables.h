@@ -73,6 +73,7 @@ const Table& calibrations();    // 打印机校准
 const Table& stockRolls();      // 发票领用存
 const Table& voidMarks();       // 作废发票
 const Table& redLetterLinks();  // 红字发票
+const Table& operationLog();    // 操作日志
 
 // The row version of 主信息: raised by every change of an invoice, its header or its lines.
 inline const QString kRowVersion = QStringLiteral("hemlun_row_version");

@@ -93,7 +93,18 @@ inline QMap<QString, QByteArray> folderHashes(const QString& folder) {
     return hashes;
 }
 
-// Every row of every table of the database file at `path`, as text, keyed by table.
+// A restore adds its own 恢复 row to the log it brings back (and moves the log's key on by one): the
+// rows compared are those of the data, the log as it was kept.
+inline QString restoreRowsLeftOut(const QString& table) {
+    if (table == QStringLiteral("操作日志"))
+        return QStringLiteral(" WHERE 操作 <> '恢复'");
+    if (table == QLatin1String("sqlite_sequence"))
+        return QStringLiteral(" WHERE name <> '操作日志'");
+    return QString();
+}
+
+// Every row of every table of the database file at `path`, as text, keyed by table, the rows of
+// restores left out (restoreRowsLeftOut).
 inline QMap<QString, QStringList> tableDump(const QString& path) {
     static int n = 0;
     const QString name = QStringLiteral("dump%1").arg(++n);
@@ -106,7 +117,7 @@ inline QMap<QString, QStringList> tableDump(const QString& path) {
             qFatal("cannot open %s", qPrintable(path));
         for (const QString& table : db.tables()) {
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            q.exec(QStringLiteral("SELECT * FROM \"%1\"%2 ORDER BY rowid").arg(table, restoreRowsLeftOut(table)));
             QStringList rows;
             while (q.next()) {
                 QStringList cells;
@@ -128,14 +139,15 @@ inline QMap<QString, QStringList> tableDump(const QString& path) {
 }
 
 // Every row of every table of `db`, on either engine, in the order of entry, each column as text,
-// keyed by table.
+// keyed by table, the rows of restores left out (restoreRowsLeftOut).
 inline QMap<QString, QStringList> rowsOf(const Database& db) {
     QMap<QString, QStringList> all;
     for (const tables::Table* table : tables::all()) {
         const QString order = table->hasKey() ? table->columns.first().name : QStringLiteral("rowid");
         sql::Query q(db.connection());
         if (!sql::exec(
-                q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(table->list(), table->name, order)))
+                q, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                       .arg(table->list(), table->name, restoreRowsLeftOut(table->name), order)))
             qFatal("cannot read %s", qPrintable(table->name));
         QStringList rows;
         while (q.next() == sql::Step::Row) {

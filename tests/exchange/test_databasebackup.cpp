@@ -8,6 +8,7 @@
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
+#include "store/logstore.h"
 #include "store/schema.h"
 
 #include <QElapsedTimer>
@@ -88,6 +89,14 @@ private slots:
         const Status restored = restore::run(*here.db, jobOn(here.dir.path(), folder), &safetyCopy);
         QVERIFY2(restored.ok(), qPrintable(restored.error()));
         QCOMPARE(rowsOf(*here.db), before);
+        // The log is the backup's, its last row the restore.
+        LogStore::Filter restores;
+        restores.action = QStringLiteral("恢复");
+        const QVector<SeekRow<LogEntry>> newest = LogStore(*here.db).page({}, std::nullopt, ListSeek::start(), 1).value();
+        QCOMPARE(newest.size(), 1);
+        QCOMPARE(newest.first().record.action, QStringLiteral("恢复"));
+        QCOMPARE(newest.first().record.object, QDir::toNativeSeparators(folder));
+        QCOMPARE(LogStore(*here.db).count(restores).value(), qint64(1));
         QVERIFY(rowsOfFile(QDir(safetyCopy).filePath(datafolder::kDatabaseFile))
                     .value(tables::invoiceHeaders().name)
                     .join(QString())

@@ -75,8 +75,8 @@ private slots:
     void cleanup() { m_db.reset(); }
 
     void newDatabaseHasTablesAndDefaultContent() {
-        // The system's nine tables, 打印机校准, 发票领用存, 作废发票 and 红字发票.
-        QCOMPARE(testTableCount(m_db->connection()), 13);
+        // The system's nine tables, 打印机校准, 发票领用存, 作废发票, 红字发票 and 操作日志.
+        QCOMPARE(testTableCount(m_db->connection()), 14);
         QCOMPARE(PrintSettingsStore(*m_db).optionString().value(), QStringLiteral("1,1,1,1,1,1,1,1,1,0,1,0"));
         const auto folders = PrintSettingsStore(*m_db).folders().value();
         QCOMPARE(folders.size(), 1);

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/postgres/logtriggers.h"
 #include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
 #include "store/postgres/sequences.h"
@@ -23,6 +24,12 @@ bool holdsDefaultsOnly(const tables::Table& table) {
 // The accounts: a server the window has started on holds the first account made there.
 bool isAccounts(const tables::Table& table) {
     return &table == &tables::users();
+}
+
+// The log: a server the window has started on holds the rows of its first account. The file's log
+// takes its place with its own keys.
+bool isLog(const tables::Table& table) {
+    return &table == &tables::operationLog();
 }
 
 } // namespace
@@ -69,8 +76,11 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
     Transaction tx(target.connection(), Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
+    // The rows go in as they were in the file, its log included.
+    if (Status s = quietLogForBulk(target.connection()); !s)
+        return s;
     for (const tables::Table* table : tables::all()) {
-        if (holdsDefaultsOnly(*table) || isAccounts(*table))
+        if (holdsDefaultsOnly(*table) || isAccounts(*table) || isLog(*table))
             continue;
         Result<QVector<double>> there = tablecopy::tally(target, *table);
         if (!there)
@@ -92,7 +102,7 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
             copied.rows.append({table.name, 0});
             continue;
         }
-        if (holdsDefaultsOnly(table) || isAccounts(table)) {
+        if (holdsDefaultsOnly(table) || isAccounts(table) || isLog(table)) {
             sql::Query clear(target.connection());
             if (Status s = sql::exec(clear, QStringLiteral("DELETE FROM ") + table.name); !s)
                 return s;

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
+#include <QSysInfo>
 
 namespace postgresql {
 namespace {
@@ -55,8 +56,17 @@ QString connectOptions(const ConnectionDescription& d) {
         path.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
         options << QStringLiteral("sslrootcert='%1'").arg(path);
     }
-    // Set at every connect, a reconnect included.
+    // Set at every connect, a reconnect included. The workstation is what the log of who did what
+    // names; a host name is letters, digits, dots and hyphens, and anything else is left out so it
+    // cannot reach the option's own syntax.
     QStringList limits;
+    QString workstation;
+    for (const QChar c : QSysInfo::machineHostName()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            workstation += c;
+    }
+    if (!workstation.isEmpty())
+        limits << QStringLiteral("-c hemlun.workstation=") + workstation;
     if (d.lockLimitMs > 0)
         limits << QStringLiteral("-c lock_timeout=%1").arg(d.lockLimitMs);
     if (d.statementLimitMs > 0)

@@ -102,12 +102,14 @@ QString Dialect::isUniqueIndex() const {
 }
 
 QString Dialect::foreignObjects() const {
-    // The program makes no view or rule on the server; its own triggers, when it makes any, are
-    // left out by name here.
+    // The program makes no view or rule on the server; its own triggers, the log's, are left out by
+    // their names and the functions they run.
     return QStringLiteral(
         "SELECT 'trigger' AS kind, t.tgname || ' (' || c.relname || ')' AS name FROM pg_trigger AS t "
-        "JOIN pg_class AS c ON c.oid = t.tgrelid "
+        "JOIN pg_class AS c ON c.oid = t.tgrelid JOIN pg_proc AS p ON p.oid = t.tgfoid "
         "WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace "
+        "AND NOT (t.tgname IN ('hemlun_log_stamp', 'hemlun_log_invoice', 'hemlun_log_void', 'hemlun_log_accounts') "
+        "AND p.proname = t.tgname AND p.pronamespace = c.relnamespace) "
         "UNION ALL SELECT 'view', viewname FROM pg_views WHERE schemaname = current_schema() "
         "UNION ALL SELECT 'view', matviewname FROM pg_matviews WHERE schemaname = current_schema() "
         "UNION ALL SELECT 'rule', rulename || ' (' || tablename || ')' FROM pg_rules "

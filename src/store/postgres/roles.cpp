@@ -1,5 +1,6 @@
 #include "store/postgres/roles.h"
 
+#include "store/postgres/logtriggers.h"
 #include "store/postgres/session.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
@@ -136,6 +137,8 @@ Status setUpAccountRoles(QSqlDatabase db) {
         "END $$")
                                .arg(kGroups);
     if (Status s = run(db, groups); !s)
+        return s;
+    if (Status s = restrictLogRights(db); !s)
         return s;
     for (const AccountFunction& f : accountFunctions()) {
         const QString name = f.signature.section(QLatin1Char('('), 0, 0);

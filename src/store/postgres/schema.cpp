@@ -2,6 +2,7 @@
 
 #include "store/postgres/backupstation.h"
 #include "store/postgres/invoicewrites.h"
+#include "store/postgres/logtriggers.h"
 #include "store/postgres/postgresqldialect.h"
 #include "store/invoicekinds.h"
 #include "store/schema.h"
@@ -162,6 +163,14 @@ Status addVoidMarks(QSqlDatabase db) {
     return grantToClerks(db, tables::voidMarks());
 }
 
+// Version 14: the log of who did what, written by triggers. The clerks' group may only read and add
+// its rows, and from now on may no longer delete a void mark: that is the administrators' (取消作废).
+Status addOperationLog(QSqlDatabase db) {
+    if (Status s = createTable(db, tables::operationLog(), true); !s)
+        return s;
+    return restrictLogRights(db);
+}
+
 Status createReadingFunctions(QSqlDatabase db) {
     for (const QString& statement : kReadingFunctions) {
         if (Status s = run(db, statement); !s)
@@ -231,6 +240,9 @@ Status dropSchema(QSqlDatabase db) {
     }
     if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + lineFunction()); !s)
         return s;
+    // The tables took the log's triggers with them.
+    if (Status s = dropLogTriggers(db); !s)
+        return s;
     for (const char* function : {"hemlun_cents(double precision)", "hemlun_date(text)", "hemlun_key(text)",
                                  "hemlun_rate(double precision)"}) {
         if (Status s = run(db, QStringLiteral("DROP FUNCTION IF EXISTS ") + QLatin1String(function)); !s)
@@ -289,6 +301,13 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = addInvoiceKinds(db); !s)
             return s;
     }
+    if (now < 14) {
+        if (Status s = addOperationLog(db); !s)
+            return s;
+    }
+    // The log's triggers name the columns of 主信息 this release has.
+    if (Status s = createLogTriggers(db); !s)
+        return s;
     if (Status s =
             run(db, QStringLiteral("UPDATE %1 SET version = ?").arg(kVersionTable), {schema::kVersion});
         !s)
@@ -309,6 +328,8 @@ Status createSchema(QSqlDatabase db) {
     if (Status s = makeLineFunction(db); !s)
         return s;
     if (Status s = createBackupStationTable(db); !s)
+        return s;
+    if (Status s = createLogTriggers(db); !s)
         return s;
     if (Status s = run(db, QStringLiteral("INSERT INTO 打印选项(打印选项) VALUES(?)"),
                        {schema::kDefaultPrintOptions});

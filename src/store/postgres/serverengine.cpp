@@ -7,11 +7,14 @@
 #include "store/postgres/changes.h"
 #include "store/postgres/copy.h"
 #include "store/postgres/importwriter.h"
+#include "store/postgres/logtriggers.h"
 #include "store/postgres/opening.h"
 #include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
+#include "store/postgres/session.h"
 #include "store/postgres/snapshot.h"
 #include "store/snapshot.h"
+#include "store/sqlquery.h"
 #include "store/tables.h"
 
 #include <QFile>
@@ -80,6 +83,23 @@ bool ServerEngine::inClearOverNetwork(const ConnectionDescription& where) const 
 
 Result<bool> ServerEngine::claimBackupStation(const QString& station, bool chosen) {
     return postgresql::claimBackupStation(connection(), station, chosen);
+}
+
+Status ServerEngine::setAccount(const QString& account) {
+    Session* session = sessionOf(connection());
+    if (!session || !session->connection)
+        return Status::failure(QStringLiteral("数据库未打开"));
+    session->account = account;
+    sql::Query q(connection());
+    return sql::exec(q, QStringLiteral("SELECT set_config('hemlun.account', ?, false)"), {account});
+}
+
+Status ServerEngine::beginLogBatch(const QString& action, const QString& object) {
+    return postgresql::beginLogBatch(connection(), action, object);
+}
+
+void ServerEngine::endLogBatch() {
+    // The batch's settings belong to its transaction and go with it.
 }
 
 Status ServerEngine::noteBackup(const QString& station) {

@@ -29,6 +29,9 @@ public:
     ChangeWatching changeWatching() const override;
     bool inClearOverNetwork(const ConnectionDescription& where) const override;
 
+    Status setAccount(const QString& account) override;
+    Status beginLogBatch(const QString& action, const QString& object) override;
+    void endLogBatch() override;
     Result<bool> claimBackupStation(const QString& station, bool chosen) override;
     Status noteBackup(const QString& station) override;
     std::unique_ptr<RoleKeeper> accountRoles() override;

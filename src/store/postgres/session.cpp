@@ -55,6 +55,8 @@ void renew(Session& session) {
     PQsetClientEncoding(session.connection, "UTF8");
     if (session.listening)
         listen(session);
+    if (!session.account.isEmpty())
+        applyAccount(session);
     ++session.changesElsewhere;
 }
 
@@ -66,6 +68,16 @@ void drainPulse(Session& session) {
 }
 
 } // namespace
+
+bool applyAccount(Session& session) {
+    const QByteArray account = session.account.toUtf8();
+    const char* values[] = {account.constData()};
+    PGresult* result = PQexecParams(session.connection, "SELECT set_config('hemlun.account', $1, false)", 1,
+                                    nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    return ok;
+}
 
 Status pulse(Session& session) {
     if (session.pulsePending) {

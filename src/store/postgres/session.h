@@ -53,7 +53,13 @@ struct Session {
     bool waiting = false;
     qint64 waitingSince = 0; // steady clock, ms
     qint64 pulseSentAt = 0;  // steady clock, ms
+    // The account the log names for this connection's changes where the login is no account
+    // (hemlun.account); set again on a new connection.
+    QString account;
 };
+
+// Sets the session's account on the server (see Session::account). False when the server refused.
+bool applyAccount(Session& session);
 
 // The session of `db`'s connection, kept by its engine; null when `db` is not an open server
 // connection.

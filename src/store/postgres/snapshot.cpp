@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/invoicestore.h"
 #include "store/postgres/copy.h"
+#include "store/postgres/logtriggers.h"
 #include "store/serverwait.h"
 #include "store/sqlquery.h"
 #include "store/tablecopy.h"
@@ -144,6 +145,9 @@ Status replaceContent(const Database& server, const Database& source, int busyTi
     Transaction tx(server.connection(), Transaction::Mode::Write);
     if (!tx.started())
         return tx.status();
+    // The rows go in as the backup kept them, its log included.
+    if (Status s = quietLogForBulk(server.connection()); !s)
+        return s;
     // A window kept waiting by the restore says so.
     if (Status s = run(server, QStringLiteral("SET LOCAL application_name = '%1'")
                                    .arg(ConnectionDescription::restoreApplication()));

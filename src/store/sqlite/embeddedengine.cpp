@@ -5,8 +5,10 @@
 #include "store/databasecopy.h"
 #include "store/importwriter.h"
 #include "store/schema.h"
+#include "store/sqlquery.h"
 #include "store/sqlite/changes.h"
 #include "store/sqlite/importwriter.h"
+#include "store/sqlite/logfunctions.h"
 #include "store/sqlite/opening.h"
 #include "store/sqlite/schema.h"
 #include "store/sqlite/snapshot.h"
@@ -109,3 +111,25 @@ Result<bool> openEmbedded(const ConnectionDescription& where, const OpenRequest&
 }
 
 } // namespace engines
+
+namespace sqlite {
+
+Status EmbeddedEngine::setAccount(const QString& account) {
+    setLogAccount(m_handle, account);
+    return Status::success();
+}
+
+Status EmbeddedEngine::beginLogBatch(const QString& action, const QString& object) {
+    // The batch's row is written by its first change, once: after the log's last row now.
+    Result<QVariant> last = sql::singleValue(connection(), QStringLiteral("SELECT coalesce(max(ID), 0) FROM 操作日志"));
+    if (!last)
+        return last.status();
+    setLogBatch(m_handle, action, object, last->toLongLong());
+    return Status::success();
+}
+
+void EmbeddedEngine::endLogBatch() {
+    setLogBatch(m_handle, QString());
+}
+
+} // namespace sqlite

@@ -12,6 +12,7 @@ public:
 
     bool sendsInBatches() const override { return false; }
 
+
     Result<qint64> append(const tables::Table& table, const importrows::Insert& insert,
                           const Values& values) override {
         sql::Query& prepared = preparedFor(table);

@@ -6,6 +6,8 @@
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/statements.h"
 #include "store/sqlite/initialsfunction.h"
+#include "store/sqlite/logfunctions.h"
+#include "store/sqlite/logtriggers.h"
 #include "store/sqlite/readingfunctions.h"
 #include "store/sqlite/schema.h"
 
@@ -212,6 +214,8 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
         return s;
     if (Status s = registerInitials(db); !s)
         return s;
+    if (Status s = registerLogFunctions(db); !s)
+        return s;
 
     // Put back to the driver's own wait once the file is open.
     LockWait wait(handleOf(db), busyTimeoutMs, stillWanted, kQtBusyTimeoutMs);
@@ -231,6 +235,8 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
                 s.kind(),
                 QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) + kUnchanged));
     }
+    if (Status s = createLogTriggers(db); !s)
+        return unlessStopped(s);
     return Status::success();
 }
 

@@ -217,6 +217,10 @@ Status migrateSchema(QSqlDatabase db, int fromVersion) {
         if (Status s = addInvoiceKinds(db); !s)
             return s;
     }
+    if (fromVersion < 14) {
+        if (Status s = createTable(db, tables::operationLog(), true); !s)
+            return s;
+    }
     if (Status s = run(db, QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); !s)
         return s;
     return tx.commit();

@@ -1,0 +1,174 @@
+#include "store/sqlite/logfunctions.h"
+
+#include "store/sqlite/statements.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSysInfo>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace sqlite {
+namespace {
+
+struct LogActor {
+    QString account;
+    QString workstation = QSysInfo::machineHostName();
+    QString batchAction;
+    QString batchObject;
+    qint64 batchMark = 0;
+};
+
+// The actor of each open connection; a connection is used on one thread at a time, the map by many.
+std::mutex actorsMutex;
+QHash<sqlite3*, LogActor*>& actors() {
+    static QHash<sqlite3*, LogActor*> map;
+    return map;
+}
+
+LogActor* actorOf(sqlite3_context* context) {
+    return static_cast<LogActor*>(sqlite3_user_data(context));
+}
+
+void resultText(sqlite3_context* context, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void now(sqlite3_context* context, int, sqlite3_value**) {
+    resultText(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void account(sqlite3_context* context, int, sqlite3_value**) {
+    resultText(context, actorOf(context)->account);
+}
+
+void workstation(sqlite3_context* context, int, sqlite3_value**) {
+    resultText(context, actorOf(context)->workstation);
+}
+
+void batchAction(sqlite3_context* context, int, sqlite3_value**) {
+    const QString& action = actorOf(context)->batchAction;
+    if (action.isEmpty())
+        sqlite3_result_null(context);
+    else
+        resultText(context, action);
+}
+
+void batchObject(sqlite3_context* context, int, sqlite3_value**) {
+    resultText(context, actorOf(context)->batchObject);
+}
+
+void batchMark(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_int64(context, actorOf(context)->batchMark);
+}
+
+void text(sqlite3_context* context, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    case SQLITE_FLOAT:
+        resultText(context, logNumberText(sqlite3_value_double(argv[0])));
+        return;
+    default:
+        sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                            sqlite3_value_bytes(argv[0]), SQLITE_TRANSIENT);
+    }
+}
+
+void forget(void* data) {
+    auto* actor = static_cast<LogActor*>(data);
+    {
+        std::lock_guard<std::mutex> lock(actorsMutex);
+        for (auto it = actors().begin(); it != actors().end(); ++it) {
+            if (it.value() == actor) {
+                actors().erase(it);
+                break;
+            }
+        }
+    }
+    delete actor;
+}
+
+template <typename Change> void change(sqlite3* handle, Change&& apply) {
+    std::lock_guard<std::mutex> lock(actorsMutex);
+    if (LogActor* actor = actors().value(handle))
+        apply(*actor);
+}
+
+} // namespace
+
+QString logNumberText(double value) {
+    // The shortest digits that read back as `value`, as the server writes a double; then written out
+    // without an exponent, as the server's numbers read.
+    QString digits = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const int e = digits.indexOf(QLatin1Char('e'));
+    const int exponent = digits.mid(e + 1).toInt();
+    QString mantissa = digits.left(e);
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative)
+        mantissa.remove(0, 1);
+    mantissa.remove(QLatin1Char('.'));
+    // mantissa holds the significant digits d0 d1 …, the point standing after d0 shifted by exponent.
+    const int point = 1 + exponent;
+    QString plain;
+    if (point <= 0)
+        plain = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + mantissa;
+    else if (point >= mantissa.size())
+        plain = mantissa + QString(point - mantissa.size(), QLatin1Char('0'));
+    else
+        plain = mantissa.left(point) + QLatin1Char('.') + mantissa.mid(point);
+    if (plain == QLatin1String("0"))
+        return plain;
+    return negative ? QLatin1Char('-') + plain : plain;
+}
+
+Status registerLogFunctions(const QSqlDatabase& db) {
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        return Status::failure(QStringLiteral("数据库连接不可用"));
+    auto* actor = new LogActor;
+    {
+        std::lock_guard<std::mutex> lock(actorsMutex);
+        actors().insert(handle, actor);
+    }
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const struct {
+        const char* name;
+        int arguments;
+        Function function;
+        int flags;
+    } functions[] = {{"hemlun_log_now", 0, now, 0},
+                     {"hemlun_log_account", 0, account, 0},
+                     {"hemlun_log_workstation", 0, workstation, 0},
+                     {"hemlun_log_batch_action", 0, batchAction, 0},
+                     {"hemlun_log_batch_object", 0, batchObject, 0},
+                     {"hemlun_log_batch_mark", 0, batchMark, 0},
+                     {"hemlun_log_text", 1, text, SQLITE_DETERMINISTIC}};
+    bool first = true;
+    for (const auto& f : functions) {
+        // The first function owns the actor: it goes when the connection closes.
+        const int rc = sqlite3_create_function_v2(handle, f.name, f.arguments, SQLITE_UTF8 | SQLITE_INNOCUOUS | f.flags,
+                                                  actor, f.function, nullptr, nullptr, first ? forget : nullptr);
+        first = false;
+        if (rc != SQLITE_OK)
+            return Status::failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    return Status::success();
+}
+
+void setLogAccount(sqlite3* handle, const QString& name) {
+    change(handle, [&](LogActor& actor) { actor.account = name; });
+}
+
+void setLogBatch(sqlite3* handle, const QString& action, const QString& object, qint64 mark) {
+    change(handle, [&](LogActor& actor) {
+        actor.batchAction = action;
+        actor.batchObject = object;
+        actor.batchMark = mark;
+    });
+}
+
+} // namespace sqlite
