@@ -8,12 +8,15 @@
 #include "printing/invoicereport.h"
 #include "printing/printeraccess.h"
 #include "printing/printercalibration.h"
+#include "printing/printhistory.h"
 #include "printing/printjobs.h"
 #include "printing/storedinvoice.h"
 #include "report/reportoutput.h"
 #include "store/calibrationstore.h"
 #include "store/database.h"
 #include "store/invoicequery.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -202,6 +205,18 @@ Result<report::PageTransform> requestedTransform(const Request& request, const D
     return printing::storedTransformOf(**stored);
 }
 
+// The invoices sent to `printer`, in the log under the command's account. The sheets are printed
+// whatever the log says: a failed note is only said.
+void notePrinted(const Database& database, const QStringList& numbers, const QString& printer) {
+    LogStore log(database);
+    for (const QString& number : numbers) {
+        if (Status s = log.note(logrules::kPrinted, number, printing::printedOnText(printer)); !s) {
+            err() << QStringLiteral("发票%1已打印，但未能记入操作日志：%2").arg(number, s.error()) << Qt::endl;
+            return;
+        }
+    }
+}
+
 // print invoices: every invoice of the range in number order, one document, each page's warnings
 // said after it with the invoice's number.
 int printBatch(const Request& request, const Database& database, const QString& dataFolder,
@@ -238,6 +253,8 @@ int printBatch(const Request& request, const Database& database, const QString& 
         return fail(2, unreadable.error());
     if (!written)
         return fail(3, written.error());
+    if (!request.printer.isEmpty() && !request.lists)
+        notePrinted(database, *numbers, request.printer);
     for (const QString& warning : warnings)
         err() << warning << Qt::endl;
     err() << QStringLiteral("已打印%1张发票。").arg(numbers->size()) << Qt::endl;
@@ -331,6 +348,8 @@ int run(const QStringList& arguments, const QString& dataFolder, const printing:
             : printers.print(report, request->printer, transform);
     if (!written)
         return fail(3, written.error());
+    if (request->kind == Kind::Invoice && !request->sample && !request->printer.isEmpty())
+        notePrinted(*database, {request->number}, request->printer);
     // The output is done; say what the page had to make do with, such as a replaced font.
     for (const QString& warning : report.warnings())
         err() << warning << Qt::endl;

@@ -2,10 +2,13 @@
 
 #include "printing/invoicereport.h"
 #include "printing/printercalibration.h"
+#include "printing/printhistory.h"
 #include "printing/printjobs.h"
 #include "printing/storedinvoice.h"
 #include "report/reportoutput.h"
 #include "report/reportpreviewwindow.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 #include "ui/dialogs.h"
 
 #include <QDir>
@@ -51,6 +54,10 @@ PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* pare
         hooks.choosePdfPath = [parent, this] { return choosePdfPath(parent, m_offeredPdf); };
         hooks.pdfRules = pdfOutputRules(dataFolder);
         hooks.showError = [parent](const QString& message) { showInfo(parent, message); };
+        hooks.printedOn = [this](const QString& printer) {
+            if (!m_printing.isEmpty())
+                notePrinted(m_printing, printer);
+        };
         report::ReportPreviewWindow window(report, hooks, parent);
         window.exec();
     };
@@ -58,6 +65,10 @@ PrintActions::PrintActions(const Database& db, QString dataFolder, QWidget* pare
 
 void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& templateFolder,
                                  InvoiceJobKind kind) {
+    // The copy marked 作废 is for the file: it spends no sheet.
+    if (!data.voidedCopy && !mayPrintAgain(data.invoiceNumber))
+        return;
+    m_printing = data.invoiceNumber;
     m_offeredPdf = offeredPdf(data.invoiceNumber, QString());
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<ReportInputs> inputs = readReportInputs(m_db, data.invoiceNumber, ReportContent::invoice(kind));
@@ -80,6 +91,7 @@ void PrintActions::runInvoiceJob(const InvoicePrintData& data, const QString& te
 }
 
 void PrintActions::runListJob(const InvoicePrintData& data, const QString& templateFolder) {
+    m_printing.clear();
     m_offeredPdf = offeredPdf(data.invoiceNumber, QStringLiteral("清单"));
     Dialogs::current().message(m_parent, Dialogs::Icon::Information, kPrintNoticeTitle, kPrintNotice);
     Result<ReportInputs> inputs = readReportInputs(m_db, data.invoiceNumber, ReportContent::salesList());
@@ -114,8 +126,29 @@ void PrintActions::printToDefaultPrinter(report::Report& report) {
         return;
     }
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (Status s = report::printReport(report, printer, *calibration); !s)
+    if (Status s = report::printReport(report, printer, *calibration); !s) {
         showInfo(m_parent, s.error());
+        return;
+    }
+    if (!m_printing.isEmpty())
+        notePrinted(m_printing, printerInfo.printerName());
+}
+
+bool PrintActions::mayPrintAgain(const QString& number) {
+    const Result<std::optional<LogEntry>> last = LogStore(m_db).lastPrint(number);
+    if (!last) {
+        showDatabaseError(m_parent, last.error());
+        return false;
+    }
+    if (!*last)
+        return true;
+    return askYesNo(m_parent, reprintQuestion(**last), Dialogs::Default::No);
+}
+
+void PrintActions::notePrinted(const QString& number, const QString& printer) {
+    // The sheet is printed: a failed note does not undo that, it is only said.
+    if (Status s = LogStore(m_db).note(logrules::kPrinted, number, printedOnText(printer)); !s)
+        showDatabaseError(m_parent, s.error() + QStringLiteral("\n发票已打印，但未能记入操作日志。"));
 }
 
 } // namespace printing

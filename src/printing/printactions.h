@@ -35,6 +35,10 @@ public:
     const PresentPreview& presentPreview() const { return m_present; }
 
 private:
+    // Whether the invoice `number` goes to the printer: asked first when it was printed before.
+    bool mayPrintAgain(const QString& number);
+    // The print of the invoice `number` on `printer`, in the log of who did what.
+    void notePrinted(const QString& number, const QString& printer);
     void printToDefaultPrinter(report::Report& report);
 
     const Database& m_db;
@@ -42,6 +46,7 @@ private:
     QWidget* m_parent;
     PresentPreview m_present;
     QString m_offeredPdf; // the file a PDF of the job under way is offered as
+    QString m_printing;   // the invoice whose print job is under way; empty for a sales list
 };
 
 } // namespace printing

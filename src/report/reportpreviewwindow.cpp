@@ -112,6 +112,8 @@ bool ReportPreviewWindow::print() {
         fail(s.error());
         return false;
     }
+    if (m_hooks.printedOn && printer.outputFormat() == QPrinter::NativeFormat)
+        m_hooks.printedOn(printer.printerName());
     emit printed();
     return true;
 }

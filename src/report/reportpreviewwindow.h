@@ -31,6 +31,9 @@ struct PreviewHooks {
     std::function<Result<PageTransform>(const QPrinter& printer)> calibrationFor;
     // Tells the operator that printing or writing the PDF failed.
     std::function<void(const QString& message)> showError;
+    // Told each time the pages went to a printer (a PDF written through the print dialog is none),
+    // with the printer's name.
+    std::function<void(const QString& printer)> printedOn;
 };
 
 class ReportPreviewWindow : public QDialog { // 打印预览

@@ -8,6 +8,7 @@
 #include "store/calibrationstore.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/logstore.h"
 #include "store/partystore.h"
 
 #include <QDir>
@@ -320,25 +321,41 @@ private slots:
                  qPrintable(said));
     }
 
+    // The 打印 rows of the invoice in the log, the last one's 内容 first.
+    QStringList printsLogged() const {
+        auto db = Database::open(ConnectionDescription::sqliteFile(QDir(home()).filePath(QStringLiteral("DataBase.mdb"))));
+        LogStore::Filter printed;
+        printed.action = QStringLiteral("打印");
+        printed.object = kNumber;
+        const QVector<SeekRow<LogEntry>> page = LogStore(**db).page(printed, std::nullopt, ListSeek::start(), 100).value();
+        QStringList rows;
+        for (const SeekRow<LogEntry>& row : page)
+            rows << row.record.content;
+        return rows;
+    }
+
     // --printer sends the page to that printer with its stored calibration; a printer without one
-    // gets the page as designed.
+    // gets the page as designed. An invoice sent to a printer is a 打印 row of the log naming it.
     void printerGetsItsCalibration_data() {
         QTest::addColumn<QStringList>("job");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSizeF>("pageMm");
-        QTest::newRow("invoice, calibrated") << QStringList{"invoice", kNumber}
-                                             << QStringLiteral("偏移打印机") << QString() << QSizeF(240, 140);
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("invoice, calibrated") << QStringList{"invoice", kNumber} << QStringLiteral("偏移打印机")
+                                             << QString() << QSizeF(240, 140) << true;
         QTest::newRow("list, not calibrated")
-            << QStringList{"list", kNumber} << QStringLiteral("未校准打印机") << QString() << QSizeF();
+            << QStringList{"list", kNumber} << QStringLiteral("未校准打印机") << QString() << QSizeF() << false;
         QTest::newRow("calibration page") << QStringList{"calibration"} << QStringLiteral("偏移打印机")
-                                          << QStringLiteral("打印机校准页") << QSizeF(240, 140);
+                                          << QStringLiteral("打印机校准页") << QSizeF(240, 140) << false;
     }
     void printerGetsItsCalibration() {
         QFETCH(QStringList, job);
         QFETCH(QString, printer);
         QFETCH(QString, title);
         QFETCH(QSizeF, pageMm);
+        QFETCH(bool, logged);
+        const QStringList before = printsLogged();
         m_sent.clear();
         QCOMPARE(printcommand::run(QStringList{"print"} + job + QStringList{"--printer", printer}, home(),
                                    fakePrinters()),
@@ -353,6 +370,10 @@ private slots:
         const report::PageTransform& sent = m_sent[0].transform;
         QCOMPARE(QList<double>({sent.offsetXMm, sent.offsetYMm, sent.scaleX, sent.scaleY}),
                  QList<double>({expected.offsetXMm, expected.offsetYMm, expected.scaleX, expected.scaleY}));
+        const QStringList after = printsLogged();
+        QCOMPARE(after.size(), before.size() + (logged ? 1 : 0));
+        if (logged)
+            QCOMPARE(after.first(), QStringLiteral("打印机：") + printer);
     }
 
     // The preview's print button applies the calibration its owner gives for the chosen printer; a

@@ -9,6 +9,7 @@
 #include "report/designdocument.h"
 #include "report/reportdesigner.h"
 #include "report/reportoutput.h"
+#include "store/logstore.h"
 #include "workbenchfixture.h"
 
 #include "../support/pdftools.h"
@@ -245,6 +246,35 @@ private slots:
         const QString text = pdftools::pageText(fromCommand, 1);
         QVERIFY(text.contains(QStringLiteral("销货乙")));
         QCOMPARE(pdftools::pageText(fromWindow, 1), text);
+    }
+
+    // An invoice already printed is printed again only when the operator says so, told when, by
+    // whom and on which printer it was printed last; 否 is the default.
+    void aPrintedInvoiceIsAskedAboutFirst_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("fill");
+        QTest::newRow("on a printer") << QStringLiteral("打印机：HP-1") << QStringLiteral("张三在打印机HP-1上");
+        QTest::newRow("printer unknown") << QString() << QStringLiteral("张三");
+    }
+    void aPrintedInvoiceIsAskedAboutFirst() {
+        QFETCH(QString, content);
+        QFETCH(QString, fill);
+        openOn(QStringLiteral("00000007"), 1);
+        QSqlQuery q(f->db().connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 操作日志(时间, 账户, 工作站, 操作, 对象, 内容) VALUES "
+                                      "('2026-03-01 08:00:00', '李四', 'pc', '打印', '00000007', ''), "
+                                      "('2026-03-02 09:30:00', '张三', 'pc', '打印', '00000007', '%1'), "
+                                      "('2026-03-03 10:00:00', '王五', 'pc', '打印', '00000008', '')")
+                           .arg(content)));
+        const QString question = QStringLiteral("该发票已于2026-03-02 09:30:00由%1打印过，是否再次打印？").arg(fill);
+        f->dialogs().answerQuestion(false, Dialogs::Default::No);
+        trigger("PrintOne");
+        QCOMPARE(f->dialogs().shown().size(), 1);
+        QCOMPARE(f->dialogs().shown().first().text, question);
+        QVERIFY(!m_previewed);
+        f->dialogs().answerQuestion(true, Dialogs::Default::No);
+        trigger("PrintOne");
+        QVERIFY(m_previewed);
     }
 
     void fastPrintWithoutPrinterOffersPdf() {
