@@ -5,6 +5,7 @@
 // invoice is timed by bench_export.
 #include "benchscroll.h"
 #include "benchtiming.h"
+#include "benchwindow.h"
 #include "generator.h"
 
 #include "browser/invoicesearchbox.h"
@@ -163,28 +164,13 @@ qsizetype bareFirstPageByBuyer(sqlite3* db, int limit) {
     return rows;
 }
 
-void paint(QWidget& window) {
-    window.show();
-    QCoreApplication::processEvents();
-    window.grab();
-}
+using bench::paint;
 
 // How long a run waits for the window to show what it asked for before the benchmark gives up.
 constexpr int kPatienceMs = 10000;
 
-// Handles the window's events until `done` holds; false when it still does not after kPatienceMs.
-// A short timer keeps waking the loop, so a change that comes without an event of its own is seen.
 bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (waited.elapsed() > kPatienceMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return bench::waitUntil(done, kPatienceMs);
 }
 
 // The count and sums of the list are read apart; they have come when the line under the list shows.

@@ -9,6 +9,7 @@
 #include "app/printcommand.h"
 #include "app/statscommand.h"
 #include "app/stockcommand.h"
+#include "app/logcommand.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ const std::vector<Command>& commands() {
         {checkcommand::isCheckCommand, checkcommand::run, checkcommand::usage},
         {statscommand::isStatsCommand, statscommand::run, statscommand::usage},
         {stockcommand::isStockCommand, stockcommand::run, stockcommand::usage},
+        {logcommand::isLogCommand, logcommand::run, logcommand::usage},
         {databasecommand::isDatabaseCommand, databasecommand::run, databasecommand::usage},
     };
     return all;

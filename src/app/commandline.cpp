@@ -7,6 +7,13 @@ Result<Parsed> parse(const QStringList& arguments) {
     bool homeGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
+        // After "log", --user names whose rows are shown: the command acts as no one else.
+        if (a == QLatin1String("--user") && parsed.arguments.value(0) == QLatin1String("log")) {
+            parsed.arguments << a;
+            if (i + 1 < arguments.size())
+                parsed.arguments << arguments.at(++i);
+            continue;
+        }
         if (a == QLatin1String("--user") || a == QLatin1String("--lock-wait")) {
             const QString value = i + 1 < arguments.size() ? arguments.at(++i) : QString();
             if (value.trimmed().isEmpty() || value.startsWith(QLatin1String("--")))

@@ -148,6 +148,12 @@ void InvoiceForm::connectActions() {
     connect(m_ui.reissue, &QPushButton::clicked, this, &InvoiceForm::reissueOnNextSheet);
     connect(m_ui.cancelVoid, &QPushButton::clicked, this, &InvoiceForm::cancelVoid);
     connect(m_ui.redLetter, &QPushButton::clicked, this, &InvoiceForm::issueRedLetter);
+    connect(m_ui.history, &QPushButton::clicked, this, [this] {
+        if (m_document.isAddingNew() || !m_document.hasStoredInvoice())
+            tell(QStringLiteral("没有可查看操作记录的开票信息！"));
+        else
+            emit historyRequested(m_document.stored().number);
+    });
     connect(m_ui.saveInvoice, &QPushButton::clicked, this, &InvoiceForm::saveInvoice);
     connect(m_ui.deleteInvoice, &QPushButton::clicked, this, &InvoiceForm::deleteInvoice);
     connect(m_ui.undoDelete, &QPushButton::clicked, this, &InvoiceForm::undoDeletion);

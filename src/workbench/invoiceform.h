@@ -90,6 +90,8 @@ signals:
     void printRequested();
     // A word for the status line (a roll of stock running out).
     void statusMessage(const QString& text);
+    // 操作记录: the log's rows of the stored invoice `number` are to be shown.
+    void historyRequested(const QString& number);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -215,6 +215,7 @@ void InvoiceFormUi::setup(QWidget* central) {
     voidInvoice = named::button(QStringLiteral("作废发票"), QStringLiteral("作废发票&V"), actionFrame);
     reissue = named::button(QStringLiteral("改号重打"), QStringLiteral("改号重打&G"), actionFrame);
     cancelVoid = named::button(QStringLiteral("取消作废"), QStringLiteral("取消作废&Q"), actionFrame);
+    history = named::button(QStringLiteral("操作记录"), QStringLiteral("操作记录&L"), actionFrame);
     voidMark = new QLabel(actionFrame);
     voidMark->setObjectName(QStringLiteral("作废标记"));
     voidMark->setWordWrap(true);
@@ -246,6 +247,7 @@ void InvoiceFormUi::setup(QWidget* central) {
         grid->addWidget(reissue, 5, 0);
         grid->addWidget(cancelVoid, 5, 1);
         grid->addWidget(redLetter, 6, 0);
+        grid->addWidget(history, 6, 1);
         grid->addWidget(voidMark, 7, 0, 1, 2);
         grid->addWidget(redLetterMark, 8, 0, 1, 2);
     }

@@ -73,6 +73,7 @@ struct InvoiceFormUi {
     QPushButton* voidInvoice = nullptr;   // 作废发票
     QPushButton* reissue = nullptr;       // 改号重打: void a misprint and put it on the next sheet
     QPushButton* cancelVoid = nullptr;    // 取消作废
+    QPushButton* history = nullptr;       // 操作记录: the invoice's rows of the log
     QLabel* voidMark = nullptr;           // 作废标记: why and when the shown invoice was voided
     QPushButton* redLetter = nullptr;     // 开具红字
     QLabel* redLetterMark = nullptr;      // 红字标记: the original of a red-letter invoice, or its red-letter invoices

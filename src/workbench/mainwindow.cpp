@@ -1,5 +1,6 @@
 #include "workbench/mainwindow.h"
 #include "workbench/wirestats.h"
+#include "workbench/wirelog.h"
 #include "workbench/wirestock.h"
 
 #include "printing/printactions.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow(const Database& db, hemlun::RandomSource& random, Workben
     wireBrowser();
     wireStatistics(this, m_db, m_setup.dataFolder);
     wireStock(this, m_db, m_setup.dataFolder);
+    wireLog(this, m_form, m_db, m_setup.dataFolder);
     connect(m_form, &InvoiceForm::statusMessage, this, [this](const QString& text) {
         statusBar()->showMessage(text, 15000);
     });

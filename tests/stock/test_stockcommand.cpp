@@ -2,12 +2,12 @@
 #include "app/stockcommand.h"
 #include "store/database.h"
 
+#include "../support/capturedrun.h"
+
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
-#include <unistd.h>
 
 class TestStockCommand : public QObject {
     Q_OBJECT
@@ -16,32 +16,7 @@ class TestStockCommand : public QObject {
 
     // Runs the command with stdout and stderr caught.
     int run(const QStringList& arguments, QString* printed = nullptr, QString* said = nullptr) {
-        QTemporaryDir capture;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const int savedOut = dup(fileno(stdout)), savedErr = dup(fileno(stderr));
-        FILE* out = std::fopen(QFile::encodeName(capture.filePath(QStringLiteral("out"))).constData(), "w");
-        FILE* err = std::fopen(QFile::encodeName(capture.filePath(QStringLiteral("err"))).constData(), "w");
-        dup2(fileno(out), fileno(stdout));
-        dup2(fileno(err), fileno(stderr));
-        const int status = stockcommand::run(arguments, m_home.path());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(savedOut, fileno(stdout));
-        dup2(savedErr, fileno(stderr));
-        close(savedOut);
-        close(savedErr);
-        std::fclose(out);
-        std::fclose(err);
-        const auto read = [&capture](const char* name) {
-            QFile f(capture.filePath(QString::fromLatin1(name)));
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        };
-        if (printed)
-            *printed = read("out");
-        if (said)
-            *said = read("err");
-        return status;
+        return runCaptured([&] { return stockcommand::run(arguments, m_home.path()); }, printed, said);
     }
 
 private slots:
