@@ -2,6 +2,8 @@
 
 #include "base/storedreading.h"
 #include "store/invoicecopy.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 #include "store/recordfields.h"
 #include "store/recordmap.h"
 #include "store/sqlquery.h"
@@ -73,6 +75,10 @@ Status RedLetterStore::issue(const RedLetterLink& link, const InvoiceRows& red) 
     RedLetterLink linked = link;
     linked.number = red.header.number;
     if (Status s = sql::exec(insert, insertLink, records::redLetterLink().values(linked)); !s)
+        return s;
+    if (Status s = LogStore(m_db).note(logrules::kRedLetter, linked.number,
+                                       QStringLiteral("原发票号%1，红字信息表编号%2").arg(original, link.noticeNumber));
+        !s)
         return s;
     const std::optional<qint64> total = hemlun::centsOfText(red.header.total);
     if (Status s = redletter::refuseOverCredit(m_db, linked.number, total.value_or(0)); !s)

@@ -8,6 +8,7 @@
 #include "store/schema.h"
 #include "store/sqlquery.h"
 #include "store/userstore.h"
+#include "store/redletterstore.h"
 #include "store/voidstore.h"
 #include "../support/testfixture.h"
 
@@ -115,6 +116,15 @@ private slots:
             QVERIFY(VoidStore(f.db()).voidAndReissue(mark(kNumber), copy).ok());
         }) << QVector<QStringList>{{QStringLiteral("作废"), kNumber, QStringLiteral("打印错误")},
                                    {QStringLiteral("新增"), QStringLiteral("00000002"), none}};
+        QTest::newRow("红字") << nothing << Act([](TestFixture& f) {
+            InvoiceRows red = *InvoiceStore(f.db()).rows(kNumber).value();
+            red.header.number = QStringLiteral("00000002");
+            QVERIFY(RedLetterStore(f.db())
+                        .issue({QString(), QStringLiteral("4400"), kNumber, QStringLiteral("A1")}, red)
+                        .ok());
+        }) << QVector<QStringList>{{QStringLiteral("新增"), QStringLiteral("00000002"), none},
+                                   {QStringLiteral("红字"), QStringLiteral("00000002"),
+                                    QStringLiteral("原发票号00000001，红字信息表编号A1")}};
         QTest::newRow("打印") << nothing << Act([](TestFixture& f) {
             QVERIFY(LogStore(f.db()).note(QStringLiteral("打印"), kNumber, QStringLiteral("打印机：HP-1")).ok());
         }) << QVector<QStringList>{{QStringLiteral("打印"), kNumber, QStringLiteral("打印机：HP-1")}};
