@@ -28,6 +28,57 @@ QString changedFields(const QString& differs) {
     return QStringLiteral("substr(%1, 2)").arg(parts.join(QStringLiteral(" || ")));
 }
 
+namespace {
+
+const QString kLineName = QStringLiteral("商品名称");
+
+// What a line shown whole holds besides its name: the columns an operator tells lines apart by.
+const QStringList& lineSummary() {
+    static const QStringList columns = {QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
+                                        QStringLiteral("单价"),     QStringLiteral("金额"), QStringLiteral("税率"),
+                                        QStringLiteral("税额")};
+    return columns;
+}
+
+// "<what>：商品名称：钢材，数量：2，…" of the line `row` (NEW or OLD), its empty columns left out.
+QString lineWhole(const QString& what, const QString& row) {
+    QString text = QStringLiteral("'%1：%2：' || hemlun_log_text(%3.%2)").arg(what, kLineName, row);
+    for (const QString& column : lineSummary())
+        text += QStringLiteral(" || coalesce('，%1：' || nullif(hemlun_log_text(%2.%1), ''), '')").arg(column, row);
+    return text;
+}
+
+} // namespace
+
+QString lineAdded() {
+    return lineWhole(QStringLiteral("新增商品明细"), QStringLiteral("NEW"));
+}
+
+QString lineRemoved() {
+    return lineWhole(QStringLiteral("删除商品明细"), QStringLiteral("OLD"));
+}
+
+QString lineChanged(const QString& differs) {
+    const auto moved = [&](const QString& column) {
+        return differs.arg(QStringLiteral("OLD.") + column, QStringLiteral("NEW.") + column);
+    };
+    const auto change = [](const QString& column) {
+        return QStringLiteral("hemlun_log_text(OLD.%1) || '→' || hemlun_log_text(NEW.%1)").arg(column);
+    };
+    QStringList anyMoved{moved(kLineName)};
+    QString others;
+    for (const tables::Column& column : tables::invoiceLines().columns) {
+        if (column.isBookkeeping() || column.name == kLineName || column.name == QStringLiteral("发票号"))
+            continue;
+        anyMoved << moved(column.name);
+        others += QStringLiteral(" || coalesce('，%1：' || CASE WHEN %2 THEN %3 END, '')")
+                      .arg(column.name, moved(column.name), change(column.name));
+    }
+    return QStringLiteral("CASE WHEN %1 THEN '修改商品明细：%2：' || CASE WHEN %3 THEN %4 ELSE "
+                          "hemlun_log_text(OLD.%2) END%5 ELSE '' END")
+        .arg(anyMoved.join(QStringLiteral(" OR ")), kLineName, moved(kLineName), change(kLineName), others);
+}
+
 QString accountChange(const QString& differs) {
     return QStringLiteral("substr(coalesce('；' || CASE WHEN %1 THEN '用户名：' || coalesce(OLD.用户名, '') || '→' || "
                           "coalesce(NEW.用户名, '') END, '') || coalesce('；' || CASE WHEN %2 THEN CASE WHEN NEW.密码 "

@@ -32,6 +32,15 @@ const QStringList& actions();
 // `differs` is the dialect's test of two values differing, NULLs included, with %1 and %2 for them.
 QString changedFields(const QString& differs);
 
+// SQL expressions, inside a row trigger of 开出商品明细, for what happened to a goods line, as the
+// 修改 row of its invoice tells it: "新增商品明细：商品名称：钢材，数量：2，…" and "删除商品明细：…" with
+// the line's name and what else it holds of its quantity, price, amount and tax; "修改商品明细：商品名称：
+// A→B，数量：1→2" with the line's name (as it was, or its change) and every other column that moved,
+// empty when none did. Several of these and the totals' changes join into one row by "；".
+QString lineAdded();
+QString lineChanged(const QString& differs);
+QString lineRemoved();
+
 // The same for a change of an account in 用户表: "用户名：旧→新", "修改密码" (or "清除密码" when the
 // password is emptied), joined by "；".
 QString accountChange(const QString& differs);

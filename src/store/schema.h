@@ -21,8 +21,9 @@ namespace schema {
 // daily automatic backup (the embedded file is unchanged); 12: 作废发票, the marks of voided
 // invoices; 13: each invoice's 票种, each line's 税率类型 and 红字发票, the links of red-letter
 // invoices; 14: 操作日志, the log of who did what, written in the transaction of each change (on the
-// server by its triggers).
-constexpr int kVersion = 14;
+// server by its triggers); 15: the server's log also follows the goods lines (开出商品明细), a line's
+// change joining its invoice's 修改 row (the embedded file is unchanged).
+constexpr int kVersion = 15;
 
 // Marks a database file as ours (SQLite's application_id): "HMLN". A backup's database carries it
 // whichever engine keeps the live data.

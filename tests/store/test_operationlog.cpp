@@ -88,13 +88,54 @@ private slots:
             QVERIFY(InvoiceStore(f.db()).update(h, TestFixture::cipher()).ok());
         }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber,
                                     QStringLiteral("开票日期：2026-03-15→2026-03-16；X_备注1：备注1→改过")}};
+        // Nothing moved, nothing to tell: no 修改 row says nothing.
         QTest::newRow("saved unchanged") << nothing << Act([](TestFixture& f) {
             QVERIFY(InvoiceStore(f.db()).update(*f.stored(kNumber), TestFixture::cipher()).ok());
-        }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber, none}};
+        }) << QVector<QStringList>();
+        // A goods line's change is one 修改 row of its invoice: what happened to the line, then the
+        // totals when they moved (on the server a line is added by one call that also writes them).
+        const QString steel = QStringLiteral("商品名称：钢材，规格型号：A-1，单位：个，数量：2，单价：100，");
         QTest::newRow("a line added") << nothing << Act([](TestFixture& f) {
             f.addLine(kNumber, QStringLiteral("钢材"), QStringLiteral("200.5"), QStringLiteral("34.09"));
         }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber,
-                                    QStringLiteral("不含税总额：0→200.5；总税额：0→34.09；总金额：0→234.59")}};
+                                    QStringLiteral("新增商品明细：") + steel +
+                                        QStringLiteral("金额：200.5，税率：0.17，税额：34.09；"
+                                                       "不含税总额：0→200.5；总税额：0→34.09；总金额：0→234.59")}};
+        const Act withLine = [](TestFixture& f) {
+            f.addLine(kNumber, QStringLiteral("钢材"), QStringLiteral("100"), QStringLiteral("13"));
+        };
+        const auto changeLine = [](TestFixture& f, const std::function<void(InvoiceLine&)>& change) {
+            InvoiceLine line = InvoiceStore(f.db()).lines(kNumber).value().first();
+            change(line);
+            QVERIFY(InvoiceStore(f.db()).updateLine(line, kNumber, f.stored(kNumber)->rowVersion).ok());
+        };
+        QTest::newRow("a line renamed") << withLine << Act([=](TestFixture& f) {
+            changeLine(f, [](InvoiceLine& l) { l.goodsName = QStringLiteral("型钢"); });
+        }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber, QStringLiteral("修改商品明细：商品名称：钢材→型钢")}};
+        QTest::newRow("a line's amount changed") << withLine << Act([=](TestFixture& f) {
+            changeLine(f, [](InvoiceLine& l) {
+                l.amount = QStringLiteral("150");
+                l.tax = QStringLiteral("19.5");
+            });
+        }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber,
+                                    QStringLiteral("修改商品明细：商品名称：钢材，金额：100→150，税额：13→19.5；"
+                                                   "不含税总额：100→150；总税额：13→19.5；总金额：113→169.5")}};
+        QTest::newRow("a line saved unchanged") << withLine << Act([=](TestFixture& f) {
+            changeLine(f, [](InvoiceLine&) {});
+        }) << QVector<QStringList>();
+        // Each action its own row, however close together.
+        QTest::newRow("a line changed twice") << withLine << Act([=](TestFixture& f) {
+            changeLine(f, [](InvoiceLine& l) { l.goodsName = QStringLiteral("型钢"); });
+            changeLine(f, [](InvoiceLine& l) { l.quantity = QStringLiteral("3"); });
+        }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber, QStringLiteral("修改商品明细：商品名称：钢材→型钢")},
+                                   {QStringLiteral("修改"), kNumber, QStringLiteral("修改商品明细：商品名称：型钢，数量：2→3")}};
+        QTest::newRow("a line deleted") << withLine << Act([](TestFixture& f) {
+            const InvoiceLine line = InvoiceStore(f.db()).lines(kNumber).value().first();
+            QVERIFY(InvoiceStore(f.db()).deleteLine(line.id, kNumber, f.stored(kNumber)->rowVersion).ok());
+        }) << QVector<QStringList>{{QStringLiteral("修改"), kNumber,
+                                    QStringLiteral("删除商品明细：") + steel +
+                                        QStringLiteral("金额：100，税率：0.17，税额：13；"
+                                                       "不含税总额：100→0；总税额：13→0；总金额：113→0")}};
         QTest::newRow("删除")
             << Act([](TestFixture& f) {
                    f.addLine(kNumber, QStringLiteral("钢材"), QStringLiteral("100"), QStringLiteral("13"));
@@ -113,6 +154,15 @@ private slots:
         QTest::newRow("改号重打") << nothing << Act([](TestFixture& f) {
             InvoiceRows copy = *InvoiceStore(f.db()).rows(kNumber).value();
             copy.header.number = QStringLiteral("00000002");
+            QVERIFY(VoidStore(f.db()).voidAndReissue(mark(kNumber), copy).ok());
+        }) << QVector<QStringList>{{QStringLiteral("作废"), kNumber, QStringLiteral("打印错误")},
+                                   {QStringLiteral("新增"), QStringLiteral("00000002"), none}};
+        // The lines written with a new invoice are its 新增.
+        QTest::newRow("改号重打 with lines") << withLine << Act([](TestFixture& f) {
+            InvoiceRows copy = *InvoiceStore(f.db()).rows(kNumber).value();
+            copy.header.number = QStringLiteral("00000002");
+            for (InvoiceLine& line : copy.lines)
+                line.invoiceNumber = copy.header.number;
             QVERIFY(VoidStore(f.db()).voidAndReissue(mark(kNumber), copy).ok());
         }) << QVector<QStringList>{{QStringLiteral("作废"), kNumber, QStringLiteral("打印错误")},
                                    {QStringLiteral("新增"), QStringLiteral("00000002"), none}};

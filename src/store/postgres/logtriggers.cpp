@@ -43,14 +43,38 @@ const QStringList kFunctions = {
     QStringLiteral(
         "CREATE OR REPLACE FUNCTION hemlun_log_write(action text, object text, content text) RETURNS void "
         "LANGUAGE plpgsql AS $f$ DECLARE batch text := current_setting('hemlun.batch_action', true); "
-        "batch_object text := coalesce(current_setting('hemlun.batch_object', true), ''); BEGIN "
+        "batch_object text := coalesce(current_setting('hemlun.batch_object', true), ''); row_id bigint; BEGIN "
         "IF batch IS NULL OR batch NOT IN ('%1', '%2') THEN "
-        "INSERT INTO 操作日志(操作, 对象, 内容) VALUES(action, object, content); "
+        "INSERT INTO 操作日志(操作, 对象, 内容) VALUES(action, object, content) RETURNING ID INTO row_id; "
+        "PERFORM set_config('hemlun.log_pending', row_id || ' ' || coalesce(object, ''), true); "
         "ELSIF current_setting('hemlun.batch_logged', true) IS DISTINCT FROM batch || '/' || batch_object THEN "
         "INSERT INTO 操作日志(操作, 对象, 内容) VALUES(batch, batch_object, ''); "
         "PERFORM set_config('hemlun.batch_logged', batch || '/' || batch_object, true); "
         "END IF; END $f$")
         .arg(logrules::kImported, logrules::kRepaired),
+    // A 修改 of the invoice `number`: added to the row this transaction already wrote for that
+    // invoice (a line's change and then its totals' are one action; a line written with a new
+    // invoice or gone with a deleted one is the 新增's or the 删除's), else a row of its own while
+    // the invoice is there; nothing when nothing moved. The row is found by what the transaction
+    // noted and is amended only when the transaction wrote it, so the owner's right to amend
+    // reaches no other row.
+    QStringLiteral(
+        "CREATE OR REPLACE FUNCTION hemlun_log_change(number text, content text) RETURNS void LANGUAGE plpgsql "
+        "SECURITY DEFINER SET search_path FROM CURRENT AS $f$ DECLARE "
+        "pending text := coalesce(current_setting('hemlun.log_pending', true), ''); row_id bigint; "
+        "row_action text; BEGIN "
+        "IF coalesce(current_setting('hemlun.batch_action', true), '') IN ('%1', '%2') THEN "
+        "PERFORM hemlun_log_write('%3', number, content); RETURN; END IF; "
+        "IF pending <> '' AND substr(pending, strpos(pending, ' ') + 1) = number THEN "
+        "row_id := CAST(split_part(pending, ' ', 1) AS bigint); "
+        "SELECT 操作 INTO row_action FROM 操作日志 WHERE ID = row_id AND xmin = CAST(pg_current_xact_id() AS xid); "
+        "IF FOUND THEN "
+        "IF row_action = '%3' AND content <> '' THEN "
+        "UPDATE 操作日志 SET 内容 = 内容 || '；' || content WHERE ID = row_id; END IF; "
+        "RETURN; END IF; END IF; "
+        "IF content <> '' AND EXISTS (SELECT 1 FROM 主信息 WHERE 发票号 = number) THEN "
+        "PERFORM hemlun_log_write('%3', number, content); END IF; END $f$")
+        .arg(logrules::kImported, logrules::kRepaired, logrules::kChanged),
     QStringLiteral("CREATE OR REPLACE FUNCTION hemlun_log_stamp() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                    "IF NOT hemlun_log_quiet(TG_RELID) THEN "
                    "NEW.时间 := hemlun_log_now(); NEW.账户 := hemlun_log_account(); "
@@ -58,10 +82,17 @@ const QStringList kFunctions = {
     QStringLiteral("CREATE OR REPLACE FUNCTION hemlun_log_invoice() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                    "IF hemlun_log_quiet(TG_RELID) THEN RETURN NULL; END IF; "
                    "IF TG_OP = 'INSERT' THEN PERFORM hemlun_log_write('%1', NEW.发票号, ''); "
-                   "ELSIF TG_OP = 'UPDATE' THEN PERFORM hemlun_log_write('%2', NEW.发票号, %4); "
-                   "ELSE PERFORM hemlun_log_write('%3', OLD.发票号, ''); END IF; RETURN NULL; END $f$")
-        .arg(logrules::kCreated, logrules::kChanged, logrules::kDeleted,
+                   "ELSIF TG_OP = 'UPDATE' THEN PERFORM hemlun_log_change(NEW.发票号, %3); "
+                   "ELSE PERFORM hemlun_log_write('%2', OLD.发票号, ''); END IF; RETURN NULL; END $f$")
+        .arg(logrules::kCreated, logrules::kDeleted,
              logrules::changedFields(QStringLiteral("%1 IS DISTINCT FROM %2"))),
+    QStringLiteral("CREATE OR REPLACE FUNCTION hemlun_log_lines() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                   "IF hemlun_log_quiet(TG_RELID) THEN RETURN NULL; END IF; "
+                   "IF TG_OP = 'INSERT' THEN PERFORM hemlun_log_change(NEW.发票号, %1); "
+                   "ELSIF TG_OP = 'UPDATE' THEN PERFORM hemlun_log_change(NEW.发票号, %2); "
+                   "ELSE PERFORM hemlun_log_change(OLD.发票号, %3); END IF; RETURN NULL; END $f$")
+        .arg(logrules::lineAdded(), logrules::lineChanged(QStringLiteral("%1 IS DISTINCT FROM %2")),
+             logrules::lineRemoved()),
     QStringLiteral("CREATE OR REPLACE FUNCTION hemlun_log_void() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                    "IF hemlun_log_quiet(TG_RELID) THEN RETURN NULL; END IF; "
                    "IF TG_OP = 'INSERT' THEN PERFORM hemlun_log_write('%1', NEW.发票号, coalesce(NEW.作废原因, '')); "
@@ -88,6 +119,8 @@ const QStringList kTriggers = {
     remade(QStringLiteral("hemlun_log_stamp"), QStringLiteral("BEFORE INSERT"), QStringLiteral("操作日志")),
     remade(QStringLiteral("hemlun_log_invoice"), QStringLiteral("AFTER INSERT OR UPDATE OR DELETE"),
            QStringLiteral("主信息")),
+    remade(QStringLiteral("hemlun_log_lines"), QStringLiteral("AFTER INSERT OR UPDATE OR DELETE"),
+           QStringLiteral("开出商品明细")),
     remade(QStringLiteral("hemlun_log_void"), QStringLiteral("AFTER INSERT OR DELETE"), QStringLiteral("作废发票")),
     remade(QStringLiteral("hemlun_log_accounts"), QStringLiteral("AFTER INSERT OR UPDATE OR DELETE"),
            QStringLiteral("用户表"))};

@@ -5,7 +5,7 @@
 #include <QSqlDatabase>
 
 // The log of who did what (操作日志) on the server: triggers write a row for each change of an
-// invoice, a void mark and an account (用户表) in the transaction of the change, whatever a workstation sends, and
+// invoice, its goods lines, a void mark and an account (用户表) in the transaction of the change, whatever a workstation sends, and
 // stamp every row with the server's time, the session's account and its workstation. The clerks'
 // group may add rows but never change or delete one.
 namespace postgresql {

@@ -18,6 +18,10 @@ struct LogActor {
     QString batchAction;
     QString batchObject;
     qint64 batchMark = 0;
+    // The log row the open transaction wrote last, and its 对象: a further change of the same
+    // invoice in the transaction joins that row instead of making one of its own.
+    qint64 pendingRow = 0;
+    QString pendingObject;
 };
 
 // The actor of each open connection; a connection is used on one thread at a time, the map by many.
@@ -62,6 +66,36 @@ void batchObject(sqlite3_context* context, int, sqlite3_value**) {
 
 void batchMark(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_int64(context, actorOf(context)->batchMark);
+}
+
+void wrote(sqlite3_context* context, int, sqlite3_value** argv) {
+    LogActor* actor = actorOf(context);
+    actor->pendingRow = sqlite3_value_int64(argv[0]);
+    actor->pendingObject = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                             sqlite3_value_bytes(argv[1]));
+    sqlite3_result_null(context);
+}
+
+void pending(sqlite3_context* context, int, sqlite3_value** argv) {
+    const LogActor* actor = actorOf(context);
+    const QString object = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                             sqlite3_value_bytes(argv[0]));
+    if (actor->pendingRow == 0 || object != actor->pendingObject)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, actor->pendingRow);
+}
+
+// The end of a transaction, committed or not, ends what it wrote.
+int transactionEnded(void* data) {
+    auto* actor = static_cast<LogActor*>(data);
+    actor->pendingRow = 0;
+    actor->pendingObject.clear();
+    return 0;
+}
+
+void transactionRolledBack(void* data) {
+    transactionEnded(data);
 }
 
 void text(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -146,6 +180,8 @@ Status registerLogFunctions(const QSqlDatabase& db) {
                      {"hemlun_log_batch_action", 0, batchAction, 0},
                      {"hemlun_log_batch_object", 0, batchObject, 0},
                      {"hemlun_log_batch_mark", 0, batchMark, 0},
+                     {"hemlun_log_wrote", 2, wrote, 0},
+                     {"hemlun_log_pending", 1, pending, 0},
                      {"hemlun_log_text", 1, text, SQLITE_DETERMINISTIC}};
     bool first = true;
     for (const auto& f : functions) {
@@ -156,6 +192,8 @@ Status registerLogFunctions(const QSqlDatabase& db) {
         if (rc != SQLITE_OK)
             return Status::failure(QString::fromUtf8(sqlite3_errstr(rc)));
     }
+    sqlite3_commit_hook(handle, transactionEnded, actor);
+    sqlite3_rollback_hook(handle, transactionRolledBack, actor);
     return Status::success();
 }
 

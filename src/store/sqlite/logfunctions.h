@@ -10,7 +10,9 @@ struct sqlite3;
 // What the log's triggers on an embedded file ask of their connection (see store/logrules.h):
 // hemlun_log_now(), hemlun_log_account(), hemlun_log_workstation(), hemlun_log_text(v), and inside a
 // batch (see LogBatch) hemlun_log_batch_action() (NULL outside one), hemlun_log_batch_object() and
-// hemlun_log_batch_mark() (the last log row before it). They live on the connection only, so the
+// hemlun_log_batch_mark() (the last log row before it); hemlun_log_wrote(id, object), called for
+// each log row written, and hemlun_log_pending(object), the row the open transaction last wrote
+// when its 对象 is `object` (else NULL). They live on the connection only, so the
 // file stays readable by any tool.
 namespace sqlite {
 
