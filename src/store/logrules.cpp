@@ -30,7 +30,11 @@ QString changedFields(const QString& differs) {
 
 namespace {
 
-const QString kLineName = QStringLiteral("商品名称");
+// A function, not a variable: the server's statements are put together while static objects are
+// still being made.
+QString lineName() {
+    return QStringLiteral("商品名称");
+}
 
 // What a line shown whole holds besides its name: the columns an operator tells lines apart by.
 const QStringList& lineSummary() {
@@ -42,7 +46,7 @@ const QStringList& lineSummary() {
 
 // "<what>：商品名称：钢材，数量：2，…" of the line `row` (NEW or OLD), its empty columns left out.
 QString lineWhole(const QString& what, const QString& row) {
-    QString text = QStringLiteral("'%1：%2：' || hemlun_log_text(%3.%2)").arg(what, kLineName, row);
+    QString text = QStringLiteral("'%1：%2：' || hemlun_log_text(%3.%2)").arg(what, lineName(), row);
     for (const QString& column : lineSummary())
         text += QStringLiteral(" || coalesce('，%1：' || nullif(hemlun_log_text(%2.%1), ''), '')").arg(column, row);
     return text;
@@ -65,10 +69,11 @@ QString lineChanged(const QString& differs) {
     const auto change = [](const QString& column) {
         return QStringLiteral("hemlun_log_text(OLD.%1) || '→' || hemlun_log_text(NEW.%1)").arg(column);
     };
-    QStringList anyMoved{moved(kLineName)};
+    const QString name = lineName();
+    QStringList anyMoved{moved(name)};
     QString others;
     for (const tables::Column& column : tables::invoiceLines().columns) {
-        if (column.isBookkeeping() || column.name == kLineName || column.name == QStringLiteral("发票号"))
+        if (column.isBookkeeping() || column.name == name || column.name == QStringLiteral("发票号"))
             continue;
         anyMoved << moved(column.name);
         others += QStringLiteral(" || coalesce('，%1：' || CASE WHEN %2 THEN %3 END, '')")
@@ -76,7 +81,7 @@ QString lineChanged(const QString& differs) {
     }
     return QStringLiteral("CASE WHEN %1 THEN '修改商品明细：%2：' || CASE WHEN %3 THEN %4 ELSE "
                           "hemlun_log_text(OLD.%2) END%5 ELSE '' END")
-        .arg(anyMoved.join(QStringLiteral(" OR ")), kLineName, moved(kLineName), change(kLineName), others);
+        .arg(anyMoved.join(QStringLiteral(" OR ")), name, moved(name), change(name), others);
 }
 
 QString accountChange(const QString& differs) {
