@@ -91,7 +91,13 @@ void FirstAccountDialog::create() {
     QVector<User> marked;
     for (const User& old : m_unusable)
         marked.append(accounts::markedUnusable(old));
+    // Nobody is logged in yet: the account being made is who acts, and the log names it.
+    if (Status s = m_db.setAccount(name); !s) {
+        showDatabaseError(this, s.error());
+        return;
+    }
     if (Result<qint64> id = UserStore(m_db).insertAndUpdate(*user, marked); !id) {
+        (void)m_db.setAccount(QString());
         showDatabaseError(this, id.error());
         return;
     }

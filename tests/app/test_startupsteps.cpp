@@ -6,6 +6,7 @@
 #include "exchange/restore.h"
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/logstore.h"
 #include "store/userstore.h"
 #include "ui/scripteddialogs.h"
 #include "users/accounts.h"
@@ -259,6 +260,11 @@ private slots:
         QCOMPARE(runWithFirstAccount(&TestStartupSteps::create), startup::LoginStart::LoggedIn);
         QVERIFY(m_dialogs->shown().isEmpty());
         QVERIFY(*accounts::check(UserStore(*m_db), QStringLiteral("新管理员"), QStringLiteral("n3w-pass")));
+        // Nobody was logged in: the log names the account being made.
+        const QVector<LogEntry> made = LogStore(*m_db).history(QStringLiteral("新管理员")).value();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE((QStringList{made[0].account, made[0].action, made[0].content}),
+                 (QStringList{QStringLiteral("新管理员"), QStringLiteral("账户"), QStringLiteral("新增账户")}));
     }
 
     void noUsableAccountDeclinedChangesNothing() {
