@@ -35,9 +35,9 @@ Result<databasecopy::Copied> run(const Database& server, const BackupJob& job) {
     if (!source)
         return source.status();
     Result<databasecopy::Copied> copied =
-        databasecopy::copyInto(*(*source)->db, server, [&](qint64 done, qint64 total) {
-            return goOn(datafolder::kDatabaseFile, done, total);
-        });
+        databasecopy::copyInto(
+            *(*source)->db, server,
+            [&](qint64 done, qint64 total) { return goOn(datafolder::kDatabaseFile, done, total); }, file);
     if (stop)
         return Status::failure(ErrorKind::Refused, stopped);
     return copied;

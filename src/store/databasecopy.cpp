@@ -5,16 +5,18 @@
 
 namespace databasecopy {
 
-Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress) {
-    return target.engine().receiveCopy(source, target, progress);
+Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress,
+                        const QString& origin) {
+    return target.engine().receiveCopy(source, target, progress,
+                                       origin.isEmpty() ? source.description().where() : origin);
 }
 
 Result<Copied> copyInto(const Database& source, const ConnectionDescription& target,
-                        const Progress& progress) {
+                        const Progress& progress, const QString& origin) {
     auto db = Database::open(target, Database::Creation::IfMissing);
     if (!db)
         return db.status();
-    Result<Copied> copied = copyInto(source, **db, progress);
+    Result<Copied> copied = copyInto(source, **db, progress, origin);
     if (!copied && (*db)->created()) {
         if (Status s = (*db)->engine().dropSchema(); !s)
             return Status::failure(copied.kind(),

@@ -128,7 +128,8 @@ public:
     virtual bool receivesCopies() const = 0;
     // Copies every table of `source` into `target` (on this engine): see databasecopy::copyInto.
     virtual Result<databasecopy::Copied> receiveCopy(const Database& source, const Database& target,
-                                                     const databasecopy::Progress& progress) = 0;
+                                                     const databasecopy::Progress& progress,
+                                                     const QString& origin) = 0;
     // Takes the schema made by this connection's open away again, the database left empty.
     virtual Status dropSchema() = 0;
 

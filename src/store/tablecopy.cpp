@@ -28,19 +28,20 @@ Status stopped() {
 } // namespace
 
 Result<qint64> copyRows(const Database& source, const Database& target, const tables::Table& table,
-                        const Progress& progress) {
-    const int width = int(table.columns.size());
+                        const Progress& progress, Keys keys) {
+    const bool withKey = keys == Keys::Kept;
+    const QStringList names = table.names(withKey);
     QStringList marks;
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                               .arg(table.name, table.list(), marks.join(QLatin1Char(',')));
+                               .arg(table.name, table.list(withKey), marks.join(QLatin1Char(',')));
     const QString order = orderColumn(source, table);
     // The order column is read on its own, whether or not it is one of the columns copied.
     records::SelectList selected;
     QVector<records::PlacedValue> columns;
-    for (const tables::Column& c : table.columns)
-        columns << selected.add(c.name);
+    for (const QString& name : names)
+        columns << selected.add(name);
     const records::PlacedValue orderValue = selected.add(order);
     const QString page = QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
                              .arg(selected.text(), table.name, order)

@@ -16,11 +16,15 @@ namespace tablecopy {
 // fails as ErrorKind::Refused.
 using Progress = std::function<bool(qint64 rows)>;
 
-// Copies every row of `table` from `source` into `target`, where it is empty, in the order of entry:
-// the columns of the table's description, row keys kept. Read in pages along the key, so neither
-// engine holds a whole table in memory at once. The caller holds the transactions of both.
+// Whether copied rows keep their keys (into a table that is empty) or take the target's next ones
+// after the rows it holds (the rows of a record kept beside those it has).
+enum class Keys { Kept, New };
+
+// Copies every row of `table` from `source` into `target` in the order of entry: the columns of the
+// table's description, row keys as `keys` says. Read in pages along the key, so neither engine holds
+// a whole table in memory at once. The caller holds the transactions of both.
 Result<qint64> copyRows(const Database& source, const Database& target, const tables::Table& table,
-                        const Progress& progress = {});
+                        const Progress& progress = {}, Keys keys = Keys::Kept);
 
 // The row count and the sum of each money column of `table`.
 Result<QVector<double>> tally(const Database& db, const tables::Table& table);

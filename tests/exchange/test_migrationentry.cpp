@@ -32,6 +32,21 @@ std::shared_ptr<Database> startedServer() {
     return *db;
 }
 
+// 时间|账户|工作站|操作|对象|内容 of each log row, in order of entry.
+QStringList logOf(const Database& db) {
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT 时间, 账户, 工作站, 操作, 对象, 内容 FROM 操作日志 ORDER BY ID")))
+        qFatal("log unreadable");
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << q.value(c).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestMigrationEntry : public QObject {
@@ -70,6 +85,10 @@ private slots:
                                 "服务器数据库中须尚无发票、单位和商品等数据。")
                      .arg(where));
 
+        const QStringList serverLog = logOf(*server);
+        QCOMPARE(serverLog.size(), 1);
+        QVERIFY2(serverLog.first().endsWith(QStringLiteral("|账户|服务器上的账户|新增账户")), qPrintable(serverLog.first()));
+
         ScriptedDialogs dialogs;
         dialogs.answerQuestion(true, Dialogs::Default::Yes);
         click(&window, QStringLiteral("Command6"));
@@ -80,7 +99,18 @@ private slots:
                               QStringLiteral("迁移完成：已将“%1”中的数据复制到服务器数据库（%2），"
                                              "行数和金额合计核对无误。\n请重启软件。")
                                   .arg(native(home.path()), where)}));
-        QCOMPARE(rowsOf(*server), rowsOf(*home.db));
+        QMap<QString, QStringList> onServer = rowsOf(*server);
+        QMap<QString, QStringList> inFile = rowsOf(*home.db);
+        onServer.remove(QStringLiteral("操作日志"));
+        inFile.remove(QStringLiteral("操作日志"));
+        QCOMPARE(onServer, inFile);
+        // A log is a record: the server's rows stay, the file's follow them as they were, and the
+        // copy is a row of its own.
+        const QStringList log = logOf(*server);
+        QCOMPARE(log.mid(0, log.size() - 1), serverLog + logOf(*home.db));
+        QVERIFY2(log.last().endsWith(QStringLiteral("|导入|%1|迁移到服务器数据库")
+                                         .arg(native(home.path(datafolder::kDatabaseFile)))),
+                 qPrintable(log.last()));
         QVERIFY(window.restored());
 
         dialogs.clearShown();

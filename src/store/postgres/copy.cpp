@@ -2,6 +2,8 @@
 
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/logrules.h"
+#include "store/logstore.h"
 #include "store/postgres/logtriggers.h"
 #include "store/postgres/roles.h"
 #include "store/postgres/schema.h"
@@ -11,6 +13,7 @@
 #include "store/tables.h"
 #include "store/transaction.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace postgresql {
@@ -26,10 +29,31 @@ bool isAccounts(const tables::Table& table) {
     return &table == &tables::users();
 }
 
-// The log: a server the window has started on holds the rows of its first account. The file's log
-// takes its place with its own keys.
+// The log: a server the window has started on holds the rows of its first account. A log is a
+// record, so those rows stay; the source's follow them under the server's next keys.
 bool isLog(const tables::Table& table) {
     return &table == &tables::operationLog();
+}
+
+// The source's log rows after the server's, checked to add up: the server's rows and the source's.
+Result<qint64> appendLog(const Database& source, const Database& target, const QVector<double>& expected,
+                         const std::function<bool(qint64)>& progress) {
+    const tables::Table& log = tables::operationLog();
+    Result<QVector<double>> there = tablecopy::tally(target, log);
+    if (!there)
+        return there.status();
+    Result<qint64> rows = tablecopy::copyRows(source, target, log, progress, tablecopy::Keys::New);
+    if (!rows)
+        return rows;
+    Result<QVector<double>> after = tablecopy::tally(target, log);
+    if (!after)
+        return after.status();
+    QVector<double> both = expected;
+    both[0] += there->value(0);
+    if (!tablecopy::sameTally(both, *after))
+        return Status::failure(
+            QStringLiteral("复制后核对不符：数据表“%1”的行数与源数据库不同，未复制任何数据。").arg(log.name));
+    return rows;
 }
 
 } // namespace
@@ -59,7 +83,8 @@ Result<qint64> copyTableChecked(const Database& source, const Database& target, 
     return rows;
 }
 
-Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress) {
+Result<Copied> copyInto(const Database& source, const Database& target, const Progress& progress,
+                        const QString& origin) {
     Result<QStringList> repeated = InvoiceStore(source).repeatedNumbers();
     if (!repeated)
         return repeated.status();
@@ -102,12 +127,20 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
             copied.rows.append({table.name, 0});
             continue;
         }
-        if (holdsDefaultsOnly(table) || isAccounts(table) || isLog(table)) {
+        const auto rowsSoFar = [&](qint64 rows) { return !progress || progress(before + rows, total); };
+        if (isLog(table)) {
+            Result<qint64> rows = appendLog(source, target, expected->perTable[i], rowsSoFar);
+            if (!rows)
+                return rows.status();
+            before += *rows;
+            copied.rows.append({table.name, *rows});
+            continue;
+        }
+        if (holdsDefaultsOnly(table) || isAccounts(table)) {
             sql::Query clear(target.connection());
             if (Status s = sql::exec(clear, QStringLiteral("DELETE FROM ") + table.name); !s)
                 return s;
         }
-        const auto rowsSoFar = [&](qint64 rows) { return !progress || progress(before + rows, total); };
         Result<qint64> rows = copyTableChecked(
             source, target, table, expected->perTable[i], rowsSoFar,
             QStringLiteral("复制后核对不符：数据表“%1”的行数或金额合计与源数据库不同，未复制任何数据。")
@@ -117,6 +150,12 @@ Result<Copied> copyInto(const Database& source, const Database& target, const Pr
         before += *rows;
         copied.rows.append({table.name, *rows});
     }
+    // The copy itself is a row of the log, under whoever ran it, at the server's time.
+    if (Status s = LogStore(target.connection())
+                       .note(logrules::kImported, QDir::toNativeSeparators(origin),
+                             QStringLiteral("迁移到服务器数据库"));
+        !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     return copied;

@@ -115,8 +115,9 @@ bool ServerEngine::receivesCopies() const {
 }
 
 Result<databasecopy::Copied> ServerEngine::receiveCopy(const Database& source, const Database& target,
-                                                       const databasecopy::Progress& progress) {
-    return copyInto(source, target, progress);
+                                                       const databasecopy::Progress& progress,
+                                                       const QString& origin) {
+    return copyInto(source, target, progress, origin);
 }
 
 Status ServerEngine::dropSchema() {

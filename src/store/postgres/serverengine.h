@@ -37,7 +37,7 @@ public:
     std::unique_ptr<RoleKeeper> accountRoles() override;
     bool receivesCopies() const override;
     Result<databasecopy::Copied> receiveCopy(const Database& source, const Database& target,
-                                             const databasecopy::Progress& progress) override;
+                                             const databasecopy::Progress& progress, const QString& origin) override;
     Status dropSchema() override;
 
     Result<qint64> contentBytes(const Database& db) override;

@@ -52,7 +52,7 @@ bool EmbeddedEngine::receivesCopies() const {
 }
 
 Result<databasecopy::Copied> EmbeddedEngine::receiveCopy(const Database&, const Database&,
-                                                         const databasecopy::Progress&) {
+                                                         const databasecopy::Progress&, const QString&) {
     return Status::failure(ErrorKind::Refused, QStringLiteral("只能复制到服务器数据库。"));
 }
 
