@@ -10,12 +10,12 @@ void RememberedSize::attach(QWidget* window, const QString& settingsFile, const 
         return;
     auto* remembered = new RememberedSize(window, settingsFile, key);
     window->installEventFilter(remembered);
+    // The size saved, else the window's first size; either no larger than the screen, which at a
+    // high scale factor (125 % on 1366×768 leaves 1093×614) can be smaller than the first size.
     const QSize saved = QSettings(settingsFile, QSettings::IniFormat).value(key).toSize();
-    if (!saved.isValid())
-        return;
-    QSize room = saved;
+    QSize room = saved.isValid() ? saved : window->size();
     if (const QScreen* screen = window->screen())
-        room = saved.boundedTo(screen->availableSize());
+        room = room.boundedTo(screen->availableSize());
     window->resize(room.expandedTo(window->minimumSize()));
 }
 

@@ -6,8 +6,9 @@
 class QWidget;
 
 // Keeps a window's size in hemlun.ini from one opening to the next: the size saved under `key` is
-// taken back (never larger than the screen the window opens on) and the size is saved whenever the
-// window closes or hides. Owned by the window.
+// taken back, and the size is saved whenever the window closes or hides. The size taken back, or
+// the window's own first size when none is saved, is never larger than the screen the window opens
+// on. Owned by the window.
 class RememberedSize : public QObject {
 public:
     static void attach(QWidget* window, const QString& settingsFile, const QString& key);
