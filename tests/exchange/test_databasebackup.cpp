@@ -8,9 +8,11 @@
 #include "exchange/backup.h"
 #include "exchange/backupfolder.h"
 #include "exchange/restore.h"
+#include "store/accountroles.h"
 #include "store/logstore.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
@@ -282,6 +284,40 @@ private slots:
         QVERIFY(safetyCopy.isEmpty());
         QCOMPARE(safetyCopies(here.dir.path()), QStringList());
         QVERIFY(restore::interruptedSafetyCopy(here.dir.path()).isEmpty());
+    }
+
+    // Only the tables' owner may replace a server's content: an account is told so before anything
+    // is read or changed, not with the server's "permission denied".
+    void anAccountCannotRestoreTheServer() {
+        if (!testOnServer())
+            QSKIP("the server's accounts");
+        Home source;
+        addInvoice(*source.db, QStringLiteral("00000007"), QStringLiteral("打印机"));
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("备份"));
+        QVERIFY(backup::make(*source.db, jobOn(source.path(), folder)).ok());
+
+        Workstation here;
+        addInvoice(*here.db, QStringLiteral("00000001"), QStringLiteral("办公椅"));
+        QVERIFY(AccountRoles(*here.db).setUp().ok());
+        const QString clerk = QStringLiteral("restorer") + QString::number(QCoreApplication::applicationPid());
+        QVERIFY(AccountRoles(*here.db).add(clerk, QStringLiteral("Kasse 123"), false).ok());
+        const QMap<QString, QStringList> before = rowsOf(*here.db);
+        {
+            ConnectionDescription d = here.db->description();
+            d.user = clerk;
+            d.password = QStringLiteral("Kasse 123");
+            std::shared_ptr<Database> asAccount = Database::open(d, Database::Creation::Never).value();
+            QString safetyCopy;
+            const Status restored = restore::run(*asAccount, jobOn(here.dir.path(), folder), &safetyCopy);
+            QVERIFY(restored.is(ErrorKind::Refused));
+            QCOMPARE(restored.error(), QStringLiteral("账户“%1”不能恢复服务器上的数据：恢复会替换全部数据，只有数据库所有者"
+                                                      "（建立数据库时使用的账户）可以恢复。请用该账户登录后再恢复。")
+                                           .arg(clerk));
+            QVERIFY(safetyCopy.isEmpty());
+        }
+        QCOMPARE(rowsOf(*here.db), before);
+        QVERIFY(AccountRoles(*here.db).remove(clerk).ok());
     }
 };
 

@@ -126,8 +126,33 @@ Result<qint64> tableBytes(const Database& server) {
     return bytes->toLongLong();
 }
 
+namespace {
+
+// Replacing the content empties every table and takes the log back to the backup's: the tables'
+// owner's work. An account's role is told so before anything is read, not with the server's
+// "permission denied" halfway.
+Status refuseUnlessOwner(const Database& server) {
+    const Result<QVariant> owner = sql::singleValue(
+        server.connection(),
+        QStringLiteral("SELECT CASE WHEN pg_has_role(session_user, c.relowner, 'MEMBER') THEN '' "
+                       "ELSE CAST(session_user AS text) END FROM pg_class c WHERE c.oid = to_regclass('主信息')"));
+    if (!owner)
+        return owner.status();
+    const QString account = owner->toString();
+    if (account.isEmpty())
+        return Status::success();
+    return Status::failure(ErrorKind::Refused,
+                           QStringLiteral("账户“%1”不能恢复服务器上的数据：恢复会替换全部数据，只有数据库所有者"
+                                          "（建立数据库时使用的账户）可以恢复。请用该账户登录后再恢复。")
+                               .arg(account));
+}
+
+} // namespace
+
 Status replaceContent(const Database& server, const Database& source, int busyTimeoutMs,
                       const Progress& progress) {
+    if (Status s = refuseUnlessOwner(server); !s)
+        return s;
     Result<QStringList> repeated = InvoiceStore(source).repeatedNumbers();
     if (!repeated)
         return repeated.status();
