@@ -477,14 +477,25 @@ void IssuedInvoiceBrowser::deleteSelected() {
             before + QStringLiteral("确认删除第[%1]条开票信息吗?").arg(number.trimmed()),
             Dialogs::Default::No);
     };
+    // A voided or red-letter invoice and an original with red-letter invoices are kept: said before
+    // asking, and again by the store should one become so meanwhile.
+    const Result<QString> kept = InvoiceStore(m_db).whyKept(number);
+    if (!kept) {
+        showDatabaseError(this, kept.error());
+        return;
+    }
+    if (!kept->isEmpty()) {
+        Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, *kept);
+        return;
+    }
     if (!ask(QString()))
         return; // the selection stays where it was
     // The invoice as listed: one another workstation changed since goes only when asked again.
     const Status s = InvoiceStore(m_db).removeShown(
         number, listed.rowVersion, [&ask](const QString& why) { return ask(why + QStringLiteral("，")); });
-    if (s.is(ErrorKind::Refused))
+    if (s.is(ErrorKind::Refused) && s.error().isEmpty())
         return;
-    if (s.is(ErrorKind::NotFound)) {
+    if (s.is(ErrorKind::NotFound) || s.is(ErrorKind::Refused)) {
         Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, s.error());
     } else if (!s) {
         showDatabaseError(this, s.error());

@@ -9,6 +9,7 @@
 #include "store/checkqueries.h"
 #include "store/goodsstore.h"
 #include "store/partystore.h"
+#include "store/redletterstore.h"
 
 #include <QLocale>
 
@@ -82,7 +83,7 @@ Status addRedLetters(const CheckQueries& queries, QVector<Finding>& out) {
         return links.status();
     for (int i = 0; i < links->size();) {
         const QString& original = links->at(i).original;
-        qint64 net = 0;
+        redletter::CreditGroup group;
         QStringList credits;
         for (; i < links->size() && links->at(i).original == original; ++i) {
             const RedLetterRow& r = links->at(i);
@@ -95,15 +96,16 @@ Status addRedLetters(const CheckQueries& queries, QVector<Finding>& out) {
                                invoice(r.number)};
                 continue;
             }
-            net += hemlun::readCents(r.redTotal).value_or(0);
-            if (credits.isEmpty())
-                net += hemlun::readCents(r.originalTotal).value_or(0);
+            if (r.voided)
+                continue;
+            group.originalCents = hemlun::readCents(r.originalTotal).value_or(0);
+            group.creditCents << hemlun::readCents(r.redTotal).value_or(0);
             credits << r.number;
         }
-        if (!credits.isEmpty() && net < 0)
+        if (const qint64 excess = group.excessCents(); excess > 0)
             out << Finding{Kind::RedLetter, original,
                            QStringLiteral("红字发票%1冲减金额超出原发票%2元")
-                               .arg(credits.join(QStringLiteral("、")), centsText(-net)),
+                               .arg(credits.join(QStringLiteral("、")), centsText(excess)),
                            invoice(original)};
     }
     return Status::success();

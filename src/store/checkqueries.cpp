@@ -1,6 +1,7 @@
 #include "store/checkqueries.h"
 
 #include "base/storedreading.h"
+#include "store/invoicestatus.h"
 #include "store/logrules.h"
 #include "store/logstore.h"
 #include "store/tables.h"
@@ -53,10 +54,12 @@ struct RedLetterColumns {
     records::PlacedValue originalThere = list.add(QStringLiteral("CASE WHEN o.发票号 IS NULL THEN 0 ELSE 1 END"));
     records::PlacedValue redTotal = list.add(QStringLiteral("h.总金额"));
     records::PlacedValue originalTotal = list.add(QStringLiteral("o.总金额"));
+    records::PlacedValue voided =
+        list.add(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(invoicestatus::voided(QStringLiteral("r.发票号"))));
 
     RedLetterRow read(const sql::Query& r) const {
-        return {number.text(r), original.text(r), redThere.integer(r) != 0, originalThere.integer(r) != 0,
-                redTotal.value(r), originalTotal.value(r)};
+        return {number.text(r),      original.text(r),      redThere.integer(r) != 0, originalThere.integer(r) != 0,
+                voided.integer(r) != 0, redTotal.value(r), originalTotal.value(r)};
     }
 };
 

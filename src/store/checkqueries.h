@@ -50,6 +50,7 @@ struct RedLetterRow {
     QString original; // 原发票号
     bool redThere = false;
     bool originalThere = false;
+    bool voided = false; // the red-letter invoice is voided: it credits nothing
     QVariant redTotal, originalTotal;
 };
 

@@ -222,10 +222,45 @@ Status InvoiceStore::missedVersion(const QString& number) const {
     return Status::failure(ErrorKind::Conflict, QStringLiteral("该发票已被其他工作站修改"));
 }
 
+Result<QString> InvoiceStore::whyKept(const QString& number) const {
+    records::SelectList columns;
+    const records::PlacedValue voided = columns.add(QStringLiteral("(SELECT count(*) FROM 作废发票 WHERE 发票号 = ?)"));
+    const records::PlacedValue redItself =
+        columns.add(QStringLiteral("(SELECT count(*) FROM 红字发票 WHERE 发票号 = ?)"));
+    sql::Query q(m_db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT ") + columns.text(), {number, number}); !s)
+        return s;
+    const Result<std::optional<std::pair<qint64, qint64>>> marks = sql::firstRow(
+        q, [&](const sql::Query& r) { return std::make_pair(voided.integer(r), redItself.integer(r)); });
+    if (!marks)
+        return marks.status();
+    const std::pair<qint64, qint64> found = marks->value_or(std::make_pair(0, 0));
+    if (found.first > 0)
+        return QStringLiteral("发票号%1已作废，不能删除。").arg(number);
+    if (found.second > 0)
+        return QStringLiteral("发票号%1是红字发票，不能删除；开错的红字发票请作废。").arg(number);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号 FROM 红字发票 WHERE 原发票号 = ? ORDER BY ID"), {number});
+        !s)
+        return s;
+    const Result<QVector<QString>> credits = sql::rows(q, records::onlyText);
+    if (!credits)
+        return credits.status();
+    if (!credits->isEmpty())
+        return QStringLiteral("发票号%1已开具红字发票%2，不能删除。")
+            .arg(number, QStringList(credits->cbegin(), credits->cend()).join(QStringLiteral("、")));
+    return QString();
+}
+
 Status InvoiceStore::remove(const QString& number, std::optional<qint64> rowVersion) {
     Transaction tx(m_db, Transaction::Mode::Write);
     if (!tx.started())
         return Status::failure(tx.error());
+    // Asked inside the write, against what is committed when the delete starts.
+    const Result<QString> kept = whyKept(number);
+    if (!kept)
+        return kept.status();
+    if (!kept->isEmpty())
+        return Status::failure(ErrorKind::Refused, *kept);
     sql::Query q(m_db);
     // The header first: when it is no longer at the version asked for, nothing else goes.
     if (Status s = sql::exec(
@@ -258,7 +293,7 @@ Status InvoiceStore::removeShown(const QString& number, qint64 rowVersion,
         if (!*now)
             continue; // gone meanwhile: the next round says so
         if (!agreeAgain(removed.error()))
-            return Status::failure(ErrorKind::Refused, removed.error());
+            return Status::failure(ErrorKind::Refused, QString());
         rowVersion = (*now)->rowVersion;
     }
 }

@@ -58,13 +58,19 @@ public:
     // stored). An invoice changed since it was read at that version is left as it is:
     // ErrorKind::Conflict, "该发票已被其他工作站修改".
     Result<int> update(const InvoiceHeader& header, const CipherArea& cipher);
+    // Why the invoice `number` may not be deleted, for the operator; empty text when it may. A voided
+    // invoice, a red-letter invoice and an original with red-letter invoices are tax records: they
+    // are kept as they are (a wrong red-letter invoice is voided instead).
+    Result<QString> whyKept(const QString& number) const;
     // Removes header, cipher row and lines of the invoice, so a later invoice that reuses the number
     // never inherits old lines. With `rowVersion`, only the invoice still at that version:
-    // ErrorKind::Conflict when it changed since, ErrorKind::NotFound when it is gone.
+    // ErrorKind::Conflict when it changed since, ErrorKind::NotFound when it is gone. Refused
+    // (ErrorKind::Refused, whyKept's text) when the invoice is kept as a tax record.
     Status remove(const QString& number, std::optional<qint64> rowVersion = std::nullopt);
     // Removes the invoice as it was shown, at `rowVersion`. When another workstation changed it
     // since, `agreeAgain` is asked with why ("该发票已被其他工作站修改"); false keeps it
-    // (ErrorKind::Refused). ErrorKind::NotFound, "该发票已被其他工作站删除", when it is gone.
+    // (ErrorKind::Refused with no text: the operator said no). ErrorKind::NotFound,
+    // "该发票已被其他工作站删除", when it is gone; remove's refusal when the invoice is kept.
     Status removeShown(const QString& number, qint64 rowVersion,
                        const std::function<bool(const QString& why)>& agreeAgain);
 

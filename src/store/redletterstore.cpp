@@ -2,6 +2,7 @@
 
 #include "base/storedreading.h"
 #include "store/invoicecopy.h"
+#include "store/invoicestatus.h"
 #include "store/logrules.h"
 #include "store/logstore.h"
 #include "store/recordfields.h"
@@ -36,6 +37,19 @@ Result<QStringList> RedLetterStore::issuedAgainst(const QString& original) const
     if (!numbers)
         return numbers.status();
     return QStringList(numbers->cbegin(), numbers->cend());
+}
+
+Result<QVector<InvoiceLine>> RedLetterStore::creditedLines(const QString& original) const {
+    sql::Query q(m_db);
+    q.setForwardOnly(true);
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT %1 FROM 开出商品明细 WHERE 发票号 IN (SELECT r.发票号 FROM 红字发票 r "
+                                            "WHERE r.原发票号 = ? AND %2) ORDER BY ID")
+                                 .arg(records::invoiceLine().list(), invoicestatus::notVoided(QStringLiteral("r.发票号"))),
+                             {original});
+        !s)
+        return s;
+    return sql::rows(q, [](const sql::Query& r) { return records::invoiceLine().read(r); });
 }
 
 Status RedLetterStore::issue(const RedLetterLink& link, const InvoiceRows& red) {
@@ -88,6 +102,13 @@ Status RedLetterStore::issue(const RedLetterLink& link, const InvoiceRows& red) 
 
 namespace redletter {
 
+qint64 CreditGroup::excessCents() const {
+    qint64 net = originalCents;
+    for (const qint64 credit : creditCents)
+        net += credit;
+    return creditCents.isEmpty() || net >= 0 ? 0 : -net;
+}
+
 Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCents) {
     sql::Query q(db);
     if (Status s = sql::exec(q, QStringLiteral("SELECT 原发票号 FROM 红字发票 WHERE 发票号 = ?"), {number}); !s)
@@ -96,17 +117,17 @@ Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCent
     if (!linked)
         return linked.status();
     const QString original = linked->value_or(number);
-    // The original's total and each of its red-letter invoices' totals, the one being written as it
-    // is about to be.
+    // The original's total and each of its red-letter invoices' totals that are not voided, the one
+    // being written as it is about to be.
     records::SelectList columns;
     const records::PlacedValue key = columns.add(QStringLiteral("h.发票号"));
     const records::PlacedValue total = columns.add(QStringLiteral("h.总金额"));
     const records::PlacedValue isOriginal = columns.add(QStringLiteral("o"));
     if (Status s = sql::exec(q,
                              QStringLiteral("SELECT %1 FROM (SELECT 发票号, 1 AS o FROM 主信息 WHERE 发票号 = ? "
-                                            "UNION ALL SELECT 发票号, 0 AS o FROM 红字发票 WHERE 原发票号 = ?) AS g "
-                                            "JOIN 主信息 AS h ON h.发票号 = g.发票号")
-                                 .arg(columns.text()),
+                                            "UNION ALL SELECT r.发票号, 0 AS o FROM 红字发票 r WHERE r.原发票号 = ? "
+                                            "AND %2) AS g JOIN 主信息 AS h ON h.发票号 = g.发票号")
+                                 .arg(columns.text(), invoicestatus::notVoided(QStringLiteral("r.发票号"))),
                              {original, original});
         !s)
         return s;
@@ -114,26 +135,29 @@ Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCent
         qint64 cents = 0;
         bool original = false;
     };
-    const Result<QVector<Member>> group = sql::rows(q, [&](const sql::Query& r) {
+    const Result<QVector<Member>> members = sql::rows(q, [&](const sql::Query& r) {
         return Member{key.text(r) == number ? totalCents : hemlun::readCents(total.value(r)).value_or(0),
                       isOriginal.integer(r) != 0};
     });
-    if (!group)
-        return group.status();
-    qint64 net = 0;
+    if (!members)
+        return members.status();
+    CreditGroup group;
     bool originalThere = false;
-    int credits = 0;
-    for (const Member& m : *group) {
-        net += m.cents;
-        originalThere = originalThere || m.original;
-        credits += m.original ? 0 : 1;
+    for (const Member& m : *members) {
+        if (m.original) {
+            originalThere = true;
+            group.originalCents = m.cents;
+        } else {
+            group.creditCents << m.cents;
+        }
     }
-    // With no red-letter invoice there is nothing to hold; with its original gone the data check says so.
-    if (credits == 0 || !originalThere || net >= 0)
+    // With its original gone the data check says so.
+    const qint64 excess = originalThere ? group.excessCents() : 0;
+    if (excess == 0)
         return Status::success();
     return Status::failure(ErrorKind::Refused,
                            QStringLiteral("发票号%1与其红字发票合计将为负数，红字冲减金额超出原发票%2元。")
-                               .arg(original, hemlun::centsText(-net)));
+                               .arg(original, hemlun::centsText(excess)));
 }
 
 } // namespace redletter

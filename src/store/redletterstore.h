@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 // Red-letter invoices (红字) and the invoices they correct: each red-letter invoice is linked once to
@@ -19,6 +20,9 @@ public:
     Result<std::optional<RedLetterLink>> linkOf(const QString& number) const;
     // The red-letter invoices issued against `original`, in the order they were entered.
     Result<QStringList> issuedAgainst(const QString& original) const;
+    // The lines of the red-letter invoices issued against `original` that are not voided, in order
+    // of entry: what has been credited so far.
+    Result<QVector<InvoiceLine>> creditedLines(const QString& original) const;
     // Stores `red` (its amounts already negative) as a new invoice linked by `link` to its original,
     // in one write. Refused, saying why, when the original is missing, voided or itself a red-letter
     // invoice, when the number is taken meanwhile, or when it would take more than the original has left.
@@ -30,9 +34,19 @@ private:
 
 namespace redletter {
 
+// An original and its red-letter invoices as the credit rule weighs them. A voided red-letter
+// invoice credits nothing and is not among them.
+struct CreditGroup {
+    qint64 originalCents = 0;
+    QVector<qint64> creditCents; // each red-letter invoice's total, negative
+
+    // By how much the red-letter invoices take the original below zero; 0 when they do not.
+    qint64 excessCents() const;
+};
+
 // Inside a write about to set the total of the invoice `number` to `totalCents`: refused, saying by
 // how much, when the invoice belongs to an original and its red-letter invoices and their sum would
-// come below zero. Costs an invoice with no red-letter invoices two indexed lookups.
+// come below zero (CreditGroup's rule). Costs an invoice with no red-letter invoices two indexed lookups.
 Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCents);
 
 } // namespace redletter

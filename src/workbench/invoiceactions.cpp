@@ -125,13 +125,26 @@ void InvoiceForm::deleteInvoice() {
         tell(QStringLiteral("没有可删除的开票信息！"));
         return;
     }
-    if (refuseIfVoided(QStringLiteral("删除")) || !askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
+    // Voided and red-letter invoices, and originals with red-letter invoices, are kept as they are.
+    const Result<QString> kept = m_document.whyKept();
+    if (!kept) {
+        showDatabaseError(this, kept.error());
+        return;
+    }
+    if (!kept->isEmpty()) {
+        tell(*kept);
+        return;
+    }
+    if (!askDestructive(QStringLiteral("确定要删除此项开票信息吗？")))
         return;
     const Status s = m_document.deleteShown([this](const QString& why) {
         return askDestructive(why + QStringLiteral("，确定仍要删除此项开票信息吗？"));
     });
-    if (s.is(ErrorKind::Refused))
+    if (s.is(ErrorKind::Refused)) { // kept as a tax record, or the operator said no
+        if (!s.error().isEmpty())
+            tell(s.error());
         return;
+    }
     if (s.is(ErrorKind::NotFound))
         tell(s.error());
     else if (!s)

@@ -228,8 +228,11 @@ public:
     // Deletes the stored invoice shown, whatever has been typed into its number since; when another
     // workstation changed it since it was shown, only once `again` agrees. The latest invoice is
     // shown afterwards (also when it had gone already: ErrorKind::NotFound). ErrorKind::Refused:
-    // the operator declined.
+    // the operator declined (no text), or the invoice is kept as a tax record (why, as whyKept says).
     Status deleteShown(const Ask& again);
+    // Why the shown invoice may not be deleted (voided, red-letter, or credited by red-letter
+    // invoices); empty text when it may.
+    Result<QString> whyKept() const;
     // The goods line at `index` of the shown invoice, as its row lists it, under the invoice's
     // stored number (a trimmed number would rewrite the totals of no invoice).
     std::optional<InvoiceLine> lineAt(int index) const;

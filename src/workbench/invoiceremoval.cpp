@@ -27,6 +27,10 @@ Status InvoiceDocument::deleteShown(const Ask& again) {
     return s;
 }
 
+Result<QString> InvoiceDocument::whyKept() const {
+    return InvoiceStore(m_db).whyKept(m_stored.number);
+}
+
 std::optional<InvoiceLine> InvoiceDocument::lineAt(int index) const {
     if (index < 0 || index >= m_invoice.lines.size())
         return std::nullopt;

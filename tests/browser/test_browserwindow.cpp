@@ -594,6 +594,8 @@ private slots:
             << QStringLiteral("line") << false << QStringList{sure, changed} << true;
         QTest::newRow("deleted") << QStringLiteral("delete") << false
                                  << QStringList{sure, QStringLiteral("该发票已被其他工作站删除")} << false;
+        QTest::newRow("voided: kept, said before asking")
+            << QStringLiteral("void") << false << QStringList{QStringLiteral("发票号00000002已作废，不能删除。")} << true;
     }
     void deletingAnInvoiceChangedElsewhereAsksAgain() {
         QFETCH(QString, meanwhile);
@@ -608,10 +610,16 @@ private slots:
             InvoiceLine l;
             l.invoiceNumber = QStringLiteral("00000002");
             QVERIFY(InvoiceStore(**other).addLine(l).ok());
+        } else if (meanwhile == QLatin1String("void")) {
+            QVERIFY(VoidStore(**other)
+                        .markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("admin"),
+                                     QString(), QDateTime::currentDateTime()})
+                        .ok());
         } else {
             QVERIFY(InvoiceStore(**other).remove(QStringLiteral("00000002")).ok());
         }
-        m_f->dialogs().answerQuestion(true);
+        if (meanwhile != QLatin1String("void"))
+            m_f->dialogs().answerQuestion(true);
         if (meanwhile == QLatin1String("line"))
             m_f->dialogs().answerQuestion(again, Dialogs::Default::No);
         click(&w, "Command1");

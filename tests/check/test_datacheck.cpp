@@ -372,7 +372,7 @@ private slots:
 
     // Red-letter invoices whose original is gone, and an original credited below zero by two of them
     // (written outside the program, which refuses it), are found; an original credited exactly to
-    // zero is not.
+    // zero is not, a voided red-letter invoice crediting nothing.
     void redLettersWithoutOriginalOrBeyondIt() {
         Folder f;
         buyer(*f.db, QStringLiteral("甲公司"), QString());
@@ -383,10 +383,14 @@ private slots:
         invoice(*f.db, QStringLiteral("00000004"), QStringLiteral("2026-03-08"), -10, -1.3, -11.3);
         invoice(*f.db, QStringLiteral("00000005"), QStringLiteral("2026-03-09"), 50, 0, 50);
         invoice(*f.db, QStringLiteral("00000006"), QStringLiteral("2026-03-10"), -50, 0, -50);
+        // Voided, it credits nothing: 00000005 stays at zero.
+        invoice(*f.db, QStringLiteral("00000007"), QStringLiteral("2026-03-11"), -30, 0, -30);
+        exec(*f.db, QStringLiteral("INSERT INTO 作废发票(发票号, 作废原因, 作废账户, 作废工作站, 作废时间) VALUES "
+                                   "('00000007', '打印错误', 'admin', 'pc', '2026-03-11 10:00:00')"));
         exec(*f.db, QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) VALUES "
                                    "('00000002', '4400', '00000001', 'A'), ('00000003', '4400', '00000001', 'B'), "
                                    "('00000004', '4400', '00000099', 'C'), ('00000006', '4400', '00000005', 'D'), "
-                                   "('00000088', '4400', '00000005', 'E')"));
+                                   "('00000007', '4400', '00000005', 'F'), ('00000088', '4400', '00000005', 'E')"));
         QCOMPARE(details(*f.db, datacheck::Kind::RedLetter),
                  (QStringList{"红字发票00000002、00000003冲减金额超出原发票0.50元", "红字标记没有对应的发票",
                               "原发票号00000099不存在"}));

@@ -5,6 +5,7 @@
 #include "store/invoicestore.h"
 #include "store/redletterstore.h"
 #include "store/voidstore.h"
+#include "workbench/creditremainder.h"
 #include "workbench/invoicedocument.h"
 
 #include "../support/testdatabase.h"
@@ -110,7 +111,7 @@ private slots:
 
         const Result<QString> second = issue(QStringLiteral("00000001"));
         QVERIFY(second.is(ErrorKind::Refused));
-        QCOMPARE(second.error(), QStringLiteral("发票号00000001与其红字发票合计将为负数，红字冲减金额超出原发票169.50元。"));
+        QCOMPARE(second.error(), QStringLiteral("发票号00000001已全额开具红字发票，没有可冲减的金额。"));
         QVERIFY(!store.exists(QStringLiteral("00000003")).value());
         QCOMPARE(RedLetterStore(db()).issuedAgainst(QStringLiteral("00000001")).value().size(), 1);
 
@@ -133,8 +134,111 @@ private slots:
         partial.tax = QStringLiteral("-6.50");
         QVERIFY2(store.updateLine(partial, red).ok(), "a partial red-letter");
         QCOMPARE(store.rows(red).value()->header.total, QStringLiteral("-113"));
-        // 56.50 is left to credit now: a second red-letter of 169.50 is still too much by 113.00.
-        QVERIFY(issue(QStringLiteral("00000001")).error().endsWith(QStringLiteral("超出原发票113.00元。")));
+        // A second red-letter invoice credits what is left, one 办公椅, and then nothing is left.
+        const Result<QString> rest = issue(QStringLiteral("00000001"), QStringLiteral("4403112026000002"));
+        QVERIFY2(rest.ok(), qPrintable(rest.error()));
+        const InvoiceRows restRows = store.rows(*rest).value().value();
+        QCOMPARE(lineTexts(restRows), QStringList{QStringLiteral("办公椅|-1|100|-50|-6.5|-56.5|税率")});
+        QCOMPARE(QStringList({restRows.header.totalNet, restRows.header.totalTax, restRows.header.total}),
+                 (QStringList{QStringLiteral("-50"), QStringLiteral("-6.5"), QStringLiteral("-56.5")}));
+        QCOMPARE(issue(QStringLiteral("00000001")).error(),
+                 QStringLiteral("发票号00000001已全额开具红字发票，没有可冲减的金额。"));
+    }
+
+    // A voided red-letter invoice credits nothing: the original can take a new one, and the voided one
+    // cannot come back on top of it.
+    void aVoidedRedLetterCreditsNothing() {
+        const QString first = issue(QStringLiteral("00000001")).value();
+        QVERIFY(VoidStore(db())
+                    .markVoided({first, QStringLiteral("打印错误"), QStringLiteral("admin"), QString(),
+                                 QDateTime::currentDateTime()})
+                    .ok());
+        const Result<QString> again = issue(QStringLiteral("00000001"));
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(InvoiceStore(db()).rows(*again).value()->header.total, QStringLiteral("-169.5"));
+        const Status back = VoidStore(db()).cancel(first, QDateTime::currentDateTime());
+        QVERIFY(back.is(ErrorKind::Refused));
+        QCOMPARE(back.error(), QStringLiteral("发票号00000001与其红字发票合计将为负数，红字冲减金额超出原发票169.50元。"));
+        QVERIFY(VoidStore(db()).markOf(first).value().has_value());
+    }
+
+    // What a red-letter invoice after others starts from: the original less what they credited, line
+    // by line, exactly, on stored numbers as they come.
+    void whatIsLeftToCredit_data() {
+        QTest::addColumn<QStringList>("original"); // name|quantity|price|amount|tax
+        QTest::addColumn<QStringList>("credited");
+        QTest::addColumn<QStringList>("left");     // name|quantity|amount|tax|total, or the refusal
+        const auto rows = [](std::initializer_list<const char*> texts) {
+            QStringList out;
+            for (const char* t : texts)
+                out << QString::fromUtf8(t);
+            return out;
+        };
+        QTest::newRow("nothing credited yet: as stored")
+            << rows({"螺丝|2.50|4|10.005|1.3"}) << QStringList() << rows({"螺丝|2.50|10.005|1.3|"});
+        QTest::newRow("quantities with decimals")
+            << rows({"螺丝|2.5|4|10|1.30"}) << rows({"螺丝|-1.25|4|-5|-0.65"}) << rows({"螺丝|1.25|5.00|0.65|5.65"});
+        QTest::newRow("the same goods twice: the first line first")
+            << rows({"纸|1|10|10|1.3", "纸|1|10|10|1.3"}) << rows({"纸|-1|10|-10|-1.3"}) << rows({"纸|1|10|1.3|"});
+        QTest::newRow("another price credits nothing")
+            << rows({"纸|1|10|10|1.3"}) << rows({"纸|-1|9|-9|-1.17"}) << rows({"纸|1|10|1.3|"});
+        QTest::newRow("an amount that is not a number")
+            << rows({"纸|1|10|十元|1.3"}) << QStringList()
+            << rows({"发票号00000001的商品明细“纸”金额或税额不是数字，不能开具红字发票。"});
+    }
+    void whatIsLeftToCredit() {
+        QFETCH(QStringList, original);
+        QFETCH(QStringList, credited);
+        QFETCH(QStringList, left);
+        const auto lines = [](const QStringList& texts) {
+            QVector<InvoiceLine> out;
+            for (const QString& text : texts) {
+                const QStringList f = text.split(QLatin1Char('|'));
+                InvoiceLine l;
+                l.invoiceNumber = QStringLiteral("00000001");
+                l.goodsName = f[0];
+                l.quantity = f[1];
+                l.unitPrice = f[2];
+                l.amount = f[3];
+                l.tax = f[4];
+                l.taxRate = QStringLiteral("0.13");
+                out << l;
+            }
+            return out;
+        };
+        const Result<QVector<InvoiceLine>> rest = creditremainder::remaining(lines(original), lines(credited));
+        QStringList got;
+        if (!rest)
+            got << rest.error();
+        for (const InvoiceLine& l : rest.value())
+            got << QStringList{l.goodsName, l.quantity, l.amount, l.tax, l.totalWithTax}.join(QLatin1Char('|'));
+        QCOMPARE(got, left);
+    }
+
+    // A voided invoice, a red-letter invoice and an original with red-letter invoices are kept: a
+    // delete is refused, saying why, and leaves every row.
+    void taxRecordsAreNotDeleted() {
+        const QString red = issue(QStringLiteral("00000001")).value();
+        InvoiceStore store(db());
+        InvoiceHeader h = store.rows(QStringLiteral("00000001")).value()->header;
+        h.number = QStringLiteral("00000009");
+        QVERIFY(store.insert(h, CipherArea()).ok());
+        QVERIFY(VoidStore(db())
+                    .markVoided({h.number, QStringLiteral("开票有误"), QStringLiteral("admin"), QString(),
+                                 QDateTime::currentDateTime()})
+                    .ok());
+        const QList<std::pair<QString, QString>> cases = {
+            {QStringLiteral("00000001"), QStringLiteral("发票号00000001已开具红字发票00000002，不能删除。")},
+            {red, QStringLiteral("发票号00000002是红字发票，不能删除；开错的红字发票请作废。")},
+            {h.number, QStringLiteral("发票号00000009已作废，不能删除。")}};
+        for (const auto& [number, why] : cases) {
+            QCOMPARE(store.whyKept(number).value(), why);
+            const Status removed = store.remove(number);
+            QVERIFY(removed.is(ErrorKind::Refused));
+            QCOMPARE(removed.error(), why);
+            QVERIFY(store.exists(number).value());
+        }
+        QCOMPARE(store.lines(red).value().size(), 2);
     }
 
     void whatCannotTakeARedLetter_data() {

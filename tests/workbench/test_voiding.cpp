@@ -223,11 +223,10 @@ private slots:
         QVERIFY(w.form().viewInvoice(QStringLiteral("00000001")));
         QCOMPARE(mark->text(), QStringLiteral("已开红字：00000002"));
         QCOMPARE(f->find<QComboBox>(QStringLiteral("票种"))->currentText(), QStringLiteral("专用发票"));
-        // A second full one would take more than the original has left.
+        // After a full one nothing is left to credit.
         f->dialogs().answerInput(QStringLiteral("4403112026000002"));
         f->click(QStringLiteral("开具红字"));
-        QCOMPARE(f->dialogs().lastText(),
-                 QStringLiteral("发票号00000001与其红字发票合计将为负数，红字冲减金额超出原发票234.00元。"));
+        QCOMPARE(f->dialogs().lastText(), QStringLiteral("发票号00000001已全额开具红字发票，没有可冲减的金额。"));
         QVERIFY(!f->stored(QStringLiteral("00000003")));
     }
 
