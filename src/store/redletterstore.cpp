@@ -7,6 +7,7 @@
 #include "store/logstore.h"
 #include "store/recordfields.h"
 #include "store/recordmap.h"
+#include "store/sqldialect.h"
 #include "store/sqlquery.h"
 #include "store/tables.h"
 #include "store/transaction.h"
@@ -110,13 +111,23 @@ qint64 CreditGroup::excessCents() const {
 }
 
 Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCents) {
+    // The group's original: the one `number` credits, else `number` itself when it has red-letter
+    // invoices; NULL for an invoice outside any group, which is all most writes need to know.
     sql::Query q(db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 原发票号 FROM 红字发票 WHERE 发票号 = ?"), {number}); !s)
+    if (Status s = sql::exec(q,
+                             QStringLiteral("SELECT coalesce((SELECT 原发票号 FROM 红字发票 WHERE 发票号 = ?), "
+                                            "CASE WHEN EXISTS (SELECT 1 FROM 红字发票 WHERE 原发票号 = ?) "
+                                            "THEN CAST(? AS %1) END)")
+                                 .arg(dialectOf(db).textType()),
+                             {number, number, number});
+        !s)
         return s;
-    const Result<std::optional<QString>> linked = sql::firstRow(q, records::onlyText);
+    const Result<std::optional<QVariant>> linked = sql::firstRow(q, records::onlyValue);
     if (!linked)
         return linked.status();
-    const QString original = linked->value_or(number);
+    if (!*linked || (*linked)->isNull())
+        return Status::success();
+    const QString original = (*linked)->toString();
     // The original's total and each of its red-letter invoices' totals that are not voided, the one
     // being written as it is about to be.
     records::SelectList columns;

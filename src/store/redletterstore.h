@@ -46,7 +46,8 @@ struct CreditGroup {
 
 // Inside a write about to set the total of the invoice `number` to `totalCents`: refused, saying by
 // how much, when the invoice belongs to an original and its red-letter invoices and their sum would
-// come below zero (CreditGroup's rule). Costs an invoice with no red-letter invoices two indexed lookups.
+// come below zero (CreditGroup's rule). An invoice outside any such group costs one statement of two
+// index probes.
 Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCents);
 
 } // namespace redletter
