@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -500,6 +501,8 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
         return Status::success();
     };
     constexpr qint64 kBatchBytes = 16 << 20;
+    // The originals the workbook's red-letter invoices credit, each with the first row naming it.
+    std::map<QString, std::pair<SheetLayout, int>> credited;
 
     const auto take = [&](CheckedRow& row) -> Status {
         const SheetLayout& part = *row.part;
@@ -541,8 +544,12 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
                 ++counts.cipherAreas;
             else if (row.sheet == VoidSheet)
                 ++counts.voided;
-            else
+            else {
                 ++counts.redLetters;
+                const int column = int(part.columns.indexOf(QStringLiteral("原发票号")));
+                if (column >= 0 && size_t(column) < values.size())
+                    credited.emplace(textOf(values.at(size_t(column))), std::pair{part, row.number});
+            }
             if (store.heldBytes() >= kBatchBytes)
                 if (Status sent = sendBatch(part); !sent)
                     return sent;
@@ -575,6 +582,20 @@ Result<ImportCounts> importWorkbook(const Database& db, ImportKind kind, const Q
             if (Status checked = firstStored(); checked.is(ErrorKind::Conflict))
                 return checked;
         return read;
+    }
+    // The red-letter invoices brought in hold to their originals as those issued here do, the
+    // workbook's own and those stored before together.
+    for (const auto& [original, first] : credited) {
+        if (const Status held = store.refuseOverCredit(original); !held) {
+            if (!held.is(ErrorKind::Refused))
+                return databaseError(held, whereSheet(first.first));
+            QString why = held.error();
+            if (why.endsWith(QStringLiteral("。")))
+                why.chop(1);
+            return Status::failure(ErrorKind::Refused,
+                                   where(first.first, first.second) + QStringLiteral("：") + why +
+                                       QStringLiteral("，未导入任何发票"));
+        }
     }
     if (Status committed = store.commit(); !committed)
         return committed;

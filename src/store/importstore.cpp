@@ -4,6 +4,7 @@
 #include "store/engine.h"
 #include "store/importwriter.h"
 #include "store/logrules.h"
+#include "store/redletterstore.h"
 
 #include <QHash>
 #include <map>
@@ -70,6 +71,10 @@ Result<std::vector<std::string>> ImportStore::storedAmong(const std::vector<std:
 Result<std::vector<qint64>> ImportStore::partyKeys(const tables::Table& table,
                                                    const std::vector<std::vector<std::string>>& rows, qint64& added) {
     return m_writer->partyKeys(table, rows, added);
+}
+
+Status ImportStore::refuseOverCredit(const QString& number) {
+    return redletter::refuseOverCreditAsStored(m_db, number);
 }
 
 Status ImportStore::commit() {

@@ -56,6 +56,10 @@ public:
     Result<std::vector<qint64>> partyKeys(const tables::Table& table, const std::vector<std::vector<std::string>>& rows,
                                           qint64& added);
 
+    // Refused, saying by how much, when the red-letter invoices written so far take the original
+    // `number` below zero. Call once every row has been sent.
+    Status refuseOverCredit(const QString& number);
+
     // Fails with "数据库错误：<reason>".
     Status commit();
 

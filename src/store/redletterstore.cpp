@@ -171,4 +171,14 @@ Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCent
                                .arg(original, hemlun::centsText(excess)));
 }
 
+Status refuseOverCreditAsStored(QSqlDatabase db, const QString& number) {
+    sql::Query q(db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 总金额 FROM 主信息 WHERE 发票号 = ?"), {number}); !s)
+        return s;
+    const Result<std::optional<QVariant>> total = sql::firstRow(q, records::onlyValue);
+    if (!total)
+        return total.status();
+    return refuseOverCredit(db, number, hemlun::readCents(total->value_or(QVariant())).value_or(0));
+}
+
 } // namespace redletter

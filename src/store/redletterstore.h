@@ -49,5 +49,8 @@ struct CreditGroup {
 // come below zero (CreditGroup's rule). An invoice outside any such group costs one statement of two
 // index probes.
 Status refuseOverCredit(QSqlDatabase db, const QString& number, qint64 totalCents);
+// The same for the invoice `number` as it is stored: whether its group holds now, after a write that
+// did not go through the totals (a mark taken back, links imported).
+Status refuseOverCreditAsStored(QSqlDatabase db, const QString& number);
 
 } // namespace redletter

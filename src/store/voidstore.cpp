@@ -1,8 +1,6 @@
 #include "store/voidstore.h"
 
-#include "base/storedreading.h"
 #include "store/recordfields.h"
-#include "store/recordmap.h"
 #include "store/redletterstore.h"
 #include "store/sqlquery.h"
 #include "store/transaction.h"
@@ -83,13 +81,7 @@ Status VoidStore::cancel(const QString& number, const QDateTime& now) {
         return s;
     // A red-letter invoice credits again once it is no longer voided: not beyond what its original
     // has left.
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 总金额 FROM 主信息 WHERE 发票号 = ?"), {number}); !s)
-        return s;
-    const Result<std::optional<QVariant>> total = sql::firstRow(q, records::onlyValue);
-    if (!total)
-        return total.status();
-    if (Status s = redletter::refuseOverCredit(m_db, number, hemlun::readCents(total->value_or(QVariant())).value_or(0));
-        !s)
+    if (Status s = redletter::refuseOverCreditAsStored(m_db, number); !s)
         return s;
     return tx.commit();
 }

@@ -360,6 +360,47 @@ private slots:
             QCOMPARE(countOf(*m_db, table), 0);
     }
 
+    // Red-letter invoices brought in hold to their originals as those issued here do: together with
+    // those stored before, never below zero; nothing is imported otherwise.
+    void importedRedLettersNeverTakeAnOriginalBelowZero_data() {
+        QTest::addColumn<QString>("redTotal");
+        QTest::addColumn<bool>("storedBefore"); // a red-letter invoice of -50 is already stored
+        QTest::addColumn<QString>("message");
+        QTest::newRow("within the original") << "-113" << false << QString();
+        QTest::newRow("beyond it") << "-113.01" << false
+                                   << "工作表“红字发票”第 2 行：发票号00000001与其红字发票合计将为负数，"
+                                      "红字冲减金额超出原发票0.01元，未导入任何发票";
+        QTest::newRow("beyond it with the one stored") << "-100" << true
+                                                       << "工作表“红字发票”第 2 行：发票号00000001与其红字发票合计将为"
+                                                          "负数，红字冲减金额超出原发票37.00元，未导入任何发票";
+    }
+    void importedRedLettersNeverTakeAnOriginalBelowZero() {
+        QFETCH(QString, redTotal);
+        QFETCH(bool, storedBefore);
+        QFETCH(QString, message);
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期, 总金额) VALUES('00000001', '2026-03-01', 113)")));
+        if (storedBefore)
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO 主信息(发票号, 开票日期, 总金额) VALUES('00000009', '2026-03-02', -50)")) &&
+                    q.exec(QStringLiteral("INSERT INTO 红字发票(发票号, 原发票代码, 原发票号, 红字信息表编号) "
+                                          "VALUES('00000009', '3200', '00000001', 'A')")));
+        const QString path = m_dir.filePath(QStringLiteral("red.xlsx"));
+        QFile::remove(path);
+        QVERIFY(writeInvoiceWorkbook(path, rawworkbook::text("A2", QStringLiteral("00000003")), {},
+                                     {{QStringLiteral("主信息"),
+                                       "<row r=\"3\">" + rawworkbook::text("A3", QStringLiteral("00000002")) +
+                                           rawworkbook::text("C3", QStringLiteral("2026-03-09")) +
+                                           rawworkbook::text("G3", redTotal) + "</row>"},
+                                      {QStringLiteral("红字发票"),
+                                       "<row r=\"2\">" + rawworkbook::text("A2", QStringLiteral("00000002")) +
+                                           rawworkbook::text("B2", QStringLiteral("3200")) +
+                                           rawworkbook::text("C2", QStringLiteral("00000001")) +
+                                           rawworkbook::text("D2", QStringLiteral("B")) + "</row>"}}));
+        const auto counts = exchange::importWorkbook(*m_db, ImportKind::Invoices, path, reader());
+        QCOMPARE(counts.ok() ? QString() : counts.error(), message);
+        QCOMPARE(countOf(*m_db, QStringLiteral("红字发票")), (message.isEmpty() ? 1 : 0) + (storedBefore ? 1 : 0));
+    }
+
     void storedNumberStopsTheInvoiceImport() {
         import(*m_db, ImportKind::Invoices, QStringLiteral("invoices.xls"));
         const QStringList again = import(*m_db, ImportKind::Invoices, QStringLiteral("invoices.xlsx"));
