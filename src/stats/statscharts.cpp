@@ -48,21 +48,27 @@ void useProgramFont(QChart* chart) {
         axis->setLabelsFont(font);
 }
 
-// An axis from `bottom` (at most 0) to `top` (at least 0) with a little room above and below.
-QValueAxis* amountAxis(double bottom, double top) {
+// What the value axis measures: the VAT return's chart draws tax, the others amounts.
+QString quantityOf(const StatsTable& table) {
+    return table.grouping == StatsGrouping::VatReturn ? QStringLiteral("税额") : QStringLiteral("金额");
+}
+
+// An axis of `quantity` from `bottom` (at most 0) to `top` (at least 0) with a little room above and
+// below.
+QValueAxis* amountAxis(double bottom, double top, const QString& quantity) {
     auto* axis = new QValueAxis;
     axis->setLabelFormat(QStringLiteral("%.0f"));
     if (bottom >= 0 && top <= 0)
         top = 1;
     axis->setRange(bottom * 1.05, top * 1.05);
     axis->applyNiceNumbers();
-    axis->setTitleText(QStringLiteral("金额（元）"));
+    axis->setTitleText(quantity + QStringLiteral("（元）"));
     return axis;
 }
 
 // Large amounts in 万 or 亿 yuan, so the axis reads 1.5 rather than 150000000: every series is
 // divided by the unit and the axis set again around what it now shows.
-void useReadableUnit(QChart* chart) {
+void useReadableUnit(QChart* chart, const QString& quantity) {
     QValueAxis* axis = nullptr;
     for (QAbstractAxis* a : chart->axes())
         if (auto* values = qobject_cast<QValueAxis*>(a))
@@ -90,7 +96,7 @@ void useReadableUnit(QChart* chart) {
     axis->setRange(axis->min() / unit, axis->max() / unit);
     axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%.10g"));
-    axis->setTitleText(QStringLiteral("金额（%1）").arg(name));
+    axis->setTitleText(QStringLiteral("%1（%2）").arg(quantity, name));
 }
 
 QChart* periodChart(const StatsTable& table) {
@@ -153,7 +159,7 @@ QChart* periodChart(const StatsTable& table) {
         categories->setTruncateLabels(false);
     }
     chart->addAxis(categories, Qt::AlignBottom);
-    QValueAxis* amounts = amountAxis(bottom, top);
+    QValueAxis* amounts = amountAxis(bottom, top, quantityOf(table));
     chart->addAxis(amounts, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
         series->attachAxis(categories);
@@ -194,7 +200,7 @@ QChart* namedChart(const StatsTable& table) {
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
     chart->addAxis(categories, Qt::AlignLeft);
-    QValueAxis* amounts = amountAxis(bottom, top);
+    QValueAxis* amounts = amountAxis(bottom, top, quantityOf(table));
     chart->addAxis(amounts, Qt::AlignBottom);
     bars->attachAxis(categories);
     bars->attachAxis(amounts);
@@ -248,7 +254,7 @@ QChart* vatReturnChart(const StatsTable& table) {
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
     chart->addAxis(categories, Qt::AlignLeft);
-    QValueAxis* amounts = amountAxis(bottom, top);
+    QValueAxis* amounts = amountAxis(bottom, top, quantityOf(table));
     chart->addAxis(amounts, Qt::AlignBottom);
     bars->attachAxis(categories);
     bars->attachAxis(amounts);
@@ -264,7 +270,7 @@ QChart* chartOf(const StatsTable& table) {
     QChart* chart = table.grouping == StatsGrouping::VatReturn ? vatReturnChart(table)
                     : named                                    ? namedChart(table)
                                                                : periodChart(table);
-    useReadableUnit(chart);
+    useReadableUnit(chart, quantityOf(table));
     useProgramFont(chart);
     if (named) {
         // Ten names one above the other, each whole: in the program's size they would not fit,

@@ -182,6 +182,10 @@ QString centsText(qint64 cents) {
     return hemlun::centsText(cents);
 }
 
+bool isTotalRow(const StatsTable& table, int row) {
+    return row == table.rows.size() - 1 || table.subtotalRows.contains(row);
+}
+
 QString cellText(const StatsTable& table, int row, int column) {
     const QVariant& v = table.rows.at(row).at(column);
     switch (table.columns.at(column).kind) {

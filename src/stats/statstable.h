@@ -28,6 +28,7 @@ struct StatsTable {
     StatsGrouping grouping = StatsGrouping::Month;
     QVector<Column> columns;
     QVector<QVector<QVariant>> rows; // the 合计 row last
+    QVector<int> subtotalRows;       // rows that sum the rows above them (a seller's 小计), in order
     QString note; // what the rows leave out (invoices whose date no range can hold), or empty
 };
 
@@ -47,6 +48,8 @@ Result<StatsTable> compute(const Database& db, StatsGrouping grouping, const Sta
 
 // An amount of whole cents with two decimals: 12345 → "123.45", -5 → "-0.05".
 QString centsText(qint64 cents);
+// True for a row that sums others, the 合计 row and any 小计: the window and the print set it in bold.
+bool isTotalRow(const StatsTable& table, int row);
 // The text of a cell as the window and the command show it.
 QString cellText(const StatsTable& table, int row, int column);
 // The table as the command prints it: tab-separated, one heading line, the 合计 row last.

@@ -293,7 +293,7 @@ void StatsWindow::showTable() {
     m_model->setHorizontalHeaderLabels(headings);
     for (int r = 0; r < m_table.rows.size(); ++r) {
         QList<QStandardItem*> items;
-        const bool total = r == m_table.rows.size() - 1;
+        const bool total = statstable::isTotalRow(m_table, r);
         for (int c = 0; c < m_table.columns.size(); ++c) {
             auto* item = new QStandardItem(statstable::cellText(m_table, r, c));
             if (m_table.columns.at(c).kind != StatsTable::Kind::Text)
@@ -384,7 +384,7 @@ void StatsWindow::printTo(QPrinter* printer) const {
     // A heading row in <thead> is repeated at the top of every page the table runs onto.
     html += QStringLiteral("</tr></thead>");
     for (int r = 0; r < m_table.rows.size(); ++r) {
-        const bool total = r == m_table.rows.size() - 1;
+        const bool total = statstable::isTotalRow(m_table, r);
         html += QStringLiteral("<tr>");
         for (int c = 0; c < m_table.columns.size(); ++c) {
             const bool number = m_table.columns.at(c).kind != StatsTable::Kind::Text;

@@ -128,10 +128,12 @@ Result<StatsTable> compute(const Database& db, const StatsFilter& filter) {
         const auto next = std::next(it);
         const bool lastOfSeller = next == rows.end() || next->first.sellerTaxId != k.sellerTaxId ||
                                   next->first.sellerName != k.sellerName;
-        if (subtotals && lastOfSeller)
+        if (subtotals && lastOfSeller) {
+            t.subtotalRows << int(t.rows.size());
             t.rows << (QVector<QVariant>{k.sellerTaxId, k.sellerName, QStringLiteral("小计"), QString(),
                                          QString()} +
                        sellers[{k.sellerTaxId, k.sellerName}].cells());
+        }
     }
     t.rows << (QVector<QVariant>{QStringLiteral("合计"), QString(), QString(), QString(), QString()} +
                total.cells());

@@ -383,6 +383,35 @@ private slots:
         QCOMPARE(control<QChartView>(&w, QStringLiteral("chart"))->chart()->title(),
                  QStringLiteral("各税率税额（正常与红字）"));
     }
+
+    // Several sellers' return: each seller's 小计 and the 合计 stand out in bold as the other views'
+    // 合计 does, and the chart's axis says it measures tax.
+    void vatReturnSetsItsTotalsApart() {
+        StatsWindow w(*m_db, setup());
+        w.show();
+        QVERIFY(settled(w));
+        choose(w, QStringLiteral("period"), QStringLiteral("不限"));
+        choose(w, QStringLiteral("grouping"), QStringLiteral("增值税申报汇总"));
+        QVERIFY(settled(w));
+        const QAbstractItemModel* model = control<QTableView>(&w, QStringLiteral("table"))->model();
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (const int c : {0, 1, 2, 4, 16}) // 纳税人识别号 销货单位 票种 税率 合计价税合计
+                cells << model->index(r, c).data().toString();
+            const bool bold = model->index(r, 0).data(Qt::FontRole).value<QFont>().bold();
+            for (int c = 1; c < model->columnCount(); ++c)
+                QCOMPARE(model->index(r, c).data(Qt::FontRole).value<QFont>().bold(), bold);
+            rows << cells.join(QLatin1Char('|')) + (bold ? QStringLiteral(" 粗体") : QString());
+        }
+        QCOMPARE(rows, (QStringList{"|乙销售公司|专用发票|9%|10.90", "|乙销售公司|小计||10.90 粗体",
+                                    "|甲销售公司|专用发票|13%|346.13", "|甲销售公司|专用发票|6%|53.00",
+                                    "|甲销售公司|小计||399.13 粗体", "合计||||410.03 粗体"}));
+        auto* amounts = qobject_cast<QValueAxis*>(
+            control<QChartView>(&w, QStringLiteral("chart"))->chart()->axes(Qt::Horizontal).constFirst());
+        QVERIFY(amounts);
+        QCOMPARE(amounts->titleText(), QStringLiteral("税额（元）"));
+    }
 };
 
 QTEST_MAIN(TestStatsWindow)
