@@ -389,8 +389,9 @@ void StatsWindow::printTo(QPrinter* printer) const {
         for (int c = 0; c < m_table.columns.size(); ++c) {
             const bool number = m_table.columns.at(c).kind != StatsTable::Kind::Text;
             const QString text = statstable::cellText(m_table, r, c).toHtmlEscaped();
+            // An amount is never broken across two lines: the names wrap instead.
             html += QStringLiteral("<td%1>%2</td>")
-                        .arg(number ? QStringLiteral(" align=\"right\"") : QString(),
+                        .arg(number ? QStringLiteral(" align=\"right\" nowrap") : QString(),
                              total ? QStringLiteral("<b>%1</b>").arg(text) : text);
         }
         html += QStringLiteral("</tr>");
