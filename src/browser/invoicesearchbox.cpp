@@ -3,6 +3,7 @@
 #include "base/daterangepreset.h"
 #include "browser/browsercolumns.h"
 #include "browser/listsummary.h"
+#include "store/invoicekinds.h"
 #include "ui/numberinput.h"
 
 #include <QCheckBox>
@@ -30,6 +31,9 @@ constexpr DateRangePreset kPresets[] = {DateRangePreset::ThisMonth,   DateRangeP
 // The status filter's entries, in its order: 全部 first, which narrows nothing.
 const std::optional<InvoiceStatus> kStatuses[] = {std::nullopt, InvoiceStatus::Normal, InvoiceStatus::Voided,
                                                   InvoiceStatus::RedLetter};
+
+// The 票种 filter's first entry, which narrows nothing; the kinds follow in their usual order.
+const QString kAnyKind = QStringLiteral("全部");
 
 int indexOf(DateRangePreset preset) {
     for (int i = 0; i < int(std::size(kPresets)); ++i)
@@ -102,6 +106,14 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
     m_status->setAccessibleName(QStringLiteral("状态"));
     for (const std::optional<InvoiceStatus>& status : kStatuses)
         m_status->addItem(status ? browsercolumns::statusText(*status) : QStringLiteral("全部"));
+    m_kind = new QComboBox;
+    m_kind->setObjectName(QStringLiteral("票种筛选"));
+    m_kind->setAccessibleName(QStringLiteral("票种"));
+    m_kind->addItem(kAnyKind);
+    m_kind->addItems(invoicekinds::invoiceKinds());
+    // Alt+K: the window's buttons hold S, D and R.
+    auto* kindLabel = new QLabel(QStringLiteral("票种(&K)："));
+    kindLabel->setBuddy(m_kind);
 
     auto* first = new QHBoxLayout;
     first->addWidget(new QLabel(QStringLiteral("发票号：")));
@@ -129,6 +141,9 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
     second->addSpacing(16);
     second->addWidget(new QLabel(QStringLiteral("状态：")));
     second->addWidget(m_status);
+    second->addSpacing(16);
+    second->addWidget(kindLabel);
+    second->addWidget(m_kind);
     auto* rows = new QVBoxLayout(this);
     rows->addLayout(first);
     rows->addLayout(second);
@@ -148,6 +163,7 @@ InvoiceSearchBox::InvoiceSearchBox(const QDate& today, QWidget* parent)
         changed();
     });
     connect(m_status, &QComboBox::currentIndexChanged, this, &InvoiceSearchBox::changed);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &InvoiceSearchBox::changed);
     connect(m_period, &QComboBox::activated, this, [this] {
         presetChosen();
         changed();
@@ -176,6 +192,8 @@ InvoiceFilter InvoiceSearchBox::filter() const {
     f.totalFromCents = listsummary::typedCents(m_totalFrom->text());
     f.totalToCents = listsummary::typedCents(m_totalTo->text());
     f.status = kStatuses[qBound(0, m_status->currentIndex(), int(std::size(kStatuses)) - 1)];
+    if (m_kind->currentIndex() > 0)
+        f.kind = m_kind->currentText();
     return f;
 }
 

@@ -12,7 +12,8 @@ class QDateEdit;
 class QLineEdit;
 
 // The search conditions of the invoice browser: the number (any part of it), the invoice dates by a
-// named range or typed, the buyer's and the seller's name, the total from … to, and the status.
+// named range or typed, the buyer's and the seller's name, the total from … to, the status and the
+// 票种.
 // Each change asks for the list again once typing pauses; Enter in a field asks at once.
 class InvoiceSearchBox : public QGroupBox // Frame1
 {
@@ -60,4 +61,5 @@ private:
     QLineEdit* m_totalFrom = nullptr;
     QLineEdit* m_totalTo = nullptr;
     QComboBox* m_status = nullptr;
+    QComboBox* m_kind = nullptr;
 };

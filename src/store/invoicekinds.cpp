@@ -11,6 +11,9 @@ QString ordinary() {
 QStringList invoiceKinds() {
     return {special(), ordinary()};
 }
+QString isOfBoundKind(const QString& column) {
+    return QStringLiteral("coalesce(nullif(trim(%1), ''), '%2') = ?").arg(column, special());
+}
 
 QString rate() {
     return QStringLiteral("税率");

@@ -11,6 +11,9 @@ namespace invoicekinds {
 QString special();  // 专用发票, what older invoices are taken for
 QString ordinary(); // 普通发票
 QStringList invoiceKinds();
+// A statement piece, true when the invoice whose 票种 column is `column` is of the kind bound to its
+// one placeholder; an invoice whose 票种 is blank (a hand repair) is taken for 专用发票, as everywhere.
+QString isOfBoundKind(const QString& column);
 
 QString rate();     // 税率
 QString levyRate(); // 征收率

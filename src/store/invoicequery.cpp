@@ -1,5 +1,6 @@
 #include "store/invoicequery.h"
 
+#include "store/invoicekinds.h"
 #include "store/recordfields.h"
 #include "store/paging.h"
 #include "store/sqldialect.h"
@@ -117,6 +118,11 @@ Condition conditionOf(const InvoiceFilter& filter, const SqlDialect& dialect) {
     }
     if (filter.status)
         parts << invoicestatus::is(*filter.status, kNumber);
+    // Like the status, the kind narrows the rows the list's own index reads: no index keeps it.
+    if (filter.kind) {
+        parts << invoicekinds::isOfBoundKind(QStringLiteral("主信息.票种"));
+        c.values << *filter.kind;
+    }
     if (!parts.isEmpty())
         c.clause = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return c;

@@ -33,6 +33,7 @@ struct InvoiceFilter {
     std::optional<qint64> totalFromCents;
     std::optional<qint64> totalToCents;
     std::optional<InvoiceStatus> status; // unset: every status
+    std::optional<QString> kind;         // 票种 (专用发票 or 普通发票); unset: either
 };
 
 // The listed columns of 主信息, in the order the invoice list and the workbook show them.

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
@@ -841,6 +842,96 @@ private slots:
         QCOMPARE(rowsOf(m_f->db(), QStringLiteral("开出商品明细"), QStringLiteral("00000002")), 2);
         QCOMPARE(rowsOf(m_f->db(), QStringLiteral("作废发票"), QStringLiteral("00000002")), 1);
         QVERIFY(messages().isEmpty());
+    }
+
+    // The 票种 filter narrows the list with the search, the dates and the status; the list's count and
+    // sums and 选中合计 follow it. 00000002 (voided) and 00000010 are ordinary invoices; 00000001, whose
+    // 票种 a hand repair left blank, is taken for a special one as the statistics take it.
+    void kindFilterNarrowsWithTheOtherConditions_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<bool>("february");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("全部") << "全部" << "全部" << QString() << false << kAll
+                              << "共5张发票（其中作废1张，未计入金额）　　不含税总额：123456791012.44　　"
+                                 "总税额：20987654472.11　　总金额：144444445484.55"
+                              << "选中合计：5张（其中作废1张，未计入金额）　不含税总额：123456791012.44　"
+                                 "总税额：20987654472.11　总金额：144444445484.55";
+        QTest::newRow("专用发票") << "专用发票" << "全部" << QString() << false
+                                  << QStringList{"00000009", "00000003", "00000001"}
+                                  << "共3张发票　　不含税总额：123456790012.44　　总税额：20987654302.11　　"
+                                     "总金额：144444444314.55"
+                                  << "选中合计：3张　不含税总额：123456790012.44　总税额：20987654302.11　"
+                                     "总金额：144444444314.55";
+        QTest::newRow("普通发票") << "普通发票" << "全部" << QString() << false
+                                  << QStringList{"00000010", "00000002"}
+                                  << "共2张发票（其中作废1张，未计入金额）　　不含税总额：1000.00　　总税额：170.00"
+                                     "　　总金额：1170.00"
+                                  << "选中合计：2张（其中作废1张，未计入金额）　不含税总额：1000.00　总税额："
+                                     "170.00　总金额：1170.00";
+        QTest::newRow("普通发票, 作废") << "普通发票" << "作废" << QString() << false
+                                        << QStringList{"00000002"}
+                                        << "共1张发票（其中作废1张，未计入金额）　　不含税总额：0.00　　总税额："
+                                           "0.00　　总金额：0.00"
+                                        << QString(); // one row: 选中合计 is for several
+        QTest::newRow("专用发票 in February")
+            << "专用发票" << "全部" << QString() << true << QStringList{"00000009", "00000003"}
+            << "共2张发票　　不含税总额：123456790012.34　　总税额：20987654302.10　　总金额：144444444314.44"
+            << "选中合计：2张　不含税总额：123456790012.34　总税额：20987654302.10　总金额：144444444314.44";
+        QTest::newRow("普通发票 of a buyer") << "普通发票" << "全部" << "丙" << false << QStringList{"00000010"}
+                                             << "共1张发票　　不含税总额：1000.00　　总税额：170.00　　总金额：1170.00"
+                                             << QString();
+    }
+    void kindFilterNarrowsWithTheOtherConditions() {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QFETCH(QString, buyer);
+        QFETCH(bool, february);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, summary);
+        QFETCH(QString, selected);
+        QVERIFY(VoidStore(m_f->db())
+                    .markVoided({QStringLiteral("00000002"), QStringLiteral("打印错误"), QStringLiteral("admin"),
+                                 QStringLiteral("pc1"), QDateTime(QDate(2026, 2, 2), QTime(9, 30))})
+                    .ok());
+        QSqlQuery q(m_f->db().connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 票种 = '普通发票' WHERE 发票号 IN ('00000002', '00000010')")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 票种 = '' WHERE 发票号 = '00000001'")));
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
+        w.show();
+        auto* filter = control<QComboBox>(&w, "票种筛选");
+        QCOMPARE(comboTexts(filter), QStringList({"全部", "专用发票", "普通发票"}));
+        filter->setCurrentText(kind);
+        control<QComboBox>(&w, "状态")->setCurrentText(status);
+        control<QLineEdit>(&w, "购货单位")->setText(buyer);
+        if (february) {
+            control<QCheckBox>(&w, "Check2")->click();
+            control<QDateEdit>(&w, "StartTime")->setDate(QDate(2026, 2, 1));
+            control<QDateEdit>(&w, "OverTime")->setDate(QDate(2026, 2, 28));
+        }
+        click(&w, "Command2");
+        QTreeView* list = invoices(&w);
+        QCOMPARE(column(list), expected);
+        QTRY_COMPARE(control<QLabel>(&w, "Label6")->text(), summary);
+        list->selectAll();
+        QCOMPARE(control<QLabel>(&w, "选中合计")->text(), selected);
+        QVERIFY(messages().isEmpty());
+    }
+
+    // The filter is reached from the keyboard: Alt+K, which no other control of the window answers,
+    // puts the focus on it.
+    void kindFilterTakesAltK() {
+        IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* filter = control<QComboBox>(&w, "票种筛选");
+        QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), filter);
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(filter->currentText(), QStringLiteral("专用发票"));
     }
 
     void centsText_data() {

@@ -486,7 +486,8 @@ private slots:
 
     // Every listed row carries its status (作废 before 红字), and the status narrows the list
     // together with any other condition and in any order, the order by a party's name (read through
-    // a join) included; the count and the sums follow it.
+    // a join) included; the count and the sums follow it. The 票种 narrows it the same way, a blank
+    // 票种 (00000003's) taken for 专用发票.
     void statusNarrowsTheList_data() {
         QTest::addColumn<InvoiceFilter>("filter");
         QTest::addColumn<InvoiceOrder>("order");
@@ -514,6 +515,18 @@ private slots:
         QTest::newRow("voided by total, descending")
             << withStatus({}, InvoiceStatus::Voided) << by(InvoiceColumn::Total, Qt::DescendingOrder)
             << QStringList{"00000002 作废", "00000001 作废"};
+        const auto ofKind = [](InvoiceFilter f, const char* kind) {
+            f.kind = QString::fromUtf8(kind);
+            return f;
+        };
+        QTest::newRow("ordinary") << ofKind({}, "普通发票") << InvoiceOrder()
+                                  << QStringList{"00000010 红字", "00000002 作废"};
+        QTest::newRow("special and normal")
+            << ofKind(withStatus({}, InvoiceStatus::Normal), "专用发票") << InvoiceOrder()
+            << QStringList{"00000009 正常", "00000003 正常"};
+        QTest::newRow("special by buyer name")
+            << ofKind({}, "专用发票") << by(InvoiceColumn::BuyerName, Qt::AscendingOrder)
+            << QStringList{"00000001 作废", "00000003 正常", "00000009 正常"};
     }
     void statusNarrowsTheList() {
         QFETCH(InvoiceFilter, filter);
@@ -533,6 +546,9 @@ private slots:
                                            "('00000010', '4400', '00000003', '4403012612000001'), "
                                            "('00000001', '4400', '00000003', '4403012612000002')")),
                  qPrintable(links.lastError().text()));
+        QVERIFY(links.exec(
+            QStringLiteral("UPDATE 主信息 SET 票种 = '普通发票' WHERE 发票号 IN ('00000002', '00000010')")));
+        QVERIFY(links.exec(QStringLiteral("UPDATE 主信息 SET 票种 = ' ' WHERE 发票号 = '00000003'")));
         const InvoiceQuery query(*db);
         const auto rows = query.listPage(filter, order, ListSeek::start(), 100);
         QVERIFY2(rows.ok(), qPrintable(rows.error()));
