@@ -5,6 +5,7 @@
 #include "exchange/invoiceexport.h"
 #include "stats/statstable.h"
 #include "store/database.h"
+#include "store/invoicekinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,8 @@ Result<Request> parse(const QStringList& args) {
     using commandoptions::wrongArgument;
     Request r;
     commandoptions::DateRange dates;
-    const QStringList known = {QStringLiteral("--by"), QStringLiteral("--seller"), QStringLiteral("--xlsx")};
+    const QStringList known = {QStringLiteral("--by"), QStringLiteral("--seller"), QStringLiteral("--kind"),
+                               QStringLiteral("--xlsx")};
     const auto take = [&](const QString& option, const QString& value) {
         if (option == QLatin1String("--by")) {
             r.grouping = statstable::groupingOf(value);
@@ -35,6 +37,10 @@ Result<Request> parse(const QStringList& args) {
                         .arg(value));
         } else if (option == QLatin1String("--seller")) {
             r.filter.seller = value;
+        } else if (option == QLatin1String("--kind")) {
+            r.filter.kind = invoicekinds::kindNamed(value);
+            if (r.filter.kind.isEmpty())
+                return wrongArgument(QStringLiteral("票种“%1”无效，只能是专票或普票。").arg(value));
         } else {
             r.xlsx = value;
         }
@@ -59,7 +65,7 @@ bool isStatsCommand(const QStringList& arguments) {
 QString usage() {
     return QStringLiteral(
         "  hemlun [--home DIR] stats --by month|quarter|year|buyer|goods|vat [--from yyyy-MM-dd]\n"
-        "                            [--to yyyy-MM-dd] [--seller NAME] [--xlsx FILE]\n"
+        "                            [--to yyyy-MM-dd] [--seller NAME] [--kind 专票|普票] [--xlsx FILE]\n"
         "                                                        "
         "统计已开发票（按月份税率、季度、年度、购货单位、商品，或增值税申报汇总）\n");
 }

@@ -4,6 +4,7 @@
 #include "exchange/invoiceexport.h"
 #include "report/fontresolver.h"
 #include "stats/statscharts.h"
+#include "store/invoicekinds.h"
 #include "store/querystop.h"
 #include "ui/dialogs.h"
 #include "ui/namedwidgets.h"
@@ -37,6 +38,7 @@ const QStringList kGroupingNames = {QStringLiteral("按月份和税率"), QStrin
                                     QStringLiteral("按年度和税率"), QStringLiteral("按购货单位"),
                                     QStringLiteral("按商品"), QStringLiteral("增值税申报汇总")};
 const QString kAllSellers = QStringLiteral("全部销货单位");
+const QString kBothKinds = QStringLiteral("全部票种");
 const QDate kNoDate(1900, 1, 1);
 
 // Sums on the worker thread, over a connection of its own: a Qt connection belongs to the thread
@@ -77,6 +79,7 @@ StatsWindow::StatsWindow(const Database& db, StatsWindowSetup setup, QWidget* pa
         query();
     });
     connect(m_seller, &QComboBox::currentIndexChanged, this, &StatsWindow::query);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &StatsWindow::query);
     query();
 }
 
@@ -115,6 +118,11 @@ void StatsWindow::buildControls() {
     m_seller->addItem(kAllSellers);
     m_seller->setMinimumContentsLength(16);
     m_seller->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_kind = new QComboBox;
+    m_kind->setObjectName(QStringLiteral("kind"));
+    m_kind->setAccessibleName(QStringLiteral("票种"));
+    m_kind->addItem(kBothKinds);
+    m_kind->addItems(invoicekinds::invoiceKinds());
     QPushButton* run = named::button(QStringLiteral("query"), QStringLiteral("统计(&S)"));
     connect(run, &QPushButton::clicked, this, &StatsWindow::query);
 
@@ -130,6 +138,8 @@ void StatsWindow::buildControls() {
     choices->addSpacing(12);
     choices->addWidget(new QLabel(QStringLiteral("销货单位")));
     choices->addWidget(m_seller, 1);
+    choices->addWidget(new QLabel(QStringLiteral("票种")));
+    choices->addWidget(m_kind);
     choices->addWidget(run);
 
     m_model = new QStandardItemModel(this);
@@ -216,6 +226,8 @@ StatsFilter StatsWindow::filter() const {
     }
     if (m_seller->currentIndex() > 0)
         f.seller = m_seller->currentText();
+    if (m_kind->currentIndex() > 0)
+        f.kind = m_kind->currentText();
     return f;
 }
 
@@ -374,6 +386,8 @@ void StatsWindow::printTo(QPrinter* printer) const {
         subtitle.remove(QStringLiteral("；") + m_table.note);
     if (m_seller->currentIndex() > 0)
         subtitle += QStringLiteral("　销货单位：") + m_seller->currentText();
+    if (m_kind->currentIndex() > 0)
+        subtitle += QStringLiteral("　票种：") + m_kind->currentText();
     QString html = QStringLiteral("<h3>统计分析　%1</h3><p>%2</p>")
                        .arg(m_grouping->currentText().toHtmlEscaped(), subtitle.toHtmlEscaped());
     if (!m_table.note.isEmpty())

@@ -80,6 +80,7 @@ private:
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QComboBox* m_seller = nullptr;
+    QComboBox* m_kind = nullptr; // 票种, or both
     QPushButton* m_export = nullptr;
     QPushButton* m_saveChart = nullptr;
     QPushButton* m_print = nullptr;

@@ -16,12 +16,7 @@ bool allDigits(const QString& text) {
 } // namespace
 
 QString kindNamed(const QString& typed) {
-    const QString t = typed.trimmed();
-    if (t == QStringLiteral("专票") || t == kSpecial)
-        return kSpecial;
-    if (t == QStringLiteral("普票") || t == kOrdinary)
-        return kOrdinary;
-    return QString();
+    return invoicekinds::kindNamed(typed);
 }
 
 Result<StockRoll> checked(StockRoll roll) {

@@ -11,6 +11,15 @@ QString ordinary() {
 QStringList invoiceKinds() {
     return {special(), ordinary()};
 }
+QString kindNamed(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t == QStringLiteral("专票") || t == special())
+        return special();
+    if (t == QStringLiteral("普票") || t == ordinary())
+        return ordinary();
+    return QString();
+}
+
 QString isOfBoundKind(const QString& column) {
     return QStringLiteral("coalesce(nullif(trim(%1), ''), '%2') = ?").arg(column, special());
 }

@@ -11,6 +11,8 @@ namespace invoicekinds {
 QString special();  // 专用发票, what older invoices are taken for
 QString ordinary(); // 普通发票
 QStringList invoiceKinds();
+// The 票种 a typed kind names: 专票, 专用发票 → 专用发票; 普票, 普通发票 → 普通发票; else empty.
+QString kindNamed(const QString& typed);
 // A statement piece, true when the invoice whose 票种 column is `column` is of the kind bound to its
 // one placeholder; an invoice whose 票种 is blank (a hand repair) is taken for 专用发票, as everywhere.
 QString isOfBoundKind(const QString& column);

@@ -1,5 +1,6 @@
 #include "store/statsqueries.h"
 
+#include "store/invoicekinds.h"
 #include "store/invoicestatus.h"
 #include "store/recordmap.h"
 #include "store/sqldialect.h"
@@ -98,6 +99,10 @@ QString whereClause(const SqlDialect& dialect, const StatsFilter& filter, QVaria
     if (!filter.seller.isEmpty()) {
         parts << QStringLiteral("h.销货ID IN (SELECT CAST(ID AS TEXT) FROM 销货单位 WHERE X_名称 = ?)");
         *values << filter.seller;
+    }
+    if (!filter.kind.isEmpty()) {
+        parts << invoicekinds::isOfBoundKind(QStringLiteral("h.票种"));
+        *values << filter.kind;
     }
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }

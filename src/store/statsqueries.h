@@ -15,6 +15,7 @@ struct StatsFilter {
     std::optional<QDate> from; // first 开票日期, inclusive
     std::optional<QDate> to;   // last 开票日期, inclusive
     QString seller;            // 销货单位.X_名称, exactly; empty: every seller
+    QString kind;              // 票种 (专用发票 or 普通发票, a blank one taken for 专用发票); empty: both
 };
 
 // How the goods lines are grouped.

@@ -3,6 +3,7 @@
 #include "statsfixture.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <unistd.h>
@@ -68,6 +69,7 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"stats", "--by", "month", "--pdf", "x"};
         QTest::newRow("no such date") << QStringList{"stats", "--by", "month", "--from", "2026-02-30"};
         QTest::newRow("date in another form") << QStringList{"stats", "--by", "month", "--to", "2026/3/5"};
+        QTest::newRow("unknown 票种") << QStringList{"stats", "--by", "month", "--kind", "红票"};
         QTest::newRow("from after to")
             << QStringList{"stats", "--by", "month", "--from", "2026-03-01", "--to", "2026-02-01"};
     }
@@ -87,6 +89,35 @@ private slots:
     void unwritableWorkbook() {
         const QString inMissingFolder = m_home.filePath(QStringLiteral("无此文件夹/统计.xlsx"));
         QCOMPARE(run({"stats", "--by", "goods", "--xlsx", inMissingFolder}), 3);
+    }
+
+    // --kind narrows every view to one 票种; an invoice whose 票种 is blank counts as 专用发票.
+    void narrowedToOneKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("printed");
+        const QString heading = QStringLiteral("购货单位\t纳税人识别号\t张数\t不含税金额\t税额\t价税合计\n");
+        QTest::newRow("普票") << QStringLiteral("普票")
+                            << heading + QStringLiteral("西山工厂\t\t1\t200.29\t26.04\t226.33\n"
+                                                        "合计\t\t1\t200.29\t26.04\t226.33\n");
+        QTest::newRow("专用发票") << QStringLiteral("专用发票")
+                              << heading + QStringLiteral("东方商贸\t\t3\t166.01\t17.69\t183.70\n"
+                                                          "合计\t\t3\t166.01\t17.69\t183.70\n");
+    }
+    void narrowedToOneKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, printed);
+        QTemporaryDir home;
+        {
+            auto db = Database::open(ConnectionDescription::sqliteFile(home.filePath(QStringLiteral("DataBase.mdb"))));
+            QVERIFY(db.ok());
+            statsfixture::fill(*db.value());
+            QSqlQuery q((*db)->connection());
+            QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 票种 = '普通发票' WHERE 发票号 = '00000002'")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE 主信息 SET 票种 = '' WHERE 发票号 = '00000003'")));
+        }
+        QString got;
+        QCOMPARE(run({"stats", "--by", "buyer", "--kind", kind}, &got, home.path()), 0);
+        QCOMPARE(got, printed);
     }
 
     // The VAT-return summary as the window shows it.

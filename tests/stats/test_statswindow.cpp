@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedBarSeries>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QValueAxis>
 
@@ -119,6 +120,18 @@ private slots:
         QVERIFY(settled(w));
         QCOMPARE(shownRows(w), (QStringList{"东方商贸\t\t1\t10.00\t0.90\t10.90\t100.00%",
                                             "合计\t\t1\t10.00\t0.90\t10.90\t100.00%"}));
+
+        // One 票种: the other seller's 普通发票 alone.
+        choose(w, QStringLiteral("seller"), QStringLiteral("全部销货单位"));
+        QVERIFY(QSqlQuery(m_db->connection()).exec(QStringLiteral("UPDATE 主信息 SET 票种 = '普通发票' WHERE 发票号 = '00000002'")));
+        choose(w, QStringLiteral("kind"), QStringLiteral("普通发票"));
+        QVERIFY(settled(w));
+        QCOMPARE(shownRows(w), (QStringList{"西山工厂\t\t1\t200.29\t26.04\t226.33\t100.00%",
+                                            "合计\t\t1\t200.29\t26.04\t226.33\t100.00%"}));
+        QVERIFY(QSqlQuery(m_db->connection()).exec(QStringLiteral("UPDATE 主信息 SET 票种 = '' WHERE 发票号 = '00000002'")));
+        choose(w, QStringLiteral("kind"), QStringLiteral("全部票种"));
+        choose(w, QStringLiteral("seller"), QStringLiteral("乙销售公司"));
+        QVERIFY(settled(w));
 
         // Each column as wide as its texts, the last one too: the narrow table leaves room on the right.
         const QTableView* view = control<QTableView>(&w, QStringLiteral("table"));
