@@ -12,42 +12,51 @@ const QStringList& actions() {
     return all;
 }
 
+const QStringList& headerColumns() {
+    static const QStringList columns = tables::invoiceHeaders().names(false);
+    return columns;
+}
+
+const QStringList& lineColumns() {
+    static const QStringList columns = [] {
+        QStringList names{QStringLiteral("商品名称")};
+        for (const QString& name : tables::invoiceLines().names(false)) {
+            if (name != names.first() && name != QStringLiteral("发票号"))
+                names << name;
+        }
+        return names;
+    }();
+    return columns;
+}
+
+const QStringList& lineSummaryColumns() {
+    static const QStringList columns = {QStringLiteral("商品名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
+                                        QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("金额"),
+                                        QStringLiteral("税率"),     QStringLiteral("税额")};
+    return columns;
+}
+
 QString changedFields(const QString& differs) {
     // '；' || NULL is NULL on both engines: an unchanged column adds nothing, and the leading
     // separator is cut off at the end.
     QStringList parts;
-    for (const tables::Column& column : tables::invoiceHeaders().columns) {
-        if (column.isBookkeeping())
-            continue;
-        const QString before = QStringLiteral("OLD.") + column.name;
-        const QString after = QStringLiteral("NEW.") + column.name;
+    for (const QString& column : headerColumns()) {
+        const QString before = QStringLiteral("OLD.") + column;
+        const QString after = QStringLiteral("NEW.") + column;
         parts << QStringLiteral("coalesce('；' || CASE WHEN %1 THEN '%2：' || hemlun_log_text(%3) || '→' || "
                                 "hemlun_log_text(%4) END, '')")
-                     .arg(differs.arg(before, after), column.name, before, after);
+                     .arg(differs.arg(before, after), column, before, after);
     }
     return QStringLiteral("substr(%1, 2)").arg(parts.join(QStringLiteral(" || ")));
 }
 
 namespace {
 
-// A function, not a variable: the server's statements are put together while static objects are
-// still being made.
-QString lineName() {
-    return QStringLiteral("商品名称");
-}
-
-// What a line shown whole holds besides its name: the columns an operator tells lines apart by.
-const QStringList& lineSummary() {
-    static const QStringList columns = {QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
-                                        QStringLiteral("单价"),     QStringLiteral("金额"), QStringLiteral("税率"),
-                                        QStringLiteral("税额")};
-    return columns;
-}
-
 // "<what>：商品名称：钢材，数量：2，…" of the line `row` (NEW or OLD), its empty columns left out.
 QString lineWhole(const QString& what, const QString& row) {
-    QString text = QStringLiteral("'%1：%2：' || hemlun_log_text(%3.%2)").arg(what, lineName(), row);
-    for (const QString& column : lineSummary())
+    const QStringList& columns = lineSummaryColumns();
+    QString text = QStringLiteral("'%1：%2：' || hemlun_log_text(%3.%2)").arg(what, columns.first(), row);
+    for (const QString& column : columns.mid(1))
         text += QStringLiteral(" || coalesce('，%1：' || nullif(hemlun_log_text(%2.%1), ''), '')").arg(column, row);
     return text;
 }
@@ -55,11 +64,11 @@ QString lineWhole(const QString& what, const QString& row) {
 } // namespace
 
 QString lineAdded() {
-    return lineWhole(QStringLiteral("新增商品明细"), QStringLiteral("NEW"));
+    return lineWhole(kLineAdded, QStringLiteral("NEW"));
 }
 
 QString lineRemoved() {
-    return lineWhole(QStringLiteral("删除商品明细"), QStringLiteral("OLD"));
+    return lineWhole(kLineRemoved, QStringLiteral("OLD"));
 }
 
 QString lineChanged(const QString& differs) {
@@ -69,19 +78,17 @@ QString lineChanged(const QString& differs) {
     const auto change = [](const QString& column) {
         return QStringLiteral("hemlun_log_text(OLD.%1) || '→' || hemlun_log_text(NEW.%1)").arg(column);
     };
-    const QString name = lineName();
+    const QString name = lineColumns().first();
     QStringList anyMoved{moved(name)};
     QString others;
-    for (const tables::Column& column : tables::invoiceLines().columns) {
-        if (column.isBookkeeping() || column.name == name || column.name == QStringLiteral("发票号"))
-            continue;
-        anyMoved << moved(column.name);
+    for (const QString& column : lineColumns().mid(1)) {
+        anyMoved << moved(column);
         others += QStringLiteral(" || coalesce('，%1：' || CASE WHEN %2 THEN %3 END, '')")
-                      .arg(column.name, moved(column.name), change(column.name));
+                      .arg(column, moved(column), change(column));
     }
-    return QStringLiteral("CASE WHEN %1 THEN '修改商品明细：%2：' || CASE WHEN %3 THEN %4 ELSE "
+    return QStringLiteral("CASE WHEN %1 THEN '%6：%2：' || CASE WHEN %3 THEN %4 ELSE "
                           "hemlun_log_text(OLD.%2) END%5 ELSE '' END")
-        .arg(anyMoved.join(QStringLiteral(" OR ")), name, moved(name), change(name), others);
+        .arg(anyMoved.join(QStringLiteral(" OR ")), name, moved(name), change(name), others, kLineChanged);
 }
 
 QString accountChange(const QString& differs) {

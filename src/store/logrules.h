@@ -32,6 +32,17 @@ const QStringList& actions();
 // `differs` is the dialect's test of two values differing, NULLs included, with %1 and %2 for them.
 QString changedFields(const QString& differs);
 
+// The columns the 内容 of those rows name, in the order they name them, for an engine that puts the
+// text together in functions of its own (the embedded file) rather than by the SQL below: the
+// operator's columns of 主信息; a line's 商品名称 and then every other column but 发票号 (a change);
+// its 商品名称 and then what a line shown whole holds besides (an added or deleted line).
+const QStringList& headerColumns();
+const QStringList& lineColumns();
+const QStringList& lineSummaryColumns();
+inline const QString kLineAdded = QStringLiteral("新增商品明细");
+inline const QString kLineChanged = QStringLiteral("修改商品明细");
+inline const QString kLineRemoved = QStringLiteral("删除商品明细");
+
 // SQL expressions, inside a row trigger of 开出商品明细, for what happened to a goods line, as the
 // 修改 row of its invoice tells it: "新增商品明细：商品名称：钢材，数量：2，…" and "删除商品明细：…" with
 // the line's name and what else it holds of its quantity, price, amount and tax; "修改商品明细：商品名称：

@@ -7,6 +7,7 @@
 #include "store/logstore.h"
 #include "store/schema.h"
 #include "store/sqlquery.h"
+#include "store/transaction.h"
 #include "store/userstore.h"
 #include "store/redletterstore.h"
 #include "store/voidstore.h"
@@ -254,6 +255,23 @@ private slots:
         QVERIFY(!InvoiceStore(f.db()).insert(TestFixture::header(kNumber), TestFixture::cipher()).ok());
         QVERIFY(!VoidStore(f.db()).markVoided(mark(QStringLiteral("99999999"))).ok());
         QCOMPARE(rowsAfter(f.db(), since), QVector<QStringList>());
+    }
+
+    // An embedded connection makes its log at its first write; made in a transaction that is then
+    // rolled back, it is made again, and the next change is logged all the same.
+    void theFirstWriteRolledBackLeavesTheNextLogged() {
+        TestFixture f(TestFixture::Engine::AsRun);
+        f.reopen([] {});
+        {
+            Transaction tx(f.db().connection(), Transaction::Mode::Write);
+            QVERIFY(tx.started());
+            sql::Query q(f.db().connection());
+            QVERIFY(sql::exec(q, QStringLiteral("UPDATE 主信息 SET 开票日期 = 开票日期 WHERE 发票号 = ?"), {kNumber}).ok());
+        }
+        f.addInvoice(kNumber);
+        QVERIFY(InvoiceStore(f.db()).remove(kNumber).ok());
+        QCOMPARE(rowsAfter(f.db(), 0), (QVector<QStringList>{{QStringLiteral("新增"), kNumber, QString()},
+                                                            {QStringLiteral("删除"), kNumber, QString()}}));
     }
 
     void lastPrintIsTheNewest() {

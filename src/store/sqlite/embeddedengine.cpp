@@ -77,10 +77,17 @@ Status EmbeddedEngine::replaceContent(const Database& live, const QString& file,
 
 Status EmbeddedEngine::settleReplacedContent(const Database& live, int copyVersion,
                                              const snapshot::TableCounts& copyCounts) {
-    // The pages came as the backup held them: an older schema is brought forward here.
+    // The pages came as the backup held them: an older schema is brought forward here, before a
+    // log not yet made on this connection is made, as at open.
     if (copyVersion < schema::kVersion) {
-        if (Status s = migrateSchema(live.connection(), copyVersion); !s)
-            return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + s.error());
+        const bool unmade = m_log == Log::Unmade;
+        if (unmade)
+            m_log = Log::Opening;
+        const Status migrated = migrateSchema(live.connection(), copyVersion);
+        if (unmade)
+            logFromNow();
+        if (!migrated)
+            return Status::failure(ErrorKind::Io, QStringLiteral("无法升级恢复的数据库：") + migrated.error());
         return Status::success();
     }
     auto counts = snapshot::tableCounts(live);

@@ -53,8 +53,22 @@ public:
 
     std::unique_ptr<ImportWriter> importWriter() override;
 
+    // The schema stands as this release writes it: the connection's first write from now on makes
+    // the log's triggers. Until then (while the file is made or brought forward) writes are the
+    // schema's own and are not logged.
+    void logFromNow();
+
 private:
+    // Whether the log's triggers stand: made outside a transaction they stay; made inside one, they
+    // stay unless it is rolled back.
+    enum class Log { Opening, Unmade, MadeInTransaction, Made };
+    // Whether a statement that writes may run: the log's triggers are there, made now if need be.
+    Status readyToWrite();
+    bool logStands();
+
     sqlite3* m_handle;
+    Log m_log = Log::Opening;
+    qint64 m_rollbacksAtMaking = 0;
     // Statement text → statements prepared for it and not in use.
     std::unordered_map<QString, std::vector<EngineStatement*>> m_idle;
 };

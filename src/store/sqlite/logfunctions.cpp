@@ -1,11 +1,14 @@
 #include "store/sqlite/logfunctions.h"
 
+#include "store/logrules.h"
 #include "store/sqlite/statements.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QStringList>
 #include <QSysInfo>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -22,6 +25,8 @@ struct LogActor {
     // invoice in the transaction joins that row instead of making one of its own.
     qint64 pendingRow = 0;
     QString pendingObject;
+    // Transactions rolled back on the connection so far.
+    qint64 rollbacks = 0;
 };
 
 // The actor of each open connection; a connection is used on one thread at a time, the map by many.
@@ -96,6 +101,20 @@ int transactionEnded(void* data) {
 
 void transactionRolledBack(void* data) {
     transactionEnded(data);
+    ++static_cast<LogActor*>(data)->rollbacks;
+}
+
+// A value as the log shows it: text as it is, a number in its shortest plain digits, nothing as
+// empty text.
+QString shown(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_FLOAT:
+        return logNumberText(sqlite3_value_double(value));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    }
 }
 
 void text(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -110,6 +129,89 @@ void text(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                             sqlite3_value_bytes(argv[0]), SQLITE_TRANSIENT);
     }
+}
+
+bool isNumber(int type) {
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// Whether two values of one column differ as SQL's IS NOT tells them: numbers by value, text and
+// bytes by their bytes, a value of another kind always.
+bool differs(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_type(a);
+    const int tb = sqlite3_value_type(b);
+    if (isNumber(ta) && isNumber(tb)) {
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+            return sqlite3_value_int64(a) != sqlite3_value_int64(b);
+        return sqlite3_value_double(a) != sqlite3_value_double(b);
+    }
+    if (ta != tb)
+        return true;
+    if (ta == SQLITE_NULL)
+        return false;
+    const int size = sqlite3_value_bytes(a);
+    const void* bytesA = ta == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+    const void* bytesB = tb == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+    return size != sqlite3_value_bytes(b) || (size > 0 && std::memcmp(bytesA, bytesB, size_t(size)) != 0);
+}
+
+const QStringList& columnsOf(sqlite3_context* context) {
+    return *static_cast<const QStringList*>(sqlite3_user_data(context));
+}
+
+// hemlun_log_changes(OLD.a, NEW.a, OLD.b, NEW.b, …) on the operator's columns of 主信息: as
+// logrules::changedFields says it.
+void changes(sqlite3_context* context, int count, sqlite3_value** argv) {
+    const QStringList& columns = columnsOf(context);
+    QStringList parts;
+    for (int i = 0; i + 1 < count && i / 2 < columns.size(); i += 2) {
+        if (differs(argv[i], argv[i + 1]))
+            parts << columns[i / 2] + QStringLiteral("：") + shown(argv[i]) + QStringLiteral("→") + shown(argv[i + 1]);
+    }
+    resultText(context, parts.join(QStringLiteral("；")));
+}
+
+// hemlun_log_line_change(OLD.商品名称, NEW.商品名称, OLD.b, NEW.b, …) on logrules::lineColumns(): as
+// logrules::lineChanged says it.
+void lineChange(sqlite3_context* context, int count, sqlite3_value** argv) {
+    const QStringList& columns = columnsOf(context);
+    if (count < 2 || columns.isEmpty()) {
+        resultText(context, QString());
+        return;
+    }
+    const bool renamed = differs(argv[0], argv[1]);
+    QString others;
+    for (int i = 2; i + 1 < count && i / 2 < columns.size(); i += 2) {
+        if (differs(argv[i], argv[i + 1]))
+            others += QStringLiteral("，") + columns[i / 2] + QStringLiteral("：") + shown(argv[i]) +
+                      QStringLiteral("→") + shown(argv[i + 1]);
+    }
+    if (!renamed && others.isEmpty()) {
+        resultText(context, QString());
+        return;
+    }
+    QString name = shown(argv[0]);
+    if (renamed)
+        name += QStringLiteral("→") + shown(argv[1]);
+    resultText(context, logrules::kLineChanged + QStringLiteral("：") + columns.first() + QStringLiteral("：") + name +
+                            others);
+}
+
+// hemlun_log_line(what, 商品名称, b, …) on logrules::lineSummaryColumns(): as logrules::lineAdded and
+// lineRemoved say a line shown whole, its empty columns left out.
+void lineWhole(sqlite3_context* context, int count, sqlite3_value** argv) {
+    const QStringList& columns = columnsOf(context);
+    if (count < 2 || columns.isEmpty()) {
+        resultText(context, QString());
+        return;
+    }
+    QString text = shown(argv[0]) + QStringLiteral("：") + columns.first() + QStringLiteral("：") + shown(argv[1]);
+    for (int i = 2; i < count && i - 1 < columns.size(); ++i) {
+        const QString value = shown(argv[i]);
+        if (!value.isEmpty())
+            text += QStringLiteral("，") + columns[i - 1] + QStringLiteral("：") + value;
+    }
+    resultText(context, text);
 }
 
 void forget(void* data) {
@@ -194,11 +296,32 @@ Status registerLogFunctions(const QSqlDatabase& db) {
     }
     sqlite3_commit_hook(handle, transactionEnded, actor);
     sqlite3_rollback_hook(handle, transactionRolledBack, actor);
+    // The texts of a change, with the columns they name as their data.
+    const struct {
+        const char* name;
+        Function function;
+        const QStringList* columns;
+    } texts[] = {{"hemlun_log_changes", changes, &logrules::headerColumns()},
+                 {"hemlun_log_line_change", lineChange, &logrules::lineColumns()},
+                 {"hemlun_log_line", lineWhole, &logrules::lineSummaryColumns()}};
+    for (const auto& f : texts) {
+        const int rc = sqlite3_create_function_v2(handle, f.name, -1, SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
+                                                  const_cast<QStringList*>(f.columns), f.function, nullptr, nullptr,
+                                                  nullptr);
+        if (rc != SQLITE_OK)
+            return Status::failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
     return Status::success();
 }
 
 void setLogAccount(sqlite3* handle, const QString& name) {
     change(handle, [&](LogActor& actor) { actor.account = name; });
+}
+
+qint64 logRollbacks(sqlite3* handle) {
+    std::lock_guard<std::mutex> lock(actorsMutex);
+    const LogActor* actor = actors().value(handle);
+    return actor ? actor->rollbacks : 0;
 }
 
 void setLogBatch(sqlite3* handle, const QString& action, const QString& object, qint64 mark) {

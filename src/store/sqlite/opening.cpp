@@ -3,11 +3,11 @@
 #include "base/datafoldernames.h"
 
 #include "store/schema.h"
+#include "store/sqlite/embeddedengine.h"
 #include "store/sqlite/lockwait.h"
 #include "store/sqlite/statements.h"
 #include "store/sqlite/initialsfunction.h"
 #include "store/sqlite/logfunctions.h"
-#include "store/sqlite/logtriggers.h"
 #include "store/sqlite/readingfunctions.h"
 #include "store/sqlite/schema.h"
 
@@ -235,8 +235,11 @@ Status open(const QString& path, const QString& connectionName, int busyTimeoutM
                 s.kind(),
                 QStringLiteral("无法升级数据库“%1”：%2。").arg(shown(path), s.error()) + kUnchanged));
     }
-    if (Status s = createLogTriggers(db); !s)
-        return unlessStopped(s);
+    // The log's triggers are made by the connection's first write from now on.
+    if (EmbeddedEngine* engine = EmbeddedEngine::of(db))
+        engine->logFromNow();
+    else
+        return Status::failure(QStringLiteral("数据库连接不可用"));
     return Status::success();
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/utf8text.h"
 #include "store/sqlite/embeddedengine.h"
+#include "store/sqlite/logfunctions.h"
+#include "store/sqlite/logtriggers.h"
 #include "store/sqlite/sqlitedialect.h"
 #include "store/sqlquery.h"
 
@@ -83,6 +85,7 @@ public:
     ~EmbeddedStatement() override { sqlite3_finalize(m_stmt); }
 
     const QString& text() const { return m_text; }
+    bool readOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
 
     // Ready for the next run: no row held, no value bound.
     void reset() {
@@ -236,18 +239,69 @@ EmbeddedEngine* EmbeddedEngine::of(const QSqlDatabase& db) {
     return qobject_cast<EmbeddedEngine*>(Engine::of(db));
 }
 
+// Every statement the program runs on an embedded file is taken here, so this is where a
+// connection's first write makes the log's triggers, before it runs.
 Result<EngineStatement*> EmbeddedEngine::take(const QString& text) {
     auto& idle = m_idle[text];
     if (!idle.empty()) {
-        EngineStatement* statement = idle.back();
+        auto* statement = static_cast<EmbeddedStatement*>(idle.back());
         idle.pop_back();
-        return statement;
+        if (statement->readOnly() || logStands())
+            return static_cast<EngineStatement*>(statement);
+        // Prepared with triggers a rollback has taken away: prepared again once they are back.
+        delete statement;
     }
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
         return failure(m_handle);
+    if (!sqlite3_stmt_readonly(stmt) && !logStands()) {
+        sqlite3_finalize(stmt);
+        if (Status s = readyToWrite(); !s)
+            return s;
+        if (sqlite3_prepare_v2(m_handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            return failure(m_handle);
+    }
     return static_cast<EngineStatement*>(new EmbeddedStatement(m_handle, stmt, text));
+}
+
+bool EmbeddedEngine::logStands() {
+    switch (m_log) {
+    case Log::Opening:
+    case Log::Made:
+        return true;
+    case Log::Unmade:
+        return false;
+    case Log::MadeInTransaction:
+        break;
+    }
+    if (logRollbacks(m_handle) == m_rollbacksAtMaking) {
+        // Still in that transaction, or it was committed.
+        if (sqlite3_get_autocommit(m_handle))
+            m_log = Log::Made;
+        return true;
+    }
+    // A rollback since: the triggers went with it when it was that transaction's.
+    const Result<bool> made = logTriggersMade(m_handle);
+    m_log = made && *made ? Log::Made : Log::Unmade;
+    return m_log == Log::Made;
+}
+
+void EmbeddedEngine::logFromNow() {
+    if (m_log == Log::Opening)
+        m_log = Log::Unmade;
+}
+
+Status EmbeddedEngine::readyToWrite() {
+    const bool inTransaction = !sqlite3_get_autocommit(m_handle);
+    const qint64 rollbacks = logRollbacks(m_handle);
+    if (Status s = createLogTriggers(m_handle); !s)
+        return s;
+    m_log = inTransaction ? Log::MadeInTransaction : Log::Made;
+    m_rollbacksAtMaking = rollbacks;
+    // Statements prepared before run with the triggers from now on.
+    closing();
+    return Status::success();
 }
 
 void EmbeddedEngine::giveBack(EngineStatement* statement) {
