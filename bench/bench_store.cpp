@@ -6,6 +6,7 @@
 
 #include "store/database.h"
 #include "store/invoicestore.h"
+#include "store/logstore.h"
 #include "store/partystore.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -61,6 +63,33 @@ void report(const char* name, double ours, double bare) {
                 ours / bare);
 }
 
+// What the program asks of a file before it takes it as its own, bare: its first bytes, the
+// application id and table count, the schema version, every table's columns and any trigger or
+// view it did not make.
+sqlite3* bareOpen(const QString& path) {
+    if (FILE* f = std::fopen(path.toUtf8().constData(), "rb")) {
+        char header[100];
+        if (std::fread(header, 1, sizeof header, f) != sizeof header)
+            std::fprintf(stderr, "short file\n");
+        std::fclose(f);
+    }
+    sqlite3* d = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
+    Bare(d, "PRAGMA application_id").run();
+    Bare(d, "SELECT count(*) FROM sqlite_master").run();
+    Bare(d, "PRAGMA user_version").run();
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(d, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
+                       &tables, nullptr);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        const QByteArray table(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
+        Bare(d, QByteArray("PRAGMA table_info(\"" + table + "\")").constData()).run();
+    }
+    sqlite3_finalize(tables);
+    Bare(d, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name").run();
+    return d;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -93,30 +122,22 @@ int main(int argc, char* argv[]) {
 
     report("open database",
            microsPerOp(50, [&](int) { auto d = Database::open(ConnectionDescription::sqliteFile(path)); }),
+           microsPerOp(50, [&](int) { sqlite3_close(bareOpen(path)); }));
+
+    // A connection's first write makes the log's triggers of the connection: a print noted on a
+    // connection just opened, beside the same row inserted bare on a file opened bare.
+    const QByteArray station = QSysInfo::machineHostName().toUtf8();
+    report("open and first write",
            microsPerOp(50, [&](int) {
-               // What the program asks of a file before it takes it as its own: its first bytes, the
-               // application id and table count, the schema version, every table's columns and any
-               // trigger or view it did not make.
-               if (FILE* f = std::fopen(path.toUtf8().constData(), "rb")) {
-                   char header[100];
-                   if (std::fread(header, 1, sizeof header, f) != sizeof header)
-                       std::fprintf(stderr, "short file\n");
-                   std::fclose(f);
-               }
-               sqlite3* d = nullptr;
-               sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
-               Bare(d, "PRAGMA application_id").run();
-               Bare(d, "SELECT count(*) FROM sqlite_master").run();
-               Bare(d, "PRAGMA user_version").run();
-               sqlite3_stmt* tables = nullptr;
-               sqlite3_prepare_v2(d, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                                  -1, &tables, nullptr);
-               while (sqlite3_step(tables) == SQLITE_ROW) {
-                   const QByteArray table(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
-                   Bare(d, QByteArray("PRAGMA table_info(\"" + table + "\")").constData()).run();
-               }
-               sqlite3_finalize(tables);
-               Bare(d, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name").run();
+               auto d = Database::open(ConnectionDescription::sqliteFile(path));
+               if (d)
+                   LogStore(**d).note(QStringLiteral("打印"), QStringLiteral("bench"), QStringLiteral("打印机：bench"));
+           }),
+           microsPerOp(50, [&](int) {
+               sqlite3* d = bareOpen(path);
+               Bare(d, "INSERT INTO 操作日志(时间, 账户, 工作站, 操作, 对象, 内容) VALUES(strftime('%Y-%m-%d %H:%M:%S', "
+                       "'now', 'localtime'), '', ?, '打印', 'bench', '打印机：bench')")
+                   .run(station);
                sqlite3_close(d);
            }));
 
