@@ -10,9 +10,11 @@
 #include "store/changewatch.h"
 #include "store/invoicestore.h"
 #include "store/querystop.h"
+#include "store/voidstore.h"
 #include "ui/dialogs.h"
 #include "ui/refreshwhenfree.h"
 #include "ui/namedwidgets.h"
+#include "ui/voidreason.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QSysInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -94,11 +97,14 @@ void IssuedInvoiceBrowser::buildControls() {
     m_import = named::button(QStringLiteral("Command3"), QStringLiteral("导入&R"));
     m_import->setEnabled(bool(m_setup.importInvoices));
     QPushButton* exportButton = named::button(QStringLiteral("Command4"), QStringLiteral("导出Excel…"));
+    QPushButton* voidButton = named::button(QStringLiteral("作废"), QStringLiteral("作废&V"));
+    voidButton->setToolTip(QStringLiteral("作废所选发票（Alt+V）"));
     auto* buttons = new QGridLayout;
     buttons->addWidget(query, 0, 0);
     buttons->addWidget(remove, 0, 1);
     buttons->addWidget(m_import, 1, 0);
     buttons->addWidget(exportButton, 1, 1);
+    buttons->addWidget(voidButton, 2, 0);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 1);
     top->addLayout(buttons);
@@ -177,6 +183,7 @@ void IssuedInvoiceBrowser::buildControls() {
     connect(m_search, &InvoiceSearchBox::queryWanted, this, &IssuedInvoiceBrowser::runQuery);
     connect(query, &QPushButton::clicked, this, &IssuedInvoiceBrowser::runQuery);
     connect(remove, &QPushButton::clicked, this, &IssuedInvoiceBrowser::deleteSelected);
+    connect(voidButton, &QPushButton::clicked, this, &IssuedInvoiceBrowser::voidSelected);
     connect(m_import, &QPushButton::clicked, this, &IssuedInvoiceBrowser::importInvoices);
     connect(exportButton, &QPushButton::clicked, this, &IssuedInvoiceBrowser::exportInvoices);
     connect(copy, &QAction::triggered, this, &IssuedInvoiceBrowser::copySelectedRows);
@@ -504,6 +511,31 @@ void IssuedInvoiceBrowser::deleteSelected() {
     m_deleted << number;
     listInvoices();
     // The selection stays at the same place in the list: the next row, or the new last one.
+    selectRow(qMin(*row, m_model->rowCount() - 1));
+}
+
+// 作废 as on the main window: the invoice and its lines stay as they are, marked voided with why, by
+// whom, where and when; the list shows it greyed at the same place.
+void IssuedInvoiceBrowser::voidSelected() {
+    const std::optional<int> row = selectedRow();
+    if (!row)
+        return;
+    const QString number = m_model->record(*row).header.number;
+    const std::optional<QString> reason = askVoidReason(this, number);
+    if (!reason)
+        return;
+    const Status marked = VoidStore(m_db).markVoided(
+        VoidMark{number, *reason, m_setup.account, QSysInfo::machineHostName(), QDateTime::currentDateTime()});
+    if (marked.is(ErrorKind::Refused)) {
+        Dialogs::current().message(this, Dialogs::Icon::None, kAppTitle, marked.error());
+        return;
+    }
+    if (!marked) {
+        showDatabaseError(this, marked.error());
+        return;
+    }
+    m_voided << number;
+    listInvoices();
     selectRow(qMin(*row, m_model->rowCount() - 1));
 }
 

@@ -40,12 +40,14 @@ struct BrowserSetup {
     printing::PrinterAccess printers;
     // The day the named date ranges (本月 …) count from.
     QDate today = QDate::currentDate();
+    // The account logged in, which a voiding made here is marked with.
+    QString account;
 };
 
 // The saved invoices, narrowed by number, dates, buyer, seller and total, with the lines of the
-// selected one; opens an invoice, deletes one, sums and copies the selected rows, exports the list.
-// It never reaches into the main window: the opener reads invoiceToOpen() and deletedNumbers() when
-// it has closed.
+// selected one; opens an invoice, deletes or voids one, sums and copies the selected rows, exports
+// the list. It never reaches into the main window: the opener reads invoiceToOpen(), deletedNumbers()
+// and voidedNumbers() when it has closed.
 class IssuedInvoiceBrowser : public QDialog // 已开发票
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     const std::optional<QString>& invoiceToOpen() const { return m_invoiceToOpen; }
     // The numbers of the invoices deleted while the browser was open.
     const QStringList& deletedNumbers() const { return m_deleted; }
+    // The invoices voided here.
+    const QStringList& voidedNumbers() const { return m_voided; }
 
     // The conditions as the controls state them.
     InvoiceFilter filter() const;
@@ -87,6 +91,7 @@ private:
     void showLines(const QString& number);
     void openSelected();
     void deleteSelected();
+    void voidSelected();
     void importInvoices();
     void exportInvoices();
 
@@ -94,6 +99,7 @@ private:
     BrowserSetup m_setup;
     std::optional<QString> m_invoiceToOpen;
     QStringList m_deleted;
+    QStringList m_voided;
 
     InvoiceSearchBox* m_search = nullptr;
     QPushButton* m_import = nullptr;

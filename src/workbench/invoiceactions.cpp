@@ -8,6 +8,7 @@
 #include "pricing/numberrules.h"
 #include "store/accountroles.h"
 #include "ui/dialogs.h"
+#include "ui/voidreason.h"
 #include "workbench/tipspanel.h"
 
 #include <QLabel>
@@ -18,9 +19,6 @@
 namespace {
 
 const QString kSaveNewFirst = QStringLiteral("请先保存新增发票的数据，再添加商品信息！");
-
-const QStringList kVoidReasons = {QStringLiteral("打印错误"), QStringLiteral("购方信息有误"), QStringLiteral("退货"),
-                                  QStringLiteral("其他原因")};
 
 } // namespace
 
@@ -180,24 +178,10 @@ void InvoiceForm::voidShownInvoice() {
     }
     if (refuseIfVoided(QStringLiteral("再次作废")))
         return;
-    QStringList buttons = kVoidReasons;
-    buttons << QStringLiteral("取消");
-    const int choice = Dialogs::current().choose(
-        this, Dialogs::Icon::Question, kSoftwareHint,
-        QStringLiteral("作废发票号%1？作废后发票保留，但不能再修改、删除或打印。\n请选择作废原因：")
-            .arg(m_document.stored().number),
-        buttons);
-    if (choice < 0 || choice >= kVoidReasons.size())
+    const std::optional<QString> reason = askVoidReason(this, m_document.stored().number);
+    if (!reason)
         return;
-    QString reason = kVoidReasons.at(choice);
-    if (choice == kVoidReasons.size() - 1) {
-        const std::optional<QString> typed =
-            Dialogs::current().input(this, QStringLiteral("作废发票"), QStringLiteral("作废原因："), QString());
-        if (!typed || typed->trimmed().isEmpty())
-            return;
-        reason = typed->trimmed();
-    }
-    const Status marked = m_document.markVoided(reason, m_account);
+    const Status marked = m_document.markVoided(*reason, m_account);
     if (marked.kind() == ErrorKind::Refused && !marked)
         tell(marked.error());
     else

@@ -61,6 +61,7 @@ public:
     bool refuseIfVoided(const QString& action);
     // The account logged in, written on what it marks (a voided invoice).
     void setAccount(const QString& account) { m_account = account; }
+    const QString& account() const { return m_account; }
     // The number of the stored invoice on screen (empty when none is).
     const QString& shownNumber() const { return m_document.stored().number; }
     // The frame around the invoice's own fields (Frame2).

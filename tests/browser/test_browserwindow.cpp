@@ -568,6 +568,35 @@ private slots:
         QTRY_VERIFY(control<QLabel>(&w, "Label6")->text().startsWith(QStringLiteral("共4张发票")));
     }
 
+    // 作废 here as on the main window: the mark with the reason chosen or typed and the account
+    // logged in; the invoice and its lines stay, the list shows it voided at the same place. A
+    // voided one is not voided twice, and 取消 marks nothing.
+    void voidingFromTheList() {
+        BrowserSetup setup;
+        setup.account = QStringLiteral("张三");
+        IssuedInvoiceBrowser w(m_f->db(), setup);
+        clickRow(invoices(&w), 3); // 00000002
+        m_f->dialogs().answerChoice(QStringLiteral("取消"));
+        click(&w, "作废");
+        QVERIFY(!VoidStore(m_f->db()).markOf(QStringLiteral("00000002")).value());
+
+        m_f->dialogs().answerChoice(QStringLiteral("其他原因"));
+        m_f->dialogs().answerInput(QStringLiteral(" 客户撤单 "));
+        click(&w, "作废");
+        const std::optional<VoidMark> mark = VoidStore(m_f->db()).markOf(QStringLiteral("00000002")).value();
+        QVERIFY(mark);
+        QCOMPARE(QStringList({mark->reason, mark->account}), (QStringList{QStringLiteral("客户撤单"), QStringLiteral("张三")}));
+        QCOMPARE(rowsOf(m_f->db(), "开出商品明细", "00000002"), 2);
+        QCOMPARE(column(invoices(&w)), kAll);
+        QCOMPARE(selectedNumber(invoices(&w)), QStringLiteral("00000002"));
+        QCOMPARE(w.voidedNumbers(), QStringList{"00000002"});
+
+        m_f->dialogs().answerChoice(QStringLiteral("打印错误"));
+        click(&w, "作废");
+        QCOMPARE(m_f->dialogs().lastText(), QStringLiteral("发票号00000002已作废。"));
+        QCOMPARE(VoidStore(m_f->db()).markOf(QStringLiteral("00000002")).value()->reason, QStringLiteral("客户撤单"));
+    }
+
     void deleteNoKeepsEverything() {
         IssuedInvoiceBrowser w(m_f->db(), BrowserSetup());
         clickRow(invoices(&w), 3);
