@@ -239,15 +239,11 @@ Result<QString> InvoiceStore::whyKept(const QString& number) const {
         return QStringLiteral("发票号%1已作废，不能删除。").arg(number);
     if (found.second > 0)
         return QStringLiteral("发票号%1是红字发票，不能删除；开错的红字发票请作废。").arg(number);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号 FROM 红字发票 WHERE 原发票号 = ? ORDER BY ID"), {number});
-        !s)
-        return s;
-    const Result<QVector<QString>> credits = sql::rows(q, records::onlyText);
+    const Result<QStringList> credits = redletter::issuedAgainst(m_db, number);
     if (!credits)
         return credits.status();
     if (!credits->isEmpty())
-        return QStringLiteral("发票号%1已开具红字发票%2，不能删除。")
-            .arg(number, QStringList(credits->cbegin(), credits->cend()).join(QStringLiteral("、")));
+        return QStringLiteral("发票号%1已开具红字发票%2，不能删除。").arg(number, credits->join(QStringLiteral("、")));
     return QString();
 }
 

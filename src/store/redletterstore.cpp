@@ -30,14 +30,7 @@ Result<std::optional<RedLetterLink>> RedLetterStore::linkOf(const QString& numbe
 }
 
 Result<QStringList> RedLetterStore::issuedAgainst(const QString& original) const {
-    sql::Query q(m_db);
-    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号 FROM 红字发票 WHERE 原发票号 = ? ORDER BY ID"), {original});
-        !s)
-        return s;
-    Result<QVector<QString>> numbers = sql::rows(q, records::onlyText);
-    if (!numbers)
-        return numbers.status();
-    return QStringList(numbers->cbegin(), numbers->cend());
+    return redletter::issuedAgainst(m_db, original);
 }
 
 Result<QVector<InvoiceLine>> RedLetterStore::creditedLines(const QString& original) const {
@@ -102,6 +95,17 @@ Status RedLetterStore::issue(const RedLetterLink& link, const InvoiceRows& red) 
 }
 
 namespace redletter {
+
+Result<QStringList> issuedAgainst(QSqlDatabase db, const QString& original) {
+    sql::Query q(db);
+    if (Status s = sql::exec(q, QStringLiteral("SELECT 发票号 FROM 红字发票 WHERE 原发票号 = ? ORDER BY ID"), {original});
+        !s)
+        return s;
+    Result<QVector<QString>> numbers = sql::rows(q, records::onlyText);
+    if (!numbers)
+        return numbers.status();
+    return QStringList(numbers->cbegin(), numbers->cend());
+}
 
 qint64 CreditGroup::excessCents() const {
     qint64 net = originalCents;

@@ -34,6 +34,9 @@ private:
 
 namespace redletter {
 
+// The red-letter invoices issued against `original`, in the order they were entered.
+Result<QStringList> issuedAgainst(QSqlDatabase db, const QString& original);
+
 // An original and its red-letter invoices as the credit rule weighs them. A voided red-letter
 // invoice credits nothing and is not among them.
 struct CreditGroup {

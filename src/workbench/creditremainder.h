@@ -11,7 +11,7 @@ namespace creditremainder {
 
 // The lines of `original` less what the lines of the earlier red-letter invoices (`credited`, their
 // amounts negative) took off: each credited line is matched to the first line of the original with
-// the same goods, spec, unit, price and rate that still has something left, and takes its quantity,
+// the same goods name, 规格型号, unit, price and rate that still has something left, and takes its quantity,
 // amount and tax off it. Lines with nothing left are left out; lines no credit touched are as
 // stored. The lines are positive, as the original's. Refused, naming the line, when an amount or a
 // tax of a line that must be counted is not a number.
